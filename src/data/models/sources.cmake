@@ -1,0 +1,2 @@
+list(APPEND ZUVELO_DATA_SOURCES
+  models/placeholder.cpp)

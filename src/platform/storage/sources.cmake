@@ -1,0 +1,3 @@
+# Key-value boxes, the typed preferences store, the secret store and value encryption.
+list(APPEND ZUVELO_PLATFORM_SOURCES
+  storage/secret_store.cpp)
