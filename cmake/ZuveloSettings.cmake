@@ -2,12 +2,18 @@
 # a production build sets them with -D options.
 set(ZUVELO_API_BASE_URL "http://127.0.0.1:54321/api" CACHE STRING "Service REST API base URL (path ends in /api)")
 set(ZUVELO_BACKEND_URL "http://127.0.0.1:54321" CACHE STRING "Hosted backend URL")
-set(ZUVELO_BACKEND_ANON_KEY "" CACHE STRING "Hosted backend anonymous client key (empty: read from the devstack settings at run time)")
+set(ZUVELO_BACKEND_ANON_KEY "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJpc3MiOiJ6dXZlbG8tZGV2c3RhY2siLCJyb2xlIjoiYW5vbiIsImlhdCI6MTc2NTQ5NzYwMCwiZXhwIjo0MTAyNDQ0ODAwfQ.1x04ZDYFBUHHneQoq4N3xPH70ykft6-UGqKgXgR376c" CACHE STRING "Hosted backend anonymous client key (default: the development stack's ANON_KEY from devstack/settings.env)")
 set(ZUVELO_TMDB_IMAGE_BASE "http://127.0.0.1:54321/tmdb" CACHE STRING "TMDB image service base address")
 set(ZUVELO_IP_ECHO_URL "http://127.0.0.1:54321/ip/echo" CACHE STRING "IP echo service")
 set(ZUVELO_IP_GEO_URL "http://127.0.0.1:54321/ip/geo" CACHE STRING "IP geolocation service")
 set(ZUVELO_SHARE_LINK "http://127.0.0.1:54321/app" CACHE STRING "Link shared with other people")
+set(ZUVELO_CONNECTIVITY_PROBES "http://127.0.0.1:54321/,http://127.0.0.1:54322/,http://127.0.0.1:54321/health"
+    CACHE STRING "Addresses the reachability probe asks with HEAD, in order (comma-separated)")
 set(ZUVELO_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Application version")
+set(ZUVELO_BUILD_NUMBER "1" CACHE STRING "Application build number (decimal), compared with app_versions rows")
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" zuvelo_default_platform)
+set(ZUVELO_VERSION_PLATFORM "${zuvelo_default_platform}" CACHE STRING "Platform whose app_versions rows this build reads")
+set(ZUVELO_STORE_LISTING_URL "https://zuvelo.app/download" CACHE STRING "Where an update leads when the version row names no address")
 
 configure_file(${PROJECT_SOURCE_DIR}/src/core/config/build_settings.h.in
                ${PROJECT_BINARY_DIR}/generated/core/config/build_settings.h @ONLY)

@@ -1,9 +1,14 @@
+#include "app/router/app_router.h"
 #include "core/config/build_settings.h"
 #include "core/logging/log.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Zuvelo_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_AppPlugin)
 
 int main(int argc, char* argv[])
 {
@@ -14,14 +19,12 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationVersion(QString::fromLatin1(zuvelo::settings::kAppVersion));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
+    zuvelo::AppRouter router(nullptr);
+    zuvelo::AppRouter::setInstance(&router);
+
     QQmlApplicationEngine engine;
-    engine.loadData(R"(
-        import QtQuick
-        import QtQuick.Controls
-        ApplicationWindow {
-            visible: true; width: 1280; height: 720; title: "Zuvelo"
-            Label { anchors.centerIn: parent; text: "Zuvelo" }
-        })");
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));  // where our static QML modules live
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     return app.exec();

@@ -36,6 +36,14 @@ public:
     explicit ParseException(QString message) : AppException("ParseException: ", std::move(message)) {}
 };
 
+// Raised by a JSON reader of a record when the object cannot be read as a whole: a required key is
+// missing, a key holds another JSON type, or a date-time text is not ISO-8601. The storage layer
+// above catches it and wraps it in its own failure.
+class JsonReadError : public AppException {
+public:
+    explicit JsonReadError(QString message) : AppException("JsonReadError: ", std::move(message)) {}
+};
+
 // The text form of whatever was caught: ours keep their prefix, others give what().
 QString errorText(const std::exception& e);
 

@@ -22,6 +22,6 @@ QCoro::Task<bool> MemorySecretStore::remove(QString key)
     co_return true;
 }
 
-// SecretStore::platform() lives with the keychain-backed store.
+// SecretStore::platform() lives with the keychain-backed store (keychain_secret_store.cpp).
 
-}  // namespace zuvelo
+} // namespace zuvelo

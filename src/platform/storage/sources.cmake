@@ -1,3 +1,10 @@
 # Key-value boxes, the typed preferences store, the secret store and value encryption.
 list(APPEND ZUVELO_PLATFORM_SOURCES
-  storage/secret_store.cpp)
+  storage/box.cpp
+  storage/box_store.cpp
+  storage/file_secret_store.cpp
+  storage/keychain_secret_store.cpp
+  storage/preferences_store.cpp
+  storage/secret_store.cpp
+  storage/sqlite_connection.cpp
+  storage/value_cipher.cpp)

@@ -1,1 +1,3 @@
-list(APPEND ZUVELO_DATA_SOURCES)
+list(APPEND ZUVELO_DATA_SOURCES
+  datasources/local/local_storage.cpp
+  datasources/local/playlist_url_tracker.cpp)

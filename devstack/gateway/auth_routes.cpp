@@ -1,0 +1,544 @@
+#include "auth_routes.h"
+
+#include "database.h"
+#include "gateway_config.h"
+#include "http_reply.h"
+#include "jwt.h"
+
+#include <QDateTime>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+#include <QUuid>
+
+#include <variant>
+
+namespace zuvelo::devstack {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcGatewayAuth, "devstack.auth")
+
+constexpr int kMinPasswordLength = 6;
+
+QString randomToken()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString normalizedEmail(const QJsonObject& body)
+{
+    return body.value("email").toString().trimmed().toLower();
+}
+
+QJsonObject parseObject(const QByteArray& text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+class AuthHandler {
+public:
+    AuthHandler(Database& db, const Jwt& jwt, const GatewayConfig& config)
+        : m_db(db),
+          m_jwt(jwt),
+          m_config(config)
+    {}
+
+    // Both error shapes: the current one when the client names the API version, else the old.
+    QHttpServerResponse error(const QHttpServerRequest& request, int status, const QString& code,
+                              const QString& message, const QJsonObject& extra = {}) const
+    {
+        QJsonObject body = extra;
+        if (!requestHeader(request, "x-supabase-api-version").isEmpty()) {
+            body.insert("code", code);
+            body.insert("message", message);
+        } else {
+            body.insert("code", status);
+            body.insert("error_code", code);
+            body.insert("msg", message);
+        }
+        auto response = jsonReply(status, body);
+        response.setHeader("x-sb-error-code", code.toUtf8());
+        return response;
+    }
+
+    QHttpServerResponse serverError(const QHttpServerRequest& request, const Database::Outcome& outcome) const
+    {
+        qCWarning(lcGatewayAuth) << "❌ database:" << outcome.sqlState << outcome.message;
+        return error(request, 500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error"));
+    }
+
+    QHttpServerResponse token(const QHttpServerRequest& request)
+    {
+        const QString grant = request.query().queryItemValue(QStringLiteral("grant_type"));
+        const QJsonObject body = parseObject(request.body());
+        if (grant == "password")
+            return passwordGrant(request, body);
+        if (grant == "refresh_token")
+            return refreshGrant(request, body);
+        return error(request, 400, QStringLiteral("validation_failed"),
+                     QStringLiteral("unsupported_grant_type"));
+    }
+
+    QHttpServerResponse signup(const QHttpServerRequest& request)
+    {
+        const QJsonObject body = parseObject(request.body());
+        const QString email = normalizedEmail(body);
+        const QString password = body.value("password").toString();
+        if (!email.contains(u'@'))
+            return error(request, 400, QStringLiteral("validation_failed"),
+                         QStringLiteral("Unable to validate email address: invalid format"));
+        if (password.size() < kMinPasswordLength)
+            return weakPassword(request);
+        const auto existing = m_db.run(
+            QStringLiteral("select id::text, email_confirmed_at is not null from auth.users where email = ?"),
+            {email});
+        if (!existing.ok)
+            return serverError(request, existing);
+        if (!existing.rows.isEmpty()) {
+            if (existing.value(0, 1).toBool()) {
+                // The address is taken: an obfuscated user without identities, not an error,
+                // so sign-up cannot be used to learn which addresses exist.
+                const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+                return jsonReply(
+                    200, QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                     {"aud", "authenticated"},
+                                     {"role", "authenticated"},
+                                     {"email", email},
+                                     {"phone", ""},
+                                     {"app_metadata",
+                                      QJsonObject{{"provider", "email"}, {"providers", QJsonArray{"email"}}}},
+                                     {"user_metadata", QJsonObject()},
+                                     {"identities", QJsonArray()},
+                                     {"created_at", now},
+                                     {"updated_at", now},
+                                     {"is_anonymous", false}});
+            }
+            sendCode(email, QStringLiteral("signup"));
+            return userReply(request, existing.value().toString());
+        }
+        const QString metadata =
+            QString::fromUtf8(QJsonDocument(body.value("data").toObject()).toJson(QJsonDocument::Compact));
+        const auto created =
+            m_db.run(QStringLiteral("insert into auth.users (email, encrypted_password, raw_user_meta_data) "
+                                    "values (?, crypt(?, gen_salt('bf', 8)), ?::jsonb) returning id::text"),
+                     {email, password, metadata});
+        if (!created.ok)
+            return serverError(request, created);
+        qCInfo(lcGatewayAuth) << "👤 signed up" << email;
+        sendCode(email, QStringLiteral("signup"));
+        return userReply(request, created.value().toString());
+    }
+
+    QHttpServerResponse otp(const QHttpServerRequest& request)
+    {
+        const QJsonObject body = parseObject(request.body());
+        const QString email = normalizedEmail(body);
+        if (!email.contains(u'@'))
+            return error(request, 400, QStringLiteral("validation_failed"),
+                         QStringLiteral("Unable to validate email address: invalid format"));
+        const bool createUser = body.value("create_user").toBool(true);
+        const auto existing = m_db.run(QStringLiteral("select 1 from auth.users where email = ?"), {email});
+        if (!existing.ok)
+            return serverError(request, existing);
+        if (existing.rows.isEmpty()) {
+            if (!createUser)
+                return error(request, 422, QStringLiteral("otp_disabled"),
+                             QStringLiteral("Signups not allowed for otp"));
+            const QString metadata = QString::fromUtf8(
+                QJsonDocument(body.value("data").toObject()).toJson(QJsonDocument::Compact));
+            const auto created = m_db.run(
+                QStringLiteral("insert into auth.users (email, raw_user_meta_data) values (?, ?::jsonb)"),
+                {email, metadata});
+            if (!created.ok)
+                return serverError(request, created);
+        }
+        sendCode(email, QStringLiteral("email"));
+        return jsonReply(200, QJsonObject());
+    }
+
+    QHttpServerResponse recover(const QHttpServerRequest& request)
+    {
+        const QString email = normalizedEmail(parseObject(request.body()));
+        const auto existing = m_db.run(QStringLiteral("select 1 from auth.users where email = ?"), {email});
+        if (!existing.ok)
+            return serverError(request, existing);
+        if (!existing.rows.isEmpty())
+            sendCode(email, QStringLiteral("recovery"));
+        return jsonReply(200, QJsonObject());
+    }
+
+    QHttpServerResponse verify(const QHttpServerRequest& request)
+    {
+        const QJsonObject body = parseObject(request.body());
+        const QString email = normalizedEmail(body);
+        const QString code = body.value("token").toString().trimmed();
+        static const QStringList types = {"email",    "signup",       "magiclink",
+                                          "recovery", "email_change", "invite"};
+        if (!types.contains(body.value("type").toString()))
+            return error(request, 400, QStringLiteral("validation_failed"),
+                         QStringLiteral("Verify requires a verification type"));
+        QString userId;
+        const auto outcome = m_db.transaction([&] {
+            auto used =
+                m_db.run(QStringLiteral("update auth.one_time_codes set used = true "
+                                        "where id = (select id from auth.one_time_codes where email = ? "
+                                        "and code_hash = encode(digest(?, 'sha256'), 'hex') and not used "
+                                        "and expires_at > now() order by id desc limit 1) returning id"),
+                         {email, code});
+            if (!used.ok || used.rows.isEmpty())
+                return used;
+            // Codes issued before this one are spent too.
+            auto spent = m_db.run(
+                QStringLiteral("update auth.one_time_codes set used = true where email = ?"), {email});
+            if (!spent.ok)
+                return spent;
+            auto confirmed = m_db.run(
+                QStringLiteral(
+                    "update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now()), "
+                    "updated_at = now() where email = ? returning id::text"),
+                {email});
+            userId = confirmed.value().toString();
+            return confirmed;
+        });
+        if (!outcome.ok)
+            return serverError(request, outcome);
+        if (userId.isEmpty())
+            return error(request, 403, QStringLiteral("otp_expired"),
+                         QStringLiteral("Token has expired or is invalid"));
+        return sessionReply(request, userId, QString(), true);
+    }
+
+    QHttpServerResponse getUser(const QHttpServerRequest& request)
+    {
+        auto who = caller(request);
+        if (auto* refused = std::get_if<QHttpServerResponse>(&who))
+            return std::move(*refused);
+        return userReply(request, std::get<QJsonObject>(who).value("sub").toString());
+    }
+
+    QHttpServerResponse updateUser(const QHttpServerRequest& request)
+    {
+        auto who = caller(request);
+        if (auto* refused = std::get_if<QHttpServerResponse>(&who))
+            return std::move(*refused);
+        const QString userId = std::get<QJsonObject>(who).value("sub").toString();
+        const QJsonObject body = parseObject(request.body());
+        if (body.contains("password")) {
+            const QString password = body.value("password").toString();
+            if (password.size() < kMinPasswordLength)
+                return weakPassword(request);
+            const auto same = m_db.run(QStringLiteral("select encrypted_password is not null and "
+                                                      "encrypted_password = crypt(?, encrypted_password) "
+                                                      "from auth.users where id = ?::uuid"),
+                                       {password, userId});
+            if (!same.ok)
+                return serverError(request, same);
+            if (same.value().toBool())
+                return error(request, 422, QStringLiteral("same_password"),
+                             QStringLiteral("New password should be different from the old password."));
+            const auto updated = m_db.run(
+                QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf', 8)), "
+                               "updated_at = now() where id = ?::uuid"),
+                {password, userId});
+            if (!updated.ok)
+                return serverError(request, updated);
+        }
+        if (body.value("data").isObject()) {
+            const auto updated = m_db.run(
+                QStringLiteral("update auth.users set raw_user_meta_data = raw_user_meta_data || ?::jsonb, "
+                               "updated_at = now() where id = ?::uuid"),
+                {QString::fromUtf8(
+                     QJsonDocument(body.value("data").toObject()).toJson(QJsonDocument::Compact)),
+                 userId});
+            if (!updated.ok)
+                return serverError(request, updated);
+        }
+        return userReply(request, userId);
+    }
+
+    QHttpServerResponse logout(const QHttpServerRequest& request)
+    {
+        auto who = caller(request);
+        if (auto* refused = std::get_if<QHttpServerResponse>(&who))
+            return std::move(*refused);
+        const QJsonObject claims = std::get<QJsonObject>(who);
+        const QString scope = request.query().hasQueryItem("scope") ? request.query().queryItemValue("scope")
+                                                                    : QStringLiteral("global");
+        const QString session = claims.value("session_id").toString();
+        const QString user = claims.value("sub").toString();
+        Database::Outcome outcome;
+        if (scope == "local")
+            outcome = m_db.run(QStringLiteral("delete from auth.sessions where id = ?::uuid"), {session});
+        else if (scope == "global")
+            outcome = m_db.run(QStringLiteral("delete from auth.sessions where user_id = ?::uuid"), {user});
+        else if (scope == "others")
+            outcome = m_db.run(
+                QStringLiteral("delete from auth.sessions where user_id = ?::uuid and id <> ?::uuid"),
+                {user, session});
+        else
+            return error(request, 400, QStringLiteral("validation_failed"),
+                         QStringLiteral("Parameter scope must be one of global, local, others"));
+        if (!outcome.ok)
+            return serverError(request, outcome);
+        qCInfo(lcGatewayAuth) << "🚪 signed out, scope" << scope;
+        return emptyReply(204);
+    }
+
+    QHttpServerResponse mailbox(const QHttpServerRequest& request)
+    {
+        const QString email = request.query().queryItemValue("email", QUrl::FullyDecoded).trimmed().toLower();
+        const auto rows =
+            m_db.run(QStringLiteral("select coalesce(json_agg(json_build_object('kind', kind, 'code', code, "
+                                    "'sent_at', sent_at) order by id desc), '[]'::json)::text "
+                                    "from auth.mailbox where email = ?"),
+                     {email});
+        if (!rows.ok)
+            return serverError(request, rows);
+        return jsonReply(
+            200,
+            QJsonObject{{"email", email},
+                        {"messages", QJsonDocument::fromJson(rows.value().toString().toUtf8()).array()}});
+    }
+
+private:
+    QHttpServerResponse weakPassword(const QHttpServerRequest& request) const
+    {
+        return error(request, 422, QStringLiteral("weak_password"),
+                     QStringLiteral("Password should be at least %1 characters.").arg(kMinPasswordLength),
+                     QJsonObject{{"weak_password", QJsonObject{{"reasons", QJsonArray{"length"}}}}});
+    }
+
+    // The claims of the request's access token, or the refusal.
+    std::variant<QJsonObject, QHttpServerResponse> caller(const QHttpServerRequest& request)
+    {
+        const QByteArray token = bearerToken(request);
+        if (token.isEmpty())
+            return error(request, 401, QStringLiteral("no_authorization"),
+                         QStringLiteral("This endpoint requires a valid Bearer token"));
+        const auto verified = m_jwt.verify(token, QDateTime::currentSecsSinceEpoch());
+        if (verified.problem == Jwt::Problem::Expired)
+            return error(request, 403, QStringLiteral("bad_jwt"),
+                         QStringLiteral("invalid JWT: unable to parse or verify signature, token has "
+                                        "invalid claims: token is expired"));
+        if (verified.problem != Jwt::Problem::None ||
+            verified.claims.value("role").toString() != "authenticated")
+            return error(
+                request, 403, QStringLiteral("bad_jwt"),
+                QStringLiteral("invalid JWT: unable to parse or verify signature, signature is invalid"));
+        const auto session = m_db.run(QStringLiteral("select 1 from auth.sessions where id = ?::uuid"),
+                                      {verified.claims.value("session_id").toString()});
+        if (!session.ok || session.rows.isEmpty())
+            return error(request, 403, QStringLiteral("session_not_found"),
+                         QStringLiteral("Session from session_id claim in JWT does not exist"));
+        return verified.claims;
+    }
+
+    QHttpServerResponse userReply(const QHttpServerRequest& request, const QString& userId)
+    {
+        const auto user = m_db.run(QStringLiteral("select auth.user_json(?::uuid)::text"), {userId});
+        if (!user.ok)
+            return serverError(request, user);
+        if (user.value().isNull())
+            return error(request, 404, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
+        return rawJsonReply(200, user.value().toString().toUtf8());
+    }
+
+    QHttpServerResponse passwordGrant(const QHttpServerRequest& request, const QJsonObject& body)
+    {
+        const QString email = normalizedEmail(body);
+        const auto found =
+            m_db.run(QStringLiteral("select id::text, email_confirmed_at is not null from auth.users "
+                                    "where email = ? and encrypted_password is not null "
+                                    "and encrypted_password = crypt(?, encrypted_password)"),
+                     {email, body.value("password").toString()});
+        if (!found.ok)
+            return serverError(request, found);
+        if (found.rows.isEmpty()) {
+            qCInfo(lcGatewayAuth) << "⚠️ refused sign-in for" << email;
+            return error(request, 400, QStringLiteral("invalid_credentials"),
+                         QStringLiteral("Invalid login credentials"));
+        }
+        if (!found.value(0, 1).toBool())
+            return error(request, 400, QStringLiteral("email_not_confirmed"),
+                         QStringLiteral("Email not confirmed"));
+        qCInfo(lcGatewayAuth) << "🔐 signed in" << email;
+        return sessionReply(request, found.value().toString(), QString(), true);
+    }
+
+    QHttpServerResponse refreshGrant(const QHttpServerRequest& request, const QJsonObject& body)
+    {
+        const QString presented = body.value("refresh_token").toString();
+        enum class Result { Rotated, Reused, NotFound, AlreadyUsed } result = Result::NotFound;
+        QString userId;
+        QString sessionId;
+        QString handedOut;  // the refresh token of the reply
+        const auto outcome = m_db.transaction([&]() -> Database::Outcome {
+            auto row = m_db.run(
+                QStringLiteral(
+                    "select rt.revoked, extract(epoch from now() - coalesce(rt.revoked_at, now()))::float8, "
+                    "rt.session_id::text, s.user_id::text "
+                    "from auth.refresh_tokens rt join auth.sessions s on s.id = rt.session_id "
+                    "where rt.token = ? for update of rt"),
+                {presented});
+            if (!row.ok || row.rows.isEmpty())
+                return row;
+            sessionId = row.value(0, 2).toString();
+            userId = row.value(0, 3).toString();
+            if (!row.value(0, 0).toBool()) {
+                auto revoke = m_db.run(
+                    QStringLiteral("update auth.refresh_tokens set revoked = true, revoked_at = now() "
+                                   "where token = ?"),
+                    {presented});
+                result = Result::Rotated;
+                return revoke;
+            }
+            // A revoked token whose child is still active, presented again within the reuse
+            // interval (a lost reply), gets that child again.
+            auto child = m_db.run(QStringLiteral("select token from auth.refresh_tokens "
+                                                 "where session_id = ?::uuid and parent = ? and not revoked"),
+                                  {sessionId, presented});
+            if (!child.ok)
+                return child;
+            if (!child.rows.isEmpty() && row.value(0, 1).toDouble() <= double(m_config.refreshReuseSeconds)) {
+                handedOut = child.value().toString();
+                result = Result::Reused;
+                return child;
+            }
+            // Reuse of an old token: the whole family loses its session.
+            result = Result::AlreadyUsed;
+            return m_db.run(QStringLiteral("delete from auth.sessions where id = ?::uuid"), {sessionId});
+        });
+        if (!outcome.ok)
+            return serverError(request, outcome);
+        switch (result) {
+        case Result::NotFound:
+            return error(request, 400, QStringLiteral("refresh_token_not_found"),
+                         QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
+        case Result::AlreadyUsed:
+            qCInfo(lcGatewayAuth) << "⚠️ refresh token reused; session revoked";
+            return error(request, 400, QStringLiteral("refresh_token_already_used"),
+                         QStringLiteral("Invalid Refresh Token: Already Used"));
+        case Result::Reused:
+            return sessionReply(request, userId, sessionId, false, handedOut);
+        case Result::Rotated:
+            break;
+        }
+        return sessionReply(request, userId, sessionId, false, QString(), presented);
+    }
+
+    // A session reply: a new session (or the given one), a refresh token (new, child of parent,
+    // or the one handed out already) and a fresh access token.
+    QHttpServerResponse sessionReply(const QHttpServerRequest& request, const QString& userId,
+                                     QString sessionId, bool signIn, QString refreshToken = {},
+                                     const QString& parent = {})
+    {
+        if (sessionId.isEmpty()) {
+            const auto session = m_db.run(
+                QStringLiteral("insert into auth.sessions (user_id) values (?::uuid) returning id::text"),
+                {userId});
+            if (!session.ok)
+                return serverError(request, session);
+            sessionId = session.value().toString();
+        }
+        if (refreshToken.isEmpty()) {
+            refreshToken = randomToken();
+            const auto stored = m_db.run(
+                QStringLiteral(
+                    "insert into auth.refresh_tokens (token, session_id, parent) values (?, ?::uuid, ?)"),
+                {refreshToken, sessionId, Database::text(parent.isEmpty() ? QString() : parent)});
+            if (!stored.ok)
+                return serverError(request, stored);
+        }
+        if (signIn) {
+            const auto touched = m_db.run(
+                QStringLiteral("update auth.users set last_sign_in_at = now() where id = ?::uuid"), {userId});
+            if (!touched.ok)
+                return serverError(request, touched);
+        }
+        const auto user = m_db.run(QStringLiteral("select auth.user_json(?::uuid)::text"), {userId});
+        if (!user.ok)
+            return serverError(request, user);
+        const QJsonObject userJson = parseObject(user.value().toString().toUtf8());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 expiresAt = now + m_config.jwtExpirySeconds;
+        const QJsonObject claims{
+            {"iss", QStringLiteral("http://%1:%2/auth/v1").arg(m_config.host).arg(m_config.gatewayPort)},
+            {"sub", userId},
+            {"aud", "authenticated"},
+            {"exp", expiresAt},
+            {"iat", now},
+            {"email", userJson.value("email")},
+            {"phone", ""},
+            {"app_metadata", userJson.value("app_metadata")},
+            {"user_metadata", userJson.value("user_metadata")},
+            {"role", "authenticated"},
+            {"aal", "aal1"},
+            {"session_id", sessionId},
+            {"is_anonymous", false}};
+        return jsonReply(200, QJsonObject{{"access_token", QString::fromLatin1(m_jwt.sign(claims))},
+                                          {"token_type", "bearer"},
+                                          {"expires_in", m_config.jwtExpirySeconds},
+                                          {"expires_at", expiresAt},
+                                          {"refresh_token", refreshToken},
+                                          {"user", userJson}});
+    }
+
+    void sendCode(const QString& email, const QString& kind)
+    {
+        const QString code =
+            QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
+        const auto stored = m_db.run(
+            QStringLiteral(
+                "insert into auth.one_time_codes (email, code_hash, expires_at) "
+                "values (?, encode(digest(?, 'sha256'), 'hex'), now() + make_interval(secs => ?::int))"),
+            {email, code, QString::number(m_config.otpExpirySeconds)});
+        const auto mailed =
+            m_db.run(QStringLiteral("insert into auth.mailbox (email, kind, code) values (?, ?, ?)"),
+                     {email, kind, code});
+        if (!stored.ok || !mailed.ok) {
+            qCWarning(lcGatewayAuth) << "❌ could not store a one-time code:" << stored.message
+                                     << mailed.message;
+            return;
+        }
+        qCInfo(lcGatewayAuth).noquote() << "📧 one-time code for" << email << "(" + kind + "):" << code;
+    }
+
+    Database& m_db;
+    const Jwt& m_jwt;
+    const GatewayConfig& m_config;
+};
+
+}  // namespace
+
+void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config)
+{
+    auto handler = std::make_shared<AuthHandler>(db, jwt, config);
+    using Method = QHttpServerRequest::Method;
+    const auto guarded = [handler, &jwt](auto member) {
+        return [handler, &jwt, member](const QHttpServerRequest& request) {
+            if (auto refused = refuseWithoutApiKey(request, jwt))
+                return std::move(*refused);
+            return ((*handler).*member)(request);
+        };
+    };
+    server.route("/auth/v1/token", Method::Post, guarded(&AuthHandler::token));
+    server.route("/auth/v1/signup", Method::Post, guarded(&AuthHandler::signup));
+    server.route("/auth/v1/otp", Method::Post, guarded(&AuthHandler::otp));
+    server.route("/auth/v1/recover", Method::Post, guarded(&AuthHandler::recover));
+    server.route("/auth/v1/verify", Method::Post, guarded(&AuthHandler::verify));
+    server.route("/auth/v1/user", Method::Get, guarded(&AuthHandler::getUser));
+    server.route("/auth/v1/user", Method::Put, guarded(&AuthHandler::updateUser));
+    server.route("/auth/v1/logout", Method::Post, guarded(&AuthHandler::logout));
+    server.route("/devstack/v1/mailbox", Method::Get, guarded(&AuthHandler::mailbox));
+}
+
+}  // namespace zuvelo::devstack

@@ -1,0 +1,108 @@
+// zuvelo-devstack: the local stand-in of the hosted backend (authentication, tables, remote
+// procedures), with the IPTV provider and the media stand-ins when they are built in.
+// scripts/devstack starts it with the stack's settings in the environment.
+
+#include "auth_routes.h"
+#include "database.h"
+#include "gateway_config.h"
+#include "http_reply.h"
+#include "jwt.h"
+#include "rest_routes.h"
+#include "schema_catalog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <csignal>
+#include <cstdio>
+
+#ifdef ZUVELO_DEVSTACK_WITH_IPTV
+#include "iptv/iptv_routes.h"
+#endif
+
+using namespace zuvelo::devstack;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcGateway, "devstack.gateway")
+
+void quitOnSignal(int)
+{
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zuvelo-devstack"));
+    qSetMessagePattern(QStringLiteral("%{time yyyy-MM-dd hh:mm:ss.zzz} %{category}: %{message}"));
+    std::signal(SIGTERM, quitOnSignal);
+    std::signal(SIGINT, quitOnSignal);
+
+    const GatewayConfig config = GatewayConfig::fromEnvironment();
+    if (const QString missing = config.missing(); !missing.isEmpty()) {
+        std::fprintf(stderr, "zuvelo-devstack: missing settings: %s\n", qPrintable(missing));
+        return 2;
+    }
+
+    Database db(config);
+    QString error;
+    if (!db.open(&error)) {
+        std::fprintf(stderr, "zuvelo-devstack: cannot reach PostgreSQL: %s\n", qPrintable(error));
+        return 1;
+    }
+    SchemaCatalog catalog;
+    if (!catalog.load(db, &error)) {
+        std::fprintf(stderr, "zuvelo-devstack: cannot read the schema: %s\n", qPrintable(error));
+        return 1;
+    }
+    const Jwt jwt(config.jwtSecret);
+
+    QHttpServer server;
+    server.route("/health", [] { return jsonReply(200, QJsonObject{{"status", "ok"}}); });
+    server.route("/", [] { return jsonReply(200, QJsonObject{{"name", "zuvelo-devstack"}}); });
+    // One line per request: method, path and status; never the query, headers or body.
+    server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
+        qCDebug(lcGateway).noquote() << QVariant::fromValue(request.method()).toString().toUpper()
+                                     << request.url().path() << int(response.statusCode());
+        return std::move(response);
+    });
+    registerAuthRoutes(server, db, jwt, config);
+    registerRestRoutes(server, db, catalog, jwt);
+    // The REST API stand-in of the service joins here under /api, in a routes file of its own.
+
+    QHttpServer iptvServer;
+#ifdef ZUVELO_DEVSTACK_WITH_IPTV
+    IptvProviderOptions iptvOptions;
+    iptvOptions.mediaDir = QDir(config.devstackDir).filePath(QStringLiteral("media"));
+    iptvOptions.publicBaseUrl = QStringLiteral("http://%1:%2").arg(config.host).arg(config.iptvPort);
+    registerIptvProvider(iptvServer, iptvOptions);
+    MediaServicesOptions mediaOptions;
+    mediaOptions.publicIp =
+        config.environment.value(QStringLiteral("PUBLIC_IP"), QStringLiteral("203.0.113.7"));
+    mediaOptions.countryCode = config.environment.value(QStringLiteral("COUNTRY_CODE"), QStringLiteral("DE"));
+    registerMediaServices(server, mediaOptions);
+#endif
+
+    const QHostAddress host(config.host);
+    if (server.listen(host, config.gatewayPort) != config.gatewayPort) {
+        std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(config.gatewayPort));
+        return 1;
+    }
+#ifdef ZUVELO_DEVSTACK_WITH_IPTV
+    if (iptvServer.listen(host, config.iptvPort) != config.iptvPort) {
+        std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(config.iptvPort));
+        return 1;
+    }
+#endif
+    qCInfo(lcGateway, "✅ listening on %s:%u", qPrintable(config.host), unsigned(config.gatewayPort));
+    return app.exec();
+}

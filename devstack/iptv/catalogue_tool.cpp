@@ -1,0 +1,94 @@
+// catalogue-tool: writes generated catalogues for benchmarks and manual tests.
+//   catalogue-tool generate --items N [--seed S] --out DIR [--provider URL] [--images URL]
+//                           [--user U] [--password P]
+// Further subcommands (a parser run over a playlist file) join the table below.
+#include "catalogue_writer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+using zuvelo::devstack::Catalogue;
+using zuvelo::devstack::CatalogueAddresses;
+
+int usage()
+{
+    std::fputs(
+        "usage: catalogue-tool generate --items N [--seed S] --out DIR [--provider URL] [--images URL]\n"
+        "                               [--user U] [--password P]\n",
+        stderr);
+    return 2;
+}
+
+// "--name value" pairs after the subcommand; nullopt when one is malformed.
+std::optional<std::map<QString, QString>> options(const QStringList& args)
+{
+    std::map<QString, QString> out;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        if (!args[i].startsWith(QLatin1String("--")) || i + 1 >= args.size())
+            return std::nullopt;
+        out[args[i].mid(2)] = args[i + 1];
+    }
+    return out;
+}
+
+int generate(const QStringList& args)
+{
+    const auto opts = options(args);
+    if (!opts || !opts->contains(QStringLiteral("items")) || !opts->contains(QStringLiteral("out")))
+        return usage();
+    const auto value = [&](const char* key, const char* fallback) {
+        const auto it = opts->find(QString::fromLatin1(key));
+        return it == opts->end() ? QString::fromLatin1(fallback) : it->second;
+    };
+    bool itemsOk = false;
+    bool seedOk = false;
+    const qint64 items = value("items", "").toLongLong(&itemsOk);
+    const quint64 seed = value("seed", "42").toULongLong(&seedOk);
+    if (!itemsOk || !seedOk || items < 0) {
+        std::fputs("catalogue-tool: --items and --seed take non-negative whole numbers\n", stderr);
+        return 2;
+    }
+    const CatalogueAddresses addresses{
+        value("provider", "http://127.0.0.1:54322").toUtf8(),
+        value("images", "http://127.0.0.1:54321/tmdb").toUtf8(),
+        value("user", "demo").toUtf8(),
+        value("password", "demo123").toUtf8(),
+    };
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto catalogue = std::make_shared<const Catalogue>(items, seed);
+    if (const auto error = writeCatalogueFiles(catalogue, addresses, value("out", ""))) {
+        std::fprintf(stderr, "catalogue-tool: %s\n", qPrintable(*error));
+        return 1;
+    }
+    std::printf(
+        "%lld items (%lld live, %lld movies, %lld episodes in %lld series) written to %s in %lld ms\n",
+        static_cast<long long>(catalogue->items()), static_cast<long long>(catalogue->liveCount()),
+        static_cast<long long>(catalogue->movieCount()), static_cast<long long>(catalogue->episodeCount()),
+        static_cast<long long>(catalogue->seriesCount()), qPrintable(value("out", "")),
+        static_cast<long long>(timer.elapsed()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const std::map<QString, std::function<int(const QStringList&)>> commands{
+        {QStringLiteral("generate"), generate},
+    };
+    const auto command = commands.find(args.takeFirst());
+    return command == commands.end() ? usage() : command->second(args);
+}

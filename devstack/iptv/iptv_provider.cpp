@@ -1,0 +1,386 @@
+#include "body_streamer.h"
+#include "catalogue_writer.h"
+#include "iptv_routes.h"
+
+#include "core/config/build_settings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <map>
+#include <memory>
+
+namespace zuvelo::devstack {
+namespace {
+
+using Status = QHttpServerResponder::StatusCode;
+
+constexpr char kJson[] = "application/json";
+constexpr char kM3u[] = "audio/x-mpegurl";
+
+struct ScenarioInfo {
+    IptvScenario scenario;
+    const char* settingsKey; // XTREAM_<key>_USER / XTREAM_<key>_PASSWORD; empty: XTREAM_USER
+    const char* fileName;    // /playlists/<fileName>.m3u
+};
+
+constexpr ScenarioInfo kScenarios[] = {
+    {IptvScenario::Small, "", "small"},          {IptvScenario::Large, "LARGE_", "large"},
+    {IptvScenario::M3uOnly, "M3U_", "m3u-only"}, {IptvScenario::Slow, "SLOW_", "slow"},
+    {IptvScenario::Broken, "BROKEN_", "broken"},
+};
+
+// One account with its catalogue and the addresses its playlists carry.
+struct Panel {
+    IptvAccount account;
+    std::shared_ptr<const Catalogue> catalogue;
+    CatalogueAddresses addresses;
+};
+
+class Provider {
+public:
+    explicit Provider(const IptvProviderOptions& options) : m_options(options)
+    {
+        if (m_options.accounts.isEmpty()) {
+            QHash<QString, QString> env;
+            const auto system = QProcessEnvironment::systemEnvironment();
+            for (const QString& key : system.keys())
+                env.insert(key, system.value(key));
+            m_options.accounts = iptvAccountsFromSettings(env);
+        }
+        const QByteArray imageBase = m_options.imageBaseUrl.isEmpty() ? QByteArray(settings::kTmdbImageBase)
+                                                                      : m_options.imageBaseUrl.toUtf8();
+        std::map<qint64, std::shared_ptr<const Catalogue>> bySize; // the small scenarios share one
+        for (const IptvAccount& account : m_options.accounts) {
+            const qint64 items =
+                account.scenario == IptvScenario::Large ? m_options.largeItems : m_options.smallItems;
+            auto& catalogue = bySize[items];
+            if (!catalogue)
+                catalogue = std::make_shared<const Catalogue>(items, m_options.seed);
+            m_panels.push_back({account,
+                                catalogue,
+                                {m_options.publicBaseUrl.toUtf8(), imageBase, account.user.toUtf8(),
+                                 account.password.toUtf8()}});
+        }
+    }
+
+    void registerRoutes(QHttpServer& server, const std::shared_ptr<Provider>& self)
+    {
+        server.route(QStringLiteral("/player_api.php"),
+                     [self](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                         self->playerApi(request, std::move(responder));
+                     });
+        server.route(QStringLiteral("/get.php"),
+                     [self](const QHttpServerRequest& request, QHttpServerResponder&& r) {
+                         self->getPhp(request, std::move(r));
+                     });
+        server.route(
+            QStringLiteral("/playlists/<arg>"),
+            [self](const QString& file, const QHttpServerRequest&, QHttpServerResponder&& responder) {
+                self->playlistFile(file, std::move(responder));
+            });
+        for (const char* kind : {"live", "movie", "series"}) {
+            const QString path = QStringLiteral("/%1/<arg>/<arg>/<arg>").arg(QLatin1String(kind));
+            server.route(path, [self, kind = QByteArray(kind)](
+                                   const QString& user, const QString& password, const QString& file,
+                                   const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                self->stream(kind, user, password, file, request, std::move(responder));
+            });
+        }
+    }
+
+private:
+    const Panel* panel(const QString& user, const QString& password) const
+    {
+        for (const Panel& p : m_panels)
+            if (p.account.user == user && p.account.password == password)
+                return &p;
+        return nullptr;
+    }
+
+    const Panel* panel(const QUrlQuery& query) const
+    {
+        return panel(query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded),
+                     query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded));
+    }
+
+    // Sends a generated body as the account's scenario sends every body.
+    void send(const Panel& p, QHttpServerResponder&& responder, const QByteArray& contentType,
+              std::unique_ptr<ChunkSource> source) const
+    {
+        BodyPace pace;
+        if (p.account.scenario == IptvScenario::Slow) {
+            pace.bytesPerTick = m_options.trickleBytes;
+            pace.intervalMs = m_options.trickleIntervalMs;
+        }
+        BodyStreamer::start(std::move(responder), contentType, std::move(source), pace);
+    }
+
+    // A body that announces its full length but stops at 60 %, then the connection closes.
+    static void sendTruncated(QHttpServerResponder&& responder, const QByteArray& contentType,
+                              ChunkSource& source)
+    {
+        QByteArray body = readAll(source);
+        BodyPace pace;
+        pace.declaredLength = body.size();
+        pace.cutAfter = body.size() * 6 / 10;
+        BodyStreamer::start(std::move(responder), contentType, makeFixedSource(std::move(body)), pace);
+    }
+
+    void playerApi(const QHttpServerRequest& request, QHttpServerResponder&& responder) const
+    {
+        const QUrlQuery query(request.url());
+        const Panel* p = panel(query);
+        if (!p) {
+            // Most panels refuse with a 200 and auth 0 rather than a 401.
+            responder.write(QByteArray(R"({"user_info":{"auth":0}})"), kJson);
+            return;
+        }
+        if (p->account.scenario == IptvScenario::M3uOnly) {
+            responder.write(QByteArray(), "text/plain", Status::NotFound);
+            return;
+        }
+        const QString action = query.queryItemValue(QStringLiteral("action"));
+        std::optional<int> category;
+        if (query.hasQueryItem(QStringLiteral("category_id")))
+            category = query.queryItemValue(QStringLiteral("category_id")).toInt();
+        const auto list = [&](XtreamList kind) {
+            return makeXtreamListSource(p->catalogue, kind, p->addresses, category);
+        };
+
+        if (action.isEmpty()) {
+            send(*p, std::move(responder), kJson, makeFixedSource(accountReply(*p)));
+        } else if (action == QLatin1String("get_series_info")) {
+            seriesInfo(*p, query, std::move(responder));
+        } else if (p->account.scenario == IptvScenario::Broken &&
+                   action == QLatin1String("get_live_streams")) {
+            auto source = list(XtreamList::LiveStreams);
+            responder.write(garble(readAll(*source)), kJson);
+        } else if (p->account.scenario == IptvScenario::Broken &&
+                   action == QLatin1String("get_vod_streams")) {
+            sendTruncated(std::move(responder), kJson, *list(XtreamList::VodStreams));
+        } else if (p->account.scenario == IptvScenario::Broken && action == QLatin1String("get_series")) {
+            responder.write(QByteArray("<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad "
+                                       "Gateway</h1><hr><center>nginx</center></body></html>\n"),
+                            "text/html");
+        } else {
+            static const std::map<QString, XtreamList> kLists{
+                {QStringLiteral("get_live_categories"), XtreamList::LiveCategories},
+                {QStringLiteral("get_live_streams"), XtreamList::LiveStreams},
+                {QStringLiteral("get_vod_categories"), XtreamList::VodCategories},
+                {QStringLiteral("get_vod_streams"), XtreamList::VodStreams},
+                {QStringLiteral("get_series_categories"), XtreamList::SeriesCategories},
+                {QStringLiteral("get_series"), XtreamList::Series},
+            };
+            const auto it = kLists.find(action);
+            if (it == kLists.end())
+                send(*p, std::move(responder), kJson, makeFixedSource("[]"));
+            else
+                send(*p, std::move(responder), kJson, list(it->second));
+        }
+    }
+
+    void seriesInfo(const Panel& p, const QUrlQuery& query, QHttpServerResponder&& responder) const
+    {
+        if (p.account.scenario == IptvScenario::Broken) {
+            // Empty collections that change type, as some panels send them.
+            responder.write(QByteArray(R"({"seasons":{},"info":[],"episodes":[]})"), kJson);
+            return;
+        }
+        bool ok = false;
+        const qint64 id = query.queryItemValue(QStringLiteral("series_id")).toLongLong(&ok);
+        const auto series = ok ? p.catalogue->findSeries(id) : std::nullopt;
+        // Panels answer an empty array for an id they do not know.
+        QByteArray body = series ? xtreamSeriesInfo(*p.catalogue, *series, p.addresses) : QByteArray("[]");
+        send(p, std::move(responder), kJson, makeFixedSource(std::move(body)));
+    }
+
+    QByteArray accountReply(const Panel& p) const
+    {
+        const QUrl base(m_options.publicBaseUrl);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QByteArray out = R"({"user_info":{"username":)" + jsonText(p.account.user) + R"(,"password":)" +
+                         jsonText(p.account.password) +
+                         R"(,"message":"","auth":1,"status":"Active","exp_date":"1893456000","is_trial":"0",)"
+                         R"("active_cons":"0","created_at":"1700000000","max_connections":"1",)"
+                         R"("allowed_output_formats":["m3u8","ts"]},"server_info":{"url":)" +
+                         jsonText(base.host()) + R"(,"port":")" + QByteArray::number(base.port(80)) +
+                         R"(","https_port":"443","server_protocol":")" + base.scheme().toUtf8() +
+                         R"(","rtmp_port":"1935","timezone":"UTC","timestamp_now":)" +
+                         QByteArray::number(now.toSecsSinceEpoch()) + R"(,"time_now":")" +
+                         now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8() + "\"}}";
+        return out;
+    }
+
+    static QByteArray jsonText(const QString& text)
+    {
+        return '"' + text.toUtf8().replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    }
+
+    // A list that a strict decoder rejects and the usual textual repairs accept: a colon missing
+    // between a key and its text, and trailing commas.
+    static QByteArray garble(QByteArray json)
+    {
+        json.replace(R"("stream_type":"live")", R"("stream_type""live")");
+        json.replace(R"("tv_archive_duration":0})", R"("tv_archive_duration":0,})");
+        return json;
+    }
+
+    void getPhp(const QHttpServerRequest& request, QHttpServerResponder&& responder) const
+    {
+        const QUrlQuery query(request.url());
+        const Panel* p = panel(query);
+        if (!p) {
+            responder.write(Status::Unauthorized);
+            return;
+        }
+        CatalogueAddresses addresses = p->addresses;
+        if (query.queryItemValue(QStringLiteral("output")) == QLatin1String("m3u8"))
+            addresses.liveExtension = "m3u8";
+        playlist(*p, addresses, std::move(responder));
+    }
+
+    void playlistFile(const QString& file, QHttpServerResponder&& responder) const
+    {
+        for (const ScenarioInfo& info : kScenarios) {
+            if (file != QLatin1String(info.fileName) + QLatin1String(".m3u"))
+                continue;
+            for (const Panel& p : m_panels)
+                if (p.account.scenario == info.scenario)
+                    return playlist(p, p.addresses, std::move(responder));
+        }
+        responder.write(Status::NotFound);
+    }
+
+    void playlist(const Panel& p, const CatalogueAddresses& addresses, QHttpServerResponder&& responder) const
+    {
+        auto source = makeM3uSource(p.catalogue, addresses);
+        if (p.account.scenario == IptvScenario::Broken)
+            sendTruncated(std::move(responder), kM3u, *source);
+        else
+            send(p, std::move(responder), kM3u, std::move(source));
+    }
+
+    void stream(const QByteArray& kind, const QString& user, const QString& password, const QString& file,
+                const QHttpServerRequest& request, QHttpServerResponder&& responder) const
+    {
+        const Panel* p = panel(user, password);
+        if (!p) {
+            responder.write(Status::Unauthorized);
+            return;
+        }
+        static const QRegularExpression name(QStringLiteral("^(\\d{1,12})\\.(ts|m3u8|mp4|mkv)$"));
+        const auto match = name.match(file);
+        const QString extension = match.captured(2);
+        const bool known = match.hasMatch() && knownStream(*p, kind, match.captured(1).toLongLong());
+        const bool fits = kind == "live"
+                              ? (extension == QLatin1String("ts") || extension == QLatin1String("m3u8"))
+                              : (extension == QLatin1String("mp4") || extension == QLatin1String("mkv"));
+        if (!known || !fits) {
+            responder.write(Status::NotFound);
+            return;
+        }
+        if (extension == QLatin1String("m3u8")) {
+            // One segment and an end: a live stand-in that players can play to its end.
+            const QByteArray body =
+                "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                "#EXTINF:10.0,\n" +
+                match.captured(1).toUtf8() + ".ts\n#EXT-X-ENDLIST\n";
+            responder.write(body, "application/vnd.apple.mpegurl");
+            return;
+        }
+        serveClip(QDir(m_options.mediaDir).filePath(QString::fromLatin1(kind) + u'.' + extension), extension,
+                  request, std::move(responder));
+    }
+
+    static bool knownStream(const Panel& p, const QByteArray& kind, qint64 id)
+    {
+        if (kind == "live")
+            return p.catalogue->findLive(id).has_value();
+        if (kind == "movie")
+            return p.catalogue->findMovie(id).has_value();
+        // Episode ids, and the series ids that list rows turn into URLs.
+        return p.catalogue->findEpisode(id).has_value() || p.catalogue->findSeries(id).has_value();
+    }
+
+    void serveClip(const QString& path, const QString& extension, const QHttpServerRequest& request,
+                   QHttpServerResponder&& responder) const
+    {
+        const QByteArray* clip = this->clip(path);
+        if (!clip) {
+            responder.write(QByteArray("media clips missing: run scripts/make-media\n"), "text/plain",
+                            Status::ServiceUnavailable);
+            return;
+        }
+        const QByteArray type = extension == QLatin1String("ts")    ? "video/mp2t"
+                                : extension == QLatin1String("mp4") ? "video/mp4"
+                                                                    : "video/x-matroska";
+        const qint64 size = clip->size();
+        // Players seek with byte ranges; answer "bytes=a-" and "bytes=a-b".
+        static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
+        const auto m = range.match(QString::fromLatin1(request.value("Range")));
+        if (!m.hasMatch()) {
+            responder.write(*clip, {{"Content-Type", type}, {"Accept-Ranges", "bytes"}});
+            return;
+        }
+        const qint64 from = m.captured(1).toLongLong();
+        const qint64 to = m.captured(2).isEmpty() ? size - 1 : std::min(m.captured(2).toLongLong(), size - 1);
+        if (from >= size || from > to) {
+            responder.write({{"Content-Range", "bytes */" + QByteArray::number(size)}},
+                            Status::RequestRangeNotSatisfiable);
+            return;
+        }
+        const QByteArray contentRange = "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) +
+                                        '/' + QByteArray::number(size);
+        responder.write(clip->mid(from, to - from + 1),
+                        {{"Content-Type", type}, {"Accept-Ranges", "bytes"}, {"Content-Range", contentRange}},
+                        Status::PartialContent);
+    }
+
+    // Clips are a few hundred kB each: read once, kept.
+    const QByteArray* clip(const QString& path) const
+    {
+        auto it = m_clips.find(path);
+        if (it == m_clips.end()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return nullptr;
+            it = m_clips.emplace(path, file.readAll()).first;
+        }
+        return &it->second;
+    }
+
+    IptvProviderOptions m_options;
+    std::vector<Panel> m_panels;
+    mutable std::map<QString, QByteArray> m_clips;
+};
+
+} // namespace
+
+QList<IptvAccount> iptvAccountsFromSettings(const QHash<QString, QString>& settings)
+{
+    QList<IptvAccount> out;
+    for (const ScenarioInfo& info : kScenarios) {
+        const QString prefix = QStringLiteral("XTREAM_") + QLatin1String(info.settingsKey);
+        const QString user = settings.value(prefix + QStringLiteral("USER"));
+        const QString password = settings.value(prefix + QStringLiteral("PASSWORD"));
+        if (!user.isEmpty() && !password.isEmpty())
+            out.append({user, password, info.scenario});
+    }
+    return out;
+}
+
+void registerIptvProvider(QHttpServer& server, const IptvProviderOptions& options)
+{
+    auto provider = std::make_shared<Provider>(options);
+    provider->registerRoutes(server, provider);
+}
+
+} // namespace zuvelo::devstack

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zuvelo.Theme
+import Zuvelo.App
+
+// The application window: the router's pages in one stack, a snack bar for router notices.
+ApplicationWindow {
+    id: window
+    visible: true
+    width: 1280
+    height: 720
+    title: "Zuvelo IPTV"
+    color: AppTheme.pageBackground
+
+    Material.theme: Material.Dark
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.secondary
+    Material.background: AppTheme.pageBackground
+    font.family: AppTheme.fontFamily
+
+    StackView {
+        id: stack
+        objectName: "pageStack"
+        anchors.fill: parent
+        focus: true
+    }
+
+    Connections {
+        target: AppRouter
+        function onPageReady(screen, properties, replace) {
+            const url = ScreenRegistry.urlFor(screen)
+            const props = ScreenRegistry.isRegistered(screen)
+                    ? properties : { "screenName": screen, "arguments": properties }
+            if (replace)
+                stack.replace(null, url, props)
+            else
+                stack.push(url, props)
+        }
+        function onNotice(message) { snackBar.show(message, false) }
+    }
+
+    SnackBar { id: snackBar }
+
+    // Escape is "back" on the desktop, as the remote's back key is on a TV.
+    Shortcut {
+        sequence: "Esc"
+        enabled: stack.depth > 1
+        onActivated: stack.pop()
+    }
+
+    Component.onCompleted: AppRouter.go("/")
+}

@@ -1,0 +1,124 @@
+#include "core/l10n/localization.h"
+
+#include "core/logging/log.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zuvelo {
+
+class Localization::JsonTranslator final : public QTranslator {
+public:
+    explicit JsonTranslator(const Localization& owner) : m_owner(owner) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* sourceText, const char*, int) const override
+    {
+        return m_owner.text(QString::fromUtf8(sourceText));
+    }
+
+private:
+    const Localization& m_owner;
+};
+
+namespace {
+
+void flatten(const QJsonObject& object, const QString& prefix, QHash<QString, QString>& out)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = prefix.isEmpty() ? it.key() : prefix + u'.' + it.key();
+        if (it->isObject())
+            flatten(it->toObject(), key, out);
+        else if (it->isString())
+            out.insert(key, it->toString());
+    }
+}
+
+}  // namespace
+
+Localization::Localization(QString translationsDir, Persistence persistence, QObject* parent)
+    : QObject(parent), m_dir(std::move(translationsDir)), m_persistence(std::move(persistence)),
+      m_translator(std::make_unique<JsonTranslator>(*this))
+{
+}
+
+Localization::~Localization()
+{
+    QCoreApplication::removeTranslator(m_translator.get());
+}
+
+QStringList Localization::supportedLanguages()
+{
+    return {QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fr"), QStringLiteral("de"),
+            QStringLiteral("it"), QStringLiteral("pt"), QStringLiteral("ar"), QStringLiteral("hi"),
+            QStringLiteral("zh"), QStringLiteral("ja"), QStringLiteral("ko"), QStringLiteral("ru")};
+}
+
+QHash<QString, QString> Localization::readFile(const QString& path, QString* error)
+{
+    QHash<QString, QString> table;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return table;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (!document.isObject()) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("not a JSON object");
+        return table;
+    }
+    flatten(document.object(), {}, table);
+    return table;
+}
+
+bool Localization::initialize()
+{
+    for (const QString& code : supportedLanguages()) {
+        QString error;
+        auto table = readFile(m_dir + u'/' + code + QStringLiteral(".json"), &error);
+        if (!error.isEmpty())
+            qCWarning(lcApp).noquote() << "⚠️ Translations for" << code << "unavailable:" << error;
+        m_tables.insert(code, std::move(table));
+    }
+    if (m_tables.value(QString::fromLatin1(kFallbackLanguage)).isEmpty())
+        return false;
+
+    const QString saved = m_persistence.load ? m_persistence.load() : QString();
+    if (supportedLanguages().contains(saved))
+        m_language = saved;
+    QCoreApplication::installTranslator(m_translator.get());
+    qCDebug(lcApp).noquote() << "✅ Localization ready:" << m_language;
+    return true;
+}
+
+bool Localization::setLanguage(const QString& code)
+{
+    if (!supportedLanguages().contains(code))
+        return false;
+    if (code == m_language)
+        return true;
+    m_language = code;
+    if (m_persistence.save)
+        m_persistence.save(code);
+    // Re-installing posts a LanguageChange event, on which QML engines re-evaluate qsTr().
+    QCoreApplication::removeTranslator(m_translator.get());
+    QCoreApplication::installTranslator(m_translator.get());
+    emit languageChanged();
+    return true;
+}
+
+QString Localization::text(const QString& key) const
+{
+    if (const auto value = m_tables.value(m_language).value(key); !value.isEmpty())
+        return value;
+    if (const auto value = m_tables.value(QString::fromLatin1(kFallbackLanguage)).value(key); !value.isEmpty())
+        return value;
+    return key;
+}
+
+}  // namespace zuvelo

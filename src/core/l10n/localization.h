@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTranslator>
+
+#include <functional>
+
+namespace zuvelo {
+
+// Translations from JSON files (one per language, nested objects flattened to dotted keys),
+// served through Qt's translator machinery: QML writes qsTr("key") and C++ tr-less code calls
+// Localization::text(), and a language switch re-evaluates every such binding at run time.
+// A key missing in the chosen language falls back to English, then to the key itself.
+class Localization : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
+    Q_PROPERTY(QStringList supportedLanguages READ supportedLanguages CONSTANT)
+
+public:
+    static constexpr auto kFallbackLanguage = "en";
+
+    struct Persistence {
+        std::function<QString()> load;               // the saved choice, or empty
+        std::function<void(const QString&)> save;
+    };
+
+    // translationsDir holds "<code>.json" for each supported language.
+    explicit Localization(QString translationsDir, Persistence persistence = {}, QObject* parent = nullptr);
+    ~Localization() override;
+
+    // Loads the files, restores the saved language (or English) and installs the translator.
+    // Returns false when the English file, the one every fallback rests on, cannot be read.
+    bool initialize();
+
+    static QStringList supportedLanguages();
+    QString language() const { return m_language; }
+    // Unknown codes are refused (the current language stays).
+    bool setLanguage(const QString& code);
+
+    // The text for a key in the current language, with English and then the key as fallbacks.
+    QString text(const QString& key) const;
+    Q_INVOKABLE QString tr(const QString& key) const { return text(key); }
+
+    static QHash<QString, QString> readFile(const QString& path, QString* error = nullptr);
+
+signals:
+    void languageChanged();
+
+private:
+    class JsonTranslator;
+
+    QString m_dir;
+    Persistence m_persistence;
+    QHash<QString, QHash<QString, QString>> m_tables;  // language -> key -> text
+    QString m_language = QString::fromLatin1(kFallbackLanguage);
+    std::unique_ptr<JsonTranslator> m_translator;
+};
+
+}  // namespace zuvelo

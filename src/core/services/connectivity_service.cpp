@@ -1,0 +1,163 @@
+#include "core/services/connectivity_service.h"
+
+#include "core/config/build_settings.h"
+#include "core/logging/log.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+
+#include <stdexcept>
+
+namespace zuvelo {
+namespace {
+
+// QNetworkInformation as a NetworkTypesSource. Without a backend (a bare container) it cannot
+// report, which the service treats as online.
+class PlatformNetworkTypes final : public NetworkTypesSource {
+public:
+    PlatformNetworkTypes()
+    {
+        if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
+            auto* info = QNetworkInformation::instance();
+            connect(info, &QNetworkInformation::reachabilityChanged, this,
+                    [this] { emit typesChanged(currentTypes()); });
+            connect(info, &QNetworkInformation::transportMediumChanged, this,
+                    [this] { emit typesChanged(currentTypes()); });
+        }
+    }
+
+    QStringList currentTypes() override
+    {
+        auto* info = QNetworkInformation::instance();
+        if (!info)
+            throw std::runtime_error("no network information backend");
+        using R = QNetworkInformation::Reachability;
+        using T = QNetworkInformation::TransportMedium;
+        if (info->reachability() == R::Disconnected)
+            return {QStringLiteral("none")};
+        switch (info->transportMedium()) {
+        case T::Ethernet: return {QStringLiteral("ethernet")};
+        case T::WiFi: return {QStringLiteral("wifi")};
+        case T::Cellular: return {QStringLiteral("mobile")};
+        case T::Bluetooth: return {QStringLiteral("bluetooth")};
+        default: return {QStringLiteral("other")};
+        }
+    }
+};
+
+}  // namespace
+
+ConnectivityService::Options ConnectivityService::defaultOptions()
+{
+    Options options;
+    for (const QString& address : QString::fromUtf8(settings::kConnectivityProbes).split(u',', Qt::SkipEmptyParts))
+        options.endpoints << QUrl(address.trimmed());
+    return options;
+}
+
+ConnectivityService& ConnectivityService::instance()
+{
+    static auto* service = new ConnectivityService(std::make_unique<PlatformNetworkTypes>(), defaultOptions());
+    return *service;
+}
+
+ConnectivityService::ConnectivityService(std::unique_ptr<NetworkTypesSource> source, Options options,
+                                         QObject* parent)
+    : QObject(parent), m_source(std::move(source)), m_options(std::move(options)),
+      m_network(new QNetworkAccessManager(this))
+{
+}
+
+ConnectivityService::~ConnectivityService() = default;
+
+QCoro::Task<> ConnectivityService::initialize()
+{
+    co_await checkConnectivity();
+    connect(m_source.get(), &NetworkTypesSource::typesChanged, this, [this](const QStringList& types) {
+        qCDebug(lcNetwork).noquote() << "📡 Connectivity changed:" << types.join(QStringLiteral(", "));
+        checkConnectivity();  // nobody waits for it; its result arrives on connectionResult
+    });
+    qCDebug(lcNetwork) << "✅ ConnectivityService initialized";
+}
+
+QCoro::Task<> ConnectivityService::checkConnectivity()
+{
+    QPointer<ConnectivityService> self(this);
+    bool networkUp = true;
+    try {
+        const QStringList types = m_source->currentTypes();
+        qCDebug(lcNetwork).noquote() << "📡 Connectivity results:" << types.join(QStringLiteral(", "));
+        networkUp = !types.contains(QStringLiteral("none"));
+    } catch (const std::exception& e) {
+        qCDebug(lcNetwork).noquote() << "❌ Error checking connectivity:" << e.what();
+        m_isConnected = true;
+        m_hasInternetAccess = true;
+        emit connectionResult(true);
+        co_return;
+    }
+
+    // The probe races an overall limit. A probe that loses is not stopped: it keeps the shared
+    // state alive and its late result is simply never read. Whichever ends first fires the timer.
+    struct Race {
+        QTimer timer;
+        std::optional<bool> result;
+    };
+    auto race = std::make_shared<Race>();
+    race->timer.setSingleShot(true);
+    race->timer.start(m_options.probeTimeout);
+    [](ConnectivityService* service, std::shared_ptr<Race> state) -> QCoro::Task<> {
+        const bool result = co_await service->_checkInternetAccess();
+        if (state->timer.isActive()) {
+            state->result = result;
+            state->timer.start(0);
+        }
+    }(this, race);
+    co_await qCoro(&race->timer, &QTimer::timeout);
+    race->timer.stop();
+    if (!self)
+        co_return;
+
+    bool reachable = false;
+    if (race->result) {
+        reachable = *race->result;
+    } else {
+        qCDebug(lcNetwork) << "⚠️ Internet access check timed out";
+    }
+    m_hasInternetAccess = reachable;
+    m_isConnected = reachable || networkUp;
+    emit connectionResult(reachable);
+    if (reachable)
+        qCDebug(lcNetwork) << "✅ Internet connection available";
+    else
+        qCDebug(lcNetwork).noquote() << "❌ No internet connection (network:" << (networkUp ? "true" : "false") << ")";
+}
+
+QCoro::Task<bool> ConnectivityService::_checkInternetAccess()
+{
+    QPointer<ConnectivityService> self(this);
+    for (const QUrl& endpoint : m_options.endpoints) {
+        QNetworkRequest request(endpoint);
+        request.setTransferTimeout(static_cast<int>(m_options.requestTimeout.count()));
+        QNetworkReply* reply = m_network->head(request);
+        co_await reply;
+        reply->deleteLater();
+        if (!self)
+            co_return false;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() >= 200 && status.toInt() <= 599) {
+            qCDebug(lcNetwork).noquote() << "✅ Internet access verified via" << endpoint.toString();
+            co_return true;
+        }
+        qCDebug(lcNetwork).noquote() << "⚠️ Failed to reach" << endpoint.toString() + QStringLiteral(":")
+                                     << reply->errorString();
+    }
+    qCDebug(lcNetwork) << "❌ All internet access checks failed";
+    co_return false;
+}
+
+}  // namespace zuvelo

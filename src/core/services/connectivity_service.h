@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace zuvelo {
+
+// The platform's report of which network types are up ("wifi", "ethernet", "none", ...).
+class NetworkTypesSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Throws when the platform cannot report.
+    virtual QStringList currentTypes() = 0;
+
+signals:
+    void typesChanged(const QStringList& types);
+};
+
+// Tells whether the internet is reachable: the platform's network types plus an active probe of
+// a few endpoints. Both flags start true, so the app counts as online until a check says not.
+class ConnectivityService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isConnected READ isConnected NOTIFY connectionResult)
+    Q_PROPERTY(bool hasInternetAccess READ hasInternetAccess NOTIFY connectionResult)
+
+public:
+    struct Options {
+        QList<QUrl> endpoints;                                // tried in order
+        std::chrono::milliseconds requestTimeout{3000};      // per HEAD request
+        std::chrono::milliseconds probeTimeout{5000};        // the whole probe
+    };
+
+    // The process-wide instance, created on first use with the platform source and the
+    // configured endpoints.
+    static ConnectivityService& instance();
+    static Options defaultOptions();
+
+    ConnectivityService(std::unique_ptr<NetworkTypesSource> source, Options options,
+                        QObject* parent = nullptr);
+    ~ConnectivityService() override;
+
+    bool isConnected() const { return m_isConnected; }
+    bool hasInternetAccess() const { return m_hasInternetAccess; }
+
+    // One check, then follow the platform's network changes.
+    QCoro::Task<> initialize();
+    // Never fails; publishes its probe result on connectionResult when it ends.
+    QCoro::Task<> checkConnectivity();
+
+signals:
+    // One event per finished check: the probe's result (the result stream).
+    void connectionResult(bool reachable);
+
+private:
+    QCoro::Task<bool> _checkInternetAccess();
+
+    std::unique_ptr<NetworkTypesSource> m_source;
+    Options m_options;
+    QNetworkAccessManager* m_network;
+    bool m_isConnected = true;
+    bool m_hasInternetAccess = true;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,62 @@
+#include "core/utils/series_key.h"
+
+namespace zuvelo {
+
+namespace {
+
+// White space as the common regular-expression class \s knows it.
+bool isSpace(char16_t c)
+{
+    switch (c) {
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u' ':
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+}  // namespace
+
+QString seriesKey(QStringView title)
+{
+    QString key;
+    key.reserve(title.size());
+    bool pendingSpace = false;
+    for (const QChar ch : title) {
+        // Per-unit lowering: a few non-ASCII letters lower to ASCII ones (the Kelvin sign to "k").
+        char16_t c = ch.unicode();
+        if (c >= u'A' && c <= u'Z')
+            c += u'a' - u'A';
+        else if (c >= 0x80)
+            c = ch.toLower().unicode();
+        if (isSpace(c)) {
+            pendingSpace = true;
+            continue;
+        }
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            continue;  // deleted before runs of white space are collapsed, so "a - b" gives "a_b"
+        if (pendingSpace) {
+            key += u'_';
+            pendingSpace = false;
+        }
+        key += QChar(c);
+    }
+    if (pendingSpace)
+        key += u'_';
+    return key;
+}
+
+}  // namespace zuvelo

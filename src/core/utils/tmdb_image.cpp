@@ -1,0 +1,21 @@
+#include "core/utils/tmdb_image.h"
+
+#include "core/config/build_settings.h"
+
+namespace zuvelo {
+
+QString tmdbImageAddress(QLatin1StringView size, const QString& path)
+{
+    return QLatin1StringView(settings::kTmdbImageBase) + size + path;
+}
+
+std::optional<QString> tmdbRowImageUrl(const std::optional<QString>& path)
+{
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    if (path->startsWith(QLatin1StringView("http")))
+        return path;
+    return tmdbImageAddress(QLatin1StringView("/t/p/w500"), *path);
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace zuvelo {
+
+// The image service's base address (a build setting) followed by a size segment such as
+// "/t/p/w500" and the path exactly as given.
+QString tmdbImageAddress(QLatin1StringView size, const QString& path);
+
+// The address of an image referenced by a hosted catalogue row: none for none or the empty text,
+// a path starting with "http" as it is, anything else under "/t/p/w500".
+std::optional<QString> tmdbRowImageUrl(const std::optional<QString>& path);
+
+}  // namespace zuvelo

@@ -1,0 +1,231 @@
+#include "domain/entities/channel_builder.h"
+
+#include "domain/entities/channel_list_codec.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace zuvelo {
+
+namespace {
+
+constexpr std::uint32_t kRequiredSlots =
+    (1u << int(ChannelText::id)) | (1u << int(ChannelText::name)) | (1u << int(ChannelText::url));
+
+template <typename Mask> Mask withBit(Mask mask, std::uint32_t bit, bool on)
+{
+    return on ? Mask(mask | bit) : Mask(mask & ~bit);
+}
+
+}  // namespace
+
+ChannelBuilder::ChannelBuilder() : m_encoder(QStringEncoder::Utf8)
+{
+    reset();
+}
+
+ChannelBuilder& ChannelBuilder::reset()
+{
+    m_buffer.resize(0);  // keeps capacity
+    m_spans.fill(Span{});
+    m_presence = kRequiredSlots;
+    m_flags = 0;
+    m_contentType = -1;
+    m_episodeCount = m_seasonCount = m_tmdbId = m_tmdbVoteCount = 0;
+    m_tmdbRating = 0;
+    return *this;
+}
+
+ChannelBuilder::Span ChannelBuilder::append(QUtf8StringView value)
+{
+    const auto begin = std::uint32_t(m_buffer.size());
+    m_buffer.append(value.data(), value.size());
+    return Span{begin, std::uint32_t(value.size())};
+}
+
+ChannelBuilder::Span ChannelBuilder::append(QStringView value)
+{
+    // Straight into the buffer; Qt's encoder already takes ASCII runs in wide steps.
+    const auto begin = m_buffer.size();
+    m_buffer.resize(begin + m_encoder.requiredSpace(value.size()));
+    m_encoder.resetState();
+    char* end = m_encoder.appendToBuffer(m_buffer.data() + begin, value);
+    m_buffer.resize(end - m_buffer.constData());
+    return Span{std::uint32_t(begin), std::uint32_t(m_buffer.size() - begin)};
+}
+
+ChannelBuilder& ChannelBuilder::set(ChannelText slot, QUtf8StringView value)
+{
+    Q_ASSERT(slot < ChannelText::castJson);
+    m_spans[int(slot)] = append(value);
+    m_presence |= 1u << int(slot);
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::set(ChannelText slot, QStringView value)
+{
+    Q_ASSERT(slot < ChannelText::castJson);
+    m_spans[int(slot)] = append(value);
+    m_presence |= 1u << int(slot);
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setOptional(ChannelText slot, const std::optional<QString>& value)
+{
+    return value ? set(slot, QStringView(*value)) : unset(slot);
+}
+
+ChannelBuilder& ChannelBuilder::unset(ChannelText slot)
+{
+    m_spans[int(slot)] = Span{};
+    if (!(kRequiredSlots & (1u << int(slot))))
+        m_presence &= ~(1u << int(slot));
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setList(ChannelText slot, const std::optional<QStringList>& value)
+{
+    Q_ASSERT(slot == ChannelText::castJson || slot == ChannelText::genresJson);
+    if (!value)
+        return unset(slot);
+    const auto begin = std::uint32_t(m_buffer.size());
+    for (const QString& item : *value) {
+        const qsizetype lengthAt = m_buffer.size();
+        const Span text = append(QStringView(item));
+        // The length goes in front of the text; encode it in a scratch and move the text along.
+        char prefix[channel_list::kMaxLengthPrefix];
+        const int prefixSize = channel_list::writeLength(prefix, text.size);
+        m_buffer.insert(lengthAt, prefix, prefixSize);
+    }
+    m_spans[int(slot)] = Span{begin, std::uint32_t(m_buffer.size()) - begin};
+    m_presence |= 1u << int(slot);
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setFavorite(bool value)
+{
+    m_flags = withBit(m_flags, detail::ChannelBlock::favorite, value);
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setPremium(bool value)
+{
+    m_flags = withBit(m_flags, detail::ChannelBlock::premium, value);
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setNumber(std::uint32_t bit, std::int32_t& field, std::optional<int> value)
+{
+    field = value.value_or(0);
+    m_presence = withBit(m_presence, bit, value.has_value());
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setEpisodeCount(std::optional<int> value)
+{
+    return setNumber(detail::ChannelBlock::episodeCountBit, m_episodeCount, value);
+}
+
+ChannelBuilder& ChannelBuilder::setSeasonCount(std::optional<int> value)
+{
+    return setNumber(detail::ChannelBlock::seasonCountBit, m_seasonCount, value);
+}
+
+ChannelBuilder& ChannelBuilder::setTmdbId(std::optional<int> value)
+{
+    return setNumber(detail::ChannelBlock::tmdbIdBit, m_tmdbId, value);
+}
+
+ChannelBuilder& ChannelBuilder::setTmdbVoteCount(std::optional<int> value)
+{
+    return setNumber(detail::ChannelBlock::tmdbVoteCountBit, m_tmdbVoteCount, value);
+}
+
+ChannelBuilder& ChannelBuilder::setContentType(std::optional<ContentType> value)
+{
+    m_contentType = value ? std::int8_t(*value) : std::int8_t(-1);
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setTmdbRating(std::optional<double> value)
+{
+    m_tmdbRating = value.value_or(0);
+    m_presence = withBit(m_presence, detail::ChannelBlock::tmdbRatingBit, value.has_value());
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setFields(const ChannelFields& f)
+{
+    reset();
+    set(ChannelText::id, QStringView(f.id));
+    set(ChannelText::name, QStringView(f.name));
+    set(ChannelText::url, QStringView(f.url));
+    setOptional(ChannelText::logo, f.logo);
+    setOptional(ChannelText::group, f.group);
+    setOptional(ChannelText::tvgId, f.tvgId);
+    setOptional(ChannelText::language, f.language);
+    setOptional(ChannelText::country, f.country);
+    setFavorite(f.isFavorite);
+    setPremium(f.isPremium);
+    setEpisodeCount(f.episodeCount);
+    setSeasonCount(f.seasonCount);
+    setContentType(f.contentType);
+    setOptional(ChannelText::description, f.description);
+    setOptional(ChannelText::releaseYear, f.releaseYear);
+    setOptional(ChannelText::rating, f.rating);
+    setOptional(ChannelText::duration, f.duration);
+    setOptional(ChannelText::cast, f.cast);
+    setOptional(ChannelText::director, f.director);
+    setTmdbId(f.tmdbId);
+    setOptional(ChannelText::tmdbPosterPath, f.tmdbPosterPath);
+    setOptional(ChannelText::tmdbBackdropPath, f.tmdbBackdropPath);
+    setTmdbRating(f.tmdbRating);
+    setTmdbVoteCount(f.tmdbVoteCount);
+    setList(ChannelText::castJson, f.castJson);
+    setList(ChannelText::genresJson, f.genresJson);
+    setOptional(ChannelText::tmdbOverview, f.tmdbOverview);
+    return *this;
+}
+
+Channel ChannelBuilder::build(Channel::Kind kind) const
+{
+    std::size_t textBytes = 0;
+    for (const Span& span : m_spans)
+        textBytes += span.size;
+    const bool wide = textBytes > std::numeric_limits<std::uint16_t>::max();
+    const std::size_t offsetWidth = wide ? 4 : 2;
+    const std::size_t size = sizeof(detail::ChannelBlock) + offsetWidth * kChannelSlotCount + textBytes;
+
+    void* memory = std::malloc(size);
+    if (!memory)
+        throw std::bad_alloc();
+    auto* block = new (memory) detail::ChannelBlock{};
+    block->ref = 1;
+    block->presence = m_presence;
+    block->kind = std::uint8_t(kind);
+    block->flags = std::uint8_t(m_flags | (wide ? detail::ChannelBlock::wideOffsets : 0));
+    block->contentType = m_contentType;
+    block->episodeCount = m_episodeCount;
+    block->seasonCount = m_seasonCount;
+    block->tmdbId = m_tmdbId;
+    block->tmdbVoteCount = m_tmdbVoteCount;
+    block->tmdbRating = m_tmdbRating;
+
+    auto* offsets = reinterpret_cast<unsigned char*>(block + 1);
+    char* bytes = reinterpret_cast<char*>(offsets + offsetWidth * kChannelSlotCount);
+    std::uint32_t end = 0;
+    for (int slot = 0; slot < kChannelSlotCount; ++slot) {
+        const Span& span = m_spans[slot];
+        std::memcpy(bytes + end, m_buffer.constData() + span.begin, span.size);
+        end += span.size;
+        if (wide)
+            reinterpret_cast<std::uint32_t*>(offsets)[slot] = end;
+        else
+            reinterpret_cast<std::uint16_t*>(offsets)[slot] = std::uint16_t(end);
+    }
+    return Channel(block);
+}
+
+}  // namespace zuvelo

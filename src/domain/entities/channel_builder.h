@@ -1,0 +1,72 @@
+#pragma once
+
+#include "domain/entities/channel.h"
+
+#include <QByteArray>
+#include <QStringEncoder>
+#include <QStringList>
+#include <QStringView>
+#include <QUtf8StringView>
+
+#include <array>
+#include <optional>
+
+namespace zuvelo {
+
+// Fills the fields of one Channel and makes the record in a single allocation. Parsers keep one
+// builder and reset() it per entry, so texts go from their UTF-8 or UTF-16 source straight into
+// the builder's buffer without a QString per field. Fields not set are none (id, name and url:
+// empty), flags false.
+class ChannelBuilder {
+public:
+    ChannelBuilder();
+
+    // Clears every field; keeps the buffer's capacity for the next entry.
+    ChannelBuilder& reset();
+
+    // Text slots (not the two lists). A set text is present even when empty.
+    ChannelBuilder& set(ChannelText slot, QUtf8StringView value);
+    ChannelBuilder& set(ChannelText slot, QStringView value);
+    ChannelBuilder& setOptional(ChannelText slot, const std::optional<QString>& value);
+    ChannelBuilder& unset(ChannelText slot);
+    // castJson or genresJson.
+    ChannelBuilder& setList(ChannelText slot, const std::optional<QStringList>& value);
+
+    ChannelBuilder& setFavorite(bool value);
+    ChannelBuilder& setPremium(bool value);
+    ChannelBuilder& setEpisodeCount(std::optional<int> value);
+    ChannelBuilder& setSeasonCount(std::optional<int> value);
+    ChannelBuilder& setContentType(std::optional<ContentType> value);
+    ChannelBuilder& setTmdbId(std::optional<int> value);
+    ChannelBuilder& setTmdbRating(std::optional<double> value);
+    ChannelBuilder& setTmdbVoteCount(std::optional<int> value);
+
+    // Every field of a plain-value record.
+    ChannelBuilder& setFields(const ChannelFields& fields);
+
+    // The record; the builder keeps its fields, so several records can share them.
+    Channel build(Channel::Kind kind = Channel::Kind::entity) const;
+
+private:
+    struct Span {
+        std::uint32_t begin = 0;
+        std::uint32_t size = 0;
+    };
+    Span append(QUtf8StringView value);
+    Span append(QStringView value);
+    ChannelBuilder& setNumber(std::uint32_t bit, std::int32_t& field, std::optional<int> value);
+
+    QByteArray m_buffer;
+    std::array<Span, kChannelSlotCount> m_spans{};
+    QStringEncoder m_encoder;
+    std::uint32_t m_presence = 0;
+    std::uint8_t m_flags = 0;
+    std::int8_t m_contentType = -1;
+    std::int32_t m_episodeCount = 0;
+    std::int32_t m_seasonCount = 0;
+    std::int32_t m_tmdbId = 0;
+    std::int32_t m_tmdbVoteCount = 0;
+    double m_tmdbRating = 0;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,418 @@
+#include "platform/hosted/hosted_auth.h"
+
+#include "core/logging/log.h"
+#include "platform/hosted/hosted_error.h"
+#include "platform/storage/secret_store.h"
+
+#include <QJsonDocument>
+
+#include <QCoro/QCoroSignal>
+
+namespace zuvelo {
+
+namespace {
+
+QString otpTypeName(HostedAuth::OtpType type)
+{
+    switch (type) {
+    case HostedAuth::OtpType::Email:
+        return QStringLiteral("email");
+    case HostedAuth::OtpType::Signup:
+        return QStringLiteral("signup");
+    case HostedAuth::OtpType::Recovery:
+        return QStringLiteral("recovery");
+    case HostedAuth::OtpType::MagicLink:
+        return QStringLiteral("magiclink");
+    }
+    return QStringLiteral("email");
+}
+
+QList<QPair<QString, QString>> grantType(const QString& grant)
+{
+    QList<QPair<QString, QString>> query;
+    query << qMakePair(QStringLiteral("grant_type"), grant);
+    return query;
+}
+
+QString scopeName(HostedAuth::SignOutScope scope)
+{
+    switch (scope) {
+    case HostedAuth::SignOutScope::Local:
+        return QStringLiteral("local");
+    case HostedAuth::SignOutScope::Global:
+        return QStringLiteral("global");
+    case HostedAuth::SignOutScope::Others:
+        return QStringLiteral("others");
+    }
+    return QStringLiteral("local");
+}
+
+}  // namespace
+
+HostedAuth::HostedAuth(HostedHttp& http, SecretStore& store, const Clock& clock, QString storageKey,
+                       std::chrono::seconds refreshMargin, QObject* parent)
+    : QObject(parent),
+      m_http(http),
+      m_store(store),
+      m_clock(clock),
+      m_storageKey(std::move(storageKey)),
+      m_refreshMargin(refreshMargin)
+{
+    m_autoRefresh.setInterval(std::chrono::seconds(10));
+    connect(&m_autoRefresh, &QTimer::timeout, this, &HostedAuth::autoRefreshTick);
+    connect(this, &HostedAuth::authStateChanged, this, [this](Event event) {
+        if (event == Event::SignedOut)
+            m_autoRefresh.stop();
+        else if (!m_autoRefresh.isActive())
+            m_autoRefresh.start();
+    });
+}
+
+void HostedAuth::setAutoRefreshInterval(std::chrono::milliseconds interval)
+{
+    m_autoRefresh.setInterval(interval);
+}
+
+void HostedAuth::autoRefreshTick()
+{
+    if (!m_session || m_refreshing || !m_session->expiresWithin(m_refreshMargin, m_clock))
+        return;
+    // Runs on its own; a failure is logged, and a refusal has signed the user out.
+    [](HostedAuth* self) -> QCoro::Task<> {
+        try {
+            co_await self->refreshSession();
+        } catch (const HostedError& error) {
+            qCWarning(lcAuth).noquote() << "⚠️ Background session refresh failed:" << error.message();
+        }
+    }(this);
+}
+
+// GCC 12 moves out of `*member` in a co_return statement; coroutines return this copy instead.
+HostedSession HostedAuth::currentCopy() const
+{
+    return *m_session;
+}
+
+std::optional<HostedUser> HostedAuth::currentUser() const
+{
+    if (!m_session)
+        return std::nullopt;
+    return m_session->user;
+}
+
+void HostedAuth::throwAuthError(const HostedResponse& response) const
+{
+    const QJsonObject body = response.json().object();
+    QString message;
+    for (const char* key : {"msg", "message", "error_description", "error"}) {
+        if (body.value(QLatin1String(key)).isString()) {
+            message = body.value(QLatin1String(key)).toString();
+            break;
+        }
+    }
+    if (message.isEmpty())
+        message = response.body.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status)
+                                          : QString::fromUtf8(response.body.left(500));
+    QString code = body.value(QLatin1String("code")).isString()
+                       ? body.value(QLatin1String("code")).toString()
+                       : body.value(QLatin1String("error_code")).toString();
+    if (code.isEmpty())
+        code = QString::fromUtf8(response.headers.value("x-sb-error-code"));
+    throw HostedError(HostedError::Kind::Auth, message, response.status, code);
+}
+
+QCoro::Task<HostedResponse> HostedAuth::call(QByteArray method, QString path, QJsonObject body,
+                                             QList<QPair<QString, QString>> query, QString bearer)
+{
+    HostedRequest request;
+    request.method = std::move(method);
+    request.path = QStringLiteral("/auth/v1") + path;
+    request.query = std::move(query);
+    request.bearer = std::move(bearer);
+    // Asks for the current error shape: {"code": "...", "message": "..."}.
+    request.headers << qMakePair(QByteArrayLiteral("X-Supabase-Api-Version"),
+                                 QByteArrayLiteral("2024-01-01"));
+    if (request.method != "GET")
+        request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await m_http.send(std::move(request));
+}
+
+QCoro::Task<> HostedAuth::setSession(HostedSession session, Event event)
+{
+    m_session = std::move(session);
+    const QByteArray stored = QJsonDocument(m_session->toJson()).toJson(QJsonDocument::Compact);
+    if (!co_await m_store.write(m_storageKey, stored))
+        qCWarning(lcAuth) << "⚠️ The session could not be stored; it lasts until the app closes";
+    Q_EMIT authStateChanged(event);
+}
+
+QCoro::Task<> HostedAuth::clearSession()
+{
+    const bool hadSession = m_session.has_value();
+    m_session.reset();
+    co_await m_store.remove(m_storageKey);
+    if (hadSession)
+        Q_EMIT authStateChanged(Event::SignedOut);
+}
+
+QCoro::Task<HostedSession> HostedAuth::signInWithPassword(QString email, QString password)
+{
+    qCDebug(lcAuth) << "🔐 Signing in with password";
+    QJsonObject body;
+    body.insert(QStringLiteral("email"), email.trimmed());
+    body.insert(QStringLiteral("password"), password);
+    const auto response =
+        co_await call("POST", QStringLiteral("/token"), body, grantType(QStringLiteral("password")));
+    if (response.status >= 400)
+        throwAuthError(response);
+    auto session = HostedSession::fromJson(response.json().object(), m_clock);
+    if (!session)
+        throw HostedError(HostedError::Kind::Auth, QStringLiteral("The sign-in reply holds no session"),
+                          response.status);
+    co_await setSession(*session, Event::SignedIn);
+    qCDebug(lcAuth) << "✅ Signed in";
+    co_return currentCopy();
+}
+
+QCoro::Task<HostedAuthResponse> HostedAuth::signUp(QString email, QString password, QJsonObject data)
+{
+    qCDebug(lcAuth) << "👤 Signing up";
+    QJsonObject request;
+    request.insert(QStringLiteral("email"), email.trimmed());
+    request.insert(QStringLiteral("password"), password);
+    request.insert(QStringLiteral("data"), data);
+    const auto response = co_await call("POST", QStringLiteral("/signup"), request);
+    if (response.status >= 400)
+        throwAuthError(response);
+    const QJsonObject body = response.json().object();
+    HostedAuthResponse result;
+    if (auto session = HostedSession::fromJson(body, m_clock)) {
+        co_await setSession(*session, Event::SignedIn);
+        result.session = m_session;
+        result.user = m_session->user;
+    } else {
+        // Confirmation pending: the body is the user itself.
+        result.user = HostedUser::fromJson(body);
+    }
+    co_return result;
+}
+
+QCoro::Task<> HostedAuth::signInWithOtp(QString email, bool shouldCreateUser)
+{
+    qCDebug(lcAuth) << "📧 Sending a one-time code";
+    QJsonObject body;
+    body.insert(QStringLiteral("email"), email.trimmed());
+    body.insert(QStringLiteral("create_user"), shouldCreateUser);
+    body.insert(QStringLiteral("data"), QJsonObject());
+    const auto response = co_await call("POST", QStringLiteral("/otp"), body);
+    if (response.status >= 400)
+        throwAuthError(response);
+}
+
+QCoro::Task<HostedAuthResponse> HostedAuth::verifyOtp(QString email, QString token, OtpType type)
+{
+    qCDebug(lcAuth) << "🔑 Verifying a one-time code";
+    QJsonObject request;
+    request.insert(QStringLiteral("email"), email.trimmed());
+    request.insert(QStringLiteral("token"), token.trimmed());
+    request.insert(QStringLiteral("type"), otpTypeName(type));
+    const auto response = co_await call("POST", QStringLiteral("/verify"), request);
+    if (response.status >= 400)
+        throwAuthError(response);
+    const QJsonObject body = response.json().object();
+    HostedAuthResponse result;
+    if (auto session = HostedSession::fromJson(body, m_clock)) {
+        co_await setSession(*session, Event::SignedIn);
+        result.session = m_session;
+        result.user = m_session->user;
+    } else {
+        result.user = HostedUser::fromJson(body.value(QLatin1String("user")).toObject());
+    }
+    co_return result;
+}
+
+QCoro::Task<> HostedAuth::resetPasswordForEmail(QString email)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("email"), email.trimmed());
+    const auto response = co_await call("POST", QStringLiteral("/recover"), body);
+    if (response.status >= 400)
+        throwAuthError(response);
+}
+
+QCoro::Task<HostedUser> HostedAuth::updateUser(QString password, QJsonObject data)
+{
+    const QString bearer = co_await bearerToken();
+    if (!m_session)
+        throw HostedError(HostedError::Kind::Auth, QStringLiteral("Auth session missing!"), 401,
+                          QStringLiteral("no_authorization"));
+    QJsonObject body;
+    if (!password.isEmpty())
+        body.insert(QStringLiteral("password"), password);
+    if (!data.isEmpty())
+        body.insert(QStringLiteral("data"), data);
+    const auto response = co_await call("PUT", QStringLiteral("/user"), body, {}, bearer);
+    if (response.status >= 400)
+        throwAuthError(response);
+    auto user = HostedUser::fromJson(response.json().object());
+    if (!user)
+        throw HostedError(HostedError::Kind::Auth, QStringLiteral("The reply holds no user"),
+                          response.status);
+    if (m_session) {
+        HostedSession updated = *m_session;
+        updated.user = *user;
+        co_await setSession(std::move(updated), Event::UserUpdated);
+    }
+    qCDebug(lcAuth) << "✅ User updated";
+    co_return *user;
+}
+
+QCoro::Task<HostedUser> HostedAuth::getUser()
+{
+    const QString bearer = co_await bearerToken();
+    if (!m_session)
+        throw HostedError(HostedError::Kind::Auth, QStringLiteral("Auth session missing!"), 401,
+                          QStringLiteral("no_authorization"));
+    const auto response = co_await call("GET", QStringLiteral("/user"), {}, {}, bearer);
+    if (response.status >= 400)
+        throwAuthError(response);
+    auto user = HostedUser::fromJson(response.json().object());
+    if (!user)
+        throw HostedError(HostedError::Kind::Auth, QStringLiteral("The reply holds no user"),
+                          response.status);
+    co_return *user;
+}
+
+QCoro::Task<> HostedAuth::signOut(SignOutScope scope)
+{
+    qCDebug(lcAuth) << "🚪 Signing out";
+    if (!m_session) {
+        co_await clearSession();
+        co_return;
+    }
+    QString bearer;
+    bool sessionGone = false;
+    try {
+        bearer = co_await bearerToken();
+    } catch (const HostedError& error) {
+        // A refresh the server refused has forgotten the session already.
+        if (error.kind() != HostedError::Kind::Auth)
+            throw;
+        sessionGone = true;
+    }
+    if (!sessionGone && m_session) {
+        QList<QPair<QString, QString>> query;
+        query << qMakePair(QStringLiteral("scope"), scopeName(scope));
+        const auto response = co_await call("POST", QStringLiteral("/logout"), QJsonObject(), query, bearer);
+        // The server no longer knowing the session is as good as ending it.
+        if (response.status >= 400 && response.status != 401 && response.status != 403 &&
+            response.status != 404)
+            throwAuthError(response);
+    }
+    co_await clearSession();
+    qCDebug(lcAuth) << "✅ Signed out";
+}
+
+QCoro::Task<bool> HostedAuth::restoreSession()
+{
+    const auto stored = co_await m_store.read(m_storageKey);
+    if (!stored) {
+        qCDebug(lcAuth) << "🔍 No stored session";
+        co_return false;
+    }
+    auto session = HostedSession::fromJson(QJsonDocument::fromJson(*stored).object(), m_clock);
+    if (!session || session->refreshToken.isEmpty()) {
+        qCWarning(lcAuth) << "⚠️ The stored session is unreadable; forgetting it";
+        co_await m_store.remove(m_storageKey);
+        co_return false;
+    }
+    m_session = std::move(session);
+    if (m_session->expiresWithin(m_refreshMargin, m_clock)) {
+        try {
+            co_await refreshSession();
+        } catch (const HostedError& error) {
+            qCWarning(lcAuth).noquote() << "⚠️ Session refresh at restore failed:" << error.message();
+        }
+        // A refusal forgot the session; a network failure keeps it for a later try.
+        if (!m_session)
+            co_return false;
+    }
+    qCDebug(lcAuth) << "✅ Session restored";
+    Q_EMIT authStateChanged(Event::SignedIn);
+    co_return true;
+}
+
+QCoro::Task<HostedSession> HostedAuth::refreshSession()
+{
+    if (m_refreshing) {
+        co_await qCoro(this, &HostedAuth::refreshFinished);
+        if (m_refreshError)
+            std::rethrow_exception(m_refreshError);
+        if (!m_session)
+            throw HostedError(HostedError::Kind::Auth, QStringLiteral("Auth session missing!"), 400,
+                              QStringLiteral("session_not_found"));
+        co_return currentCopy();
+    }
+    if (!m_session || m_session->refreshToken.isEmpty())
+        throw HostedError(HostedError::Kind::Auth, QStringLiteral("Auth session missing!"), 400,
+                          QStringLiteral("session_not_found"));
+    m_refreshing = true;
+    m_refreshError = nullptr;
+    qCDebug(lcAuth) << "🔄 Refreshing the session";
+    try {
+        QJsonObject body;
+        body.insert(QStringLiteral("refresh_token"), m_session->refreshToken);
+        const auto response =
+            co_await call("POST", QStringLiteral("/token"), body, grantType(QStringLiteral("refresh_token")));
+        if (response.status >= 400) {
+            // The server refused the token: this session is over. A server failure keeps it.
+            if (response.status < 500)
+                co_await clearSession();
+            throwAuthError(response);
+        }
+        auto session = HostedSession::fromJson(response.json().object(), m_clock);
+        if (!session)
+            throw HostedError(HostedError::Kind::Auth, QStringLiteral("The refresh reply holds no session"),
+                              response.status);
+        co_await setSession(*session, Event::TokenRefreshed);
+    } catch (...) {
+        m_refreshError = std::current_exception();
+    }
+    m_refreshing = false;
+    Q_EMIT refreshFinished();
+    if (m_refreshError)
+        std::rethrow_exception(m_refreshError);
+    co_return currentCopy();
+}
+
+QCoro::Task<QString> HostedAuth::bearerToken()
+{
+    if (!m_session) {
+        QString anonymous = m_http.anonKey();
+        co_return anonymous;
+    }
+    if (m_session->expiresWithin(m_refreshMargin, m_clock)) {
+        std::exception_ptr failure;
+        try {
+            co_await refreshSession();
+        } catch (const HostedError&) {
+            failure = std::current_exception();
+        }
+        // A token that has not run out yet still serves while the network is away.
+        if (failure) {
+            if (m_session && !m_session->expiresWithin(std::chrono::seconds(0), m_clock)) {
+                QString token = m_session->accessToken;
+                co_return token;
+            }
+            std::rethrow_exception(failure);
+        }
+    }
+    // Copied into a local before co_return: GCC 12 returns an empty value for a conditional
+    // expression of two lvalues there.
+    QString token = m_http.anonKey();
+    if (m_session)
+        token = m_session->accessToken;
+    co_return token;
+}
+
+}  // namespace zuvelo

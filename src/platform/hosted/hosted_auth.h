@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/utils/clock.h"
+#include "platform/hosted/hosted_http.h"
+#include "platform/hosted/hosted_session.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+
+namespace zuvelo {
+
+class SecretStore;
+
+// What a sign-up or a code verification answers: a session when the user is signed in, the
+// user alone when the address still has to be confirmed.
+struct HostedAuthResponse {
+    std::optional<HostedSession> session;
+    std::optional<HostedUser> user;
+};
+
+// The authentication part of the hosted backend client: password sign-in, sign-up, e-mail
+// one-time codes, password change, sign-out, and the session with its refresh. The session is
+// kept in the secret store (never in a plain file, never in a log line) and restored at start.
+class HostedAuth : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Event { SignedIn, SignedOut, TokenRefreshed, UserUpdated };
+    Q_ENUM(Event)
+    enum class OtpType { Email, Signup, Recovery, MagicLink };
+    enum class SignOutScope { Local, Global, Others };
+
+    HostedAuth(HostedHttp& http, SecretStore& store, const Clock& clock, QString storageKey,
+               std::chrono::seconds refreshMargin, QObject* parent = nullptr);
+
+    const std::optional<HostedSession>& currentSession() const { return m_session; }
+    std::optional<HostedUser> currentUser() const;
+    bool isSignedIn() const { return m_session.has_value(); }
+
+    QCoro::Task<HostedSession> signInWithPassword(QString email, QString password);
+    QCoro::Task<HostedAuthResponse> signUp(QString email, QString password, QJsonObject data = {});
+    // Sends an e-mail one-time code; shouldCreateUser false refuses unknown addresses.
+    QCoro::Task<> signInWithOtp(QString email, bool shouldCreateUser = true);
+    QCoro::Task<HostedAuthResponse> verifyOtp(QString email, QString token, OtpType type = OtpType::Email);
+    QCoro::Task<> resetPasswordForEmail(QString email);
+    // Sets the signed-in user's password (and merges user metadata when given).
+    QCoro::Task<HostedUser> updateUser(QString password, QJsonObject data = {});
+    // Asks the server who the current token belongs to.
+    QCoro::Task<HostedUser> getUser();
+    // Ends the session on the server and here. A session the server no longer knows still
+    // ends here.
+    QCoro::Task<> signOut(SignOutScope scope = SignOutScope::Local);
+
+    // Reads the stored session; refreshes it when it runs out soon. False when there is none
+    // or the server refused it (then it is forgotten).
+    QCoro::Task<bool> restoreSession();
+    // Trades the refresh token for a new session. Concurrent callers share one request.
+    QCoro::Task<HostedSession> refreshSession();
+    // The bearer for the next call: the access token, refreshed first when it runs out within
+    // the margin, or the anonymous key when signed out.
+    QCoro::Task<QString> bearerToken();
+
+    // While signed in, a timer checks every interval whether the access token runs out within
+    // the margin and refreshes it, so a token read from currentSession() stays usable.
+    void setAutoRefreshInterval(std::chrono::milliseconds interval);
+
+Q_SIGNALS:
+    void authStateChanged(zuvelo::HostedAuth::Event event);
+    void refreshFinished();
+
+private:
+    QCoro::Task<HostedResponse> call(QByteArray method, QString path, QJsonObject body,
+                                     QList<QPair<QString, QString>> query = {}, QString bearer = {});
+    QCoro::Task<> setSession(HostedSession session, Event event);
+    QCoro::Task<> clearSession();
+    [[noreturn]] void throwAuthError(const HostedResponse& response) const;
+    HostedSession currentCopy() const;
+    void autoRefreshTick();
+
+    HostedHttp& m_http;
+    SecretStore& m_store;
+    const Clock& m_clock;
+    QString m_storageKey;
+    std::chrono::seconds m_refreshMargin;
+    std::optional<HostedSession> m_session;
+    bool m_refreshing = false;
+    QTimer m_autoRefresh;
+    std::exception_ptr m_refreshError;
+};
+
+}  // namespace zuvelo

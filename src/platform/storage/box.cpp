@@ -1,0 +1,153 @@
+#include "platform/storage/box.h"
+
+#include "platform/storage/sqlite_connection.h"
+#include "platform/storage/storage_error.h"
+
+namespace zuvelo {
+
+namespace {
+
+QByteArray sqlFor(const char* pattern, const QByteArray& table)
+{
+    return QByteArray(pattern).replace("%T", table);
+}
+
+} // namespace
+
+Box::Box(std::shared_ptr<SqliteConnection> connection, QString name)
+    : m_connection(std::move(connection)),
+      m_name(std::move(name))
+{
+    // The name was checked against [a-z_]+ by BoxStore, so it is safe to place in SQL.
+    const QByteArray table = tableName().toLatin1();
+    m_getSql = sqlFor("SELECT value FROM %T WHERE key = ?1", table);
+    m_putSql = sqlFor("INSERT INTO %T (key, value) VALUES (?1, ?2) "
+                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                      table);
+    m_removeSql = sqlFor("DELETE FROM %T WHERE key = ?1", table);
+    m_clearSql = sqlFor("DELETE FROM %T", table);
+    m_countSql = sqlFor("SELECT count(*) FROM %T", table);
+    m_keysSql = sqlFor("SELECT key FROM %T ORDER BY key", table);
+    m_entriesSql = sqlFor("SELECT key, value FROM %T ORDER BY key", table);
+}
+
+QString Box::tableName() const
+{
+    return QStringLiteral("box_") + m_name;
+}
+
+bool Box::contains(const QString& key) const
+{
+    return getRaw(key).has_value();
+}
+
+qint64 Box::count() const
+{
+    auto query = m_connection->statement(m_countSql);
+    return query.next() ? query.integer(0) : 0;
+}
+
+std::optional<QByteArray> Box::getRaw(const QString& key) const
+{
+    auto query = m_connection->statement(m_getSql);
+    query.bind(1, key);
+    if (!query.next())
+        return std::nullopt;
+    qsizetype size = 0;
+    const char* data = query.utf8(0, &size);
+    return QByteArray(data, size);
+}
+
+std::optional<QJsonDocument> Box::getJson(const QString& key) const
+{
+    const auto raw = getRaw(key);
+    if (!raw)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*raw, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw StorageError(QStringLiteral("Stored value of box '%1' is not valid JSON: %2")
+                               .arg(m_name, error.errorString()));
+    return document;
+}
+
+void Box::put(const QString& key, const QJsonObject& value)
+{
+    putRaw(key, QJsonDocument(value).toJson(QJsonDocument::Compact));
+}
+
+void Box::put(const QString& key, const QJsonArray& value)
+{
+    putRaw(key, QJsonDocument(value).toJson(QJsonDocument::Compact));
+}
+
+void Box::putRaw(const QString& key, QByteArrayView json)
+{
+    m_connection->transaction([&] {
+        auto query = m_connection->statement(m_putSql);
+        query.bind(1, key);
+        query.bindUtf8(2, json.data(), json.size());
+        query.run();
+    });
+}
+
+void Box::putAll(const QList<std::pair<QString, QByteArray>>& entries)
+{
+    m_connection->transaction([&] {
+        for (const auto& [key, json] : entries) {
+            auto query = m_connection->statement(m_putSql);
+            query.bind(1, key);
+            query.bindUtf8(2, json.constData(), json.size());
+            query.run();
+        }
+    });
+}
+
+void Box::remove(const QString& key)
+{
+    removeAll({key});
+}
+
+void Box::removeAll(const QStringList& keys)
+{
+    m_connection->transaction([&] {
+        for (const QString& key : keys) {
+            auto query = m_connection->statement(m_removeSql);
+            query.bind(1, key);
+            query.run();
+        }
+    });
+}
+
+void Box::clear()
+{
+    m_connection->transaction([&] { m_connection->statement(m_clearSql).run(); });
+}
+
+QStringList Box::keys() const
+{
+    QStringList result;
+    auto query = m_connection->statement(m_keysSql);
+    while (query.next())
+        result << query.text(0);
+    return result;
+}
+
+QList<QByteArray> Box::rawValues() const
+{
+    QList<QByteArray> result;
+    forEach([&](const QString&, QByteArrayView json) { result << json.toByteArray(); });
+    return result;
+}
+
+void Box::forEach(const std::function<void(const QString& key, QByteArrayView json)>& visit) const
+{
+    auto query = m_connection->statement(m_entriesSql);
+    while (query.next()) {
+        qsizetype size = 0;
+        const char* data = query.utf8(1, &size);
+        visit(query.text(0), QByteArrayView(data, size));
+    }
+}
+
+} // namespace zuvelo

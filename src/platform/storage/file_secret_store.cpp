@@ -1,0 +1,93 @@
+#include "platform/storage/file_secret_store.h"
+
+#include "core/logging/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace zuvelo {
+
+namespace {
+
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+FileSecretStore::FileSecretStore(QString directory) : m_directory(std::move(directory)) {}
+
+QString FileSecretStore::filePath() const
+{
+    return QDir(m_directory).filePath(QString::fromLatin1(kFileName));
+}
+
+QJsonObject FileSecretStore::load() const
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) {
+        qCWarning(lcStorage) << "⚠️ Secret file is unreadable; treating it as empty";
+        return {};
+    }
+    return document.object();
+}
+
+bool FileSecretStore::save(const QJsonObject& secrets)
+{
+    if (!QDir().mkpath(m_directory))
+        return false;
+    QSaveFile file(filePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Restrict the temporary file before any secret is written into it; the rename keeps the mode.
+    if (!file.setPermissions(kOwnerOnly)) {
+        file.cancelWriting();
+        return false;
+    }
+    file.write(QJsonDocument(secrets).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+std::optional<QByteArray> FileSecretStore::readNow(const QString& key) const
+{
+    const QJsonValue value = load().value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return QByteArray::fromBase64(value.toString().toLatin1());
+}
+
+bool FileSecretStore::writeNow(const QString& key, const QByteArray& value)
+{
+    QJsonObject secrets = load();
+    secrets.insert(key, QString::fromLatin1(value.toBase64()));
+    return save(secrets);
+}
+
+bool FileSecretStore::removeNow(const QString& key)
+{
+    QJsonObject secrets = load();
+    if (!secrets.contains(key))
+        return true;
+    secrets.remove(key);
+    return save(secrets);
+}
+
+QCoro::Task<std::optional<QByteArray>> FileSecretStore::read(QString key)
+{
+    co_return readNow(key);
+}
+
+QCoro::Task<bool> FileSecretStore::write(QString key, QByteArray value)
+{
+    co_return writeNow(key, value);
+}
+
+QCoro::Task<bool> FileSecretStore::remove(QString key)
+{
+    co_return removeNow(key);
+}
+
+} // namespace zuvelo

@@ -1,0 +1,213 @@
+#include "platform/storage/sqlite_connection.h"
+
+#include "platform/storage/storage_error.h"
+
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace zuvelo {
+
+namespace {
+
+// How long a statement waits for another connection's write to finish before giving up.
+constexpr int kBusyTimeoutMs = 5000;
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString& path) : m_path(path), m_owner(QThread::currentThread())
+{
+    // NOMUTEX: each connection stays on one thread, so SQLite's own per-call locking is wasted.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString cause =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw StorageError(QStringLiteral("Could not open the database: ") + cause);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    try {
+        // WAL: readers never block the writer, and a killed writer leaves the last commit intact.
+        // synchronous=NORMAL keeps every commit across a crash of the process; only a power cut
+        // may lose the newest commits, never consistency.
+        {
+            auto mode = statement("PRAGMA journal_mode=WAL");
+            if (!mode.next() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+                throw StorageError(QStringLiteral("Could not switch the database to write-ahead logging"));
+        }
+        exec("PRAGMA synchronous=NORMAL");
+    } catch (...) {
+        for (sqlite3_stmt* stmt : std::as_const(m_statements))
+            sqlite3_finalize(stmt);
+        sqlite3_close(m_db);
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (sqlite3_stmt* stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    sqlite3_close(m_db);
+}
+
+void SqliteConnection::exec(const char* sql)
+{
+    checkThread();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString cause = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw StorageError(QStringLiteral("Database statement failed: ") + cause);
+    }
+}
+
+SqliteStatement SqliteConnection::statement(const QByteArray& sql)
+{
+    checkThread();
+    sqlite3_stmt* cached = m_statements.value(sql);
+    // A statement still stepping (a caller reading rows while it runs the same SQL again) gets a
+    // one-off copy, so neither resets the other.
+    if (cached && !sqlite3_stmt_busy(cached))
+        return SqliteStatement(*this, cached, false);
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()),
+                                      cached ? 0 : SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc, "preparing a statement");
+    if (cached)
+        return SqliteStatement(*this, stmt, true);
+    m_statements.insert(sql, stmt);
+    return SqliteStatement(*this, stmt, false);
+}
+
+void SqliteConnection::transaction(const std::function<void()>& body)
+{
+    checkThread();
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        try {
+            body();
+        } catch (...) {
+            --m_transactionDepth;
+            throw;
+        }
+        --m_transactionDepth;
+        return;
+    }
+    statement("BEGIN IMMEDIATE").run();
+    m_transactionDepth = 1;
+    try {
+        body();
+        statement("COMMIT").run();
+        m_transactionDepth = 0;
+    } catch (...) {
+        m_transactionDepth = 0;
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteConnection::checkThread() const
+{
+    if (QThread::currentThread() != m_owner)
+        throw StorageError(
+            QStringLiteral("Database connection used from a thread other than the one that opened it"));
+}
+
+void SqliteConnection::fail(int code, const char* step) const
+{
+    const QString cause = m_db && sqlite3_errcode(m_db) == code ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                                                : QString::fromUtf8(sqlite3_errstr(code));
+    throw StorageError(QStringLiteral("Database error while %1: %2").arg(QLatin1String(step), cause));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (m_oneOff) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void SqliteStatement::bind(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    bindUtf8(index, utf8.constData(), utf8.size());
+}
+
+void SqliteStatement::bindUtf8(int index, const char* data, qsizetype size)
+{
+    const int rc =
+        sqlite3_bind_text64(m_stmt, index, data, sqlite3_uint64(size), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        m_connection.fail(rc, "binding a value");
+}
+
+void SqliteStatement::bind(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        m_connection.fail(rc, "binding a value");
+}
+
+void SqliteStatement::bind(int index, double value)
+{
+    const int rc = sqlite3_bind_double(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        m_connection.fail(rc, "binding a value");
+}
+
+bool SqliteStatement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_connection.fail(rc, "running a statement");
+}
+
+void SqliteStatement::run()
+{
+    while (next()) {
+    }
+}
+
+int SqliteStatement::columnType(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    qsizetype size = 0;
+    const char* data = utf8(column, &size);
+    return QString::fromUtf8(data, size);
+}
+
+const char* SqliteStatement::utf8(int column, qsizetype* size) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    *size = sqlite3_column_bytes(m_stmt, column);
+    return data ? data : "";
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double SqliteStatement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+} // namespace zuvelo

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class QThread;
+
+namespace zuvelo {
+
+class SqliteStatement;
+
+// One SQLite connection, used only on the thread that opened it (SQLite handles are not shared
+// between threads here; a worker opens its own connection to the same file). Prepared statements
+// are cached per SQL text, so the hot paths never re-parse. Every failure throws StorageError.
+class SqliteConnection {
+public:
+    explicit SqliteConnection(const QString& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    const QString& path() const { return m_path; }
+
+    // Runs SQL without parameters or results (schema, pragmas).
+    void exec(const char* sql);
+
+    // The cached prepared statement for this SQL, reset and with its bindings cleared.
+    SqliteStatement statement(const QByteArray& sql);
+
+    // Runs body inside one transaction (BEGIN IMMEDIATE, so a writer never deadlocks upgrading a
+    // read lock). A call inside an open transaction joins it. Any exception rolls back and
+    // propagates; nothing of the body is kept.
+    void transaction(const std::function<void()>& body);
+
+    // Throws unless called on the thread that opened the connection.
+    void checkThread() const;
+
+    // Throws StorageError for a non-OK SQLite result code, naming the step.
+    [[noreturn]] void fail(int code, const char* step) const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    QThread* m_owner = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> m_statements;
+    int m_transactionDepth = 0;
+};
+
+// A borrowed, reset prepared statement: bind, then step; resets itself when it goes away so the
+// cached statement releases its read snapshot at once.
+class SqliteStatement {
+public:
+    SqliteStatement(const SqliteConnection& connection, sqlite3_stmt* stmt, bool oneOff)
+        : m_connection(connection),
+          m_stmt(stmt),
+          m_oneOff(oneOff)
+    {}
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    void bind(int index, const QString& text);
+    void bindUtf8(int index, const char* data, qsizetype size);
+    void bind(int index, qint64 value);
+    void bind(int index, double value);
+
+    // true while a row is available.
+    bool next();
+    // Runs a statement that returns no rows.
+    void run();
+
+    int columnType(int column) const;
+    QString text(int column) const;
+    // The column's UTF-8 bytes, valid until the next step.
+    const char* utf8(int column, qsizetype* size) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+
+private:
+    const SqliteConnection& m_connection;
+    sqlite3_stmt* m_stmt;
+    bool m_oneOff;
+};
+
+} // namespace zuvelo

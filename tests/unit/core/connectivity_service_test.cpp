@@ -1,0 +1,164 @@
+#include "core/services/connectivity_service.h"
+
+#include "support/log_capture.h"
+
+#include <QCoro/QCoroTask>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using zuvelo::ConnectivityService;
+
+namespace {
+
+class FakeTypes final : public zuvelo::NetworkTypesSource {
+public:
+    explicit FakeTypes(QStringList types, bool fails = false) : m_types(std::move(types)), m_fails(fails) {}
+    QStringList currentTypes() override
+    {
+        if (m_fails)
+            throw std::runtime_error("platform says no");
+        return m_types;
+    }
+    void change(QStringList types)
+    {
+        m_types = types;
+        emit typesChanged(types);
+    }
+
+private:
+    QStringList m_types;
+    bool m_fails;
+};
+
+// A loopback peer that answers every request with one status, or never answers at all.
+class LoopbackPeer {
+public:
+    explicit LoopbackPeer(int status) : m_status(status)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                if (m_status == 0)
+                    continue;  // accept and stay silent
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, this] {
+                    socket->readAll();
+                    socket->write(QStringLiteral("HTTP/1.1 %1 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                                      .arg(m_status)
+                                      .toLatin1());
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+    int m_status;
+};
+
+QUrl refusedUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const auto port = probe.serverPort();
+    probe.close();  // nothing listens there any more
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+}
+
+struct Outcome {
+    bool hasInternet;
+    bool connected;
+    QList<bool> published;
+};
+
+Outcome check(QStringList types, QList<QUrl> endpoints, bool platformFails = false,
+              std::chrono::milliseconds requestTimeout = 2s, std::chrono::milliseconds probeTimeout = 4s)
+{
+    ConnectivityService service(std::make_unique<FakeTypes>(types, platformFails),
+                                {endpoints, requestTimeout, probeTimeout});
+    QSignalSpy spy(&service, &ConnectivityService::connectionResult);
+    QCoro::waitFor(service.checkConnectivity());
+    Outcome outcome{service.hasInternetAccess(), service.isConnected(), {}};
+    for (const auto& args : spy)
+        outcome.published << args.at(0).toBool();
+    return outcome;
+}
+
+TEST(ConnectivityService, NoNetworkAndNoEndpointMeansOffline)
+{
+    const auto outcome = check({QStringLiteral("none")}, {refusedUrl(), refusedUrl()});
+    EXPECT_FALSE(outcome.hasInternet);
+    EXPECT_FALSE(outcome.connected);
+    EXPECT_EQ(outcome.published, QList<bool>{false});
+}
+
+TEST(ConnectivityService, NetworkUpButNoEndpointKeepsConnectedWithoutInternet)
+{
+    const auto outcome = check({QStringLiteral("wifi")}, {refusedUrl()});
+    EXPECT_FALSE(outcome.hasInternet);
+    EXPECT_TRUE(outcome.connected);
+    EXPECT_EQ(outcome.published, QList<bool>{false});
+}
+
+TEST(ConnectivityService, AnyHttpStatusCountsAsReachable)
+{
+    LoopbackPeer notFound(404);
+    LogCapture log;
+    const auto outcome = check({QStringLiteral("none")}, {notFound.url()});
+    EXPECT_TRUE(outcome.hasInternet);
+    EXPECT_TRUE(outcome.connected);  // the probe wins over the reported types
+    EXPECT_EQ(outcome.published, QList<bool>{true});
+    EXPECT_TRUE(log.contains(QStringLiteral("✅ Internet access verified via")));
+}
+
+TEST(ConnectivityService, SilentEndpointTimesOutAndTheNextOneAnswers)
+{
+    LoopbackPeer silent(0);
+    LoopbackPeer ok(200);
+    LogCapture log;
+    const auto outcome = check({QStringLiteral("ethernet")}, {silent.url(), ok.url()}, false, 300ms, 4s);
+    EXPECT_TRUE(outcome.hasInternet);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("⚠️ Failed to reach")).size(), 1);
+}
+
+TEST(ConnectivityService, OverallLimitCountsAsNoInternet)
+{
+    LoopbackPeer silent(0);
+    LogCapture log;
+    const auto outcome = check({QStringLiteral("wifi")}, {silent.url()}, false, 3s, 200ms);
+    EXPECT_FALSE(outcome.hasInternet);
+    EXPECT_TRUE(outcome.connected);
+    EXPECT_EQ(outcome.published, QList<bool>{false});
+    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Internet access check timed out")));
+}
+
+TEST(ConnectivityService, PlatformFailureCountsAsOnline)
+{
+    const auto outcome = check({}, {refusedUrl()}, true);
+    EXPECT_TRUE(outcome.hasInternet);
+    EXPECT_TRUE(outcome.connected);
+    EXPECT_EQ(outcome.published, QList<bool>{true});
+}
+
+TEST(ConnectivityService, InitializeChecksThenFollowsNetworkChanges)
+{
+    LoopbackPeer ok(200);
+    auto types = std::make_unique<FakeTypes>(QStringList{QStringLiteral("wifi")});
+    FakeTypes* source = types.get();
+    ConnectivityService service(std::move(types), {{ok.url()}, 2s, 4s});
+    QSignalSpy spy(&service, &ConnectivityService::connectionResult);
+    QCoro::waitFor(service.initialize());
+    ASSERT_EQ(spy.size(), 1);
+    source->change({QStringLiteral("ethernet")});
+    ASSERT_TRUE(spy.wait(3000));
+    EXPECT_EQ(spy.size(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "platform/storage/box_store.h"
+#include "platform/storage/storage_error.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace zuvelo;
+
+namespace {
+
+class BoxStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_F(BoxStoreTest, ValuesSurviveReopenAndListInCodePointKeyOrder)
+{
+    const QStringList keys = {u"b"_qs,  u"a"_qs, u"B"_qs,  u"\u00e9"_qs,
+                              u"10"_qs, u"9"_qs, u"_x"_qs, u"a b"_qs};
+    {
+        BoxStore store(dir.path());
+        Box box = store.box(u"channels"_qs);
+        for (const QString& key : keys)
+            box.put(key, QJsonObject{{"id", key}});
+        box.put(u"a"_qs, QJsonObject{{"id", "replaced"}});
+    }
+    BoxStore store(dir.path());
+    Box box = store.box(u"channels"_qs);
+    const QStringList expected = {u"10"_qs, u"9"_qs,   u"B"_qs, u"_x"_qs,
+                                  u"a"_qs,  u"a b"_qs, u"b"_qs, u"\u00e9"_qs};
+    EXPECT_EQ(box.keys(), expected);
+    EXPECT_EQ(box.count(), keys.size());
+    EXPECT_EQ(box.getJson(u"a"_qs)->object().value("id").toString(), u"replaced"_qs);
+    EXPECT_EQ(box.getJson(u"\u00e9"_qs)->object().value("id").toString(), u"\u00e9"_qs);
+    EXPECT_FALSE(box.getRaw(u"missing"_qs).has_value());
+
+    QStringList visited;
+    box.forEach([&](const QString& key, QByteArrayView) { visited << key; });
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(box.rawValues().size(), keys.size());
+}
+
+TEST_F(BoxStoreTest, BoxNamesOutsideLowercaseAndUnderscoreAreRefused)
+{
+    BoxStore store(dir.path());
+    for (const QString& bad : {u""_qs, u"Channels"_qs, u"x1"_qs, u"a b"_qs, u"a;drop table preferences"_qs,
+                               u"box-1"_qs, u"\u00e9t\u00e9"_qs})
+        EXPECT_THROW(store.box(bad), StorageError) << bad.toStdString();
+    EXPECT_NO_THROW(store.box(u"watch_history"_qs));
+}
+
+TEST_F(BoxStoreTest, RemoveClearAndBoxesAreSeparate)
+{
+    BoxStore store(dir.path());
+    Box first = store.box(u"first"_qs);
+    Box second = store.box(u"second"_qs);
+    first.putAll({{u"a"_qs, "{}"}, {u"b"_qs, "[1]"}, {u"c"_qs, "{\"x\":1}"}});
+    second.put(u"a"_qs, QJsonObject{{"other", true}});
+
+    first.remove(u"b"_qs);
+    first.remove(u"never"_qs);
+    EXPECT_EQ(first.keys(), QStringList({u"a"_qs, u"c"_qs}));
+    EXPECT_TRUE(first.getJson(u"c"_qs)->isObject());
+
+    first.clear();
+    EXPECT_EQ(first.count(), 0);
+    EXPECT_TRUE(second.contains(u"a"_qs));
+}
+
+TEST_F(BoxStoreTest, FailedTransactionKeepsNothingOfIt)
+{
+    BoxStore store(dir.path());
+    Box box = store.box(u"items"_qs);
+    box.put(u"kept"_qs, QJsonObject{{"v", 1}});
+    EXPECT_THROW(store.transaction([&] {
+        box.put(u"kept"_qs, QJsonObject{{"v", 2}});
+        box.putAll({{u"new"_qs, "{}"}});
+        store.preferences().set(u"flag"_qs, true);
+        throw StorageError(u"stop"_qs);
+    }),
+                 StorageError);
+    EXPECT_EQ(box.keys(), QStringList{u"kept"_qs});
+    EXPECT_EQ(box.getJson(u"kept"_qs)->object().value("v").toInt(), 1);
+    EXPECT_FALSE(store.preferences().contains(u"flag"_qs));
+}
+
+TEST_F(BoxStoreTest, StoredTextThatIsNotJsonIsAnErrorOnTypedRead)
+{
+    BoxStore store(dir.path());
+    Box box = store.box(u"items"_qs);
+    box.putRaw(u"bad"_qs, "{not json");
+    EXPECT_EQ(*box.getRaw(u"bad"_qs), QByteArray("{not json"));
+    EXPECT_THROW(box.getJson(u"bad"_qs), StorageError);
+}
+
+TEST_F(BoxStoreTest, NestedListingOfTheSameBoxDoesNotDisturbTheOuterOne)
+{
+    BoxStore store(dir.path());
+    Box box = store.box(u"items"_qs);
+    box.putAll({{u"a"_qs, "1"}, {u"b"_qs, "2"}, {u"c"_qs, "3"}});
+    int pairs = 0;
+    box.forEach([&](const QString&, QByteArrayView) {
+        box.forEach([&](const QString&, QByteArrayView) { ++pairs; });
+    });
+    EXPECT_EQ(pairs, 9);
+}
+
+// Threading rule: a store belongs to its thread; a worker opens its own over the same folder and
+// writes in bulk while the main thread keeps reading the last commit.
+TEST_F(BoxStoreTest, WorkerThreadUsesItsOwnConnection)
+{
+    BoxStore store(dir.path());
+    Box box = store.box(u"channels_cache"_qs);
+    box.put(u"before"_qs, QJsonObject{});
+
+    // A plain thread: QFuture::result() may run the job on the waiting thread itself.
+    bool refused = false;
+    std::thread([&] {
+        try {
+            box.count();
+        } catch (const StorageError&) {
+            refused = true;
+        }
+    }).join();
+    EXPECT_TRUE(refused);
+
+    auto writer = QtConcurrent::run([path = dir.path()] {
+        BoxStore own(path);
+        Box cache = own.box(u"channels_cache"_qs);
+        QList<std::pair<QString, QByteArray>> batch;
+        for (int round = 0; round < 10; ++round) {
+            batch.clear();
+            for (int i = 0; i < 2000; ++i)
+                batch.append(
+                    {QStringLiteral("item_%1_%2").arg(round).arg(i), QByteArray("{\"name\":\"x\"}")});
+            cache.putAll(batch);
+        }
+    });
+    qint64 lastSeen = 0;
+    while (!writer.isFinished()) {
+        const qint64 seen = box.count();
+        EXPECT_EQ((seen - 1) % 2000, 0) << "a reader saw half a batch";
+        EXPECT_GE(seen, lastSeen);
+        lastSeen = seen;
+    }
+    writer.waitForFinished();
+    EXPECT_EQ(box.count(), 20001);
+}
+
+} // namespace
