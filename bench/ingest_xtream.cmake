@@ -1,0 +1,1 @@
+# Xtream ingestion benchmarks.

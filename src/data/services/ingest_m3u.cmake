@@ -1,0 +1,2 @@
+# M3U ingestion: the chunked parser and its worker.
+list(APPEND ZUVELO_DATA_SOURCES)

@@ -1,0 +1,2 @@
+# Xtream Codes ingestion: API client, progressive download.
+list(APPEND ZUVELO_DATA_SOURCES)
