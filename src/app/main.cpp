@@ -1,31 +1,119 @@
-#include "app/router/app_router.h"
+#include "app/app.h"
+#include "app/qml/screen_registry.h"
 #include "core/config/build_settings.h"
+#include "core/error/exceptions.h"
+#include "core/l10n/localization.h"
 #include "core/logging/log.h"
+#include "core/logging/redact.h"
+#include "data/datasources/local/local_storage.h"
+#include "platform/hosted/hosted_backend_client.h"
+#include "platform/storage/secret_store.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSettings>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <QCoro/QCoroTask>
+
+#include <clocale>
 
 Q_IMPORT_QML_PLUGIN(Zuvelo_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_SplashPlugin)
+
+namespace {
+
+using namespace zuvelo;
+
+// Runs one start-up step to its end; QCoro::waitFor cannot carry an exception out of a task.
+template <typename T>
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
+{
+    try {
+        co_await std::move(step);
+    } catch (const std::exception& e) {
+        co_return redact(errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+// Start-up could not finish: say so in a window rather than exit without a word.
+int showStartupFailure(QGuiApplication& app, const QString& message)
+{
+    qCCritical(lcApp).noquote() << "❌ Start-up failed:" << message;
+    QQmlApplicationEngine engine;
+    engine.setInitialProperties({{QStringLiteral("message"), message}});
+    engine.loadData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        ApplicationWindow {
+            property string message
+            visible: true; width: 640; height: 360; title: "Zuvelo IPTV"
+            color: "#0F1419"
+            Column {
+                anchors.centerIn: parent; width: parent.width - 64; spacing: 16
+                Label { text: "Zuvelo could not start"; color: "white"; font.pixelSize: 24; font.bold: true }
+                Label { text: message; color: "#B0B8C1"; wrapMode: Text.Wrap; width: parent.width }
+                Button { text: "Quit"; onClicked: Qt.quit() }
+            }
+        })");
+    return engine.rootObjects().isEmpty() ? 1 : app.exec();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
     zuvelo::logging::installRedactingHandler();
+    // libmpv renders through OpenGL: the scene graph must use it from the first window on.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Zuvelo"));
     QGuiApplication::setOrganizationName(QStringLiteral("Zuvelo"));
-    QGuiApplication::setApplicationVersion(QString::fromLatin1(zuvelo::settings::kAppVersion));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(settings::kAppVersion));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    std::setlocale(LC_NUMERIC, "C");  // libmpv parses numbers with the C locale
 
-    zuvelo::AppRouter router(nullptr);
-    zuvelo::AppRouter::setInstance(&router);
+    // Localisation first: every later text may need it. The choice is kept in the app's
+    // settings file, since the preferences store opens later in the sequence.
+    QSettings languageSettings;
+    Localization localization(QStringLiteral(":/translations"),
+                              {[&] { return languageSettings.value(QStringLiteral("language")).toString(); },
+                               [&](const QString& code) { languageSettings.setValue(QStringLiteral("language"), code); }});
+    if (!localization.initialize())
+        return showStartupFailure(app, QStringLiteral("The translations could not be loaded."));
+    qmlRegisterSingletonInstance("Zuvelo.L10n", 1, 0, "Localization", &localization);
+
+    // The hosted backend, with the session a previous run left.
+    HostedBackendClient backend(HostedClientOptions::fromBuildSettings(), SecretStore::platform());
+    bool restored = false;
+    if (const auto failure = QCoro::waitFor(failureOf([&]() -> QCoro::Task<> {
+            restored = co_await backend.auth().restoreSession();
+        }())))
+        qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
+    if (restored) {
+        if (const auto user = backend.auth().currentUser())
+            qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
+    }
+
+    LocalStorage localStorage;
+    if (const auto failure = QCoro::waitFor(failureOf(localStorage.init())))
+        return showStartupFailure(app, *failure);
+
+    MyApp root(localStorage, backend);
+    MyApp::setInstance(&root);
+    ScreenRegistry::instance().add(QStringLiteral("SplashScreen"),
+                                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));  // where our static QML modules live
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
-        return 1;
+        return showStartupFailure(app, QStringLiteral("The main window could not be created."));
     return app.exec();
 }

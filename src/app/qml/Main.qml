@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Widgets
 
 // The application window: the router's pages in one stack, a snack bar for router notices.
 ApplicationWindow {
@@ -41,6 +42,15 @@ ApplicationWindow {
     }
 
     SnackBar { id: snackBar }
+
+    UpdateRequiredDialog {
+        id: updateDialog
+        onOpenFailed: (message) => snackBar.show(message, false)
+    }
+    Connections {
+        target: MyApp
+        function onUpdateAvailable(result) { updateDialog.show(result) }
+    }
 
     // Escape is "back" on the desktop, as the remote's back key is on a TV.
     Shortcut {

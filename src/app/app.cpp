@@ -1,0 +1,303 @@
+#include "app/app.h"
+
+#include "core/config/build_settings.h"
+#include "core/logging/log.h"
+#include "data/datasources/local/local_storage.h"
+#include "platform/hosted/hosted_backend_client.h"
+#include "presentation/state/channel_provider.h"
+#include "presentation/state/pending_models.h"
+#include "presentation/state/preferences_provider.h"
+#include "services/app_version_service.h"
+#include "services/navigation_state_service.h"
+#include "services/player_state_service.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+
+namespace zuvelo {
+
+// The guard reads the session and the account row through the hosted backend.
+class MyApp::GuardSource final : public GuardAuthSource {
+public:
+    explicit GuardSource(MyApp& app) : m_app(app) {}
+    std::optional<User> currentUser() override
+    {
+        const auto user = m_app.m_backend.auth().currentUser();
+        if (!user)
+            return std::nullopt;
+        return User{user->id, user->email};
+    }
+    QCoro::Task<std::optional<GuardAccount>> fetchAccount() override
+    {
+        const auto account = co_await m_app.currentUserAccount();
+        if (!account)
+            co_return std::nullopt;
+        GuardAccount summary{account->status(), account->credentials().has_value()};
+        co_return summary;
+    }
+    QCoro::Task<> signOut() override { co_await m_app.signOut(); }
+
+private:
+    MyApp& m_app;
+};
+
+// What the splash decision needs, over the root's services.
+class MyApp::SplashSource final : public SplashEnvironment {
+public:
+    explicit SplashSource(MyApp& app) : m_app(app) {}
+
+    QCoro::Task<> cleanupOrphanedSession() override { co_return; }
+    bool preferencesLoading() override { return m_app.preferencesProvider().isLoading(); }
+    bool hasSeenWelcome() override { return m_app.preferencesProvider().hasSeenWelcome(); }
+    bool requiresQRLogin() override
+    {
+        qCDebug(lcUi) << "📱 Device Detection: Desktop platform - using email/password login";
+        return false;
+    }
+    bool isDesktopPlatform() override { return true; }
+    bool hasSession() override { return m_app.m_backend.auth().isSignedIn(); }
+    QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override
+    {
+        co_return co_await m_app.currentUserAccount();
+    }
+    QCoro::Task<> signOut() override { co_await m_app.signOut(); }
+    bool wasRecentlyWatching() override { return m_app.playerState().wasRecentlyWatching(userId()); }
+    std::optional<LastPlayback> lastPlayback() override
+    {
+        const auto state = m_app.playerState().getLastPlayerState(userId());
+        if (!state)
+            return std::nullopt;
+        return LastPlayback{state->channel, state->positionSeconds};
+    }
+    std::optional<int> lastTab() override
+    {
+        const auto state = m_app.navigationState().getLastNavigationState();
+        return state ? std::optional(state->tabIndex) : std::nullopt;
+    }
+    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> url, QString userId) override
+    {
+        co_return co_await m_app.channelProvider().loadFromCacheOnly(std::move(url), std::move(userId));
+    }
+    QCoro::Task<> smartLoadUserContent() override { co_await m_app.channelProvider().smartLoadUserContent(); }
+    void refreshPlaylistLater() override { m_app.channelProvider().refreshPlaylist(); }
+    int loadedItemCount() override { return m_app.channelProvider().channelCount(); }
+    std::optional<QString> loadError() override { return m_app.channelProvider().error(); }
+    void checkVersionInBackground() override { check(); }
+
+private:
+    QString userId() const
+    {
+        const auto user = m_app.m_backend.auth().currentUser();
+        return user ? user->id : QString();
+    }
+
+    QCoro::Task<> check()
+    {
+        QPointer<MyApp> app(&m_app);
+        AppVersionService service(
+            [client = &m_app.m_backend](QString platform) -> QCoro::Task<std::optional<QJsonObject>> {
+                auto row = co_await client->from(QStringLiteral("app_versions"))
+                               .select()
+                               .eq(QStringLiteral("platform"), platform)
+                               .order(QStringLiteral("created_at"))
+                               .limit(1)
+                               .maybeSingle();
+                co_return row;
+            },
+            AppVersionService::installedFromSettings(), AppVersionService::platformFromSettings());
+        const auto result = co_await service.checkVersion();
+        if (!app || !result)
+            co_return;
+        const auto address =
+            AppVersionService::updateAddress(*result, QString::fromUtf8(settings::kStoreListingUrl));
+        emit app->updateAvailable({{"isRequired", result->isRequired},
+                                   {"currentVersion", result->currentVersion},
+                                   {"latestVersion", result->latestVersion},
+                                   {"updateMessage", result->updateMessage},
+                                   {"downloadUrl", address.value_or(QString())}});
+    }
+
+    MyApp& m_app;
+};
+
+namespace {
+QPointer<MyApp> g_app;
+}
+
+void MyApp::setInstance(MyApp* app)
+{
+    g_app = app;
+}
+
+MyApp* MyApp::create(QQmlEngine*, QJSEngine*)
+{
+    Q_ASSERT_X(g_app, "MyApp", "main creates the root before the window");
+    QQmlEngine::setObjectOwnership(g_app.data(), QQmlEngine::CppOwnership);
+    return g_app.data();
+}
+
+MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, QObject* parent)
+    : QObject(parent), m_localStorage(localStorage), m_backend(backend)
+{
+    m_guardSource = std::make_unique<GuardSource>(*this);
+    m_guard = std::make_unique<SignInGuard>(*m_guardSource);
+    m_router = std::make_unique<AppRouter>(m_guard.get());
+    AppRouter::setInstance(m_router.get());
+    connect(&m_backend.auth(), &HostedAuth::authStateChanged, this, [this](HostedAuth::Event event) {
+        if (event == HostedAuth::Event::SignedOut) {
+            m_guard->onSignedOut();
+            playerState().clearPlayerState();  // the remembered item belongs to the user who left
+        }
+    });
+
+    m_splashSource = std::make_unique<SplashSource>(*this);
+    SplashController::configure(m_splashSource.get(), [this](const QString& location, const QVariant& extra) {
+        m_router->go(location, extra);
+    });
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyApp::onApplicationStateChanged);
+}
+
+MyApp::~MyApp()
+{
+    SplashController::configure(nullptr, {});
+    AppRouter::setInstance(nullptr);
+}
+
+QCoro::Task<std::optional<UserAccount>> MyApp::currentUserAccount()
+{
+    const auto user = m_backend.auth().currentUser();
+    if (!user)
+        co_return std::nullopt;
+    const auto row = co_await m_backend.from(QStringLiteral("users")).select().eq(QStringLiteral("id"), user->id).maybeSingle();
+    if (!row)
+        co_return std::nullopt;
+    UserAccount account = UserAccount::fromJson(*row);
+    co_return account;
+}
+
+QCoro::Task<> MyApp::signOut()
+{
+    co_await m_backend.auth().signOut();
+}
+
+void MyApp::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    qCDebug(lcApp) << "📱 App lifecycle state changed:" << state;
+    // A desktop window reports "active"/"inactive" on every focus change; only a return from
+    // hidden or suspended is a resume.
+    const bool resumed = state == Qt::ApplicationActive &&
+                         (m_lastState == Qt::ApplicationHidden || m_lastState == Qt::ApplicationSuspended);
+    m_lastState = state;
+    if (resumed) {
+        qCDebug(lcApp) << "✅ App resumed - restarting activity tracking session";
+        if (const auto user = m_backend.auth().currentUser())
+            qCDebug(lcApp).noquote() << "✅ User session active:" << user->email;
+        else
+            qCDebug(lcApp) << "⚠️ No active user session found after resume";
+    } else if (state == Qt::ApplicationSuspended) {
+        qCDebug(lcApp) << "⏸️ App paused - session will be kept alive by heartbeat";
+    }
+}
+
+ProfileRepository& MyApp::profileRepository()
+{
+    if (!m_profileRepository)
+        m_profileRepository = std::make_unique<ProfileRepository>();
+    return *m_profileRepository;
+}
+
+VideoCacheManager& MyApp::videoCacheManager()
+{
+    if (!m_videoCacheManager)
+        m_videoCacheManager = std::make_unique<VideoCacheManager>();
+    return *m_videoCacheManager;
+}
+
+PlayerManager& MyApp::playerManager()
+{
+    if (!m_playerManager)
+        m_playerManager = std::make_unique<PlayerManager>();
+    return *m_playerManager;
+}
+
+PreferencesProvider& MyApp::preferencesProvider()
+{
+    if (!m_preferencesProvider)
+        m_preferencesProvider = std::make_unique<PreferencesProvider>(m_localStorage.preferences());
+    return *m_preferencesProvider;
+}
+
+DemoChannelsProvider& MyApp::demoChannelsProvider()
+{
+    if (!m_demoChannelsProvider)
+        m_demoChannelsProvider = std::make_unique<DemoChannelsProvider>();
+    return *m_demoChannelsProvider;
+}
+
+AIProvider& MyApp::aiProvider()
+{
+    if (!m_aiProvider)
+        m_aiProvider = std::make_unique<AIProvider>();
+    return *m_aiProvider;
+}
+
+ProfileProvider& MyApp::profileProvider()
+{
+    if (!m_profileProvider)
+        m_profileProvider = std::make_unique<ProfileProvider>(profileRepository());
+    return *m_profileProvider;
+}
+
+ChannelProvider& MyApp::channelProvider()
+{
+    if (!m_channelProvider)
+        m_channelProvider = std::make_unique<ChannelProvider>(m_localStorage);
+    return *m_channelProvider;
+}
+
+PlaylistProvider& MyApp::playlistProvider()
+{
+    if (!m_playlistProvider)
+        m_playlistProvider = std::make_unique<PlaylistProvider>();
+    return *m_playlistProvider;
+}
+
+PreloadProvider& MyApp::preloadProvider()
+{
+    if (!m_preloadProvider) {
+        videoCacheManager();
+        m_preloadProvider = std::make_unique<PreloadProvider>();
+    }
+    return *m_preloadProvider;
+}
+
+ExplorePreloadManager& MyApp::explorePreloadManager()
+{
+    if (!m_explorePreloadManager)
+        m_explorePreloadManager = std::make_unique<ExplorePreloadManager>();
+    return *m_explorePreloadManager;
+}
+
+NotificationProvider& MyApp::notificationProvider()
+{
+    if (!m_notificationProvider)
+        m_notificationProvider = std::make_unique<NotificationProvider>();
+    return *m_notificationProvider;
+}
+
+NavigationStateService& MyApp::navigationState()
+{
+    if (!m_navigationState)
+        m_navigationState = std::make_unique<NavigationStateService>(m_localStorage.preferences());
+    return *m_navigationState;
+}
+
+PlayerStateService& MyApp::playerState()
+{
+    if (!m_playerState)
+        m_playerState = std::make_unique<PlayerStateService>(m_localStorage.preferences(), m_localStorage.cipher());
+    return *m_playerState;
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/router/app_router.h"
+#include "app/router/sign_in_guard.h"
+#include "presentation/screens/splash/splash_controller.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QJSEngine;
+class QQmlEngine;
+
+namespace zuvelo {
+
+class AIProvider;
+class ChannelProvider;
+class DemoChannelsProvider;
+class ExplorePreloadManager;
+class HostedBackendClient;
+class LocalStorage;
+class NotificationProvider;
+class PlayerManager;
+class PlaylistProvider;
+class PreferencesProvider;
+class PreloadProvider;
+class ProfileProvider;
+class ProfileRepository;
+class VideoCacheManager;
+class NavigationStateService;
+class PlayerStateService;
+
+// The application root: owns the shared state, created on first lookup in a fixed order and
+// kept for the whole run; the router with its sign-in guard; and the reactions to the
+// application's lifecycle.
+class MyApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    static void setInstance(MyApp* app);
+    static MyApp* create(QQmlEngine*, QJSEngine*);
+
+    MyApp(LocalStorage& localStorage, HostedBackendClient& backend, QObject* parent = nullptr);
+    ~MyApp() override;
+
+    LocalStorage& localStorage() { return m_localStorage; }
+    HostedBackendClient& backend() { return m_backend; }
+    ProfileRepository& profileRepository();
+    VideoCacheManager& videoCacheManager();
+    PlayerManager& playerManager();
+    PreferencesProvider& preferencesProvider();
+    DemoChannelsProvider& demoChannelsProvider();
+    AIProvider& aiProvider();
+    ProfileProvider& profileProvider();
+    ChannelProvider& channelProvider();
+    PlaylistProvider& playlistProvider();
+    PreloadProvider& preloadProvider();
+    ExplorePreloadManager& explorePreloadManager();
+    NotificationProvider& notificationProvider();
+    NavigationStateService& navigationState();
+    PlayerStateService& playerState();
+
+    AppRouter& router() { return *m_router; }
+
+    // Where the account row, sign-out and the signed-in user come from, for the guard and splash.
+    QCoro::Task<std::optional<UserAccount>> currentUserAccount();
+    QCoro::Task<> signOut();
+
+signals:
+    // The version check found an update: the window shows the dialog.
+    void updateAvailable(const QVariantMap& result);
+
+private:
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    class GuardSource;
+    class SplashSource;
+
+    LocalStorage& m_localStorage;
+    HostedBackendClient& m_backend;
+    std::unique_ptr<ProfileRepository> m_profileRepository;
+    std::unique_ptr<VideoCacheManager> m_videoCacheManager;
+    std::unique_ptr<PlayerManager> m_playerManager;
+    std::unique_ptr<PreferencesProvider> m_preferencesProvider;
+    std::unique_ptr<DemoChannelsProvider> m_demoChannelsProvider;
+    std::unique_ptr<AIProvider> m_aiProvider;
+    std::unique_ptr<ProfileProvider> m_profileProvider;
+    std::unique_ptr<ChannelProvider> m_channelProvider;
+    std::unique_ptr<PlaylistProvider> m_playlistProvider;
+    std::unique_ptr<PreloadProvider> m_preloadProvider;
+    std::unique_ptr<ExplorePreloadManager> m_explorePreloadManager;
+    std::unique_ptr<NotificationProvider> m_notificationProvider;
+    std::unique_ptr<NavigationStateService> m_navigationState;
+    std::unique_ptr<PlayerStateService> m_playerState;
+    std::unique_ptr<GuardSource> m_guardSource;
+    std::unique_ptr<SignInGuard> m_guard;
+    std::unique_ptr<AppRouter> m_router;
+    std::unique_ptr<SplashSource> m_splashSource;
+    Qt::ApplicationState m_lastState = Qt::ApplicationActive;
+};
+
+}  // namespace zuvelo

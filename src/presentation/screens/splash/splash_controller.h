@@ -1,0 +1,107 @@
+#pragma once
+
+#include "domain/entities/channel.h"
+#include "domain/entities/user_account.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+namespace zuvelo {
+
+// What the splash decision reads and calls. The app wires it to the real services; tests fake it.
+class SplashEnvironment {
+public:
+    struct LastPlayback {
+        Channel channel;
+        int positionSeconds = 0;
+    };
+
+    virtual ~SplashEnvironment() = default;
+    virtual QCoro::Task<> cleanupOrphanedSession() = 0;
+    virtual bool preferencesLoading() = 0;
+    virtual bool hasSeenWelcome() = 0;
+    virtual bool requiresQRLogin() = 0;
+    virtual bool isDesktopPlatform() = 0;
+    virtual bool hasSession() = 0;
+    // The account row, none when there is none; throws when it cannot be read.
+    virtual QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() = 0;
+    virtual QCoro::Task<> signOut() = 0;
+    virtual bool wasRecentlyWatching() = 0;
+    virtual std::optional<LastPlayback> lastPlayback() = 0;
+    virtual std::optional<int> lastTab() = 0;
+    virtual QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId) = 0;
+    virtual QCoro::Task<> smartLoadUserContent() = 0;
+    virtual void refreshPlaylistLater() = 0;
+    virtual int loadedItemCount() = 0;
+    virtual std::optional<QString> loadError() = 0;
+    // Starts the version check and its dialog; the decision never waits for it.
+    virtual void checkVersionInBackground() = 0;
+};
+
+// The splash's waits; tests shorten them.
+struct SplashTimings {
+    std::chrono::milliseconds minimumDisplay{1500};
+    std::chrono::milliseconds minimumDisplayQr{2500};
+    std::chrono::milliseconds preferencesPoll{50};
+    int preferencesPolls = 20;
+    std::chrono::milliseconds contentPoll{200};
+    int contentPolls = 150;
+    std::chrono::milliseconds textRotation{7000};
+};
+
+// Decides where the app really starts: welcome, guest, activation, a resumed player or the home
+// after the user's catalogue is loaded from the cache or its download has begun. Every
+// destination replaces the page stack, never before the minimum display time.
+class SplashController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int textIndex READ textIndex NOTIFY textIndexChanged)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textIndexChanged)
+
+public:
+    using Timings = SplashTimings;
+
+    // go(location, extra) replaces the page stack.
+    using Go = std::function<void(const QString& location, const QVariant& extra)>;
+
+    SplashController(SplashEnvironment& environment, Go go, Timings timings = {}, QObject* parent = nullptr);
+    // The page's controller, over what the app configured at start-up.
+    explicit SplashController(QObject* parent = nullptr);
+    static void configure(SplashEnvironment* environment, Go go, Timings timings = {});
+
+    // Starts the decision shortly after the page's first frame, so the fade-in is not held up.
+    Q_INVOKABLE void start();
+
+    static QStringList loadingTexts();
+    int textIndex() const { return m_textIndex; }
+    QString loadingText() const { return loadingTexts().at(m_textIndex); }
+
+    // The decision; runs once, never fails, ends with at most one navigation.
+    QCoro::Task<> initializeApp();
+
+signals:
+    void textIndexChanged();
+
+private:
+    void startTextRotation();
+    QCoro::Task<> ensureMinimumDisplayTime();
+    QCoro::Task<> goHome();
+    QCoro::Task<> waitFor(std::chrono::milliseconds duration);
+    void go(const QString& location, const QVariant& extra = {});
+
+    SplashEnvironment* m_env;
+    Go m_go;
+    Timings m_timings;
+    int m_textIndex = 0;
+    bool m_qrLogin = false;
+    std::optional<std::chrono::steady_clock::time_point> m_startTime;
+};
+
+}  // namespace zuvelo

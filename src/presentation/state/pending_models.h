@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// Shared-state entries whose own features come later. Each has the name and the start state the
+// root creates it with, so screens can look them up today.
+namespace zuvelo {
+
+class ProfileRepository {};
+class VideoCacheManager {};
+
+class PlayerManager : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class DemoChannelsProvider : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class AIProvider : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    bool isEnabled = false;
+    QStringList suggestions;
+};
+
+class ProfileProvider : public QObject {
+    Q_OBJECT
+public:
+    explicit ProfileProvider(ProfileRepository& repository, QObject* parent = nullptr)
+        : QObject(parent), m_repository(repository) {}
+
+private:
+    ProfileRepository& m_repository;
+};
+
+class PlaylistProvider : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class PreloadProvider : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class ExplorePreloadManager : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+class NotificationProvider : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QStringList queue;
+    QStringList notifications;
+};
+
+}  // namespace zuvelo

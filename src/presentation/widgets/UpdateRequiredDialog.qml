@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvelo.Theme
+
+// Tells the user about a newer build. A required update cannot be dismissed: no "Later", no
+// closing by Escape or a click outside.
+Dialog {
+    id: dialog
+    objectName: "updateRequiredDialog"
+    property bool isRequired: false
+    property string currentVersion
+    property string latestVersion
+    property string updateMessage
+    property string downloadUrl  // empty when the address may not be opened
+    signal openFailed(string message)
+
+    function show(result) {
+        isRequired = result.isRequired
+        currentVersion = result.currentVersion
+        latestVersion = result.latestVersion
+        updateMessage = result.updateMessage
+        downloadUrl = result.downloadUrl
+        open()
+    }
+
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(parent.width - 48, 480)
+    closePolicy: isRequired ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    background: Rectangle { radius: 16; color: AppTheme.surface }
+
+    header: RowLayout {
+        spacing: 12
+        Label {
+            Layout.leftMargin: 24; Layout.topMargin: 20
+            text: dialog.isRequired ? "⚠" : "ℹ"
+            font.pixelSize: 28
+            color: dialog.isRequired ? "orange" : "#2196F3"
+        }
+        Label {
+            Layout.topMargin: 20
+            text: dialog.isRequired ? "Update Required" : "Update Available"
+            font.pixelSize: 20; font.bold: true
+            color: AppTheme.onSurface
+        }
+    }
+
+    contentItem: ScrollView {
+        implicitHeight: Math.min(content.implicitHeight, 320)
+        ColumnLayout {
+            id: content
+            width: dialog.availableWidth
+            spacing: 12
+            Label {
+                Layout.fillWidth: true
+                text: dialog.updateMessage; wrapMode: Text.Wrap
+                font.pixelSize: 16; color: AppTheme.onSurface
+            }
+            RowLayout {
+                Label { text: "Current Version"; color: "grey" }
+                Item { Layout.fillWidth: true }
+                Label { text: dialog.currentVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
+            }
+            RowLayout {
+                Label { text: "Latest Version"; color: "grey" }
+                Item { Layout.fillWidth: true }
+                Label { text: dialog.latestVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
+            }
+            Rectangle {
+                visible: dialog.isRequired
+                Layout.fillWidth: true
+                implicitHeight: notice.implicitHeight + 24
+                radius: 8
+                color: Qt.rgba(1, 0.65, 0, 0.12)
+                border.color: "orange"
+                Label {
+                    id: notice
+                    anchors.fill: parent; anchors.margins: 12
+                    text: "🔒 You must update to continue using the app."
+                    wrapMode: Text.Wrap
+                    color: "#E65100"
+                }
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            text: "Later"
+            flat: true
+            visible: !dialog.isRequired
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        Button {
+            objectName: "updateNowButton"
+            text: "⬇ Update Now"
+            highlighted: true
+            // Stays open: a required update has nowhere else to go.
+            onClicked: {
+                if (dialog.downloadUrl === "" || !Qt.openUrlExternally(dialog.downloadUrl))
+                    dialog.openFailed("Could not open update link: " + (dialog.downloadUrl || "no safe address"))
+            }
+        }
+    }
+}

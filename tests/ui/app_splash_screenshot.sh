@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Starts the app under Xvfb in a throw-away home, photographs the splash and checks that it
+# rendered. Usage: app_splash_screenshot.sh ZUVELO_BINARY CHECKER_BINARY OUT_DIR
+set -euo pipefail
+app=$1 checker=$2 out=$3
+mkdir -p "$out"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
+unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+shot=$out/splash.png
+rm -f "$shot"
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  "$0" & pid=$!
+  sleep 1.4
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$1"
+  kill $pid; wait $pid 2>/dev/null || true
+' "$app" "$shot"
+QT_QPA_PLATFORM=offscreen "$checker" "$shot" 24

@@ -1,0 +1,255 @@
+#include "presentation/screens/splash/splash_controller.h"
+
+#include "support/log_capture.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using namespace zuvelo;
+
+namespace {
+
+UserAccount account(const char* status, bool credentials)
+{
+    UserAccount::Fields fields;
+    fields.id = QStringLiteral("u1");
+    fields.authId = fields.id;
+    fields.email = QStringLiteral("a@b.c");
+    fields.name = QStringLiteral("A");
+    fields.status = QString::fromLatin1(status);
+    if (credentials) {
+        UserCredentials::Fields creds;
+        creds.m3uUrl = QStringLiteral("http://p.tv/get.php?username=u&password=p");
+        fields.credentials = UserCredentials(creds);
+    }
+    return UserAccount(fields);
+}
+
+class FakeEnvironment final : public SplashEnvironment {
+public:
+    bool session = false;
+    bool seenWelcome = false;
+    bool qr = false;
+    int preferencesLoadingFor = 0;  // polls
+    std::optional<UserAccount> account;
+    bool accountFails = false;
+    bool signOutFails = false;
+    bool recentlyWatching = false;
+    std::optional<LastPlayback> playback;
+    std::optional<int> tab;
+    bool cacheHit = false;
+    std::chrono::milliseconds itemsArriveAfter{-1};  // after smartLoad returns; -1: never
+    std::optional<QString> errorAfterLoad;
+    int refreshes = 0;
+    int signOuts = 0;
+    int versionChecks = 0;
+    int items = 0;
+    std::optional<QString> error;
+
+    QCoro::Task<> cleanupOrphanedSession() override
+    {
+        throw std::runtime_error("no network");
+        co_return;
+    }
+    bool preferencesLoading() override { return preferencesLoadingFor-- > 0; }
+    bool hasSeenWelcome() override { return seenWelcome; }
+    bool requiresQRLogin() override { return qr; }
+    bool isDesktopPlatform() override { return true; }
+    bool hasSession() override { return session; }
+    QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override
+    {
+        if (accountFails)
+            throw std::runtime_error("read failed");
+        auto copy = account;
+        co_return copy;
+    }
+    QCoro::Task<> signOut() override
+    {
+        ++signOuts;
+        if (signOutFails)
+            throw std::runtime_error("offline");
+        co_return;
+    }
+    bool wasRecentlyWatching() override { return recentlyWatching; }
+    std::optional<LastPlayback> lastPlayback() override { return playback; }
+    std::optional<int> lastTab() override { return tab; }
+    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString>, QString) override { co_return cacheHit; }
+    QCoro::Task<> smartLoadUserContent() override
+    {
+        if (itemsArriveAfter.count() >= 0)
+            QTimer::singleShot(itemsArriveAfter, [this] { items = 10; });
+        error = errorAfterLoad;
+        co_return;
+    }
+    void refreshPlaylistLater() override { ++refreshes; }
+    int loadedItemCount() override { return items; }
+    std::optional<QString> loadError() override { return error; }
+    void checkVersionInBackground() override { ++versionChecks; }
+};
+
+struct Outcome {
+    QString location;
+    QVariant extra;
+    qint64 elapsedMs = -1;
+    int navigations = 0;
+};
+
+// Short timings keep the test fast while keeping their ratios.
+SplashController::Timings fast()
+{
+    SplashController::Timings t;
+    t.minimumDisplay = 150ms;
+    t.minimumDisplayQr = 250ms;
+    t.preferencesPoll = 5ms;
+    t.contentPoll = 10ms;
+    t.contentPolls = 15;
+    return t;
+}
+
+Outcome run(FakeEnvironment& env)
+{
+    Outcome outcome;
+    QElapsedTimer clock;
+    SplashController controller(env,
+                                [&](const QString& location, const QVariant& extra) {
+                                    outcome.location = location;
+                                    outcome.extra = extra;
+                                    outcome.elapsedMs = clock.elapsed();
+                                    ++outcome.navigations;
+                                },
+                                fast());
+    clock.start();
+    QCoro::waitFor(controller.initializeApp());
+    return outcome;
+}
+
+TEST(SplashController, WithoutSessionGoesToWelcomeGuestOrTvWelcomeAfterTheMinimumTime)
+{
+    FakeEnvironment env;
+    auto outcome = run(env);
+    EXPECT_EQ(outcome.location, QStringLiteral("/welcome"));
+    EXPECT_GE(outcome.elapsedMs, 150);
+    EXPECT_EQ(env.versionChecks, 1);
+
+    env.seenWelcome = true;
+    env.preferencesLoadingFor = 100;  // still loading after 20 polls: goes on with the current flag
+    EXPECT_EQ(run(env).location, QStringLiteral("/guest"));
+
+    env.qr = true;
+    outcome = run(env);
+    EXPECT_EQ(outcome.location, QStringLiteral("/tv-welcome"));
+    EXPECT_GE(outcome.elapsedMs, 250);
+}
+
+TEST(SplashController, AccountStatusDecides)
+{
+    FakeEnvironment env;
+    env.session = true;
+    EXPECT_EQ(run(env).location, QStringLiteral("/home"));  // no account row: keeps the session
+
+    env.account = account("pending", true);
+    EXPECT_EQ(run(env).location, QStringLiteral("/waiting-activation"));
+
+    env.account = account("expired", true);
+    env.signOutFails = true;
+    EXPECT_EQ(run(env).location, QStringLiteral("/guest"));
+    EXPECT_EQ(env.signOuts, 1);
+
+    env.accountFails = true;
+    env.qr = true;
+    EXPECT_EQ(run(env).location, QStringLiteral("/tv-welcome"));
+}
+
+TEST(SplashController, RecentPlaybackResumesThePlayer)
+{
+    FakeEnvironment env;
+    env.session = true;
+    env.account = account("active", true);
+    env.recentlyWatching = true;
+    ChannelFields fields;
+    fields.id = QStringLiteral("9");
+    fields.name = QStringLiteral("Film");
+    fields.url = QStringLiteral("http://x/9.mkv");
+    fields.contentType = ContentType::vod;
+    env.playback = SplashEnvironment::LastPlayback{Channel(fields), 1200};
+    const auto outcome = run(env);
+    EXPECT_EQ(outcome.location, QStringLiteral("/player"));
+    const QVariantMap extra = outcome.extra.toMap();
+    EXPECT_EQ(extra.value("type"), QStringLiteral("movie"));
+    EXPECT_EQ(extra.value("startPosition"), 1200);
+    EXPECT_EQ(extra.value("channel").value<Channel>().id(), QStringLiteral("9"));
+}
+
+TEST(SplashController, CacheHitGoesHomeWithTheRestoredTabThenRefreshes)
+{
+    FakeEnvironment env;
+    env.session = true;
+    env.account = account("active", true);
+    env.cacheHit = true;
+    env.tab = 2;
+    const auto outcome = run(env);
+    EXPECT_EQ(outcome.location, QStringLiteral("/home"));
+    EXPECT_EQ(outcome.extra.toMap().value("initialTabIndex"), 2);
+    EXPECT_EQ(env.refreshes, 1);
+
+    env.tab.reset();
+    EXPECT_FALSE(run(env).extra.isValid());
+}
+
+TEST(SplashController, CacheMissWaitsForFirstItemsOrErrorOrTimeOut)
+{
+    FakeEnvironment env;
+    env.session = true;
+    env.account = account("active", true);
+    LogCapture log;
+
+    env.itemsArriveAfter = 300ms;  // later than the minimum display time
+    auto outcome = run(env);
+    EXPECT_EQ(outcome.location, QStringLiteral("/home"));
+    EXPECT_GE(outcome.elapsedMs, 150);
+    EXPECT_TRUE(log.contains(QStringLiteral("Content wait timed out")) ||
+                log.contains(QStringLiteral("✅ Splash: Content ready")));
+
+    FakeEnvironment broken;
+    broken.session = true;
+    broken.account = account("active", true);
+    broken.errorAfterLoad = QStringLiteral("boom");
+    LogCapture brokenLog;
+    EXPECT_EQ(run(broken).location, QStringLiteral("/home"));
+    EXPECT_TRUE(brokenLog.contains(QStringLiteral("⚠️ Splash: Content loading had error, navigating anyway")));
+
+    FakeEnvironment silent;
+    silent.session = true;
+    silent.account = account("active", true);
+    LogCapture silentLog;
+    EXPECT_EQ(run(silent).location, QStringLiteral("/home"));
+    EXPECT_TRUE(silentLog.contains(QStringLiteral("⚠️ Splash: Content wait timed out after 30s, navigating anyway")));
+}
+
+TEST(SplashController, ActiveWithoutCredentialsGoesHomeAtOnce)
+{
+    FakeEnvironment env;
+    env.session = true;
+    env.account = account("active", false);
+    EXPECT_EQ(run(env).location, QStringLiteral("/home"));
+}
+
+TEST(SplashController, DestroyedDuringTheWaitNavigatesNowhere)
+{
+    FakeEnvironment env;
+    int navigations = 0;
+    auto* controller = new SplashController(env, [&](const QString&, const QVariant&) { ++navigations; }, fast());
+    auto task = controller->initializeApp();
+    QTimer::singleShot(50ms, controller, [controller] { delete controller; });
+    QEventLoop loop;
+    QTimer::singleShot(400ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(navigations, 0);
+}
+
+}  // namespace
