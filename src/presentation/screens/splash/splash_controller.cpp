@@ -80,6 +80,7 @@ QCoro::Task<> SplashController::waitFor(std::chrono::milliseconds duration)
 {
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire early: never navigate before the minimum
     timer.start(duration);
     co_await timer;
 }
