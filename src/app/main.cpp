@@ -3,6 +3,7 @@
 #include "core/config/build_settings.h"
 #include "core/error/exceptions.h"
 #include "core/l10n/localization.h"
+#include "core/services/connectivity_service.h"
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
 #include "data/datasources/local/local_storage.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[])
     if (!localization.initialize())
         return showStartupFailure(app, QStringLiteral("The translations could not be loaded."));
     qmlRegisterSingletonInstance("Zuvelo.L10n", 1, 0, "Localization", &localization);
+    qmlRegisterSingletonInstance("Zuvelo.Network", 1, 0, "Connectivity", &ConnectivityService::instance());
 
     // The hosted backend, with the session a previous run left.
     HostedBackendClient backend(HostedClientOptions::fromBuildSettings(), SecretStore::platform());

@@ -41,6 +41,8 @@ ApplicationWindow {
         function onNotice(message) { snackBar.show(message, false) }
     }
 
+    ConnectivityIndicator { }
+
     SnackBar { id: snackBar }
 
     UpdateRequiredDialog {

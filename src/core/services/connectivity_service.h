@@ -57,6 +57,10 @@ public:
     // Never fails; publishes its probe result on connectionResult when it ends.
     QCoro::Task<> checkConnectivity();
 
+    // For QML, which cannot wait for a task: start one and let its result arrive as a signal.
+    Q_INVOKABLE void initializeInBackground() { initialize(); }
+    Q_INVOKABLE void checkInBackground() { checkConnectivity(); }
+
 signals:
     // One event per finished check: the probe's result (the result stream).
     void connectionResult(bool reachable);
