@@ -4,6 +4,7 @@
 #include "core/logging/log.h"
 #include "data/datasources/local/local_storage.h"
 #include "platform/hosted/hosted_backend_client.h"
+#include "presentation/screens/auth/login_controller.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
@@ -155,12 +156,24 @@ MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, QObject* 
         m_router->go(location, extra);
     });
 
+    LoginController::configure(
+        [this](QString email, QString password) -> QCoro::Task<UserAccount> {
+            co_await m_backend.auth().signInWithPassword(email, password);
+            auto account = co_await currentUserAccount();
+            if (!account)
+                throw std::runtime_error("Account not found. Please contact support.");
+            UserAccount found = *account;
+            co_return found;
+        },
+        [this](const QString& location, const QVariant& extra) { m_router->go(location, extra); });
+
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyApp::onApplicationStateChanged);
 }
 
 MyApp::~MyApp()
 {
     SplashController::configure(nullptr, {});
+    LoginController::configure({}, {});
     AppRouter::setInstance(nullptr);
 }
 

@@ -26,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_ThemePlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_SplashPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_AuthPlugin)
 
 namespace {
 
@@ -109,8 +110,11 @@ int main(int argc, char* argv[])
 
     MyApp root(localStorage, backend);
     MyApp::setInstance(&root);
-    ScreenRegistry::instance().add(QStringLiteral("SplashScreen"),
-                                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
+    auto& screens = ScreenRegistry::instance();
+    screens.add(QStringLiteral("SplashScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
+    for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen"})
+        screens.add(QString::fromLatin1(name),
+                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));  // where our static QML modules live

@@ -29,12 +29,14 @@ ApplicationWindow {
 
     Connections {
         target: AppRouter
-        function onPageReady(screen, properties, replace) {
+        function onPageReady(screen, properties, mode) {
             const url = ScreenRegistry.urlFor(screen)
             const props = ScreenRegistry.isRegistered(screen)
                     ? properties : { "screenName": screen, "arguments": properties }
-            if (replace)
+            if (mode === AppRouter.ReplaceStack)
                 stack.replace(null, url, props)
+            else if (mode === AppRouter.ReplaceTop && stack.depth > 0)
+                stack.replace(url, props)
             else
                 stack.push(url, props)
         }

@@ -229,15 +229,20 @@ QCoro::Task<AppRouter::Page> AppRouter::resolve(QString location, QVariant extra
 
 void AppRouter::go(const QString& location, const QVariant& extra)
 {
-    navigate(location, extra, true);
+    navigate(location, extra, Mode::ReplaceStack);
 }
 
 void AppRouter::push(const QString& location, const QVariant& extra)
 {
-    navigate(location, extra, false);
+    navigate(location, extra, Mode::Push);
 }
 
-QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, bool replace)
+void AppRouter::replace(const QString& location, const QVariant& extra)
+{
+    navigate(location, extra, Mode::ReplaceTop);
+}
+
+QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, Mode mode)
 {
     QPointer<AppRouter> self(this);
     const quint64 generation = ++m_generation;
@@ -248,7 +253,7 @@ QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, bool replace
         m_location = page.location;
         emit locationChanged();
     }
-    emit pageReady(page.screen, page.properties, replace);
+    emit pageReady(page.screen, page.properties, mode);
 }
 
 }  // namespace zuvelo

@@ -62,8 +62,13 @@ public:
 
     QString location() const { return m_location; }
 
-    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});
-    Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});
+    // How a page enters the stack.
+    enum class Mode { Push, ReplaceStack, ReplaceTop };
+    Q_ENUM(Mode)
+
+    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});      // replaces the stack
+    Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});    // on top
+    Q_INVOKABLE void replace(const QString& location, const QVariant& extra = {});  // the top page only
 
     struct Page {
         QString location;  // after redirects
@@ -77,12 +82,12 @@ public:
     static QString matchedLocation(const QString& address);  // the path, without the query
 
 signals:
-    void pageReady(const QString& screen, const QVariantMap& properties, bool replace);
+    void pageReady(const QString& screen, const QVariantMap& properties, zuvelo::AppRouter::Mode mode);
     void notice(const QString& message);
     void locationChanged();
 
 private:
-    QCoro::Task<> navigate(QString location, QVariant extra, bool replace);
+    QCoro::Task<> navigate(QString location, QVariant extra, Mode mode);
     const Route* match(const QString& path) const;
 
     NavigationGuard* m_guard;

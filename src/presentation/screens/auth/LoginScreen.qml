@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvelo.Theme
+import Zuvelo.App
+import Zuvelo.Screens.Auth
+
+// E-mail and password sign-in. Fields are checked only when "Sign In" is pressed; Enter in a
+// field submits, Tab moves between the controls, Escape goes back.
+Page {
+    id: page
+    objectName: "loginScreen"
+    background: Rectangle { color: AppTheme.pageBackground }
+
+    LoginController {
+        id: controller
+        onFailed: (message) => snack.show(message)
+    }
+
+    header: ToolBar {
+        background: Rectangle { color: AppTheme.pageBackground }
+        ToolButton {
+            text: "←"
+            font.pixelSize: 20
+            onClicked: page.StackView.view ? page.StackView.view.pop() : AppRouter.go("/auth")
+        }
+    }
+
+    function submit() { controller.submit(email.text, password.text) }
+
+    ScrollView {
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ColumnLayout {
+            width: Math.min(parent.width - 48, 420)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 16
+
+            Item { Layout.preferredHeight: 8 }
+            Image {
+                Layout.alignment: Qt.AlignHCenter
+                source: "qrc:/logo/app_icon.png"
+                sourceSize: Qt.size(100, 100)
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Welcome Back"
+                font.pixelSize: 28; font.bold: true; color: "white"
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "Sign in to continue watching"
+                font.pixelSize: 14; color: AppTheme.secondaryText
+            }
+            AppTextField {
+                id: email
+                objectName: "emailField"
+                Layout.fillWidth: true
+                focus: true
+                placeholderText: "✉  Email"
+                inputMethodHints: Qt.ImhEmailCharactersOnly
+                hasError: controller.emailError !== ""
+                onAccepted: page.submit()
+            }
+            Label {
+                visible: controller.emailError !== ""
+                text: controller.emailError
+                color: AppTheme.error; font: AppTheme.bodySmall
+            }
+            AppTextField {
+                id: password
+                objectName: "passwordField"
+                Layout.fillWidth: true
+                placeholderText: "🔒  Password"
+                echoMode: reveal.checked ? TextInput.Normal : TextInput.Password
+                hasError: controller.passwordError !== ""
+                rightPadding: 48
+                onAccepted: page.submit()
+                ToolButton {
+                    id: reveal
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    checkable: true
+                    text: checked ? "🙈" : "👁"
+                    Accessible.name: checked ? "Hide password" : "Show password"
+                }
+            }
+            Label {
+                visible: controller.passwordError !== ""
+                text: controller.passwordError
+                color: AppTheme.error; font: AppTheme.bodySmall
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                CheckBox { text: "Remember me" }
+                Item { Layout.fillWidth: true }
+                Button {
+                    flat: true
+                    text: "Forgot Password?"
+                    onClicked: AppRouter.push("/auth/forgot-password")
+                }
+            }
+            AppButton {
+                objectName: "signInButton"
+                Layout.fillWidth: true
+                text: "Sign In"
+                busy: controller.loading
+                onClicked: page.submit()
+                Keys.onReturnPressed: page.submit()
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Label { text: "Don't have an account?"; color: AppTheme.secondaryText }
+                Button { flat: true; text: "Sign Up"; onClicked: AppRouter.push("/register") }
+            }
+        }
+    }
+
+    // A red message under the form for four seconds.
+    Rectangle {
+        id: snack
+        function show(message) { snackText.text = message; visible = true; hide.restart() }
+        visible: false
+        anchors.bottom: parent.bottom; anchors.bottomMargin: 24
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 48, snackText.implicitWidth + 48)
+        height: snackText.implicitHeight + 24
+        radius: 8
+        color: AppTheme.error
+        Label {
+            id: snackText
+            objectName: "loginMessage"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, page.width - 96)
+            wrapMode: Text.Wrap
+            color: AppTheme.onError
+        }
+        Timer { id: hide; interval: 4000; onTriggered: snack.visible = false }
+    }
+}

@@ -1,0 +1,112 @@
+#include "presentation/screens/auth/login_controller.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "core/logging/redact.h"
+
+#include <QPointer>
+
+namespace zuvelo {
+namespace {
+struct Configuration {
+    LoginController::SignIn signIn;
+    LoginController::Go go;
+};
+Configuration& configuration()
+{
+    static Configuration config;
+    return config;
+}
+}  // namespace
+
+void LoginController::configure(SignIn signIn, Go go)
+{
+    configuration() = {std::move(signIn), std::move(go)};
+}
+
+LoginController::LoginController(SignIn signIn, Go go, const Clock& clock, QObject* parent)
+    : QObject(parent), m_signIn(std::move(signIn)), m_go(std::move(go)), m_clock(&clock)
+{
+}
+
+LoginController::LoginController(QObject* parent)
+    : LoginController(configuration().signIn, configuration().go, Clock::system(), parent)
+{
+}
+
+bool LoginController::validate(const QString& email, const QString& password)
+{
+    m_emailError = email.trimmed().isEmpty()   ? QStringLiteral("Please enter your email")
+                   : !email.contains(u'@')     ? QStringLiteral("Please enter a valid email")
+                                               : QString();
+    m_passwordError = password.isEmpty() ? QStringLiteral("Please enter your password") : QString();
+    emit validationChanged();
+    return m_emailError.isEmpty() && m_passwordError.isEmpty();
+}
+
+void LoginController::submit(const QString& email, const QString& password)
+{
+    if (m_loading)
+        return;  // one attempt at a time
+    handleLogin(email, password);
+}
+
+void LoginController::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+LoginController::Destination LoginController::destinationFor(const UserAccount& account, const Clock& clock)
+{
+    if (account.status() == QLatin1StringView("active")) {
+        const qint64 nowMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count();
+        const qint64 ageMinutes = (nowMs - account.createdAt().toMSecsSinceEpoch()) / 60'000;  // toward zero
+        if (ageMinutes > 5) {
+            qCDebug(lcAuth) << "✅ Login successful! Navigating to home...";
+            return {QStringLiteral("/home"), {}, {}};
+        }
+        qCDebug(lcAuth) << "✅ First time login detected! Showing welcome screen...";
+        return {QStringLiteral("/auth/welcome"), QVariantMap{{QStringLiteral("email"), account.email()}}, {}};
+    }
+    if (account.status() == QLatin1StringView("pending"))
+        return {QStringLiteral("/waiting-activation"), {}, {}};
+    return {{}, {}, QStringLiteral("Account status: %1. Please contact support.").arg(account.status())};
+}
+
+QString LoginController::failureText(const QString& error)
+{
+    return QStringLiteral("Login failed: ") +
+           (error.contains(QLatin1StringView("Invalid")) ? QStringLiteral("Invalid email or password") : redact(error));
+}
+
+QCoro::Task<> LoginController::handleLogin(QString email, QString password)
+{
+    if (!validate(email, password))
+        co_return;
+    QPointer<LoginController> self(this);
+    setLoading(true);
+    std::optional<QString> failure;
+    try {
+        const UserAccount account = co_await m_signIn(email.trimmed(), password);
+        if (!self)
+            co_return;
+        const Destination destination = destinationFor(account, *m_clock);
+        if (destination.location.isEmpty())
+            emit failed(destination.message);
+        else
+            m_go(destination.location, destination.extra);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        emit failed(failureText(*failure));
+    setLoading(false);
+}
+
+}  // namespace zuvelo

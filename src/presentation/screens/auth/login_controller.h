@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/utils/clock.h"
+#include "domain/entities/user_account.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace zuvelo {
+
+// The sign-in form's logic: validation on submit, the sign-in call, and where the account's
+// state leads. The page binds to its properties and calls submit().
+class LoginController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString emailError READ emailError NOTIFY validationChanged)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY validationChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    // Signs in and answers the account row; throws with a text the page shows.
+    using SignIn = std::function<QCoro::Task<UserAccount>(QString email, QString password)>;
+    using Go = std::function<void(const QString& location, const QVariant& extra)>;
+
+    LoginController(SignIn signIn, Go go, const Clock& clock = Clock::system(), QObject* parent = nullptr);
+    // The page's controller, over what the app configured at start-up.
+    explicit LoginController(QObject* parent = nullptr);
+    static void configure(SignIn signIn, Go go);
+
+    QString emailError() const { return m_emailError; }
+    QString passwordError() const { return m_passwordError; }
+    bool loading() const { return m_loading; }
+
+    // Validates both fields together; true when both pass.
+    Q_INVOKABLE bool validate(const QString& email, const QString& password);
+    Q_INVOKABLE void submit(const QString& email, const QString& password);
+    QCoro::Task<> handleLogin(QString email, QString password);
+
+    // Where a signed-in account goes; none leaves the page where it is (with a message).
+    struct Destination {
+        QString location;
+        QVariant extra;
+        QString message;  // shown when location is empty
+    };
+    static Destination destinationFor(const UserAccount& account, const Clock& clock);
+    static QString failureText(const QString& error);
+
+signals:
+    void validationChanged();
+    void loadingChanged();
+    void failed(const QString& message);
+
+private:
+    void setLoading(bool loading);
+
+    SignIn m_signIn;
+    Go m_go;
+    const Clock* m_clock;
+    QString m_emailError;
+    QString m_passwordError;
+    bool m_loading = false;
+};
+
+}  // namespace zuvelo
