@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
+import Zuvelo.App
 
 // Stands in for a screen that is not built yet: shows its name and takes focus, and Escape
 // leads back.
@@ -9,6 +10,7 @@ Page {
     property string screenName
     property var arguments: ({})
     focus: true
+    StackView.onActivated: if (signIn.visible) signIn.forceActiveFocus(); else page.forceActiveFocus()
     background: Rectangle { color: AppTheme.pageBackground }
     Column {
         anchors.centerIn: parent
@@ -24,6 +26,27 @@ Page {
             text: "Coming soon"
             color: AppTheme.secondaryText
             font: AppTheme.bodySmall
+        }
+        // Pages that a user without a session lands on keep the way to sign-in open.
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 12
+            visible: ["ImmersiveWelcomeScreen", "WelcomingGuestScreen", "TVWelcomeScreen"].indexOf(page.screenName) >= 0
+            AppButton {
+                id: signIn
+                objectName: "placeholderSignIn"
+                text: "Sign In"
+                onClicked: AppRouter.push("/login")
+                Keys.onReturnPressed: clicked()
+                KeyNavigation.right: createAccount
+            }
+            AppButton {
+                id: createAccount
+                text: "Create Account"
+                onClicked: AppRouter.push("/auth")
+                Keys.onReturnPressed: clicked()
+                KeyNavigation.left: signIn
+            }
         }
     }
 }

@@ -27,6 +27,8 @@ Page {
     }
 
     function submit() { controller.submit(email.text, password.text) }
+    // The keyboard lands in the e-mail field whenever this page comes to the top.
+    StackView.onActivated: email.forceActiveFocus()
 
     ScrollView {
         anchors.fill: parent

@@ -9,6 +9,7 @@ Page {
     id: page
     objectName: "modernAuthScreen"
     background: Rectangle { color: AppTheme.pageBackground }
+    StackView.onActivated: google.forceActiveFocus()
 
     ScrollView {
         anchors.fill: parent
