@@ -2,6 +2,8 @@
 
 #include "core/config/build_settings.h"
 #include "core/logging/log.h"
+#include "core/services/cast_service.h"
+#include "core/services/deep_link_service.h"
 #include "data/datasources/local/local_storage.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "presentation/screens/auth/login_controller.h"
@@ -14,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QTimer>
 
 namespace zuvelo {
 
@@ -170,8 +173,33 @@ MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, QObject* 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyApp::onApplicationStateChanged);
 }
 
+void MyApp::start(const QString& startLink)
+{
+    auto& links = DeepLinkService::instance();
+    links.initialize(startLink);
+    links.onTVPairRequest = [self = QPointer<MyApp>(this)](const QString& code) {
+        qCDebug(lcApp) << "🔗 TV pairing link received";  // the code itself is a credential
+        // After the next turn of the loop, so the window and its router exist.
+        QTimer::singleShot(0, self.data(), [self, code] {
+            if (self)
+                emit self->tvPairRequested(code);
+        });
+    };
+    QTimer::singleShot(0, this, [] {
+        [] () -> QCoro::Task<> {
+            try {
+                co_await CastService::instance().initialize();
+                qCDebug(lcApp) << "✅ Cast service initialized at app startup";
+            } catch (const std::exception& e) {
+                qCWarning(lcApp).noquote() << "⚠️ Cast service initialization failed:" << e.what();
+            }
+        }();
+    });
+}
+
 MyApp::~MyApp()
 {
+    DeepLinkService::instance().dispose();
     SplashController::configure(nullptr, {});
     LoginController::configure({}, {});
     AppRouter::setInstance(nullptr);

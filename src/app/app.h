@@ -69,9 +69,15 @@ public:
     QCoro::Task<std::optional<UserAccount>> currentUserAccount();
     QCoro::Task<> signOut();
 
+    // The steps the root starts once its window exists: the deep-link listener now, the cast
+    // service after the first frame.
+    void start(const QString& startLink);
+
 signals:
     // The version check found an update: the window shows the dialog.
     void updateAvailable(const QVariantMap& result);
+    // A pairing link arrived; the pairing confirmation asks the user.
+    void tvPairRequested(const QString& code);
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);

@@ -4,6 +4,7 @@
 #include "core/error/exceptions.h"
 #include "core/l10n/localization.h"
 #include "core/services/connectivity_service.h"
+#include "core/services/deep_link_service.h"
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
 #include "data/datasources/local/local_storage.h"
@@ -81,6 +82,12 @@ int main(int argc, char* argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     std::setlocale(LC_NUMERIC, "C");  // libmpv parses numbers with the C locale
 
+    // A link given to a second start belongs to the instance already running.
+    const QString startLink = DeepLinkService::initialLinkFrom(QCoreApplication::arguments());
+    if (!startLink.isEmpty() &&
+        DeepLinkService::forwardToRunningInstance(DeepLinkService::defaultServerName(), startLink))
+        return 0;
+
     // Localisation first: every later text may need it. The choice is kept in the app's
     // settings file, since the preferences store opens later in the sequence.
     QSettings languageSettings;
@@ -121,5 +128,6 @@ int main(int argc, char* argv[])
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return showStartupFailure(app, QStringLiteral("The main window could not be created."));
+    root.start(startLink);
     return app.exec();
 }

@@ -1,0 +1,114 @@
+#include "core/services/deep_link_service.h"
+
+#include "core/config/build_settings.h"
+#include "core/logging/log.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QUrlQuery>
+
+namespace zuvelo {
+
+DeepLinkService& DeepLinkService::instance()
+{
+    static auto* service =
+        new DeepLinkService(defaultServerName(), QUrl(QString::fromUtf8(settings::kApiBaseUrl)).host());
+    return *service;
+}
+
+DeepLinkService::DeepLinkService(QString serverName, QString apiHost, QObject* parent)
+    : QObject(parent), m_serverName(std::move(serverName)), m_apiHost(std::move(apiHost))
+{
+}
+
+DeepLinkService::~DeepLinkService()
+{
+    dispose();
+}
+
+QString DeepLinkService::defaultServerName()
+{
+    // One name per user: another user's instance on the same machine is not ours to talk to.
+    return QStringLiteral("zuvelo-links-%1").arg(qEnvironmentVariable("USER", QStringLiteral("user")));
+}
+
+QString DeepLinkService::initialLinkFrom(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.startsWith(QLatin1StringView("zuvelo://")) || argument.startsWith(QLatin1StringView("https://")))
+            return argument;
+    }
+    return {};
+}
+
+bool DeepLinkService::forwardToRunningInstance(const QString& serverName, const QString& link)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(300))
+        return false;
+    socket.write(link.toUtf8() + '\n');
+    socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return true;
+}
+
+QCoro::Task<> DeepLinkService::initialize(QString initialLink)
+{
+    if (!initialLink.isEmpty())
+        handleDeepLink(initialLink);
+    if (m_server)
+        co_return;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);  // only this user may send links
+    if (!m_server->listen(m_serverName)) {
+        // A socket left by a crashed instance blocks the name: clear it once and retry.
+        QLocalServer::removeServer(m_serverName);
+        if (!m_server->listen(m_serverName)) {
+            qCWarning(lcApp).noquote() << "❌ Deep link error:" << m_server->errorString();
+            co_return;
+        }
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine(4096).trimmed();
+                    if (!line.isEmpty())
+                        handleDeepLink(QString::fromUtf8(line));
+                }
+            });
+        }
+    });
+}
+
+void DeepLinkService::handleDeepLink(const QString& link)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    const bool appLink = url.scheme() == QLatin1StringView("zuvelo") && url.host() == QLatin1StringView("tv-pair");
+    const bool webLink = url.scheme() == QLatin1StringView("https") && !m_apiHost.isEmpty() &&
+                         url.host() == m_apiHost && url.path() == QLatin1StringView("/tv-pair");
+    if (!appLink && !webLink)
+        return;
+    const QString code = QUrlQuery(url).queryItemValue(QStringLiteral("code"));
+    if (code.isEmpty() || !onTVPairRequest)
+        return;
+    onTVPairRequest(code);
+}
+
+void DeepLinkService::dispose()
+{
+    if (m_server) {
+        m_server->close();
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
+    onTVPairRequest = nullptr;
+}
+
+}  // namespace zuvelo
