@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+
+// The card laid over the video when an episode has ended and another follows. It counts down
+// from `seconds` and calls playNext when the count has run out; Cancel stops it first.
+Rectangle {
+    id: root
+    property int seconds: 10
+    property int remainingSeconds: 0
+    property int tickInterval: 1000
+    signal playNext()
+    signal cancel()
+
+    implicitWidth: column.implicitWidth + 48
+    implicitHeight: column.implicitHeight + 48
+    radius: 12
+    color: Qt.rgba(0, 0, 0, 0.87)
+
+    Component.onCompleted: {
+        remainingSeconds = seconds
+        timer.start()
+    }
+
+    Timer {
+        id: timer
+        objectName: "countdownTimer"
+        interval: root.tickInterval
+        repeat: true
+        onTriggered: {
+            if (root.remainingSeconds < 1) {
+                stop()
+                root.playNext()
+            } else {
+                root.remainingSeconds -= 1
+            }
+        }
+    }
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        spacing: 12
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Next Episode Starting In")
+            color: "white"
+            font.pixelSize: 16
+        }
+        Text {
+            objectName: "remaining"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.remainingSeconds
+            color: "white"
+            font.pixelSize: 48
+            font.bold: true
+        }
+        Button {
+            objectName: "cancelButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Cancel")
+            onClicked: {
+                timer.stop()
+                root.cancel()
+            }
+        }
+    }
+}

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvelo.Player
+
+// Asks whether to resume an item at its saved position or to start over. show() answers false
+// when no question is needed (under 5 % or over 95 % watched, or no known length); otherwise it
+// opens the dialog, which emits answered(true) for Resume and answered(false) for Start Over.
+Dialog {
+    id: root
+    property int position: 0        // whole seconds
+    property int totalDuration: 0   // whole seconds
+    readonly property color accent: "#00829B"
+    signal answered(bool resume)
+
+    function show(positionSeconds, itemTitle, totalSeconds) {
+        if (!ResumePlayback.needsDialog(positionSeconds, totalSeconds))
+            return false
+        position = positionSeconds
+        title = itemTitle
+        totalDuration = totalSeconds
+        open()
+        return true
+    }
+
+    function choose(resume) {
+        close()
+        answered(resume)
+    }
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: parent
+    width: Math.min(400, parent ? parent.width - 32 : 400)
+    padding: 24
+    background: Rectangle {
+        color: "#1E252E"
+        radius: 16
+    }
+    header: null
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            width: 64
+            height: 64
+            radius: 32
+            color: Qt.rgba(0, 0.51, 0.61, 0.2)
+            Text {
+                anchors.centerIn: parent
+                text: "\u25B6"
+                color: root.accent
+                font.pixelSize: 28
+            }
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTr("Resume Playback?")
+            color: "white"
+            font.pixelSize: 20
+            font.bold: true
+        }
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: root.title
+            color: "#B0B8C1"
+            font.pixelSize: 14
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            height: 6
+            radius: 3
+            color: "#252B35"
+            Rectangle {
+                width: parent.width * ResumePlayback.progress(root.position, root.totalDuration)
+                height: parent.height
+                radius: 3
+                color: root.accent
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                objectName: "lastWatched"
+                text: qsTr("Last watched: ") + ResumePlayback.formatDuration(root.position)
+                color: "#B0B8C1"
+                font.pixelSize: 12
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                objectName: "watchedPercent"
+                text: Math.round(ResumePlayback.progress(root.position, root.totalDuration) * 100) + qsTr("% watched")
+                color: "#B0B8C1"
+                font.pixelSize: 12
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Button {
+                objectName: "startOverButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: qsTr("Start Over")
+                flat: true
+                onClicked: root.choose(false)
+            }
+            Button {
+                objectName: "resumeButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "\u25B6 " + qsTr("Resume")
+                highlighted: true
+                onClicked: root.choose(true)
+            }
+        }
+    }
+}

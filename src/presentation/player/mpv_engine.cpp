@@ -1,0 +1,362 @@
+#include "presentation/player/mpv_engine.h"
+
+#include "core/logging/log.h"
+#include "core/logging/redact.h"
+
+#include <QUrl>
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <vector>
+
+namespace zuvelo {
+namespace {
+
+enum Property : std::uint64_t { timePos = 1, duration, pause, volume };
+
+constexpr double kEndTolerance = 3.0;  // seconds: an end of file this close to the duration is the end
+
+// Streaming protocols ffmpeg may open for the stream and anything it references (HLS segments).
+constexpr auto kProtocols = "[http,https,tcp,tls,crypto,httpproxy,rtmp,rtmps,rtmpt,rtsp,rtp,srtp,udp]";
+
+}  // namespace
+
+class MpvEngine::EventThread : public QThread {
+public:
+    EventThread(MpvEngine* engine, mpv_handle* handle) : m_engine(engine), m_handle(handle) {}
+
+    void shutdown()
+    {
+        m_quit = true;
+        mpv_wakeup(m_handle);
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        while (!m_quit) {
+            const mpv_event* event = mpv_wait_event(m_handle, -1);
+            if (m_quit || event->event_id == MPV_EVENT_SHUTDOWN)
+                break;
+            handle(*event);
+        }
+    }
+
+private:
+    template <typename F> void post(F&& call)
+    {
+        QMetaObject::invokeMethod(m_engine, std::forward<F>(call), Qt::QueuedConnection);
+    }
+
+    void handle(const mpv_event& event)
+    {
+        MpvEngine* engine = m_engine;
+        switch (event.event_id) {
+        case MPV_EVENT_START_FILE: {
+            const auto entry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+            post([engine, entry] { engine->onStartFile(entry); });
+            break;
+        }
+        case MPV_EVENT_FILE_LOADED:
+            post([engine] { engine->onFileLoaded(); });
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+            const auto entry = end->playlist_entry_id;
+            const int reason = end->reason;
+            const int error = end->error;
+            post([engine, entry, reason, error] { engine->onEndFile(entry, reason, error); });
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<const mpv_event_property*>(event.data);
+            double value = std::nan("");  // unavailable (no file, or not known yet)
+            if (property->format == MPV_FORMAT_DOUBLE)
+                value = *static_cast<const double*>(property->data);
+            else if (property->format == MPV_FORMAT_FLAG)
+                value = *static_cast<const int*>(property->data);
+            else if (property->format != MPV_FORMAT_NONE)
+                break;
+            const int id = int(event.reply_userdata);
+            post([engine, id, value] { engine->onProperty(id, value); });
+            break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+            // mpv names the stream in its messages; the address can carry the account's password.
+            const QString text = QString::fromUtf8(message->text).trimmed();
+            if (text.isEmpty())
+                break;
+            qCDebug(lcPlayer).noquote() << "🎬 mpv" << message->prefix << redact(text);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    MpvEngine* m_engine;
+    mpv_handle* m_handle;
+    std::atomic<bool> m_quit{false};
+};
+
+MpvEngine::MpvEngine(Options options, QObject* parent) : VideoEngine(parent), m_options(options)
+{
+    std::setlocale(LC_NUMERIC, "C");  // libmpv refuses to start under another numeric locale
+    mpv_handle* raw = mpv_create();
+    if (!raw) {
+        qCWarning(lcPlayer) << "❌ mpv could not be created";
+        return;
+    }
+    const std::pair<const char*, const char*> settings[] = {
+        // Nothing from the user's mpv set-up, nothing that runs code or fetches through helpers.
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"osc", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"terminal", "no"},
+        {"sub-auto", "no"},
+        {"audio-file-auto", "no"},
+        {"load-unsafe-playlists", "no"},  // a remote playlist never reaches local files
+        {"idle", "yes"},
+        {"keep-open", "no"},
+        {"osd-level", "0"},
+        {"vo", options.headless ? "null" : "libmpv"},
+        {"ao", options.headless ? "null" : nullptr},
+        {"audio-fallback-to-null", "yes"},  // a machine without sound still shows the picture
+        {"sub-font-size", "32"},
+        {"sub-color", "#FFFFFFFF"},
+        {"sub-back-color", "#AA000000"},
+        {"sub-margin-x", "16"},
+        {"sub-margin-y", "24"},
+    };
+    for (const auto& [name, value] : settings) {
+        if (value && mpv_set_option_string(raw, name, value) < 0)
+            qCDebug(lcPlayer) << "⚠️ mpv option not taken:" << name;
+    }
+    const QByteArray lavf = QByteArray("protocol_whitelist=") + kProtocols;
+    mpv_set_option_string(raw, "demuxer-lavf-o", lavf.constData());
+    mpv_set_option_string(raw, "stream-lavf-o", lavf.constData());
+    mpv_set_option_string(raw, "network-timeout",
+                          QByteArray::number(options.networkTimeoutSeconds).constData());
+    if (mpv_initialize(raw) < 0) {
+        qCWarning(lcPlayer) << "❌ mpv could not be initialised";
+        mpv_terminate_destroy(raw);
+        return;
+    }
+    // ZUVELO_MPV_LOG=v (or debug) shows more of mpv when a stream misbehaves.
+    const QByteArray logLevel = qgetenv("ZUVELO_MPV_LOG");
+    mpv_request_log_messages(raw, logLevel.isEmpty() ? "warn" : logLevel.constData());
+    mpv_observe_property(raw, Property::timePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(raw, Property::duration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(raw, Property::pause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(raw, Property::volume, "volume", MPV_FORMAT_DOUBLE);
+    m_handle.reset(raw, [](mpv_handle* handle) { mpv_terminate_destroy(handle); });
+
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        fail(m_loaded ? tr("The stream stopped sending data") : tr("The stream did not open in time"));
+    });
+    m_events = std::make_unique<EventThread>(this, raw);
+    m_events->start();
+}
+
+MpvEngine::~MpvEngine()
+{
+    if (m_handle)
+        command({"stop"});  // the render context may hold the handle a moment longer
+    if (m_events)
+        m_events->shutdown();
+    // The handle itself goes when the render context lets go of it too.
+}
+
+bool MpvEngine::isAllowedUrl(const QString& url)
+{
+    const QUrl parsed(url);
+    static const QStringList schemes{"http", "https", "rtmp", "rtmps", "rtsp", "rtp", "udp"};
+    return parsed.isValid() && !parsed.host().isEmpty() && schemes.contains(parsed.scheme().toLower());
+}
+
+void MpvEngine::command(std::initializer_list<const char*> args)
+{
+    std::vector<const char*> list(args);
+    list.push_back(nullptr);
+    mpv_command_async(m_handle.get(), 0, list.data());
+}
+
+void MpvEngine::open(const QString& url, bool autoplay, std::optional<int> startSeconds)
+{
+    if (!m_handle) {
+        fail(tr("The video engine could not be started"));
+        return;
+    }
+    if (!isAllowedUrl(url)) {
+        fail(tr("This kind of stream address is not supported"));
+        return;
+    }
+    m_active = true;
+    m_loaded = false;
+    m_entry = -1;
+    m_position = 0;
+    m_duration = 0;
+    mpv_set_property_string(m_handle.get(), "pause", autoplay ? "no" : "yes");
+    // Per-file options: mpv starts there itself once the stream accepts seeking.
+    const QByteArray fileOptions = startSeconds && *startSeconds > 0
+                                       ? "start=" + QByteArray::number(*startSeconds)
+                                       : QByteArray("start=none");
+    const QByteArray target = url.toUtf8();
+    command({"loadfile", target.constData(), "replace", fileOptions.constData()});
+    armWatchdog();
+    qCDebug(lcPlayer) << "▶️ Opening stream" << (startSeconds ? *startSeconds : 0) << "s";
+}
+
+void MpvEngine::stop()
+{
+    m_active = false;
+    m_watchdog.stop();
+    if (m_handle)
+        command({"stop"});
+}
+
+void MpvEngine::togglePause()
+{
+    if (m_handle)
+        command({"cycle", "pause"});
+}
+
+void MpvEngine::seek(double seconds)
+{
+    if (!m_handle || !m_loaded)
+        return;
+    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+    command({"seek", target.constData(), "absolute"});
+    armWatchdog();
+}
+
+void MpvEngine::setVolume(int volume)
+{
+    if (!m_handle)
+        return;
+    double value = std::clamp(volume, 0, 100);
+    mpv_set_property_async(m_handle.get(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    m_volume = int(value);
+}
+
+void MpvEngine::armWatchdog()
+{
+    if (!m_active || (m_loaded && m_paused)) {
+        m_watchdog.stop();
+        return;
+    }
+    m_watchdog.start(m_loaded ? m_options.stallTimeout : m_options.openTimeout);
+}
+
+void MpvEngine::fail(const QString& cause)
+{
+    m_active = false;
+    m_watchdog.stop();
+    if (m_handle)
+        command({"stop"});
+    qCWarning(lcPlayer) << "❌ Playback failed:" << cause;
+    emit failed(cause);
+}
+
+void MpvEngine::onStartFile(std::int64_t entry)
+{
+    if (m_active && m_entry < 0)
+        m_entry = entry;
+}
+
+void MpvEngine::onFileLoaded()
+{
+    if (!m_active || m_entry < 0 || m_loaded)
+        return;
+    m_loaded = true;
+    armWatchdog();
+    qCDebug(lcPlayer) << "✅ Stream opened";
+    emit opened();
+}
+
+void MpvEngine::onEndFile(std::int64_t entry, int reason, int error)
+{
+    if (!m_active || entry != m_entry)
+        return;  // a file replaced or stopped on purpose
+    if (reason == MPV_END_FILE_REASON_REDIRECT) {
+        m_entry = -1;  // the address was a playlist: its first entry plays next
+        return;
+    }
+    // mpv ends a file that played without sound with the sound's error; the picture played.
+    const bool silentEnd = reason == MPV_END_FILE_REASON_ERROR && error == MPV_ERROR_AO_INIT_FAILED;
+    if (reason == MPV_END_FILE_REASON_EOF || silentEnd) {
+        // A stream without a length (live) or one cut off before its length did not "finish".
+        if (m_loaded && m_duration > 0 && m_position >= m_duration - kEndTolerance) {
+            m_active = false;
+            m_watchdog.stop();
+            qCDebug(lcPlayer) << "✅ Media played to its end";
+            emit completed();
+        } else {
+            fail(tr("The stream ended unexpectedly"));
+        }
+    } else if (reason == MPV_END_FILE_REASON_ERROR) {
+        switch (error) {
+        case MPV_ERROR_LOADING_FAILED:
+            fail(tr("The stream could not be opened"));
+            break;
+        case MPV_ERROR_UNKNOWN_FORMAT:
+            fail(tr("The stream's format is not supported"));
+            break;
+        case MPV_ERROR_NOTHING_TO_PLAY:
+            fail(tr("The stream has no picture or sound"));
+            break;
+        default:
+            fail(QString::fromUtf8(mpv_error_string(error)));
+        }
+    }
+}
+
+void MpvEngine::onProperty(int id, double value)
+{
+    switch (id) {
+    case Property::timePos:
+        if (!m_loaded || !m_active || std::isnan(value))
+            return;
+        if (value != m_position)
+            armWatchdog();
+        m_position = value;
+        emit positionChanged(m_position, m_duration);
+        break;
+    case Property::duration:
+        if (!m_active || std::isnan(value))
+            return;
+        m_duration = std::isfinite(value) ? std::max(0.0, value) : 0.0;
+        emit positionChanged(m_position, m_duration);
+        break;
+    case Property::pause:
+        if (std::isnan(value))
+            return;
+        if (m_paused != (value != 0)) {
+            m_paused = value != 0;
+            armWatchdog();
+            emit pausedChanged(m_paused);
+        }
+        break;
+    case Property::volume:
+        if (std::isnan(value))
+            return;
+        m_volume = int(std::lround(value));
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace zuvelo

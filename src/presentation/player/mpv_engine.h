@@ -1,0 +1,84 @@
+#pragma once
+
+#include "presentation/player/video_engine.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+struct mpv_handle;
+
+namespace zuvelo {
+
+// The VideoEngine over libmpv. The handle is configured for untrusted stream addresses (no
+// config files, scripts or ytdl hook; only network stream protocols). mpv's events are drained on
+// a thread of their own and handed to the UI thread as queued calls, so the UI never waits for
+// mpv. The handle is shared with the render context (MpvVideoItem), which must be freed first.
+class MpvEngine final : public VideoEngine {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // No video or audio output: for tests and anything that draws no picture. Otherwise video
+        // goes to a render context (vo=libmpv).
+        bool headless = false;
+        int networkTimeoutSeconds = 15;
+        // A stream that opened but shows no progress for this long while playing has stalled;
+        // an open that takes longer than openTimeout has failed.
+        std::chrono::milliseconds stallTimeout{20'000};
+        std::chrono::milliseconds openTimeout{30'000};
+    };
+
+    explicit MpvEngine(QObject* parent = nullptr) : MpvEngine(Options{}, parent) {}
+    explicit MpvEngine(Options options, QObject* parent = nullptr);
+    ~MpvEngine() override;
+
+    // Whether the handle came up; when not, open() reports the failure.
+    bool isValid() const { return m_handle != nullptr; }
+    std::shared_ptr<mpv_handle> handle() const { return m_handle; }
+
+    // http, https and the streaming protocols IPTV panels use; nothing local.
+    static bool isAllowedUrl(const QString& url);
+
+    void open(const QString& url, bool autoplay, std::optional<int> startSeconds) override;
+    void stop() override;
+    void togglePause() override;
+    void seek(double seconds) override;
+    void setVolume(int volume) override;
+    double position() const override { return m_position; }
+    double duration() const override { return m_duration; }
+    int volume() const override { return m_volume; }
+    bool isPaused() const override { return m_paused; }
+
+private:
+    class EventThread;
+    friend class EventThread;
+
+    void onStartFile(std::int64_t entry);
+    void onFileLoaded();
+    void onEndFile(std::int64_t entry, int reason, int error);
+    void onProperty(int id, double value);
+    void fail(const QString& cause);
+    void armWatchdog();
+    void command(std::initializer_list<const char*> args);
+
+    Options m_options;
+    std::shared_ptr<mpv_handle> m_handle;
+    std::unique_ptr<EventThread> m_events;
+    QTimer m_watchdog;
+
+    // State of the file opened last, kept on the UI thread.
+    bool m_active = false;  // opened and not ended, failed or stopped
+    bool m_loaded = false;
+    std::int64_t m_entry = -1;  // mpv's playlist entry of the current file; -1 until it starts
+    double m_position = 0;
+    double m_duration = 0;
+    int m_volume = 100;
+    bool m_paused = false;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,439 @@
+#include "presentation/player/unified_player_screen_state.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "data/datasources/local/local_storage.h"
+#include "presentation/player/activity_tracker_interface.h"
+#include "presentation/player/channel_provider_interface.h"
+#include "presentation/player/wake_lock.h"
+#include "services/player_state_service.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace zuvelo {
+namespace {
+
+// Series and Episode have no default value, which QVariant::value needs.
+template <typename T> std::optional<T> stored(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return *static_cast<const T*>(value.constData());
+}
+
+template <typename T> QVariant orNull(const std::optional<T>& value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+QString twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+// Everything one save writes, copied out of the screen so a save may outlive it.
+struct UnifiedPlayerScreenState::WatchSave {
+    QString id;
+    int position = 0;
+    int duration = 0;
+    std::optional<QString> group;
+    std::optional<QString> logo;
+    QString name;
+    std::optional<Channel> channel;
+};
+
+UnifiedPlayerScreenState::UnifiedPlayerScreenState(QObject* parent)
+    : UnifiedPlayerScreenState(PlayerServices::current(), {}, parent)
+{}
+
+UnifiedPlayerScreenState::UnifiedPlayerScreenState(PlayerServices services, PlayerRequest request,
+                                                   QObject* parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_request(std::move(request)),
+      m_guestMode(m_request.guestMode)
+{
+    m_progressTimer.setInterval(m_services.progressInterval);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        if (const auto next = pendingSave())
+            save(m_services, *next, true);
+    });
+    m_countdownTimer.setInterval(m_services.countdownTick);
+    connect(&m_countdownTimer, &QTimer::timeout, this, [this] {
+        --m_countdownSeconds;
+        emit changed();
+        if (m_countdownSeconds < 1) {
+            m_countdownTimer.stop();
+            playNextEpisode();
+        }
+    });
+}
+
+UnifiedPlayerScreenState::~UnifiedPlayerScreenState()
+{
+    m_progressTimer.stop();
+    m_countdownTimer.stop();
+    if (m_started) {
+        if (m_request.playbackType != PlaybackType::live && m_currentPosition > 0) {
+            if (const auto last = pendingSave())
+                save(m_services, *last, false);
+        }
+        if (m_services.activityTracker)
+            m_services.activityTracker->stopWatching();
+    }
+    if (m_holdsWakeLock)
+        m_services.wakeLock->release();
+}
+
+void UnifiedPlayerScreenState::setChannel(const QVariant& value)
+{
+    m_request.channel = stored<Channel>(value);
+}
+void UnifiedPlayerScreenState::setEpisode(const QVariant& value)
+{
+    m_request.episode = stored<Episode>(value);
+}
+void UnifiedPlayerScreenState::setSeries(const QVariant& value)
+{
+    m_request.series = stored<Series>(value);
+}
+QVariant UnifiedPlayerScreenState::channelValue() const
+{
+    return orNull(m_request.channel);
+}
+QVariant UnifiedPlayerScreenState::episodeValue() const
+{
+    return orNull(m_request.episode);
+}
+QVariant UnifiedPlayerScreenState::seriesValue() const
+{
+    return orNull(m_request.series);
+}
+QVariant UnifiedPlayerScreenState::startPositionValue() const
+{
+    return orNull(m_request.startPosition);
+}
+
+void UnifiedPlayerScreenState::setStartPosition(const QVariant& value)
+{
+    bool ok = false;
+    const int seconds = value.toInt(&ok);
+    m_request.startPosition =
+        value.isValid() && !value.isNull() && ok ? std::optional(seconds) : std::nullopt;
+}
+
+bool UnifiedPlayerScreenState::isTVSized(double width, double height)
+{
+    const double shortest = std::min(width, height);
+    return width * width + height * height > 1'000'000 && width > height && height > 0 &&
+           width / height > 1.5 && shortest > 500;
+}
+
+void UnifiedPlayerScreenState::start(double viewWidth, double viewHeight)
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_request.guestMode = m_guestMode;
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                &UnifiedPlayerScreenState::onApplicationState);
+    if (auto* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            qCDebug(lcPlayer) << "🔄 App lifecycle: quitting - saving watch position";
+            saveFinalWatchPosition();
+        });
+    }
+
+    m_isTV = isTVSized(viewWidth, viewHeight);
+    qCDebug(lcPlayer) << "📺 Player view" << viewWidth << "x" << viewHeight << "TV-sized:" << m_isTV;
+    loadPlayerSettings();
+    startActivityTracking();
+    restoreWatchPosition();
+    if (m_isTV)
+        m_isFullscreen = true;
+    emit changed();
+}
+
+void UnifiedPlayerScreenState::loadPlayerSettings()
+{
+    try {
+        std::optional<bool> autoplay;
+        if (m_services.channelProvider)
+            autoplay =
+                m_services.channelProvider->localStorage().getSetting<bool>(QStringLiteral("autoplay"));
+        m_autoplay = autoplay.value_or(true);
+        if (m_request.channel && !m_request.channel->url().isEmpty())
+            m_videoUrl = m_request.channel->url();
+        else if (!m_request.channel && m_request.episode && !m_request.episode->url().isEmpty())
+            m_videoUrl = m_request.episode->url();
+        if (!m_videoUrl) {
+            m_errorMessage = tr("No video URL available");
+        } else {
+            m_isInitialized = true;
+            if (m_services.wakeLock) {
+                m_services.wakeLock->acquire();
+                m_holdsWakeLock = true;
+            }
+            startWatchProgressTracking();
+        }
+    } catch (const std::exception& error) {
+        m_errorMessage = tr("Failed to initialize: ") + errorText(error);
+        qCWarning(lcPlayer) << "❌ Player settings failed:" << errorText(error);
+    }
+    emit changed();
+}
+
+void UnifiedPlayerScreenState::startWatchProgressTracking()
+{
+    if (m_request.playbackType == PlaybackType::live)
+        return;
+    m_progressTimer.start();
+}
+
+QCoro::Task<void> UnifiedPlayerScreenState::startActivityTracking()
+{
+    if (!m_services.activityTracker)
+        co_return;
+    std::optional<QString> category;
+    QString id;
+    QString title;
+    QString kind = QStringLiteral("live");
+    const auto& r = m_request;
+    if (r.playbackType != PlaybackType::episode && r.channel) {
+        category = r.channel->group();
+        id = r.channel->id();
+        title = r.channel->name();
+        kind = r.playbackType == PlaybackType::live ? QStringLiteral("live") : QStringLiteral("vod");
+    } else if (r.playbackType == PlaybackType::episode && r.episode) {
+        id = r.episode->id();
+        title =
+            r.series ? r.series->title() + QStringLiteral(" - ") + r.episode->title() : r.episode->title();
+        kind = QStringLiteral("series");
+    } else if (r.playbackType == PlaybackType::episode && r.channel) {
+        // A playlist's episode opened as a single item: reported as the series item it is.
+        category = r.channel->group();
+        id = r.channel->id();
+        title = r.channel->name();
+        kind = QStringLiteral("series");
+    }
+    const bool ok = co_await m_services.activityTracker->startWatching(category, id, title, kind);
+    if (ok)
+        qCDebug(lcPlayer) << "✅ Activity tracking started for:" << title;
+    else
+        qCDebug(lcPlayer) << "❌ Failed to start activity tracking:" << title;
+}
+
+QCoro::Task<void> UnifiedPlayerScreenState::restoreWatchPosition()
+{
+    if (m_request.playbackType == PlaybackType::live)
+        co_return;
+    if (m_request.startPosition && *m_request.startPosition > 0) {
+        m_currentPosition = *m_request.startPosition;
+        co_return;
+    }
+    const auto id = contentId();
+    if (!id || !m_services.channelProvider)
+        co_return;
+    QPointer<UnifiedPlayerScreenState> self(this);
+    LocalStorage& storage = m_services.channelProvider->localStorage();
+    try {
+        const auto entry = co_await storage.getWatchHistoryForChannel(*id);
+        if (!self || !entry || entry->watchDuration() <= 0)
+            co_return;
+        m_currentPosition = entry->watchDuration();
+        m_totalDuration = entry->totalDuration();
+        m_savedPoint = entry->watchDuration();
+        emit changed();
+    } catch (const std::exception& error) {
+        qCWarning(lcPlayer) << "⚠️ Failed to restore watch position:" << errorText(error);
+    }
+}
+
+void UnifiedPlayerScreenState::onPositionReport(double position, double duration)
+{
+    m_currentPosition = int(position);
+    m_totalDuration = int(duration);
+    if (m_savedPoint && m_currentPosition >= *m_savedPoint)
+        m_savedPoint.reset();
+}
+
+std::optional<QString> UnifiedPlayerScreenState::contentId() const
+{
+    if (m_request.channel)
+        return m_request.channel->id();
+    if (m_request.episode)
+        return m_request.episode->id();
+    return std::nullopt;
+}
+
+std::optional<QString> UnifiedPlayerScreenState::watchHistoryGroup() const
+{
+    return m_request.channel ? m_request.channel->group() : std::nullopt;
+}
+
+std::optional<QString> UnifiedPlayerScreenState::contentImageUrl() const
+{
+    if (m_request.series)
+        return m_request.series->posterUrl();
+    if (m_request.channel)
+        return m_request.channel->logo();
+    if (m_request.episode)
+        return m_request.episode->thumbnail();
+    return std::nullopt;
+}
+
+QString UnifiedPlayerScreenState::contentTitle() const
+{
+    if (m_request.episode && m_request.series)
+        return m_request.series->title() + QStringLiteral(" - ") + m_request.episode->title();
+    if (m_request.channel)
+        return m_request.channel->name();
+    return QStringLiteral("Video");
+}
+
+QString UnifiedPlayerScreenState::displayTitle() const
+{
+    if (m_request.episode && m_request.series)
+        return m_request.series->title() + QStringLiteral(" S") +
+               twoDigits(m_request.episode->seasonNumber()) + QStringLiteral("E") +
+               twoDigits(m_request.episode->episodeNumber());
+    if (m_request.channel)
+        return m_request.channel->name();
+    if (m_request.episode)
+        return m_request.episode->title();
+    return QStringLiteral("Now Playing");
+}
+
+int UnifiedPlayerScreenState::engineStartPosition() const
+{
+    const auto& start = m_request.startPosition;
+    return m_request.playbackType != PlaybackType::live && start && *start > 0 ? *start : 0;
+}
+
+std::optional<UnifiedPlayerScreenState::WatchSave> UnifiedPlayerScreenState::pendingSave() const
+{
+    const auto id = contentId();
+    if (!id || m_currentPosition < 1 || m_totalDuration < 1) {
+        qCDebug(lcPlayer).noquote() << "⚠️ Cannot save watch position: channelId="
+                                    << id.value_or(QStringLiteral("null"))
+                                    << ", position=" << m_currentPosition << ", duration=" << m_totalDuration;
+        return std::nullopt;
+    }
+    if (m_savedPoint) {
+        qCDebug(lcPlayer) << "⏸️ Keeping the saved resume point" << *m_savedPoint
+                          << "s until playback passes it";
+        return std::nullopt;
+    }
+    return WatchSave{*id,
+                     m_currentPosition,
+                     m_totalDuration,
+                     watchHistoryGroup(),
+                     contentImageUrl(),
+                     contentTitle(),
+                     m_request.channel};
+}
+
+QCoro::Task<void> UnifiedPlayerScreenState::save(PlayerServices services, WatchSave save, bool periodic)
+{
+    try {
+        if (services.channelProvider)
+            co_await services.channelProvider->updateWatchPosition(save.id, save.position, save.duration,
+                                                                   save.group, save.logo, save.name);
+        if (periodic)
+            qCDebug(lcPlayer) << "💾 Watch position updated:" << save.position << "/" << save.duration;
+        if (save.channel && services.playerState)
+            services.playerState->savePlayerState(
+                services.currentUserId ? services.currentUserId() : QString(), *save.channel, save.position);
+    } catch (const std::exception& error) {
+        qCWarning(lcPlayer) << (periodic ? "⚠️ Failed to update watch position:"
+                                         : "⚠️ Failed to save final watch position:")
+                            << errorText(error);
+    }
+}
+
+QCoro::Task<void> UnifiedPlayerScreenState::saveFinalWatchPosition()
+{
+    if (const auto last = pendingSave())
+        co_await save(m_services, *last, false);
+}
+
+void UnifiedPlayerScreenState::onApplicationState(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationSuspended && state != Qt::ApplicationInactive)
+        return;
+    qCDebug(lcPlayer) << "🔄 App lifecycle:" << state << "- saving watch position";
+    saveFinalWatchPosition();
+}
+
+void UnifiedPlayerScreenState::goBack()
+{
+    saveFinalWatchPosition();
+    emit popRequested();
+}
+
+void UnifiedPlayerScreenState::handleVideoCompleted()
+{
+    const auto& r = m_request;
+    if (r.playbackType != PlaybackType::episode || !r.series || !r.episode)
+        return;
+    if (!r.series->getNextEpisode(*r.episode)) {
+        qCDebug(lcPlayer) << "📺 No next episode available";
+        return;
+    }
+    m_showNextEpisodeCountdown = true;
+    m_countdownSeconds = kCountdownSeconds;
+    emit changed();
+    m_countdownTimer.start();
+}
+
+void UnifiedPlayerScreenState::openEpisode(const std::optional<Episode>& episode, const char* logLine)
+{
+    if (!episode)
+        return;
+    qCDebug(lcPlayer).noquote() << logLine << episode->title();
+    const QVariant series = QVariant::fromValue(*m_request.series);
+    const QVariant next = QVariant::fromValue(*episode);
+    const QVariantMap extra{{QStringLiteral("episode"), next},
+                            {QStringLiteral("series"), series},
+                            {QStringLiteral("type"), QVariant::fromValue(PlaybackType::episode)}};
+    const QVariantMap properties{
+        {QStringLiteral("channel"), QVariant()}, {QStringLiteral("episode"), next},
+        {QStringLiteral("series"), series},      {QStringLiteral("playbackType"), int(PlaybackType::episode)},
+        {QStringLiteral("guestMode"), false},    {QStringLiteral("startPosition"), QVariant()}};
+    if (m_services.replaceRoute)
+        m_services.replaceRoute(QStringLiteral("/player"), extra);
+    else
+        emit replaceRequested(QStringLiteral("/player"), extra, properties);
+}
+
+void UnifiedPlayerScreenState::playNextEpisode()
+{
+    if (m_request.series && m_request.episode)
+        openEpisode(m_request.series->getNextEpisode(*m_request.episode), "▶️ Playing next episode:");
+}
+
+void UnifiedPlayerScreenState::playPreviousEpisode()
+{
+    if (m_request.series && m_request.episode)
+        openEpisode(m_request.series->getPreviousEpisode(*m_request.episode),
+                    "⏮️ Playing previous episode:");
+}
+
+void UnifiedPlayerScreenState::cancelNextEpisodeCountdown()
+{
+    m_countdownTimer.stop();
+    m_showNextEpisodeCountdown = false;
+    emit changed();
+}
+
+void UnifiedPlayerScreenState::toggleOrientation()
+{
+    m_isFullscreen = !m_isFullscreen;
+    emit changed();
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/enums/playback_type.h"
+#include "domain/entities/channel.h"
+#include "domain/entities/episode.h"
+#include "domain/entities/series.h"
+#include "presentation/player/player_services.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace zuvelo {
+
+// What one player screen plays: the "/player" route's properties.
+struct PlayerRequest {
+    std::optional<Channel> channel;
+    std::optional<Episode> episode;
+    std::optional<Series> series;
+    PlaybackType playbackType = PlaybackType::live;
+    bool guestMode = false;
+    std::optional<int> startPosition;  // whole seconds; only a value above zero counts
+};
+
+// The logic of UnifiedPlayerScreen: resolves the stream, reads the autoplay setting, reports the
+// viewing, restores and keeps the watch position (saved every progressInterval and when the
+// screen closes or the app is paused), and offers the next episode when an episode ends.
+//
+// A saved resume point stays until playback passes it: opening an item without a start position
+// (playback then begins at the start) does not overwrite its saved point with an earlier one.
+class UnifiedPlayerScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // The route's properties, set before start().
+    Q_PROPERTY(QVariant channel WRITE setChannel READ channelValue)
+    Q_PROPERTY(QVariant episode WRITE setEpisode READ episodeValue)
+    Q_PROPERTY(QVariant series WRITE setSeries READ seriesValue)
+    Q_PROPERTY(int playbackType WRITE setPlaybackType READ playbackTypeValue)
+    Q_PROPERTY(bool guestMode MEMBER m_guestMode)
+    Q_PROPERTY(QVariant startPosition WRITE setStartPosition READ startPositionValue)
+
+    Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QString videoUrl READ videoUrl NOTIFY changed)
+    Q_PROPERTY(bool autoplay READ autoplay NOTIFY changed)
+    Q_PROPERTY(QString displayTitle READ displayTitle NOTIFY changed)
+    Q_PROPERTY(int engineStartPosition READ engineStartPosition NOTIFY changed)
+    Q_PROPERTY(bool isFullscreen READ isFullscreen NOTIFY changed)
+    Q_PROPERTY(bool isTV READ isTV NOTIFY changed)
+    Q_PROPERTY(bool showNextEpisodeCountdown READ showNextEpisodeCountdown NOTIFY changed)
+    Q_PROPERTY(int countdownSeconds READ countdownSeconds NOTIFY changed)
+
+public:
+    static constexpr int kCountdownSeconds = 10;
+
+    explicit UnifiedPlayerScreenState(QObject* parent = nullptr);
+    UnifiedPlayerScreenState(PlayerServices services, PlayerRequest request, QObject* parent = nullptr);
+    ~UnifiedPlayerScreenState() override;
+
+    // The start-up sequence; viewWidth and viewHeight are the logical size of the window.
+    Q_INVOKABLE void start(double viewWidth, double viewHeight);
+
+    // From the engine view.
+    Q_INVOKABLE void onPositionReport(double position, double duration);
+    Q_INVOKABLE void handleVideoCompleted();
+
+    Q_INVOKABLE void playNextEpisode();
+    Q_INVOKABLE void playPreviousEpisode();
+    Q_INVOKABLE void cancelNextEpisodeCountdown();
+    Q_INVOKABLE void toggleOrientation();
+    // Saves the position and asks the host to leave the screen.
+    Q_INVOKABLE void goBack();
+    // One save with the latest known position, when the save's conditions allow it.
+    QCoro::Task<void> saveFinalWatchPosition();
+
+    bool isInitialized() const { return m_isInitialized; }
+    QString errorMessage() const { return m_errorMessage.value_or(QString()); }
+    QString videoUrl() const { return m_videoUrl.value_or(QString()); }
+    bool autoplay() const { return m_autoplay; }
+    QString displayTitle() const;
+    int engineStartPosition() const;
+    bool isFullscreen() const { return m_isFullscreen; }
+    bool isTV() const { return m_isTV; }
+    bool showNextEpisodeCountdown() const { return m_showNextEpisodeCountdown; }
+    int countdownSeconds() const { return m_countdownSeconds; }
+    int currentPosition() const { return m_currentPosition; }
+    int totalDuration() const { return m_totalDuration; }
+    const PlayerRequest& request() const { return m_request; }
+
+    // The TV-sized test of a logical view size.
+    static bool isTVSized(double width, double height);
+
+signals:
+    void changed();
+    // To the host: open another item in place of this screen (when no router replace is set), or
+    // leave.
+    void replaceRequested(const QString& path, const QVariant& extra, const QVariantMap& properties);
+    void popRequested();
+
+private:
+    struct WatchSave;
+
+    void setChannel(const QVariant& value);
+    void setEpisode(const QVariant& value);
+    void setSeries(const QVariant& value);
+    void setPlaybackType(int value) { m_request.playbackType = PlaybackType(value); }
+    void setStartPosition(const QVariant& value);
+    QVariant channelValue() const;
+    QVariant episodeValue() const;
+    QVariant seriesValue() const;
+    int playbackTypeValue() const { return int(m_request.playbackType); }
+    QVariant startPositionValue() const;
+
+    void loadPlayerSettings();
+    void startWatchProgressTracking();
+    QCoro::Task<void> startActivityTracking();
+    QCoro::Task<void> restoreWatchPosition();
+    void onApplicationState(Qt::ApplicationState state);
+    void openEpisode(const std::optional<Episode>& episode, const char* logLine);
+
+    std::optional<QString> contentId() const;
+    std::optional<QString> watchHistoryGroup() const;
+    std::optional<QString> contentImageUrl() const;
+    QString contentTitle() const;
+    std::optional<WatchSave> pendingSave() const;
+    static QCoro::Task<void> save(PlayerServices services, WatchSave save, bool periodic);
+
+    PlayerServices m_services;
+    PlayerRequest m_request;
+    bool m_guestMode = false;
+    bool m_started = false;
+
+    bool m_isInitialized = false;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_videoUrl;
+    bool m_isFullscreen = false;
+    bool m_isTV = false;
+    bool m_autoplay = true;
+    bool m_holdsWakeLock = false;
+    QTimer m_progressTimer;
+    int m_currentPosition = 0;
+    int m_totalDuration = 0;
+    std::optional<int> m_savedPoint;  // the history's resume point, kept until playback passes it
+    bool m_showNextEpisodeCountdown = false;
+    int m_countdownSeconds = kCountdownSeconds;
+    QTimer m_countdownTimer;
+};
+
+}  // namespace zuvelo

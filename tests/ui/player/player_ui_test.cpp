@@ -1,0 +1,243 @@
+// The player screen in a real window under Xvfb with software OpenGL: a live channel of the
+// development stack's IPTV provider plays, and the picture moves.
+#include "../../unit/devstack/http_fetch.h"
+
+#include "domain/entities/channel.h"
+#include "domain/entities/series.h"
+#include "iptv/iptv_routes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <mpv/client.h>
+
+#include <clocale>
+
+Q_IMPORT_QML_PLUGIN(Zuvelo_PlayerPlugin)
+
+using namespace zuvelo;
+
+namespace {
+
+// Writes a test-pattern clip of the given length with libmpv's encoder, so the channel plays for
+// longer than the screenshots take.
+bool writeClip(const QString& path, int seconds)
+{
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* mpv = mpv_create();
+    if (!mpv)
+        return false;
+    const QByteArray target = path.toUtf8();
+    for (const auto& [name, value] : {std::pair{"config", "no"},
+                                      {"terminal", "no"},
+                                      {"o", target.constData()},
+                                      {"of", "mpegts"},
+                                      {"ovc", "libx264"},
+                                      {"ovcopts", "preset=ultrafast"}})
+        mpv_set_option_string(mpv, name, value);
+    bool ended = false;
+    if (mpv_initialize(mpv) >= 0) {
+        const QByteArray source =
+            QStringLiteral("av://lavfi:testsrc=d=%1:size=640x360:rate=25").arg(seconds).toUtf8();
+        const char* command[] = {"loadfile", source.constData(), nullptr};
+        mpv_command(mpv, command);
+        while (!ended) {
+            const mpv_event* event = mpv_wait_event(mpv, 30);
+            if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_SHUTDOWN)
+                break;
+            ended = event->event_id == MPV_EVENT_END_FILE &&
+                    static_cast<const mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_EOF;
+        }
+    }
+    mpv_terminate_destroy(mpv);  // finishes the file
+    return ended && QFileInfo(path).size() > 0;
+}
+
+// The share of pixels that are not (nearly) black.
+double litShare(const QImage& image)
+{
+    qint64 lit = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            lit += qGray(image.pixel(x, y)) > 24;
+    return double(lit) / (((image.height() + 3) / 4) * ((image.width() + 3) / 4));
+}
+
+// The share of sampled pixels that differ clearly between two pictures of the same size.
+double changedShare(const QImage& a, const QImage& b)
+{
+    qint64 changed = 0;
+    for (int y = 0; y < a.height(); y += 4)
+        for (int x = 0; x < a.width(); x += 4)
+            changed += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 16;
+    return double(changed) / (((a.height() + 3) / 4) * ((a.width() + 3) / 4));
+}
+
+}  // namespace
+
+class PlayerUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The provider's own clips last a few seconds; its live channels here serve a longer one.
+        QVERIFY(m_media.isValid());
+        QVERIFY2(writeClip(m_media.filePath(QStringLiteral("live.ts")), 30),
+                 "libmpv could not write the clip");
+        devstack::IptvProviderOptions options;
+        options.mediaDir = m_media.path();
+        options.publicBaseUrl = m_provider.base();
+        options.accounts = {{"demo", "demo123", devstack::IptvScenario::Small}};
+        devstack::registerIptvProvider(m_provider.server, options);
+    }
+
+    void aLiveChannelShowsMovingPictures()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+
+        openLiveChannel(window, QStringLiteral("/live/demo/demo123/1.ts"));
+
+        QQuickItem* surface = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((surface = window->findChild<QQuickItem*>(QStringLiteral("videoSurface"))) &&
+                                     surface->isVisible(),
+                                 15000);
+        const QRectF area = surface->mapRectToScene(surface->boundingRect());
+        // The middle of the picture, away from the top and control bars.
+        const QRect middle =
+            area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4, -area.height() / 4)
+                .toRect();
+        auto shot = [&] { return window->grabWindow().copy(middle).convertToFormat(QImage::Format_RGB32); };
+
+        QImage first;
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(first = shot()) > 0.5, 10000);
+        QImage second;
+        QTRY_VERIFY_WITH_TIMEOUT(changedShare(first, second = shot()) > 0.01, 15000);
+        QVERIFY2(litShare(second) > 0.5, "the second picture is black");
+        if (const QString folder = qEnvironmentVariable("ZUVELO_UI_SHOTS"); !folder.isEmpty()) {
+            window->grabWindow().save(folder + QStringLiteral("/player-window.png"));
+            first.save(folder + QStringLiteral("/player-first.png"));
+            second.save(folder + QStringLiteral("/player-second.png"));
+        }
+        QVERIFY2(!window->findChild<QObject*>(QStringLiteral("errorView"))->property("visible").toBool(),
+                 "the error view is shown");
+
+        // F puts the window into full screen and takes it out again.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F);
+        QTRY_VERIFY(window->windowStates() & Qt::WindowFullScreen);
+        QTest::keyClick(window, Qt::Key_F);
+        QTRY_VERIFY(!(window->windowStates() & Qt::WindowFullScreen));
+    }
+
+    void aRefusedStreamShowsTheErrorWithRetry()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        openLiveChannel(window, QStringLiteral("/live/demo/wrong/1.ts"));
+
+        QObject* errorView = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((errorView = window->findChild<QObject*>(QStringLiteral("errorView"))) &&
+                                     errorView->property("visible").toBool(),
+                                 15000);
+        QVERIFY(window->findChild<QObject*>(QStringLiteral("errorMessage"))
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Failed to initialize player: ")));
+        QVERIFY(window->findChild<QObject*>(QStringLiteral("retryButton"))->property("visible").toBool());
+        QVERIFY(!window->findChild<QObject*>(QStringLiteral("videoSurface"))->property("visible").toBool());
+        if (const QString folder = qEnvironmentVariable("ZUVELO_UI_SHOTS"); !folder.isEmpty())
+            window->grabWindow().save(folder + QStringLiteral("/player-error.png"));
+    }
+
+    void theNextEpisodeTakesThePlayersPlace()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        auto episode = [&](int number) {
+            return Episode({.id = QStringLiteral("e%1").arg(number),
+                            .title = QStringLiteral("Episode %1").arg(number),
+                            .url = m_provider.base() + QStringLiteral("/live/demo/demo123/%1.ts").arg(number),
+                            .episodeNumber = number,
+                            .seasonNumber = 1});
+        };
+        const Series series({.id = QStringLiteral("s1"),
+                             .title = QStringLiteral("Show"),
+                             .seasons = {Season(1, {episode(1), episode(2)})}});
+        const QVariantMap properties{{"channel", QVariant()},
+                                     {"episode", QVariant::fromValue(episode(1))},
+                                     {"series", QVariant::fromValue(series)},
+                                     {"playbackType", 2},
+                                     {"guestMode", false},
+                                     {"startPosition", QVariant()}};
+        QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
+        auto screens = [&] {
+            return window->findChildren<QQuickItem*>(QStringLiteral("unifiedPlayerScreen"));
+        };
+        QTRY_COMPARE(screens().size(), 1);
+        auto title = [&] {
+            return screens().first()->property("screenState").value<QObject*>()->property("displayTitle");
+        };
+        QCOMPARE(title().toString(), QStringLiteral("Show S01E01"));
+
+        QMetaObject::invokeMethod(screens().first()->property("screenState").value<QObject*>(),
+                                  "playNextEpisode");
+        QTRY_COMPARE(title().toString(), QStringLiteral("Show S01E02"));
+        QTRY_COMPARE(screens().size(), 1);  // replaced, not pushed
+        QCOMPARE(window->findChild<QObject*>(QStringLiteral("pageStack"))->property("depth").toInt(), 2);
+    }
+
+private:
+    // Pushes the player with the properties the router makes of a live Channel.
+    void openLiveChannel(QQuickWindow* window, const QString& path)
+    {
+        ChannelFields fields;
+        fields.id = QStringLiteral("1");
+        fields.name = QStringLiteral("Test Pattern One");
+        fields.url = m_provider.base() + path;
+        fields.contentType = ContentType::live;
+        const QVariantMap properties{{"channel", QVariant::fromValue(Channel(fields))},
+                                     {"episode", QVariant()},
+                                     {"series", QVariant()},
+                                     {"playbackType", 0},
+                                     {"guestMode", false},
+                                     {"startPosition", QVariant()}};
+        QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
+    }
+
+    QQuickWindow* openHarness(QQmlApplicationEngine& engine)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl::fromLocalFile(QStringLiteral(PLAYER_UI_DIR "/PlayerHarness.qml")));
+        auto* window = engine.rootObjects().isEmpty()
+                           ? nullptr
+                           : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+
+    QTemporaryDir m_media;
+    LocalServer m_provider;
+};
+
+int main(int argc, char* argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);  // the video item draws with OpenGL
+    QGuiApplication app(argc, argv);
+    PlayerUiTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "player_ui_test.moc"

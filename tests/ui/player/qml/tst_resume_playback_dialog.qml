@@ -1,0 +1,59 @@
+import QtQuick
+import QtTest
+import Zuvelo.Player
+
+Item {
+    id: root
+    width: 600
+    height: 600
+
+    TestCase {
+        name: "ResumePlaybackDialog"
+        when: windowShown
+
+        Component {
+            id: dialog
+            ResumePlaybackDialog {}
+        }
+        SignalSpy { id: answered; signalName: "answered" }
+
+        function open() {
+            const d = createTemporaryObject(dialog, root)
+            answered.clear()
+            answered.target = d
+            return d
+        }
+
+        function test_noQuestionOutsideTheWatchedBand_data() {
+            return [
+                { tag: "unknown length", position: 30, total: 0 },
+                { tag: "3 of 100 minutes", position: 180, total: 6000 },
+                { tag: "96 of 100 minutes", position: 5760, total: 6000 },
+            ]
+        }
+        function test_noQuestionOutsideTheWatchedBand(data) {
+            const d = open()
+            verify(!d.show(data.position, "Film", data.total))
+            verify(!d.visible)
+            compare(answered.count, 0)
+        }
+
+        function test_eachButtonAnswersOnceAndClosesOnlyTheDialog_data() {
+            return [
+                { tag: "resume", button: "resumeButton", resume: true },
+                { tag: "start over", button: "startOverButton", resume: false },
+            ]
+        }
+        function test_eachButtonAnswersOnceAndClosesOnlyTheDialog(data) {
+            const d = open()
+            verify(d.show(300, "Film", 6000))
+            tryCompare(d, "opened", true)
+            compare(findChild(d.contentItem, "watchedPercent").text, "5% watched")
+            compare(findChild(d.contentItem, "lastWatched").text, "Last watched: 5m 0s")
+            mouseClick(findChild(d.contentItem, data.button))
+            compare(answered.count, 1)
+            compare(answered.signalArguments[0][0], data.resume)
+            tryCompare(d, "visible", false)
+        }
+    }
+}

@@ -1,0 +1,154 @@
+#include "../devstack/http_fetch.h"
+#include "presentation/player/mpv_engine.h"
+#include "stream_server.h"
+
+#include "iptv/catalogue.h"
+#include "iptv/iptv_routes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString mediaDir()
+{
+    return qEnvironmentVariable("ZUVELO_MEDIA_DIR");
+}
+
+QByteArray clip(const char* name)
+{
+    QFile file(QDir(mediaDir()).filePath(QString::fromLatin1(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything the engine reported, in order.
+struct Recorder {
+    explicit Recorder(VideoEngine& engine)
+    {
+        QObject::connect(&engine, &VideoEngine::opened, [this] { events << "opened"; });
+        QObject::connect(&engine, &VideoEngine::completed, [this] { events << "completed"; });
+        QObject::connect(&engine, &VideoEngine::failed, [this](const QString& cause) {
+            events << "failed";
+            failure = cause;
+        });
+        QObject::connect(&engine, &VideoEngine::positionChanged, [this](double position, double duration) {
+            positions << position;
+            lastDuration = duration;
+        });
+    }
+    bool ended() const { return events.contains("completed") || events.contains("failed"); }
+
+    QStringList events;
+    QString failure;
+    QList<double> positions;
+    double lastDuration = 0;
+};
+
+class MpvEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (clip("movie.mkv").isEmpty())
+            GTEST_SKIP() << "media clips missing: run scripts/make-media";
+        devstack::IptvProviderOptions options;
+        options.mediaDir = mediaDir();
+        options.publicBaseUrl = m_provider.base();
+        options.accounts = {{"demo", "demo123", devstack::IptvScenario::Small}};
+        devstack::registerIptvProvider(m_provider.server, options);
+    }
+
+    QString providerUrl(const QString& path) const { return m_provider.base() + path; }
+    qint64 movieId() const { return devstack::Catalogue(600, 42).liveCount() + 1; }
+
+    MpvEngine::Options m_options{
+        .headless = true, .networkTimeoutSeconds = 5, .stallTimeout = 2s, .openTimeout = 8s};
+    LocalServer m_provider;
+};
+
+TEST_F(MpvEngineTest, ProviderClipsPlayToTheirEnd)
+{
+    // A movie file completes. A live HLS channel (whose segments the engine must be allowed to
+    // fetch) that stops short of its announced length has failed, not finished.
+    const struct {
+        QString path;
+        QString end;
+    } cases[] = {{QStringLiteral("/movie/demo/demo123/%1.mp4").arg(movieId()), "completed"},
+                 {QStringLiteral("/live/demo/demo123/2.m3u8"), "failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        MpvEngine engine(m_options);
+        Recorder recorder(engine);
+        engine.open(providerUrl(c.path), true, std::nullopt);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.ended(); }, 20000));
+        EXPECT_EQ(recorder.events, (QStringList{"opened", c.end})) << recorder.failure.toStdString();
+        ASSERT_FALSE(recorder.positions.isEmpty());
+        EXPECT_GT(recorder.positions.last(), 3.0);
+    }
+}
+
+TEST_F(MpvEngineTest, APlaylistAddressPlaysItsStream)
+{
+    StreamServer playlist;
+    playlist.body = "#EXTM3U\n#EXTINF:-1,Film\n" +
+                    providerUrl(QStringLiteral("/movie/demo/demo123/%1.mp4").arg(movieId())).toUtf8() + "\n";
+    MpvEngine engine(m_options);
+    Recorder recorder(engine);
+    engine.open(playlist.url(QStringLiteral("/get.php")), true, std::nullopt);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.ended(); }, 20000));
+    EXPECT_EQ(recorder.events, (QStringList{"opened", "completed"})) << recorder.failure.toStdString();
+}
+
+TEST_F(MpvEngineTest, AResumeLandsWithinASecondOfTheSavedPosition)
+{
+    MpvEngine engine(m_options);
+    Recorder recorder(engine);
+    engine.open(providerUrl(QStringLiteral("/movie/demo/demo123/%1.mkv").arg(movieId())), true, 2);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.positions.isEmpty() || recorder.ended(); }, 20000));
+    ASSERT_FALSE(recorder.positions.isEmpty()) << recorder.failure.toStdString();
+    EXPECT_NEAR(recorder.positions.first(), 2.0, 1.0);
+}
+
+TEST_F(MpvEngineTest, AStreamThatFailsEndsInAFailureNotInPlayback)
+{
+    StreamServer notFound;
+    notFound.status = 404;
+    StreamServer stalling;
+    stalling.body = clip("live.ts");
+    stalling.stallAfter = stalling.body.size() / 2;
+    StreamServer localEntry;
+    localEntry.body = "#EXTM3U\n#EXTINF:-1,Local\nfile:///etc/hostname\n";
+    const struct {
+        const char* name;
+        QString url;
+    } cases[] = {
+        {"404", notFound.url(QStringLiteral("/live/demo/demo123/1.ts"))},
+        {"stall", stalling.url(QStringLiteral("/live/demo/demo123/2.ts"))},
+        {"local file", QStringLiteral("file:///etc/passwd")},
+        {"generated source", QStringLiteral("av://lavfi:testsrc=d=2")},
+        {"playlist naming a local file", localEntry.url(QStringLiteral("/get.php"))},
+    };
+    auto options = m_options;
+    options.openTimeout = 3s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MpvEngine engine(options);
+        Recorder recorder(engine);
+        engine.open(c.url, true, std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.ended(); }, 20000));
+        EXPECT_EQ(recorder.events.last(), "failed");
+        EXPECT_FALSE(recorder.failure.isEmpty());
+        EXPECT_FALSE(recorder.events.contains("completed"));
+    }
+}
+
+}  // namespace

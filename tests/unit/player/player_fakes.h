@@ -1,0 +1,114 @@
+#pragma once
+
+#include "data/datasources/local/local_storage.h"
+#include "platform/storage/secret_store.h"
+#include "presentation/player/activity_tracker_interface.h"
+#include "presentation/player/channel_provider_interface.h"
+#include "presentation/player/video_engine.h"
+#include "presentation/player/wake_lock.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <QCoro/QCoroTask>
+
+// An engine that records what the views ask of it; tests move its position and raise its
+// signals by hand.
+class FakeEngine : public zuvelo::VideoEngine {
+public:
+    struct Open {
+        QString url;
+        bool autoplay;
+        std::optional<int> start;
+    };
+    QList<Open> opens;
+    QList<double> seeks;
+    int stops = 0;
+    double pos = 0;
+    double dur = 0;
+    int vol = 100;
+    bool paused = false;
+
+    void open(const QString& url, bool autoplay, std::optional<int> start) override
+    {
+        opens << Open{url, autoplay, start};
+    }
+    void stop() override { ++stops; }
+    void togglePause() override { paused = !paused; }
+    void seek(double seconds) override { seeks << seconds; }
+    void setVolume(int volume) override { vol = volume; }
+    double position() const override { return pos; }
+    double duration() const override { return dur; }
+    int volume() const override { return vol; }
+    bool isPaused() const override { return paused; }
+};
+
+// The catalogue model as the player sees it: settings and history in a real local store (so a
+// restart is a new store over the same folder), every position save recorded.
+class FakeChannelProvider : public zuvelo::ChannelProviderInterface {
+public:
+    struct Save {
+        QString id;
+        int position;
+        int duration;
+        std::optional<QString> group;
+        std::optional<QString> logo;
+        QString name;
+    };
+    QList<Save> saves;
+
+    // The secrets outlive a restart, as the system keyring does.
+    FakeChannelProvider(zuvelo::SecretStore& secrets, const QString& folder) : m_storage(secrets)
+    {
+        QCoro::waitFor(m_storage.init(folder));
+    }
+
+    zuvelo::LocalStorage& localStorage() override { return m_storage; }
+    QCoro::Task<void> updateWatchPosition(QString id, int position, int duration,
+                                          std::optional<QString> group, std::optional<QString> logo,
+                                          QString name) override
+    {
+        saves << Save{id, position, duration, group, logo, name};
+        co_await m_storage.saveWatchHistory(zuvelo::WatchHistoryModel(
+            id, name, logo, group, QDateTime::currentDateTime(), position, duration));
+    }
+
+private:
+    zuvelo::LocalStorage m_storage;
+};
+
+class FakeActivityTracker : public zuvelo::ActivityTrackerInterface {
+public:
+    struct Start {
+        std::optional<QString> category;
+        QString id;
+        QString title;
+        QString type;
+    };
+    QList<Start> starts;
+    int stops = 0;
+
+    QCoro::Task<bool> startWatching(std::optional<QString> category, QString id, QString title,
+                                    QString type) override
+    {
+        starts << Start{category, id, title, type};
+        co_return true;
+    }
+    QCoro::Task<void> stopWatching() override
+    {
+        ++stops;
+        co_return;
+    }
+};
+
+class FakeWakeLock : public zuvelo::WakeLock {
+public:
+    int holders = 0;
+    int acquired = 0;
+    void acquire() override
+    {
+        ++holders;
+        ++acquired;
+    }
+    void release() override { --holders; }
+};
