@@ -1,5 +1,6 @@
 #include "auth_routes.h"
 
+#include "access_token.h"
 #include "database.h"
 #include "gateway_config.h"
 #include "http_reply.h"
@@ -320,26 +321,28 @@ private:
     // The claims of the request's access token, or the refusal.
     std::variant<QJsonObject, QHttpServerResponse> caller(const QHttpServerRequest& request)
     {
-        const QByteArray token = bearerToken(request);
-        if (token.isEmpty())
+        using Problem = AccessCheck::Problem;
+        const AccessCheck check = checkAccessToken(m_db, m_jwt, bearerToken(request));
+        switch (check.problem) {
+        case Problem::None:
+            return check.claims;
+        case Problem::Missing:
             return error(request, 401, QStringLiteral("no_authorization"),
                          QStringLiteral("This endpoint requires a valid Bearer token"));
-        const auto verified = m_jwt.verify(token, QDateTime::currentSecsSinceEpoch());
-        if (verified.problem == Jwt::Problem::Expired)
+        case Problem::Expired:
             return error(request, 403, QStringLiteral("bad_jwt"),
                          QStringLiteral("invalid JWT: unable to parse or verify signature, token has "
                                         "invalid claims: token is expired"));
-        if (verified.problem != Jwt::Problem::None ||
-            verified.claims.value("role").toString() != "authenticated")
+        case Problem::Invalid:
             return error(
                 request, 403, QStringLiteral("bad_jwt"),
                 QStringLiteral("invalid JWT: unable to parse or verify signature, signature is invalid"));
-        const auto session = m_db.run(QStringLiteral("select 1 from auth.sessions where id = ?::uuid"),
-                                      {verified.claims.value("session_id").toString()});
-        if (!session.ok || session.rows.isEmpty())
-            return error(request, 403, QStringLiteral("session_not_found"),
-                         QStringLiteral("Session from session_id claim in JWT does not exist"));
-        return verified.claims;
+        case Problem::NoSession:
+        case Problem::DatabaseError:
+            break;
+        }
+        return error(request, 403, QStringLiteral("session_not_found"),
+                     QStringLiteral("Session from session_id claim in JWT does not exist"));
     }
 
     QHttpServerResponse userReply(const QHttpServerRequest& request, const QString& userId)

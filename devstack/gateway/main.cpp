@@ -1,7 +1,9 @@
 // zuvelo-devstack: the local stand-in of the hosted backend (authentication, tables, remote
-// procedures), with the IPTV provider and the media stand-ins when they are built in.
+// procedures) and of the service REST API (/api), with the IPTV provider and the media stand-ins
+// when they are built in.
 // scripts/devstack starts it with the stack's settings in the environment.
 
+#include "api_routes.h"
 #include "auth_routes.h"
 #include "database.h"
 #include "gateway_config.h"
@@ -77,13 +79,15 @@ int main(int argc, char** argv)
     });
     registerAuthRoutes(server, db, jwt, config);
     registerRestRoutes(server, db, catalog, jwt);
-    // The REST API stand-in of the service joins here under /api, in a routes file of its own.
+    registerApiRoutes(server, db, jwt, config);
 
     QHttpServer iptvServer;
 #ifdef ZUVELO_DEVSTACK_WITH_IPTV
     IptvProviderOptions iptvOptions;
     iptvOptions.mediaDir = QDir(config.devstackDir).filePath(QStringLiteral("media"));
     iptvOptions.publicBaseUrl = QStringLiteral("http://%1:%2").arg(config.host).arg(config.iptvPort);
+    // Logos and posters point at this stack's image stand-in, also when it runs on other ports.
+    iptvOptions.imageBaseUrl = QStringLiteral("http://%1:%2/tmdb").arg(config.host).arg(config.gatewayPort);
     registerIptvProvider(iptvServer, iptvOptions);
     MediaServicesOptions mediaOptions;
     mediaOptions.publicIp =

@@ -1,0 +1,20 @@
+#pragma once
+
+class QHttpServer;
+
+namespace zuvelo::devstack {
+
+class Database;
+class Jwt;
+struct GatewayConfig;
+
+// The service's REST API under /api: registration, account creation and password reset,
+// activity sessions and viewing records, the device list, the catalogue check and fetch, and
+// content sync. The caller is the user of the bearer token; a body or query naming another
+// user is refused, and the account's status is decided here, never taken from the caller.
+// Outcomes carry `success` and, on failure, an `error` text.
+//
+// For tests, /devstack/v1/faults makes the next requests to a path fail with a chosen status.
+void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config);
+
+}  // namespace zuvelo::devstack

@@ -1,0 +1,445 @@
+#include "data/repositories/supabase_auth_repository.h"
+
+#include "core/logging/log.h"
+#include "core/utils/iso_date_time.h"
+#include "data/services/activity_tracker_service.h"
+#include "platform/hosted/hosted_backend_client.h"
+#include "platform/hosted/hosted_error.h"
+#include "platform/rest/rest_api_client.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+#include <type_traits>
+#include <utility>
+
+namespace zuvelo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kRegisterTimeout = 30s;
+constexpr auto kResetTimeout = 30s;
+constexpr auto kCreateTimeout = 10s;
+
+const QString kAccountNotFound = QStringLiteral(
+    "Account not found. Please register first or contact support if you believe this is an error.");
+
+// Logs the end of an operation whose start the caller logged, and passes its failure on.
+template <typename T> QCoro::Task<T> finishLogged(QString operation, QCoro::Task<T> task)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            qCDebug(lcAuth).noquote() << "✅" << operation << "succeeded";
+        } else {
+            T value = co_await std::move(task);
+            qCDebug(lcAuth).noquote() << "✅" << operation << "succeeded";
+            co_return value;
+        }
+    } catch (const std::exception& e) {
+        qCDebug(lcAuth).noquote() << "❌" << operation << "failed:" << errorText(e);
+        throw;
+    }
+}
+
+void logStart(const char* operation)
+{
+    qCDebug(lcAuth).noquote() << "🔐" << operation << "started";
+}
+
+[[noreturn]] void throwUnreachable(const Failure& failure)
+{
+    const QString message = failure.message();
+    if (message.contains(QLatin1String("timed out")))
+        throw ServiceUnreachableException(QStringLiteral("timeout: ") + message);
+    throw ServiceUnreachableException(QStringLiteral("network connection failed: ") + message);
+}
+
+// The `error` text of a refusal, or the fallback; a body that is not JSON fails to decode.
+QString refusalText(const RestReply& reply, const QString& fallback)
+{
+    if (!reply.json)
+        throw ParseException(
+            QStringLiteral("the service's reply (status %1) is not a JSON object").arg(reply.status));
+    const QString error = reply.error();
+    return error.isEmpty() ? fallback : error;
+}
+
+bool isTransportError(const HostedError& e)
+{
+    return e.kind() == HostedError::Kind::Network || e.kind() == HostedError::Kind::Timeout;
+}
+
+}  // namespace
+
+TelegramLinkRequiredException::TelegramLinkRequiredException(QString telegramLinkUrl, QString email,
+                                                             QString password)
+    : AppException("TelegramLinkRequiredException: ", QStringLiteral("Link required at ") + telegramLinkUrl),
+      m_telegramLinkUrl(std::move(telegramLinkUrl)),
+      m_email(std::move(email)),
+      m_password(std::make_shared<QString>(std::move(password)))
+{}
+
+QString TelegramLinkRequiredException::takePassword() const
+{
+    QString password = std::exchange(*m_password, QString());
+    return password;
+}
+
+SupabaseAuthRepository::SupabaseAuthRepository(HostedBackendClient& hosted, RestApiClient& api,
+                                               ActivityTrackerService& tracker, const Clock& clock)
+    : m_hosted(hosted),
+      m_api(api),
+      m_tracker(tracker),
+      m_clock(clock)
+{}
+
+std::optional<HostedUser> SupabaseAuthRepository::currentUser() const
+{
+    return m_hosted.auth().currentUser();
+}
+
+bool SupabaseAuthRepository::isAuthenticated() const
+{
+    return m_hosted.auth().currentUser().has_value();
+}
+
+QString SupabaseAuthRepository::nameFromEmail(const QString& email)
+{
+    const qsizetype at = email.indexOf(u'@');
+    return at < 0 ? email : email.left(at);
+}
+
+QString SupabaseAuthRepository::now() const
+{
+    const qint64 millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.now().time_since_epoch()).count();
+    return isoDateTimeText(QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC));
+}
+
+// ---- reading the account -------------------------------------------------------------------
+
+QCoro::Task<Result<std::optional<UserAccount>>> SupabaseAuthRepository::fetchCurrentUserAccount()
+{
+    const std::optional<HostedUser> user = currentUser();
+    if (!user)
+        co_return std::optional<UserAccount>();
+    try {
+        const std::optional<QJsonObject> row = co_await m_hosted.from(QStringLiteral("users"))
+                                                   .select()
+                                                   .eq(QStringLiteral("id"), user->id)
+                                                   .maybeSingle();
+        if (!row)
+            co_return std::optional<UserAccount>();
+        std::optional<UserAccount> account(UserAccount::fromJson(*row, m_clock));
+        co_return account;
+    } catch (const HostedError& e) {
+        co_return std::unexpected(e.toFailure());
+    } catch (const std::exception& e) {
+        co_return std::unexpected(ServerFailure(errorText(e)));
+    }
+}
+
+QCoro::Task<std::optional<UserAccount>> SupabaseAuthRepository::getCurrentUserAccount()
+{
+    const Result<std::optional<UserAccount>> result = co_await fetchCurrentUserAccount();
+    if (!result) {
+        qCWarning(lcAuth).noquote() << "❌ Failed to get user account:" << result.error().message();
+        co_return std::optional<UserAccount>();
+    }
+    if (!*result && isAuthenticated())
+        qCWarning(lcAuth) << "❌ Failed to get user account: no account row";
+    std::optional<UserAccount> account = *result;
+    co_return account;
+}
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::readAccountRow(QString userId)
+{
+    const QJsonObject row =
+        co_await m_hosted.from(QStringLiteral("users")).select().eq(QStringLiteral("id"), userId).single();
+    UserAccount account = UserAccount::fromJson(row, m_clock);
+    co_return account;
+}
+
+QCoro::Task<> SupabaseAuthRepository::openActivitySession(const UserAccount& account)
+{
+    const QString id = account.id();
+    const QString email = account.email();
+    const QString name = account.name();
+    const bool started = co_await m_tracker.startSession(id, email, name);
+    qCDebug(lcAuth) << (started ? "📱 Activity session started" : "⚠️ Activity session did not start");
+}
+
+// ---- signing in and out --------------------------------------------------------------------
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::signIn(QString email, QString password)
+{
+    logStart("signIn");
+    return finishLogged(QStringLiteral("signIn"), signInSteps(std::move(email), std::move(password)));
+}
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::signInSteps(QString email, QString password)
+{
+    const HostedSession session = co_await m_hosted.auth().signInWithPassword(email, password);
+    if (session.user.id.isEmpty())
+        throw AccountException(QStringLiteral("Failed to sign in"));
+
+    std::optional<UserAccount> account;
+    std::exception_ptr failure;
+    bool unreachable = false;
+    try {
+        account.emplace(co_await readAccountRow(session.user.id));
+    } catch (const HostedError& e) {
+        failure = std::current_exception();
+        unreachable = isTransportError(e);
+    } catch (const std::exception&) {
+        failure = std::current_exception();
+    }
+    if (unreachable) {
+        // The account may well exist: the user stays signed in and sees a network error.
+        qCWarning(lcAuth) << "⚠️ The account row could not be reached; the session stays";
+        std::rethrow_exception(failure);
+    }
+    if (failure) {
+        qCWarning(lcAuth) << "❌ No readable account row; signing out";
+        co_await m_hosted.auth().signOut(HostedAuth::SignOutScope::Local);
+        throw AccountException(kAccountNotFound);
+    }
+    co_await openActivitySession(*account);
+    UserAccount result = *account;
+    co_return result;
+}
+
+QCoro::Task<> SupabaseAuthRepository::signOut()
+{
+    logStart("signOut");
+    return finishLogged(QStringLiteral("signOut"), signOutSteps());
+}
+
+QCoro::Task<> SupabaseAuthRepository::signOutSteps()
+{
+    co_await m_tracker.endSession();
+    co_await m_hosted.auth().signOut(HostedAuth::SignOutScope::Local);
+}
+
+// ---- one-time codes ------------------------------------------------------------------------
+
+QCoro::Task<> SupabaseAuthRepository::sendEmailOTP(QString email)
+{
+    logStart("sendEmailOTP");
+    return finishLogged(QStringLiteral("sendEmailOTP"),
+                        m_hosted.auth().signInWithOtp(std::move(email), true));
+}
+
+QCoro::Task<> SupabaseAuthRepository::sendPasswordResetOTP(QString email)
+{
+    logStart("sendPasswordResetOTP");
+    return finishLogged(QStringLiteral("sendPasswordResetOTP"),
+                        m_hosted.auth().signInWithOtp(std::move(email), false));
+}
+
+QCoro::Task<> SupabaseAuthRepository::verifyOTP(QString email, QString code)
+{
+    logStart("verifyOTP");
+    return finishLogged(QStringLiteral("verifyOTP"), verifySteps(std::move(email), std::move(code)));
+}
+
+QCoro::Task<> SupabaseAuthRepository::verifySteps(QString email, QString code)
+{
+    const HostedAuthResponse response =
+        co_await m_hosted.auth().verifyOtp(email, code, HostedAuth::OtpType::Email);
+    if (!response.session || !response.user)
+        throw AccountException(QStringLiteral("Invalid OTP code"));
+}
+
+QCoro::Task<> SupabaseAuthRepository::resetPasswordWithOTP(QString email, QString newPassword, QString code)
+{
+    logStart("resetPasswordWithOTP");
+    return finishLogged(QStringLiteral("resetPasswordWithOTP"),
+                        resetWithCodeSteps(std::move(email), std::move(newPassword), std::move(code)));
+}
+
+QCoro::Task<> SupabaseAuthRepository::resetWithCodeSteps(QString email, QString newPassword, QString code)
+{
+    const HostedAuthResponse response =
+        co_await m_hosted.auth().verifyOtp(email, code, HostedAuth::OtpType::Email);
+    if (!response.user)
+        throw AccountException(QStringLiteral("Invalid OTP code"));
+    co_await m_hosted.auth().updateUser(newPassword);
+}
+
+// ---- creating the account ------------------------------------------------------------------
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::setPasswordAndCreateAccount(QString email, QString password)
+{
+    logStart("setPasswordAndCreateAccount");
+    return finishLogged(QStringLiteral("setPasswordAndCreateAccount"),
+                        createAccountSteps(std::move(email), std::move(password)));
+}
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::createAccountSteps(QString email, QString password)
+{
+    const std::optional<HostedUser> user = currentUser();
+    if (!user)
+        throw AccountException(QStringLiteral("No authenticated user found. Please verify OTP first."));
+    const QString userId = user->id;
+    const QString name = nameFromEmail(email);
+
+    bool passwordSet = true;
+    try {
+        co_await m_hosted.auth().updateUser(password);
+    } catch (const std::exception& e) {
+        const QString text = errorText(e);
+        if (text.contains(QLatin1String("same_password")) || text.contains(QLatin1String("422"))) {
+            qCDebug(lcAuth) << "ℹ️ The password was set already";
+        } else {
+            qCWarning(lcAuth).noquote() << "❌ Setting the password failed:" << text;
+            passwordSet = false;
+        }
+    }
+    if (!passwordSet)
+        throw AccountException(QStringLiteral("Failed to set password. Please try again."));
+
+    // Stage A: the service creates the row and decides its status.
+    std::optional<UserAccount> account;
+    QString stageError;
+    const QJsonObject createBody{{"id", userId}, {"email", email}, {"name", name}};
+    const Result<RestReply> created =
+        co_await m_api.post(QStringLiteral("/users/create"), createBody, kCreateTimeout);
+    if (!created) {
+        stageError = created.error().message();
+    } else if (created->status != 200 && created->status != 201) {
+        stageError = QStringLiteral("API endpoint not available (%1)").arg(created->status);
+    } else if (!created->json) {
+        stageError = QStringLiteral("the reply is not a JSON object");
+    } else {
+        try {
+            account.emplace(UserAccount::fromJson(*created->json, m_clock));
+        } catch (const std::exception& e) {
+            stageError = errorText(e);
+        }
+    }
+
+    // Stage B: a direct insert. The status is left to the service (the row starts pending).
+    if (!account) {
+        qCWarning(lcAuth).noquote() << "⚠️ API creation failed:" << stageError;
+        qCWarning(lcAuth) << "⚠️ Falling back to direct database insert...";
+        try {
+            const QJsonObject insertRow{
+                {"id", userId}, {"email", email}, {"name", name}, {"created_at", now()}};
+            const QJsonObject row =
+                co_await m_hosted.from(QStringLiteral("users")).insert(insertRow).select().single();
+            account.emplace(UserAccount::fromJson(row, m_clock));
+        } catch (const HostedError& e) {
+            qCWarning(lcAuth).noquote()
+                << "⚠️ Direct insert failed (" << int(e.kind()) << "):" << e.toString();
+        } catch (const std::exception& e) {
+            qCWarning(lcAuth).noquote() << "⚠️ Direct insert failed:" << errorText(e);
+        }
+    }
+
+    // Stage C: a row that exists already.
+    if (!account) {
+        qCInfo(lcAuth) << "🔍 Attempting to fetch existing user...";
+        try {
+            account.emplace(co_await readAccountRow(userId));
+        } catch (const std::exception& e) {
+            qCWarning(lcAuth).noquote() << "⚠️ Reading the existing row failed:" << errorText(e);
+        }
+    }
+
+    // No row anywhere: an account that exists only here would be reported as created although
+    // the next read finds nothing, so this is a failure the user can retry.
+    if (!account)
+        throw AccountException(QStringLiteral("Could not create the account. Please try again."));
+    co_await openActivitySession(*account);
+    UserAccount result = *account;
+    co_return result;
+}
+
+// ---- the REST account endpoints ------------------------------------------------------------
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::registerViaBackend(QString email, QString password,
+                                                                    QString telegramHandle)
+{
+    logStart("registerViaBackend");
+    return finishLogged(QStringLiteral("registerViaBackend"),
+                        registerSteps(std::move(email), std::move(password), std::move(telegramHandle)));
+}
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::registerSteps(QString email, QString password,
+                                                               QString telegramHandle)
+{
+    const QJsonObject body{{"email", email},
+                           {"password", password},
+                           {"telegramHandle", telegramHandle},
+                           {"name", nameFromEmail(email)},
+                           {"phone", QJsonValue::Null},
+                           {"country", QJsonValue::Null}};
+    const Result<RestReply> reply =
+        co_await m_api.post(QStringLiteral("/auth/register"), body, kRegisterTimeout);
+    if (!reply)
+        throwUnreachable(reply.error());
+    if (reply->status != 200 && reply->status != 201)
+        throw AccountException(refusalText(*reply, QStringLiteral("Registration failed")));
+    if (!reply->json)
+        throw ParseException(QStringLiteral("the service's reply is not a JSON object"));
+    const bool needsLink = reply->json->value(QLatin1String("requiresTelegramLink")).toBool(false);
+    const QString link = reply->json->value(QLatin1String("telegramLinkUrl")).toString();
+    if (needsLink && !link.isEmpty())
+        throw TelegramLinkRequiredException(link, email, password);
+    UserAccount account = co_await signIn(email, password);
+    co_return account;
+}
+
+QCoro::Task<> SupabaseAuthRepository::requestPasswordResetViaBackend(QString email)
+{
+    logStart("requestPasswordResetViaBackend");
+    return finishLogged(QStringLiteral("requestPasswordResetViaBackend"),
+                        resetRequestSteps(std::move(email)));
+}
+
+QCoro::Task<> SupabaseAuthRepository::resetRequestSteps(QString email)
+{
+    const QJsonObject body{{"email", email}};
+    const Result<RestReply> reply =
+        co_await m_api.post(QStringLiteral("/auth/reset-password"), body, kResetTimeout);
+    if (!reply)
+        throwUnreachable(reply.error());
+    if (reply->status != 200)
+        throw AccountException(refusalText(*reply, QStringLiteral("Password reset failed")));
+}
+
+// ---- profile -------------------------------------------------------------------------------
+
+QCoro::Task<> SupabaseAuthRepository::updateUserProfile(std::optional<QString> name,
+                                                        std::optional<QString> phone,
+                                                        std::optional<QString> country)
+{
+    logStart("updateUserProfile");
+    return finishLogged(QStringLiteral("updateUserProfile"),
+                        updateProfileSteps(std::move(name), std::move(phone), std::move(country)));
+}
+
+QCoro::Task<> SupabaseAuthRepository::updateProfileSteps(std::optional<QString> name,
+                                                         std::optional<QString> phone,
+                                                         std::optional<QString> country)
+{
+    const std::optional<HostedUser> user = currentUser();
+    if (!user)
+        throw AccountException(QStringLiteral("No user logged in"));
+    const auto orNull = [](const std::optional<QString>& value) {
+        return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+    };
+    const QJsonObject values{{"name", orNull(name)},
+                             {"phone", orNull(phone)},
+                             {"country", orNull(country)},
+                             {"updated_at", now()}};
+    co_await m_hosted.from(QStringLiteral("users"))
+        .update(values)
+        .eq(QStringLiteral("id"), user->id)
+        .execute();
+}
+
+}  // namespace zuvelo

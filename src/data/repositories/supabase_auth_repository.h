@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/error/exceptions.h"
+#include "core/error/failures.h"
+#include "core/utils/clock.h"
+#include "domain/entities/user_account.h"
+#include "platform/hosted/hosted_session.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace zuvelo {
+
+class ActivityTrackerService;
+class HostedBackendClient;
+class RestApiClient;
+struct RestReply;
+
+// A failure the account repository reports itself. Its text form, "Exception: " and the
+// message, is what the account screens search for keywords, so the messages are fixed texts.
+class AccountException : public AppException {
+public:
+    explicit AccountException(QString message) : AppException("Exception: ", std::move(message)) {}
+};
+
+// A REST call that got no answer: the network failed or the time-out passed. Time-outs carry
+// the word "timeout" in their text, which the screens look for.
+class ServiceUnreachableException : public AppException {
+public:
+    explicit ServiceUnreachableException(QString message)
+        : AppException("ServiceUnreachableException: ", std::move(message))
+    {}
+};
+
+// A registration that must be linked to Telegram before it is used. The text form names the link
+// only. The password is kept for the one sign-in after the link and handed out once: every copy
+// of the exception shares it, and takePassword() clears it.
+class TelegramLinkRequiredException : public AppException {
+public:
+    TelegramLinkRequiredException(QString telegramLinkUrl, QString email, QString password);
+
+    const QString& telegramLinkUrl() const { return m_telegramLinkUrl; }
+    const QString& email() const { return m_email; }
+    QString takePassword() const;
+
+private:
+    QString m_telegramLinkUrl;
+    QString m_email;
+    std::shared_ptr<QString> m_password;
+};
+
+// The app's one road to a person's account: the hosted authentication service (sign-in, codes,
+// password, sign-out), the person's row of the hosted "users" table, and the account endpoints
+// of the service REST API. It keeps no state; screens build their own instance. Successful
+// sign-ins and account creations open an activity session; signing out ends it.
+//
+// Failures reach the caller as exceptions: HostedError from the hosted backend unchanged,
+// AccountException for the repository's own, ServiceUnreachableException for REST transport
+// failures. No log line carries a password, a token, an e-mail address or credentials.
+class SupabaseAuthRepository {
+public:
+    SupabaseAuthRepository(HostedBackendClient& hosted, RestApiClient& api, ActivityTrackerService& tracker,
+                           const Clock& clock = Clock::system());
+
+    std::optional<HostedUser> currentUser() const;
+    bool isAuthenticated() const;
+
+    // The signed-in user's account row, or none (signed out, no row, or any failure). Never raises.
+    QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount();
+    // The same read, telling failures apart: none when signed out or when there is no row, a
+    // NetworkFailure when the backend could not be reached, a ServerFailure otherwise.
+    QCoro::Task<Result<std::optional<UserAccount>>> fetchCurrentUserAccount();
+
+    QCoro::Task<UserAccount> signIn(QString email, QString password);
+    QCoro::Task<> signOut();
+    QCoro::Task<> sendEmailOTP(QString email);
+    QCoro::Task<> sendPasswordResetOTP(QString email);
+    QCoro::Task<> verifyOTP(QString email, QString code);
+    QCoro::Task<UserAccount> setPasswordAndCreateAccount(QString email, QString password);
+    QCoro::Task<UserAccount> registerViaBackend(QString email, QString password, QString telegramHandle);
+    QCoro::Task<> requestPasswordResetViaBackend(QString email);
+    QCoro::Task<> resetPasswordWithOTP(QString email, QString newPassword, QString code);
+    QCoro::Task<> updateUserProfile(std::optional<QString> name, std::optional<QString> phone,
+                                    std::optional<QString> country);
+
+    // The part of an e-mail address before the first "@" (the whole text without one).
+    static QString nameFromEmail(const QString& email);
+
+private:
+    QCoro::Task<UserAccount> signInSteps(QString email, QString password);
+    QCoro::Task<UserAccount> createAccountSteps(QString email, QString password);
+    QCoro::Task<UserAccount> registerSteps(QString email, QString password, QString telegramHandle);
+    QCoro::Task<> resetRequestSteps(QString email);
+    QCoro::Task<> verifySteps(QString email, QString code);
+    QCoro::Task<> resetWithCodeSteps(QString email, QString newPassword, QString code);
+    QCoro::Task<> updateProfileSteps(std::optional<QString> name, std::optional<QString> phone,
+                                     std::optional<QString> country);
+    QCoro::Task<> signOutSteps();
+
+    QCoro::Task<UserAccount> readAccountRow(QString userId);
+    QCoro::Task<> openActivitySession(const UserAccount& account);
+    QString now() const;
+
+    HostedBackendClient& m_hosted;
+    RestApiClient& m_api;
+    ActivityTrackerService& m_tracker;
+    const Clock& m_clock;
+};
+
+}  // namespace zuvelo

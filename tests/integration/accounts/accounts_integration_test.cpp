@@ -1,0 +1,312 @@
+// The account repository and the activity tracker against the development stack: sign-in,
+// account rows, account creation, registration and resets, and activity sessions and viewing
+// records as they land in the stand-in's tables.
+#include "api_support.h"
+
+#include "data/repositories/supabase_auth_repository.h"
+#include "data/services/activity_tracker_service.h"
+#include "platform/storage/box_store.h"
+#include "support/log_capture.h"
+#include "support/task_outcome.h"
+
+#include <QJsonArray>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+using namespace zuvelo::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A read of the stand-in's own tables, straight from the stack's database.
+QVariant scalar(const QString& sql, const QVariantList& params = {})
+{
+    static const bool opened = [] {
+        const QUrl url(stackValue(QStringLiteral("DATABASE_URL")));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stack"));
+        db.setHostName(url.host());
+        db.setPort(url.port());
+        db.setUserName(url.userName());
+        db.setPassword(url.password());
+        db.setDatabaseName(url.path().mid(1));
+        return db.open();
+    }();
+    if (!opened)
+        throw std::runtime_error("cannot open the stack's database");
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("stack")));
+    query.prepare(sql);
+    for (const QVariant& param : params)
+        query.addBindValue(param);
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
+    return query.next() ? query.value(0) : QVariant();
+}
+
+class AccountsTest : public ::testing::Test {
+protected:
+    AccountsTest()
+    {
+        ActivityTrackerSettings settings;
+        settings.heartbeatInterval = 100ms;
+        settings.endRetryDelays = {10ms, 20ms};
+        settings.ipEchoUrl = stackValue(QStringLiteral("IP_ECHO_URL"));
+        tracker = std::make_unique<ActivityTrackerService>(
+            *api, network, [this] { return boxes.preferences(); }, Clock::system(), settings);
+        repository = std::make_unique<SupabaseAuthRepository>(*hosted, *api, *tracker);
+    }
+
+    QString openSessionsOf(const QString& userId)
+    {
+        return scalar("select count(*) from service.activity_sessions where user_id = ? and ended_at is null",
+                      {userId})
+            .toString();
+    }
+
+    MemorySecretStore store;
+    std::unique_ptr<HostedBackendClient> hosted = makeClient(store);
+    QNetworkAccessManager network;
+    std::unique_ptr<RestApiClient> api = makeApiClient(network, *hosted);
+    QTemporaryDir dir;
+    BoxStore boxes{dir.path()};
+    std::unique_ptr<ActivityTrackerService> tracker;
+    std::unique_ptr<SupabaseAuthRepository> repository;
+};
+
+TEST_F(AccountsTest, DemoAccountSignsInWithAnActivitySessionAndSignsOut)
+{
+    const auto& stack = Devstack::get();
+    LogCapture log;
+    const UserAccount account = await(repository->signIn(stack.demoEmail, stack.demoPassword));
+    EXPECT_TRUE(account.isActive());
+    EXPECT_EQ(account.email(), stack.demoEmail);
+    ASSERT_TRUE(account.credentials());
+    EXPECT_TRUE(repository->isAuthenticated());
+
+    // The session was opened for the account, with this device and the stack's public address.
+    ASSERT_TRUE(tracker->sessionId());
+    const QString session = *tracker->sessionId();
+    EXPECT_EQ(
+        scalar("select user_id from service.activity_sessions where id = ?::uuid", {session}).toString(),
+        account.id());
+    EXPECT_EQ(
+        scalar("select ip_address from service.activity_sessions where id = ?::uuid", {session}).toString(),
+        "203.0.113.7");
+    EXPECT_EQ(boxes.preferences().get<QString>("last_session_id"), session);
+
+    const std::optional<UserAccount> row = await(repository->getCurrentUserAccount());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->id(), account.id());
+
+    await(repository->signOut());
+    EXPECT_FALSE(repository->isAuthenticated());
+    EXPECT_FALSE(tracker->sessionId());
+    EXPECT_TRUE(
+        scalar("select ended_at is not null from service.activity_sessions where id = ?::uuid", {session})
+            .toBool());
+    EXPECT_FALSE(await(repository->getCurrentUserAccount()));
+
+    // Neither the password, the token nor the e-mail address was logged.
+    EXPECT_FALSE(log.contains(stack.demoPassword));
+    EXPECT_FALSE(log.contains(stack.demoEmail));
+}
+
+TEST_F(AccountsTest, WrongPasswordAndMissingRowAreRefused)
+{
+    const auto wrong = outcomeOf(repository->signIn(Devstack::get().demoEmail, "not-the-password"));
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_TRUE(wrong.error.contains("Invalid")) << wrong.error.toStdString();  // mapped to the known message
+    EXPECT_FALSE(repository->isAuthenticated());
+
+    // An auth user without a users row is signed out again.
+    const HostedSession norow = createUser(*hosted, "norow");
+    await(hosted->auth().signOut());
+    const QString email = norow.user.email;
+    const auto missing = outcomeOf(repository->signIn(email, "secret-pass-1"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error.startsWith("Exception: Account not found.")) << missing.error.toStdString();
+    EXPECT_FALSE(repository->isAuthenticated());
+    EXPECT_FALSE(tracker->sessionId());
+}
+
+TEST_F(AccountsTest, CodeSignUpCreatesTheRowThroughTheService)
+{
+    const QString email = uniqueEmail("otp");
+    await(repository->sendEmailOTP(email));
+    const QString wrongCode = latestCode(email) == "000000" ? "111111" : "000000";
+    EXPECT_TRUE(outcomeOf(repository->verifyOTP(email, wrongCode)).error.contains("invalid"));
+    await(repository->verifyOTP(email, latestCode(email)));
+    ASSERT_TRUE(repository->isAuthenticated());
+
+    const UserAccount account = await(repository->setPasswordAndCreateAccount(email, "chosen-pass-1"));
+    EXPECT_EQ(account.id(), repository->currentUser()->id);
+    EXPECT_EQ(account.name(), email.section('@', 0, 0));
+    EXPECT_TRUE(account.isActive());  // decided by the service: the address was confirmed
+    EXPECT_TRUE(tracker->sessionId());
+
+    // Running it again finds the row (the service refuses a second one) and keeps the password.
+    const UserAccount again = await(repository->setPasswordAndCreateAccount(email, "chosen-pass-1"));
+    EXPECT_EQ(again.id(), account.id());
+    await(repository->signOut());
+    EXPECT_NO_THROW(await(repository->signIn(email, "chosen-pass-1")));
+}
+
+TEST_F(AccountsTest, CreationFallsBackToAnInsertWhoseStatusTheServiceDecides)
+{
+    const HostedSession session = createUser(*hosted, "fallback");
+    injectFault("/api/users/create", 404);
+    LogCapture log;
+    const UserAccount account =
+        await(repository->setPasswordAndCreateAccount(session.user.email, "new-pass-77"));
+    EXPECT_TRUE(log.contains("API endpoint not available (404)"));
+    EXPECT_EQ(account.id(), session.user.id);
+    EXPECT_EQ(account.status(), "pending");
+
+    // Without a signed-in user nothing is attempted.
+    await(hosted->auth().signOut());
+    const auto signedOut = outcomeOf(repository->setPasswordAndCreateAccount("a@b.c", "x-pass-1"));
+    EXPECT_EQ(signedOut.error, "Exception: No authenticated user found. Please verify OTP first.");
+}
+
+TEST_F(AccountsTest, RegistrationThroughTheService)
+{
+    // With a Telegram handle: the link comes back with the credentials, the password once only.
+    const QString linked = uniqueEmail("tg");
+    try {
+        await(repository->registerViaBackend(linked, "reg-pass-1", "@tester"));
+        FAIL() << "no Telegram link was asked for";
+    } catch (const TelegramLinkRequiredException& e) {
+        EXPECT_TRUE(e.toString().startsWith("TelegramLinkRequiredException: Link required at http"));
+        EXPECT_FALSE(e.toString().contains("reg-pass-1"));
+        EXPECT_EQ(e.email(), linked);
+        EXPECT_EQ(e.takePassword(), "reg-pass-1");
+        EXPECT_TRUE(e.takePassword().isEmpty());
+    }
+    EXPECT_FALSE(repository->isAuthenticated());
+
+    // Without one the new account signs in at once.
+    const QString plain = uniqueEmail("reg");
+    const UserAccount account = await(repository->registerViaBackend(plain, "reg-pass-1", ""));
+    EXPECT_EQ(account.email(), plain);
+    EXPECT_TRUE(account.isActive());
+    EXPECT_TRUE(repository->isAuthenticated());
+
+    const auto taken = outcomeOf(repository->registerViaBackend(plain, "reg-pass-1", ""));
+    EXPECT_TRUE(taken.error.contains("already exists")) << taken.error.toStdString();
+    const auto reset = outcomeOf(repository->requestPasswordResetViaBackend(uniqueEmail("nobody")));
+    EXPECT_TRUE(reset.error.contains("not found")) << reset.error.toStdString();
+}
+
+TEST_F(AccountsTest, ProfileUpdateWritesNullForAnAbsentPhone)
+{
+    const HostedSession session = createUser(*hosted, "profile");
+    await(api->post("/users/create", QJsonObject{{"id", session.user.id}}, 10s));
+    await(repository->updateUserProfile(QStringLiteral("New Name"), std::nullopt, QStringLiteral("DE")));
+    const QJsonObject row = await(hosted->from("users").select("*").eq("id", session.user.id).single());
+    EXPECT_EQ(row.value("name").toString(), "New Name");
+    EXPECT_TRUE(row.value("phone").isNull());
+    EXPECT_EQ(row.value("country").toString(), "DE");
+
+    await(hosted->auth().signOut());
+    EXPECT_EQ(outcomeOf(repository->updateUserProfile("x", {}, {})).error, "Exception: No user logged in");
+}
+
+TEST_F(AccountsTest, SessionBeatsRecordsViewingAndEndsWithARetry)
+{
+    const HostedSession session = createUser(*hosted, "tracker");
+    const QString userId = session.user.id;
+    ASSERT_TRUE(await(tracker->startSession(userId, session.user.email, QStringLiteral("Tracker"))));
+    const QString id = *tracker->sessionId();
+    EXPECT_TRUE(
+        scalar("select first_install_date like '%Z' from service.activity_sessions where id = ?::uuid", {id})
+            .toBool());
+
+    // The shortened heartbeat moves the session's last activity on.
+    const QDateTime started =
+        scalar("select last_activity from service.activity_sessions where id = ?::uuid", {id}).toDateTime();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return scalar("select last_activity from service.activity_sessions where id = ?::uuid", {id})
+                       .toDateTime() > started;
+        },
+        3000));
+
+    ASSERT_TRUE(await(tracker->startWatching(QStringLiteral("Movies"), "m-7", "Colour Bars Returns", "vod")));
+    const QString viewing = *tracker->viewingActivityId();
+    EXPECT_EQ(
+        scalar("select content_title from service.viewing_activity where id = ?::uuid", {viewing}).toString(),
+        "Colour Bars Returns");
+    await(tracker->stopWatching());
+    EXPECT_TRUE(
+        scalar("select stopped_at is not null from service.viewing_activity where id = ?::uuid", {viewing})
+            .toBool());
+
+    // A second start from this device replaces the first: still one open session.
+    ASSERT_TRUE(await(tracker->startSession(userId, std::nullopt, std::nullopt)));
+    EXPECT_EQ(openSessionsOf(userId), "1");
+
+    injectFault("/api/activity/session/end", 500);
+    LogCapture log;
+    await(tracker->endSession());
+    EXPECT_TRUE(log.contains("Session end failed with status 500"));
+    EXPECT_TRUE(log.contains("attempt 2/3"));
+    EXPECT_EQ(openSessionsOf(userId), "0");
+    EXPECT_FALSE(tracker->heartbeatRunning());
+    EXPECT_FALSE(boxes.preferences().get<QString>("last_session_id"));
+}
+
+TEST_F(AccountsTest, SilentSessionIsClosedByTheService)
+{
+    const HostedSession session = createUser(*hosted, "silent");
+    ASSERT_TRUE(await(tracker->startSession(session.user.id)));
+    const QString id = *tracker->sessionId();
+    scalar(
+        "update service.activity_sessions set last_activity = now() - interval '1 hour' where id = ?::uuid "
+        "returning 1",
+        {id});
+    const auto listed = await(api->post("/devices/list", QJsonObject{{"userId", session.user.id}}, 10s));
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->json->value("devices").toArray().isEmpty());
+    EXPECT_EQ(scalar("select end_reason from service.activity_sessions where id = ?::uuid", {id}).toString(),
+              "timeout");
+}
+
+TEST_F(AccountsTest, GuestViewingAndOrphanCleanup)
+{
+    // Playing something without a session opens a guest session first.
+    ASSERT_TRUE(await(tracker->startWatching(std::nullopt, "1", "Zuvelo News", "live")));
+    const QString guest = *tracker->userId();
+    EXPECT_TRUE(guest.startsWith("guest_"));
+    EXPECT_EQ(boxes.preferences().get<QString>("anonymous_user_id"), guest);
+    EXPECT_EQ(scalar("select user_id from service.viewing_activity where id = ?::uuid",
+                     {*tracker->viewingActivityId()})
+                  .toString(),
+              guest);
+
+    // The next run finds the stored session and ends it, but never its own.
+    const QString left = *tracker->sessionId();
+    ActivityTrackerSettings settings;
+    settings.ipEchoUrl = stackValue(QStringLiteral("IP_ECHO_URL"));
+    ActivityTrackerService nextRun(
+        *api, network, [this] { return boxes.preferences(); }, Clock::system(), settings);
+    await(nextRun.cleanupOrphanedSession());
+    EXPECT_TRUE(
+        scalar("select ended_at is not null from service.activity_sessions where id = ?::uuid", {left})
+            .toBool());
+    EXPECT_FALSE(boxes.preferences().get<QString>("last_session_id"));
+
+    ASSERT_TRUE(await(nextRun.startGuestSession()));
+    const QString own = *nextRun.sessionId();
+    await(nextRun.cleanupOrphanedSession());
+    EXPECT_EQ(boxes.preferences().get<QString>("last_session_id"), own);
+    EXPECT_TRUE(
+        scalar("select ended_at is null from service.activity_sessions where id = ?::uuid", {own}).toBool());
+    await(nextRun.endSession());
+}
+
+}  // namespace

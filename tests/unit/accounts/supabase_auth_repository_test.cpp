@@ -1,0 +1,188 @@
+// The account repository's handling of an unreadable account row, against a scripted backend:
+// an unreachable table keeps the user signed in and reports the network failure; a missing row
+// signs out with the fixed message.
+#include "data/repositories/supabase_auth_repository.h"
+
+#include "data/services/activity_tracker_service.h"
+#include "platform/hosted/hosted_backend_client.h"
+#include "platform/storage/box_store.h"
+#include "platform/storage/secret_store.h"
+#include "support/task_outcome.h"
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray fakeAccessToken()
+{
+    constexpr auto base64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    const QJsonObject claims{{"sub", "u-1"}, {"exp", QDateTime::currentSecsSinceEpoch() + 3600}};
+    return QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(base64) + '.' +
+           QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(base64) + ".c2ln";
+}
+
+class AccountRowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.route(QStringLiteral("/auth/v1/token"), [] {
+            return QHttpServerResponse(QJsonObject{{"access_token", QString::fromLatin1(fakeAccessToken())},
+                                                   {"token_type", "bearer"},
+                                                   {"expires_in", 3600},
+                                                   {"refresh_token", "refresh-1"},
+                                                   {"user", QJsonObject{{"id", "u-1"}, {"email", "a@b.c"}}}});
+        });
+        server.route(QStringLiteral("/auth/v1/logout"), [this] {
+            ++signOuts;
+            return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
+        });
+        server.route(QStringLiteral("/rest/v1/users"), [this](const QHttpServerRequest&,
+                                                              QHttpServerResponder&& responder) {
+            if (rowExists) {
+                const QJsonObject row{{"id", "u-1"}, {"email", "a@b.c"}, {"name", "a"}, {"status", "active"}};
+                responder.write(QJsonDocument(row), QHttpServerResponder::StatusCode::Ok);
+                return;
+            }
+            if (hangTable) {
+                parked.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+                return;
+            }
+            responder.write(QJsonDocument(QJsonObject{{"code", "PGRST116"},
+                                                      {"message", "JSON object requested, multiple "
+                                                                  "(or no) rows returned"}}),
+                            QHttpServerResponder::StatusCode::NotAcceptable);
+        });
+        server.route(QStringLiteral("/api/<arg>"), [this](const QUrl&, const QHttpServerRequest& request,
+                                                          QHttpServerResponder&& responder) {
+            const auto it = answers.find(request.url().path().mid(4));
+            if (it == answers.end()) {
+                responder.write(QHttpServerResponder::StatusCode::NotFound);
+                return;
+            }
+            if (it->second.status == 0) {
+                parked.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+                return;
+            }
+            responder.write(it->second.body, "application/json",
+                            QHttpServerResponder::StatusCode(it->second.status));
+        });
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        ASSERT_NE(port, 0);
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        HostedClientOptions options;
+        options.url = QUrl(base);
+        options.anonKey = QStringLiteral("anon");
+        options.timeout = 300ms;
+        hosted = std::make_unique<HostedBackendClient>(options, secrets);
+        api = std::make_unique<RestApiClient>(network, RestApiClient::AccessToken(), base + "/api");
+        ActivityTrackerSettings settings;
+        settings.ipEchoUrl = base + "/ip";
+        tracker = std::make_unique<ActivityTrackerService>(
+            *api, network, [this] { return boxes.preferences(); }, Clock::system(), settings);
+        repository = std::make_unique<SupabaseAuthRepository>(*hosted, *api, *tracker);
+    }
+
+    QHttpServer server;
+    bool hangTable = false;
+    bool rowExists = false;
+    struct Answer {
+        int status = 200;  // 0: never answers
+        QByteArray body;
+    };
+    std::map<QString, Answer> answers;
+    int signOuts = 0;
+    std::vector<std::shared_ptr<QHttpServerResponder>> parked;
+
+    MemorySecretStore secrets;
+    QNetworkAccessManager network;
+    QTemporaryDir dir;
+    BoxStore boxes{dir.path()};
+    std::unique_ptr<HostedBackendClient> hosted;
+    std::unique_ptr<RestApiClient> api;
+    std::unique_ptr<ActivityTrackerService> tracker;
+    std::unique_ptr<SupabaseAuthRepository> repository;
+};
+
+TEST_F(AccountRowTest, UnreachableRowIsANetworkErrorAndKeepsTheSession)
+{
+    hangTable = true;
+    const auto outcome = outcomeOf(repository->signIn("a@b.c", "pass-1"));
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_FALSE(outcome.error.contains("Account not found")) << outcome.error.toStdString();
+    EXPECT_TRUE(repository->isAuthenticated());
+    EXPECT_EQ(signOuts, 0);
+
+    const auto read = QCoro::waitFor(repository->fetchCurrentUserAccount());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind(), Failure::Kind::Network);
+    EXPECT_FALSE(QCoro::waitFor(repository->getCurrentUserAccount()));
+}
+
+TEST_F(AccountRowTest, MissingRowSignsOutWithTheFixedMessage)
+{
+    const auto outcome = outcomeOf(repository->signIn("a@b.c", "pass-1"));
+    EXPECT_EQ(outcome.error, "Exception: Account not found. Please register first or contact support if you "
+                             "believe this is an error.");
+    EXPECT_FALSE(repository->isAuthenticated());
+    EXPECT_EQ(signOuts, 1);
+    EXPECT_FALSE(tracker->sessionId());
+}
+
+// Registration and reset replies of the REST API, as the screens receive them.
+TEST_F(AccountRowTest, ServiceRepliesBecomeTheSpecifiedOutcomes)
+{
+    rowExists = true;
+    struct Case {
+        const char* name;
+        QString path;
+        Answer answer;
+        QString error;  // empty: success
+    };
+    const QList<Case> cases{
+        {"link asked for without a link", "/auth/register", {201, R"({"requiresTelegramLink":true})"}, {}},
+        {"plain success", "/auth/register", {200, "{}"}, {}},
+        {"refusal with a text",
+         "/auth/register",
+         {400, R"({"error":"Invalid email address"})"},
+         "Exception: Invalid email address"},
+        {"refusal without one", "/auth/register", {500, "{}"}, "Exception: Registration failed"},
+        {"reply that is no JSON", "/auth/register", {502, "<html>"}, "ParseException: "},
+        {"unknown address",
+         "/auth/reset-password",
+         {404, R"({"error":"User not found"})"},
+         "Exception: User not found"},
+        {"reset refused without a text", "/auth/reset-password", {500, "[]"}, "ParseException: "},
+        {"reset accepted", "/auth/reset-password", {200, ""}, {}},
+    };
+    for (const Case& c : cases) {
+        answers[c.path] = c.answer;
+        const QString error = c.path == "/auth/register"
+                                  ? outcomeOf(repository->registerViaBackend("a@b.c", "pass-1", "")).error
+                                  : outcomeOf(repository->requestPasswordResetViaBackend("a@b.c")).error;
+        if (c.error.isEmpty())
+            EXPECT_TRUE(error.isEmpty()) << c.name << ": " << error.toStdString();
+        else
+            EXPECT_TRUE(error.startsWith(c.error)) << c.name << ": " << error.toStdString();
+    }
+    EXPECT_TRUE(repository->isAuthenticated());
+}
+
+TEST(AccountNames, NameIsThePartBeforeTheFirstAt)
+{
+    EXPECT_EQ(SupabaseAuthRepository::nameFromEmail("jo@x@y.z"), "jo");
+    EXPECT_EQ(SupabaseAuthRepository::nameFromEmail("no-at-sign"), "no-at-sign");
+}
+
+}  // namespace
