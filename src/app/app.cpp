@@ -6,6 +6,11 @@
 #include "core/services/deep_link_service.h"
 #include "data/datasources/local/local_storage.h"
 #include "platform/hosted/hosted_backend_client.h"
+#include "data/repositories/supabase_auth_repository.h"
+#include "data/services/activity_tracker_service.h"
+#include "presentation/player/activity_tracker_interface.h"
+#include "presentation/player/player_services.h"
+#include "presentation/player/wake_lock.h"
 #include "presentation/screens/auth/login_controller.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/pending_models.h"
@@ -33,7 +38,11 @@ public:
     }
     QCoro::Task<std::optional<GuardAccount>> fetchAccount() override
     {
-        const auto account = co_await m_app.currentUserAccount();
+        // A failed read must not look like "no account": the guard then keeps protected pages shut.
+        auto result = co_await m_app.accounts().fetchCurrentUserAccount();
+        if (!result)
+            throw std::runtime_error(result.error().message().toStdString());
+        const std::optional<UserAccount> account = *result;
         if (!account)
             co_return std::nullopt;
         GuardAccount summary{account->status(), account->credentials().has_value()};
@@ -45,12 +54,25 @@ private:
     MyApp& m_app;
 };
 
+// The player's viewing records go to the activity tracker.
+class MyApp::ViewingTracker final : public ActivityTrackerInterface {
+public:
+    QCoro::Task<bool> startWatching(std::optional<QString> category, QString contentId, QString contentTitle,
+                                    QString contentType) override
+    {
+        const bool started = co_await ActivityTrackerService::instance().startWatching(
+            std::move(category), std::move(contentId), std::move(contentTitle), std::move(contentType));
+        co_return started;
+    }
+    QCoro::Task<void> stopWatching() override { co_await ActivityTrackerService::instance().stopWatching(); }
+};
+
 // What the splash decision needs, over the root's services.
 class MyApp::SplashSource final : public SplashEnvironment {
 public:
     explicit SplashSource(MyApp& app) : m_app(app) {}
 
-    QCoro::Task<> cleanupOrphanedSession() override { co_return; }
+    QCoro::Task<> cleanupOrphanedSession() override { co_await ActivityTrackerService::instance().cleanupOrphanedSession(); }
     bool preferencesLoading() override { return m_app.preferencesProvider().isLoading(); }
     bool hasSeenWelcome() override { return m_app.preferencesProvider().hasSeenWelcome(); }
     bool requiresQRLogin() override
@@ -140,8 +162,10 @@ MyApp* MyApp::create(QQmlEngine*, QJSEngine*)
     return g_app.data();
 }
 
-MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, QObject* parent)
-    : QObject(parent), m_localStorage(localStorage), m_backend(backend)
+MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api, QObject* parent)
+    : QObject(parent), m_localStorage(localStorage), m_backend(backend), m_api(api),
+      m_accounts(std::make_unique<SupabaseAuthRepository>(backend, api, ActivityTrackerService::instance())),
+      m_viewingTracker(std::make_unique<ViewingTracker>()), m_wakeLock(std::make_unique<ScreenSaverWakeLock>())
 {
     m_guardSource = std::make_unique<GuardSource>(*this);
     m_guard = std::make_unique<SignInGuard>(*m_guardSource);
@@ -161,14 +185,20 @@ MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, QObject* 
 
     LoginController::configure(
         [this](QString email, QString password) -> QCoro::Task<UserAccount> {
-            co_await m_backend.auth().signInWithPassword(email, password);
-            auto account = co_await currentUserAccount();
-            if (!account)
-                throw std::runtime_error("Account not found. Please contact support.");
-            UserAccount found = *account;
-            co_return found;
+            UserAccount account = co_await m_accounts->signIn(email, password);
+            co_return account;
         },
         [this](const QString& location, const QVariant& extra) { m_router->go(location, extra); });
+
+    auto& player = PlayerServices::current();
+    player.activityTracker = m_viewingTracker.get();
+    player.playerState = &playerState();
+    player.currentUserId = [this] {
+        const auto user = m_backend.auth().currentUser();
+        return user ? user->id : QString();
+    };
+    player.wakeLock = m_wakeLock.get();
+    player.replaceRoute = [this](const QString& path, const QVariant& extra) { m_router->replace(path, extra); };
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyApp::onApplicationStateChanged);
 }
@@ -199,6 +229,7 @@ void MyApp::start(const QString& startLink)
 
 MyApp::~MyApp()
 {
+    PlayerServices::current() = {};
     DeepLinkService::instance().dispose();
     SplashController::configure(nullptr, {});
     LoginController::configure({}, {});
@@ -207,19 +238,21 @@ MyApp::~MyApp()
 
 QCoro::Task<std::optional<UserAccount>> MyApp::currentUserAccount()
 {
-    const auto user = m_backend.auth().currentUser();
-    if (!user)
-        co_return std::nullopt;
-    const auto row = co_await m_backend.from(QStringLiteral("users")).select().eq(QStringLiteral("id"), user->id).maybeSingle();
-    if (!row)
-        co_return std::nullopt;
-    UserAccount account = UserAccount::fromJson(*row);
+    auto account = co_await m_accounts->getCurrentUserAccount();
     co_return account;
 }
 
 QCoro::Task<> MyApp::signOut()
 {
-    co_await m_backend.auth().signOut();
+    co_await m_accounts->signOut();
+}
+
+QString MyApp::displayName(const HostedUser& user)
+{
+    const QString fullName = user.userMetadata.value(QStringLiteral("full_name")).toString();
+    if (!fullName.isEmpty())
+        return fullName;
+    return user.email.section(u'@', 0, 0);
 }
 
 void MyApp::onApplicationStateChanged(Qt::ApplicationState state)
@@ -232,10 +265,19 @@ void MyApp::onApplicationStateChanged(Qt::ApplicationState state)
     m_lastState = state;
     if (resumed) {
         qCDebug(lcApp) << "✅ App resumed - restarting activity tracking session";
-        if (const auto user = m_backend.auth().currentUser())
-            qCDebug(lcApp).noquote() << "✅ User session active:" << user->email;
-        else
+        if (const auto user = m_backend.auth().currentUser()) {
+            qCDebug(lcApp) << "✅ User session active";
+            [](HostedUser user) -> QCoro::Task<> {
+                const bool started = co_await ActivityTrackerService::instance().startSession(
+                    user.id, user.email, displayName(user));
+                if (started)
+                    qCDebug(lcApp) << "✅ Activity tracking session restarted on app resume";
+                else
+                    qCWarning(lcApp) << "⚠️ Failed to restart activity tracking";
+            }(*user);
+        } else {
             qCDebug(lcApp) << "⚠️ No active user session found after resume";
+        }
     } else if (state == Qt::ApplicationSuspended) {
         qCDebug(lcApp) << "⏸️ App paused - session will be kept alive by heartbeat";
     }

@@ -2,6 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "app/router/sign_in_guard.h"
+#include "platform/hosted/hosted_session.h"
 #include "presentation/screens/splash/splash_controller.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ class ProfileRepository;
 class VideoCacheManager;
 class NavigationStateService;
 class PlayerStateService;
+class RestApiClient;
+class SupabaseAuthRepository;
+class ScreenSaverWakeLock;
 
 // The application root: owns the shared state, created on first lookup in a fixed order and
 // kept for the whole run; the router with its sign-in guard; and the reactions to the
@@ -43,7 +47,7 @@ public:
     static void setInstance(MyApp* app);
     static MyApp* create(QQmlEngine*, QJSEngine*);
 
-    MyApp(LocalStorage& localStorage, HostedBackendClient& backend, QObject* parent = nullptr);
+    MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api, QObject* parent = nullptr);
     ~MyApp() override;
 
     LocalStorage& localStorage() { return m_localStorage; }
@@ -64,10 +68,13 @@ public:
     PlayerStateService& playerState();
 
     AppRouter& router() { return *m_router; }
+    SupabaseAuthRepository& accounts() { return *m_accounts; }
 
     // Where the account row, sign-out and the signed-in user come from, for the guard and splash.
     QCoro::Task<std::optional<UserAccount>> currentUserAccount();
     QCoro::Task<> signOut();
+    // The name an activity session carries: the user's "full_name", else the e-mail's local part.
+    static QString displayName(const HostedUser& user);
 
     // The steps the root starts once its window exists: the deep-link listener now, the cast
     // service after the first frame.
@@ -84,9 +91,14 @@ private:
 
     class GuardSource;
     class SplashSource;
+    class ViewingTracker;
 
     LocalStorage& m_localStorage;
     HostedBackendClient& m_backend;
+    RestApiClient& m_api;
+    std::unique_ptr<SupabaseAuthRepository> m_accounts;
+    std::unique_ptr<ViewingTracker> m_viewingTracker;
+    std::unique_ptr<ScreenSaverWakeLock> m_wakeLock;
     std::unique_ptr<ProfileRepository> m_profileRepository;
     std::unique_ptr<VideoCacheManager> m_videoCacheManager;
     std::unique_ptr<PlayerManager> m_playerManager;

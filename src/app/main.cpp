@@ -8,10 +8,15 @@
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/services/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
+#include "platform/rest/rest_api_client.h"
 #include "platform/storage/secret_store.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
@@ -28,6 +33,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_SplashPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_PlayerPlugin)
 
 namespace {
 
@@ -43,6 +49,26 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
         co_return redact(errorText(e));
     }
     co_return std::nullopt;
+}
+
+// Ends the activity session at quit, waiting a little so the request can leave, but never
+// holding the exit up for long.
+void endActivitySession()
+{
+    QEventLoop loop;
+    bool done = false;
+    auto ending = [](bool& finished, QEventLoop& waiting) -> QCoro::Task<> {
+        co_await ActivityTrackerService::instance().endSession();
+        finished = true;
+        waiting.quit();
+    };
+    auto task = ending(done, loop);
+    if (!done) {
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!done)
+        qCWarning(lcApp) << "⚠️ Activity session end did not finish before exit";
 }
 
 // Start-up could not finish: say so in a window rather than exit without a word.
@@ -101,24 +127,43 @@ int main(int argc, char* argv[])
 
     // The hosted backend, with the session a previous run left.
     HostedBackendClient backend(HostedClientOptions::fromBuildSettings(), SecretStore::platform());
+    LocalStorage localStorage;
+
+    // The service's REST API and the activity tracker live for the whole process: the tracker may
+    // still be ending a session while main's objects go away.
+    auto* network = new QNetworkAccessManager;
+    auto* api = new RestApiClient(*network, [&backend] {
+        const auto& session = backend.auth().currentSession();
+        return session ? session->accessToken : QString();
+    });
+    ActivityTrackerService::configure([network, api, &localStorage] {
+        return std::make_unique<ActivityTrackerService>(*api, *network,
+                                                        [&localStorage] { return localStorage.preferences(); });
+    });
+    // The preferences store lives in the local storage, and the activity session keeps its
+    // device fingerprint and session id there: open it before the session step.
+    if (const auto failure = QCoro::waitFor(failureOf(localStorage.init())))
+        return showStartupFailure(app, *failure);
+
     bool restored = false;
     if (const auto failure = QCoro::waitFor(failureOf([&]() -> QCoro::Task<> {
             restored = co_await backend.auth().restoreSession();
         }())))
         qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
     if (restored) {
-        if (const auto user = backend.auth().currentUser())
+        if (const auto user = backend.auth().currentUser()) {
             qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
+            if (const auto failure = QCoro::waitFor(failureOf(ActivityTrackerService::instance().startSession(
+                    user->id, user->email, MyApp::displayName(*user)))))
+                qCWarning(lcApp).noquote() << "Failed to start activity tracking:" << *failure;
+        }
     }
 
-    LocalStorage localStorage;
-    if (const auto failure = QCoro::waitFor(failureOf(localStorage.init())))
-        return showStartupFailure(app, *failure);
-
-    MyApp root(localStorage, backend);
+    MyApp root(localStorage, backend, *api);
     MyApp::setInstance(&root);
     auto& screens = ScreenRegistry::instance();
     screens.add(QStringLiteral("SplashScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
+    screens.add(QStringLiteral("UnifiedPlayerScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
     for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen"})
         screens.add(QString::fromLatin1(name),
                     QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
@@ -129,5 +174,8 @@ int main(int argc, char* argv[])
     if (engine.rootObjects().isEmpty())
         return showStartupFailure(app, QStringLiteral("The main window could not be created."));
     root.start(startLink);
-    return app.exec();
+    const int status = app.exec();
+    qCDebug(lcApp) << "🛑 App detached - ending activity tracking session";
+    endActivitySession();
+    return status;
 }
