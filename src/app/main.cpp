@@ -51,6 +51,20 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
     co_return std::nullopt;
 }
 
+// A development build may point at another local stack (tests start private ones on free
+// ports); a production build is configured with CMake options only.
+void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend, [[maybe_unused]] QString& apiBase)
+{
+#ifdef ZUVELO_DEV_OVERRIDES
+    if (const QString url = qEnvironmentVariable("ZUVELO_BACKEND_URL"); !url.isEmpty())
+        backend.url = QUrl(url);
+    if (const QString key = qEnvironmentVariable("ZUVELO_ANON_KEY"); !key.isEmpty())
+        backend.anonKey = key;
+    if (const QString api = qEnvironmentVariable("ZUVELO_API_URL"); !api.isEmpty())
+        apiBase = api;
+#endif
+}
+
 // Ends the activity session at quit, waiting a little so the request can leave, but never
 // holding the exit up for long.
 void endActivitySession()
@@ -126,16 +140,22 @@ int main(int argc, char* argv[])
     qmlRegisterSingletonInstance("Zuvelo.Network", 1, 0, "Connectivity", &ConnectivityService::instance());
 
     // The hosted backend, with the session a previous run left.
-    HostedBackendClient backend(HostedClientOptions::fromBuildSettings(), SecretStore::platform());
+    HostedClientOptions backendOptions = HostedClientOptions::fromBuildSettings();
+    QString apiBase = RestApiClient::defaultBaseUrl();
+    applyDevelopmentOverrides(backendOptions, apiBase);
+    HostedBackendClient backend(backendOptions, SecretStore::platform());
     LocalStorage localStorage;
 
     // The service's REST API and the activity tracker live for the whole process: the tracker may
     // still be ending a session while main's objects go away.
     auto* network = new QNetworkAccessManager;
-    auto* api = new RestApiClient(*network, [&backend] {
-        const auto& session = backend.auth().currentSession();
-        return session ? session->accessToken : QString();
-    });
+    auto* api = new RestApiClient(
+        *network,
+        [&backend] {
+            const auto& session = backend.auth().currentSession();
+            return session ? session->accessToken : QString();
+        },
+        apiBase);
     ActivityTrackerService::configure([network, api, &localStorage] {
         return std::make_unique<ActivityTrackerService>(*api, *network,
                                                         [&localStorage] { return localStorage.preferences(); });

@@ -1,16 +1,18 @@
-// Tells whether a screenshot shows a rendered page: not blank, not one flat colour.
-// Usage: screenshot_check FILE [MIN_COLOURS]
+// Tells whether a screenshot shows a rendered page: not blank, not one flat colour; optionally,
+// that a colour covers enough of it (a red snack bar, say).
+// Usage: screenshot_check FILE [MIN_COLOURS] [--colour RRGGBB MIN_PIXELS]
 #include <QGuiApplication>
 #include <QImage>
 #include <QSet>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: screenshot_check FILE [MIN_COLOURS]\n");
+        std::fprintf(stderr, "usage: screenshot_check FILE [MIN_COLOURS] [--colour RRGGBB MIN_PIXELS]\n");
         return 2;
     }
     const QImage image(QString::fromLocal8Bit(argv[1]));
@@ -18,11 +20,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const int minimum = argc > 2 ? std::atoi(argv[2]) : 16;
+    int minimum = 16;
+    QRgb wanted = 0;
+    long wantedPixels = -1;
+    for (int i = 2; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--colour" && i + 2 < argc) {
+            wanted = QRgb(std::strtoul(argv[i + 1], nullptr, 16));
+            wantedPixels = std::atol(argv[i + 2]);
+            i += 2;
+        } else {
+            minimum = std::atoi(argv[i]);
+        }
+    }
     QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    std::printf("%s: %dx%d, %lld colours\n", argv[1], image.width(), image.height(), qlonglong(colours.size()));
-    return colours.size() >= minimum ? 0 : 1;
+    long matching = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (x % 2 == 0 && y % 2 == 0)
+                colours.insert(pixel);
+            if (wantedPixels >= 0 && std::abs(qRed(pixel) - qRed(wanted)) < 12 &&
+                std::abs(qGreen(pixel) - qGreen(wanted)) < 12 && std::abs(qBlue(pixel) - qBlue(wanted)) < 12)
+                ++matching;
+        }
+    std::printf("%s: %dx%d, %lld colours", argv[1], image.width(), image.height(), qlonglong(colours.size()));
+    if (wantedPixels >= 0)
+        std::printf(", %ld pixels of %06x", matching, unsigned(wanted & 0xffffff));
+    std::printf("\n");
+    return colours.size() >= minimum && matching >= wantedPixels ? 0 : 1;
 }
