@@ -1,0 +1,193 @@
+#include "data/repositories/channel_repository_impl.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "data/datasources/local/local_storage.h"
+
+#include <QNetworkAccessManager>
+
+namespace zuvelo {
+
+namespace {
+
+QString causeText(const std::exception& e)
+{
+    return errorText(e);
+}
+
+}  // namespace
+
+ChannelRepositoryImpl::ChannelRepositoryImpl(M3UParserService parser, LocalStorage& localStorage,
+                                             QNetworkAccessManager* network, HostedFavorites* hosted,
+                                             StreamTimeouts timeouts)
+    : m_parser(parser),
+      m_localStorage(localStorage),
+      m_ownNetwork(network ? nullptr : std::make_unique<QNetworkAccessManager>()),
+      m_network(network ? network : m_ownNetwork.get()),
+      m_hosted(hosted),
+      m_timeouts(timeouts)
+{}
+
+ChannelRepositoryImpl::~ChannelRepositoryImpl() = default;
+
+QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::loadPlaylistFromUrl(QString url,
+                                                                               ProgressCallback onProgress)
+{
+    const auto report = [&onProgress](double value) {
+        if (onProgress)
+            onProgress(value);
+    };
+    Result<QList<Channel>> result{std::unexpected(ServerFailure(QString()))};
+    std::optional<QString> networkError;
+    std::optional<QString> otherError;
+    report(0.1);
+    try {
+        const FetchedBody fetched = co_await StreamedDownload::fetch(*m_network, QUrl(url), m_timeouts);
+        if (fetched.status != 200) {
+            result = std::unexpected(
+                ServerFailure(QStringLiteral("Failed to download playlist: HTTP %1").arg(fetched.status)));
+            co_return result;
+        }
+        report(0.3);
+        const QString text = M3UParserService::decodeBody(fetched.body, fetched.contentType);
+        const QList<ChannelModel> models =
+            m_parser.parse(text, [&report](double fraction) { report(0.3 + 0.6 * fraction); });
+        if (models.isEmpty()) {
+            result = std::unexpected(ParseFailure(
+                QStringLiteral("No channels found in playlist. The M3U file may be empty or invalid.")));
+            co_return result;
+        }
+        QList<Channel> channels;
+        channels.reserve(models.size());
+        for (const ChannelModel& model : models)
+            channels.append(model.toEntity());
+        report(1.0);
+        result = std::move(channels);
+    } catch (const DownloadError& e) {
+        if (e.kind() == DownloadError::Kind::Status)
+            otherError = causeText(e);
+        else
+            networkError = causeText(e);
+    } catch (const std::exception& e) {
+        otherError = causeText(e);
+    }
+    if (networkError)
+        result = std::unexpected(
+            NetworkFailure(QStringLiteral("Network error while downloading playlist: ") + *networkError));
+    else if (otherError)
+        result = std::unexpected(ServerFailure(QStringLiteral("Error loading playlist: ") + *otherError));
+    co_return result;
+}
+
+QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::getChannels()
+{
+    Result<QList<Channel>> none{QList<Channel>()};
+    co_return none;
+}
+
+QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::localFavorites()
+{
+    Result<QList<Channel>> result{QList<Channel>()};
+    std::optional<QString> failure;
+    try {
+        const QStringList ids = co_await m_localStorage.getFavorites();
+        QList<Channel> channels;
+        for (const QString& id : ids) {
+            ChannelFields fields;
+            fields.id = id;
+            fields.isFavorite = true;
+            channels.append(Channel(fields));
+        }
+        result = std::move(channels);
+    } catch (const std::exception& e) {
+        failure = causeText(e);
+    }
+    if (failure)
+        result = std::unexpected(CacheFailure(QStringLiteral("Failed to get favorites: ") + *failure));
+    co_return result;
+}
+
+QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::getFavorites()
+{
+    const std::optional<QString> userId = m_hosted ? m_hosted->signedInUserId() : std::nullopt;
+    if (userId) {
+        std::optional<QList<Channel>> hosted;
+        std::optional<QString> failure;
+        try {
+            QStringList local = co_await m_localStorage.getFavorites();
+            QList<Channel> remote = co_await m_hosted->getFavorites(*userId);
+            for (const Channel& channel : remote) {
+                const QString id = channel.id();
+                if (!local.contains(id)) {
+                    co_await m_localStorage.addFavorite(id);
+                    local.append(id);
+                }
+            }
+            hosted = std::move(remote);
+        } catch (const std::exception& e) {
+            failure = causeText(e);
+        }
+        if (hosted) {
+            Result<QList<Channel>> result{std::move(*hosted)};
+            co_return result;
+        }
+        qCWarning(lcStorage).noquote() << "⚠️ Failed to sync favorites from Supabase:" << *failure;
+    }
+    Result<QList<Channel>> result = co_await localFavorites();
+    co_return result;
+}
+
+QCoro::Task<Result<Unit>> ChannelRepositoryImpl::addToFavorites(QString channelId)
+{
+    Result<Unit> result = co_await changeFavorite(channelId, true);
+    co_return result;
+}
+
+QCoro::Task<Result<Unit>> ChannelRepositoryImpl::removeFromFavorites(QString channelId)
+{
+    Result<Unit> result = co_await changeFavorite(channelId, false);
+    co_return result;
+}
+
+QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelId, bool add)
+{
+    Result<Unit> result{Unit{}};
+    std::optional<QString> failure;
+    try {
+        if (add)
+            co_await m_localStorage.addFavorite(channelId);
+        else
+            co_await m_localStorage.removeFavorite(channelId);
+    } catch (const std::exception& e) {
+        failure = causeText(e);
+    }
+    if (failure) {
+        result = std::unexpected(CacheFailure((add ? QStringLiteral("Failed to add to favorites: ")
+                                                   : QStringLiteral("Failed to remove from favorites: ")) +
+                                              *failure));
+        co_return result;
+    }
+    // The local store decides; the hosted copy follows when it can.
+    if (const std::optional<QString> userId = m_hosted ? m_hosted->signedInUserId() : std::nullopt) {
+        std::optional<QString> hostedFailure;
+        try {
+            if (add)
+                co_await m_hosted->addToFavorites(channelId, channelId, *userId);  // no name known here
+            else
+                co_await m_hosted->removeFromFavorites(channelId, *userId);
+        } catch (const std::exception& e) {
+            hostedFailure = causeText(e);
+        }
+        if (hostedFailure)
+            qCWarning(lcStorage).noquote() << (add ? "⚠️ Failed to sync favorite to Supabase:"
+                                                   : "⚠️ Failed to remove favorite from Supabase:")
+                                           << *hostedFailure;
+        else
+            qCDebug(lcStorage).noquote()
+                << (add ? "☁️ Favorite synced to Supabase:" : "☁️ Favorite removed from Supabase:")
+                << channelId;
+    }
+    co_return result;
+}
+
+}  // namespace zuvelo

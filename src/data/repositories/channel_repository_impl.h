@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/datasources/remote/m3u_parser_service.h"
+#include "data/repositories/channel_repository.h"
+#include "data/services/streamed_download.h"
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace zuvelo {
+
+class LocalStorage;
+
+// Loads playlists with the simple M3U reader and keeps favourite ids in the local store, and, for
+// a signed-in user, in the hosted favourites table (whose failures never fail an operation).
+class ChannelRepositoryImpl : public ChannelRepository {
+public:
+    // `network` is the app's client (one of its own when none); `hosted` may be none (no
+    // hosted favourites). Downloads are bounded by the head and idle time-outs.
+    ChannelRepositoryImpl(M3UParserService parser, LocalStorage& localStorage,
+                          QNetworkAccessManager* network = nullptr, HostedFavorites* hosted = nullptr,
+                          StreamTimeouts timeouts = {std::chrono::seconds(30), std::chrono::seconds(60)});
+    ~ChannelRepositoryImpl() override;
+
+    QCoro::Task<Result<QList<Channel>>> loadPlaylistFromUrl(QString url,
+                                                            ProgressCallback onProgress) override;
+    QCoro::Task<Result<QList<Channel>>> getChannels() override;
+    // Signed in: the hosted favourites (their ids also added locally). Otherwise, or when the
+    // hosted read fails: one record per stored id, carrying only the id, marked favourite; the
+    // caller matches them against its catalogue by id.
+    QCoro::Task<Result<QList<Channel>>> getFavorites() override;
+    QCoro::Task<Result<Unit>> addToFavorites(QString channelId) override;
+    QCoro::Task<Result<Unit>> removeFromFavorites(QString channelId) override;
+
+private:
+    QCoro::Task<Result<QList<Channel>>> localFavorites();
+    // Adds or removes the id locally, then in the hosted table for a signed-in user.
+    QCoro::Task<Result<Unit>> changeFavorite(QString channelId, bool add);
+
+    M3UParserService m_parser;
+    LocalStorage& m_localStorage;
+    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
+    QNetworkAccessManager* m_network;
+    HostedFavorites* m_hosted;
+    StreamTimeouts m_timeouts;
+};
+
+}  // namespace zuvelo

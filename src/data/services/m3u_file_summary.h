@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace zuvelo {
+
+// What the chunked reader's entry rules make of a playlist file.
+struct M3uFileSummary {
+    qint64 bytes = 0;
+    qint64 lines = 0;  // non-blank lines
+    qint64 entries = 0;
+    qint64 live = 0;  // always 0: these rules never assign live
+    qint64 vod = 0;
+    qint64 series = 0;
+    double parseMs = 0;            // reading, decoding, splitting and parsing, file opened
+    std::optional<QString> error;  // the file could not be read
+};
+
+// Reads the file in pieces as a download would and parses every entry; for the catalogue tool.
+M3uFileSummary parseM3uFileForTool(const QString& path);
+
+}  // namespace zuvelo

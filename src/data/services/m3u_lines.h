@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QUtf8StringView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zuvelo {
+
+// The non-blank lines of a playlist as UTF-8. Lines stay where they arrived: the store keeps the
+// (implicitly shared) body pieces and points into them, and copies only the lines that span two
+// pieces into blocks of its own. So a million-entry playlist costs little more than its own size
+// and a line is a view, not an allocation. Appending never moves what is stored; a store that is
+// no longer appended to may be read from any thread.
+class M3uLines {
+public:
+    qsizetype size() const { return qsizetype(m_refs.size()); }
+    bool isEmpty() const { return m_refs.empty(); }
+    QUtf8StringView at(qsizetype index) const
+    {
+        const Ref& ref = m_refs[std::size_t(index)];
+        return QUtf8StringView(m_bases[ref.storage] + ref.offset, qsizetype(ref.size));
+    }
+
+    // Keeps `piece` for lines that lie inside it; answers its index for appendIn().
+    std::uint32_t retain(QByteArray piece);
+    // A line at `offset` inside a retained piece.
+    void appendIn(std::uint32_t piece, qsizetype offset, qsizetype size);
+    // A line made of head followed by tail, copied.
+    void append(QByteArrayView head, QByteArrayView tail = {});
+
+    // Bytes held: pieces, blocks and index.
+    std::size_t memoryUsage() const;
+
+private:
+    struct Ref {
+        std::uint32_t storage;
+        std::uint32_t offset;
+        std::uint32_t size;
+    };
+    std::vector<QByteArray> m_pieces;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<const char*> m_bases;    // of pieces and blocks, by storage index
+    std::uint32_t m_block = UINT32_MAX;  // storage index of the block being filled
+    std::size_t m_blockUsed = 0;
+    std::size_t m_blockCapacity = 0;
+    std::vector<Ref> m_refs;
+};
+
+}  // namespace zuvelo
