@@ -11,6 +11,7 @@
 #include <QHttpServerRequest>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -35,6 +36,7 @@ constexpr ScenarioInfo kScenarios[] = {
     {IptvScenario::Small, "", "small"},          {IptvScenario::Large, "LARGE_", "large"},
     {IptvScenario::M3uOnly, "M3U_", "m3u-only"}, {IptvScenario::Slow, "SLOW_", "slow"},
     {IptvScenario::Broken, "BROKEN_", "broken"},
+    {IptvScenario::Interrupted, "INTERRUPTED_", "interrupted"},
 };
 
 // One account with its catalogue and the addresses its playlists carry.
@@ -165,6 +167,10 @@ private:
             responder.write(garble(readAll(*source)), kJson);
         } else if (p->account.scenario == IptvScenario::Broken &&
                    action == QLatin1String("get_vod_streams")) {
+            sendTruncated(std::move(responder), kJson, *list(XtreamList::VodStreams));
+        } else if (p->account.scenario == IptvScenario::Interrupted &&
+                   action == QLatin1String("get_vod_streams") && !m_interrupted.contains(p->account.user)) {
+            m_interrupted.insert(p->account.user);
             sendTruncated(std::move(responder), kJson, *list(XtreamList::VodStreams));
         } else if (p->account.scenario == IptvScenario::Broken && action == QLatin1String("get_series")) {
             responder.write(QByteArray("<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad "
@@ -360,6 +366,7 @@ private:
     IptvProviderOptions m_options;
     std::vector<Panel> m_panels;
     mutable std::map<QString, QByteArray> m_clips;
+    mutable QSet<QString> m_interrupted; // accounts whose first VOD list was already cut
 };
 
 } // namespace

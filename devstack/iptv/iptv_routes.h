@@ -15,6 +15,9 @@ enum class IptvScenario {
     M3uOnly, // playlists and streams, but no player_api.php (a 404, as panels without the API)
     Slow,    // the small catalogue, every body trickling out
     Broken,  // garbage JSON, truncated bodies, an HTML error page with status 200
+    // The small catalogue, but the first get_vod_streams of the account is cut mid-body (the
+    // connection drops); later requests are served whole, so a client can resume.
+    Interrupted,
 };
 
 struct IptvAccount {
@@ -24,8 +27,8 @@ struct IptvAccount {
 };
 
 // The accounts named in the development stack's settings (devstack/settings.env): XTREAM_USER /
-// XTREAM_PASSWORD (small), XTREAM_LARGE_*, XTREAM_M3U_*, XTREAM_SLOW_* and XTREAM_BROKEN_*.
-// Pairs that are missing or empty are left out.
+// XTREAM_PASSWORD (small), XTREAM_LARGE_*, XTREAM_M3U_*, XTREAM_SLOW_*, XTREAM_BROKEN_* and
+// XTREAM_INTERRUPTED_*. Pairs that are missing or empty are left out.
 QList<IptvAccount> iptvAccountsFromSettings(const QHash<QString, QString>& settings);
 
 struct IptvProviderOptions {

@@ -1,0 +1,252 @@
+#include "data/datasources/local/channel_cache_codec.h"
+
+#include "core/error/exceptions.h"
+#include "core/utils/json_text_writer.h"
+#include "data/models/channel_model.h"
+#include "data/services/parallel_slices.h"
+#include "domain/entities/channel_builder.h"
+
+#include <simdjson.h>
+
+#include <array>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace zuvelo {
+
+namespace dom = simdjson::dom;
+
+namespace {
+
+// How a key of the cached object is read.
+enum class Read : std::uint8_t {
+    text,
+    favorite,
+    premium,
+    episodeCount,
+    seasonCount,
+    kind,
+    tmdbId,
+    tmdbRating,
+    voteCount,
+    list
+};
+
+struct KeyRead {
+    std::string_view name;
+    Read read;
+    ChannelText slot;  // for text and list
+};
+
+// The 27 keys in the order the writer puts them, so a lookup usually hits on the first compare.
+constexpr KeyRead kKeys[] = {
+    {"id", Read::text, ChannelText::id},
+    {"name", Read::text, ChannelText::name},
+    {"url", Read::text, ChannelText::url},
+    {"logo", Read::text, ChannelText::logo},
+    {"group", Read::text, ChannelText::group},
+    {"tvg_id", Read::text, ChannelText::tvgId},
+    {"language", Read::text, ChannelText::language},
+    {"country", Read::text, ChannelText::country},
+    {"is_favorite", Read::favorite, ChannelText::id},
+    {"is_premium", Read::premium, ChannelText::id},
+    {"episode_count", Read::episodeCount, ChannelText::id},
+    {"season_count", Read::seasonCount, ChannelText::id},
+    {"content_type", Read::kind, ChannelText::id},
+    {"description", Read::text, ChannelText::description},
+    {"release_year", Read::text, ChannelText::releaseYear},
+    {"rating", Read::text, ChannelText::rating},
+    {"duration", Read::text, ChannelText::duration},
+    {"cast", Read::text, ChannelText::cast},
+    {"director", Read::text, ChannelText::director},
+    {"tmdb_id", Read::tmdbId, ChannelText::id},
+    {"tmdb_poster_path", Read::text, ChannelText::tmdbPosterPath},
+    {"tmdb_backdrop_path", Read::text, ChannelText::tmdbBackdropPath},
+    {"tmdb_rating", Read::tmdbRating, ChannelText::id},
+    {"tmdb_vote_count", Read::voteCount, ChannelText::id},
+    {"cast_json", Read::list, ChannelText::castJson},
+    {"genres_json", Read::list, ChannelText::genresJson},
+    {"tmdb_overview", Read::text, ChannelText::tmdbOverview},
+};
+constexpr int kKeyCount = int(std::size(kKeys));
+
+constexpr qsizetype kPadInPlaceFrom = 1024 * 1024;
+
+int keyIndex(std::string_view name, int expected)
+{
+    if (expected < kKeyCount && kKeys[expected].name == name)
+        return expected;
+    for (int i = 0; i < kKeyCount; ++i)
+        if (kKeys[i].name == name)
+            return i;
+    return -1;
+}
+
+[[noreturn]] void failType(std::string_view key, const char* expected)
+{
+    throw JsonReadError(
+        QStringLiteral("\"%1\" is not %2")
+            .arg(QString::fromUtf8(key.data(), qsizetype(key.size())), QLatin1StringView(expected)));
+}
+
+QUtf8StringView utf8(std::string_view text)
+{
+    return QUtf8StringView(text.data(), qsizetype(text.size()));
+}
+
+// A JSON integer within int range, as the record reader takes it.
+std::optional<int> integer(dom::element value, std::string_view key)
+{
+    double number = 0;
+    switch (value.type()) {
+    case dom::element_type::INT64:
+        number = double(value.get_int64().value_unsafe());
+        break;
+    case dom::element_type::UINT64:
+        number = double(value.get_uint64().value_unsafe());
+        break;
+    case dom::element_type::DOUBLE:
+        number = value.get_double().value_unsafe();
+        break;
+    default:
+        failType(key, "an integer");
+    }
+    if (number != double(std::int64_t(number)) || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        failType(key, "an integer");
+    return int(number);
+}
+
+void readKey(const KeyRead& key, dom::element value, ChannelBuilder& builder)
+{
+    if (value.is_null())
+        return;  // the default stays
+    switch (key.read) {
+    case Read::text:
+        if (!value.is_string())
+            failType(key.name, "a string");
+        builder.set(key.slot, utf8(value.get_string().value_unsafe()));
+        return;
+    case Read::favorite:
+    case Read::premium:
+        if (!value.is_bool())
+            failType(key.name, "a boolean");
+        key.read == Read::favorite ? builder.setFavorite(value.get_bool().value_unsafe())
+                                   : builder.setPremium(value.get_bool().value_unsafe());
+        return;
+    case Read::episodeCount:
+        builder.setEpisodeCount(integer(value, key.name));
+        return;
+    case Read::seasonCount:
+        builder.setSeasonCount(integer(value, key.name));
+        return;
+    case Read::tmdbId:
+        builder.setTmdbId(integer(value, key.name));
+        return;
+    case Read::voteCount:
+        builder.setTmdbVoteCount(integer(value, key.name));
+        return;
+    case Read::kind: {
+        if (!value.is_string())
+            failType(key.name, "a string");
+        const std::string_view name = value.get_string().value_unsafe();
+        builder.setContentType(contentTypeFromName(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        return;
+    }
+    case Read::tmdbRating:
+        if (!value.is_number())
+            failType(key.name, "a number");
+        builder.setTmdbRating(value.get_double().value_unsafe());
+        return;
+    case Read::list: {
+        dom::array items;
+        if (value.get_array().get(items) != simdjson::SUCCESS)
+            failType(key.name, "an array");
+        QStringList list;
+        list.reserve(qsizetype(items.size()));
+        for (const dom::element item : items) {
+            if (!item.is_string())
+                failType(key.name, "an array of strings");
+            const std::string_view text = item.get_string().value_unsafe();
+            list.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+        builder.setList(key.slot, list);
+        return;
+    }
+    }
+}
+
+void decodeRange(const std::vector<dom::element>& rows, std::size_t begin, std::size_t end,
+                 QList<Channel>& out)
+{
+    static const QByteArray kUnknownName = "Unknown Channel";
+    ChannelBuilder builder;
+    for (std::size_t i = begin; i < end; ++i) {
+        dom::object object;
+        if (rows[i].get_object().get(object) != simdjson::SUCCESS)
+            throw JsonReadError(QStringLiteral("cached item %1 is not a JSON object").arg(i));
+        builder.reset();
+        builder.set(ChannelText::name, QUtf8StringView(kUnknownName));
+        int expected = 0;
+        for (const dom::key_value_pair entry : object) {
+            const int index = keyIndex(entry.key, expected);
+            if (index < 0)
+                continue;
+            readKey(kKeys[index], entry.value, builder);
+            expected = index + 1;
+        }
+        out[qsizetype(i)] = builder.build();
+    }
+}
+
+}  // namespace
+
+QByteArray encodeChannelCache(const QList<Channel>& channels)
+{
+    QByteArray out;
+    out.reserve(qsizetype(channels.size()) * 640 + 2);
+    json::TextWriter writer(out);
+    writer.beginArray();
+    for (const Channel& channel : channels)
+        ChannelModel::fromEntity(channel).writeJson(writer);
+    writer.endArray();
+    // Trailing blanks are still the same JSON; they let the reader parse the stored text in place
+    // (simdjson reads a little past the end) instead of copying a catalogue-sized text.
+    if (out.size() > kPadInPlaceFrom)
+        out.append(qsizetype(simdjson::SIMDJSON_PADDING), ' ');
+    return out;
+}
+
+QList<Channel> decodeChannelCache(QByteArray text)
+{
+    constexpr auto kPadding = qsizetype(simdjson::SIMDJSON_PADDING);
+    qsizetype length = text.size();
+    qsizetype blanks = 0;
+    while (blanks < kPadding && blanks < length && text.at(length - 1 - blanks) == ' ')
+        ++blanks;
+    if (blanks == kPadding)
+        length -= kPadding;  // written padded: parse in place
+    else if (text.capacity() - text.size() < kPadding)
+        text.reserve(text.size() + kPadding);
+    // The parser keeps its buffers between reads of one thread (the cache's worker, which ends
+    // when idle), so a reload does not fault in a catalogue's worth of fresh memory.
+    thread_local dom::parser parser;
+    dom::element root;
+    if (const auto error = parser.parse(text.constData(), std::size_t(length), false).get(root))
+        throw JsonReadError(QStringLiteral("the cached items are not valid JSON (%1)")
+                                .arg(QString::fromUtf8(simdjson::error_message(error))));
+    dom::array array;
+    if (root.get_array().get(array) != simdjson::SUCCESS)
+        throw JsonReadError(QStringLiteral("the cached items are not a JSON array"));
+    std::vector<dom::element> rows;
+    rows.reserve(array.size());
+    for (const dom::element row : array)
+        rows.push_back(row);
+    QList<Channel> out(qsizetype(rows.size()));
+    runInSlices(rows.size(), 8192,
+                [&](std::size_t begin, std::size_t end) { decodeRange(rows, begin, end, out); });
+    return out;
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,343 @@
+#include "data/datasources/local/local_cache_service.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "data/datasources/local/channel_cache_codec.h"
+#include "data/datasources/local/local_storage.h"
+#include "data/services/worker_task.h"
+#include "platform/storage/box_store.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace zuvelo {
+
+namespace {
+
+// The three boxes over a connection of the worker thread.
+struct Boxes {
+    explicit Boxes(const QString& directory)
+        : store(directory),
+          channels(store.box(QLatin1StringView(LocalCacheService::kChannelsBox))),
+          series(store.box(QLatin1StringView(LocalCacheService::kSeriesBox))),
+          metadata(store.box(QLatin1StringView(LocalCacheService::kMetadataBox)))
+    {}
+    BoxStore store;
+    Box channels;
+    Box series;
+    Box metadata;
+};
+
+QByteArray encodeSeries(const QList<Series>& series)
+{
+    QJsonArray array;
+    for (const Series& item : series)
+        array.append(item.toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QList<Series> decodeSeries(const QByteArray& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw JsonReadError(
+            QStringLiteral("the cached series are not valid JSON (%1)").arg(error.errorString()));
+    if (!document.isArray())
+        throw JsonReadError(QStringLiteral("the cached series are not a JSON array"));
+    QList<Series> out;
+    const QJsonArray array = document.array();
+    out.reserve(array.size());
+    for (const QJsonValue& value : array) {
+        if (!value.isObject())
+            throw JsonReadError(QStringLiteral("a cached series is not a JSON object"));
+        out.append(Series::fromJson(value.toObject()));
+    }
+    return out;
+}
+
+std::optional<CacheMetadata> readMetadata(const Box& box, const QString& key)
+{
+    const auto raw = box.getRaw(key);
+    if (!raw)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*raw, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw JsonReadError(QStringLiteral("the cache metadata is not a JSON object"));
+    return CacheMetadata::fromJson(document.object());
+}
+
+QByteArray metadataText(const CacheMetadata& metadata)
+{
+    return QJsonDocument(metadata.toJson()).toJson(QJsonDocument::Compact);
+}
+
+// Logs the failure with its line and raises it as the operation's CacheException.
+[[noreturn]] void raise(const char* line, const std::exception& e)
+{
+    const QString text = errorText(e);
+    qCWarning(lcCache).noquote() << QString::fromUtf8(line) + text;
+    throw CacheException(text);
+}
+
+void logRead(const char* line, const std::exception& e)
+{
+    qCWarning(lcCache).noquote() << QString::fromUtf8(line) + errorText(e);
+}
+
+}  // namespace
+
+LocalCacheService::LocalCacheService(LocalStorage& storage) : m_storage(storage)
+{
+    m_worker.setMaxThreadCount(1);
+    // The thread, and the parse buffers it keeps, go away after half a minute without work.
+    m_worker.setExpiryTimeout(30000);
+}
+
+LocalCacheService::~LocalCacheService()
+{
+    m_worker.waitForDone();
+}
+
+QString LocalCacheService::pendingKey(const QString& userId)
+{
+    return QStringLiteral("download:") + userId;
+}
+
+QCoro::Task<QString> LocalCacheService::databaseDirectory()
+{
+    if (m_directory.isEmpty()) {
+        if (!m_storage.isInitialized())
+            co_await m_storage.init();
+        const QString directory = QFileInfo(m_storage.boxStore().databasePath()).absolutePath();
+        // Opening the boxes creates their tables, once.
+        auto job = [directory] { Boxes boxes(directory); };
+        co_await runOnWorker(m_worker, std::move(job));
+        m_directory = directory;
+    }
+    QString directory = m_directory;
+    co_return directory;
+}
+
+QCoro::Task<void> LocalCacheService::initialize()
+{
+    try {
+        co_await databaseDirectory();
+    } catch (const std::exception& e) {
+        raise("❌ Failed to initialize LocalCacheService: ", e);
+    }
+}
+
+QCoro::Task<void> LocalCacheService::saveChannels(QList<Channel> channels, QString userId)
+{
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, channels = std::move(channels), userId] {
+            QElapsedTimer timer;
+            timer.start();
+            Boxes(directory).channels.putRaw(userId, encodeChannelCache(channels));
+            return timer.elapsed();
+        };
+        const qint64 ms = co_await runOnWorker(m_worker, std::move(job));
+        qCDebug(lcCache).noquote() << "💾 Saved channels to cache in" << ms << "ms";
+    } catch (const std::exception& e) {
+        raise("❌ Failed to save channels to cache: ", e);
+    }
+}
+
+QCoro::Task<QList<Channel>> LocalCacheService::getChannels(QString userId)
+{
+    QList<Channel> channels;
+    try {
+        const QString directory = co_await databaseDirectory();
+        QElapsedTimer timer;
+        timer.start();
+        auto job = [directory, userId] {
+            const auto raw = Boxes(directory).channels.getRaw(userId);
+            return raw ? decodeChannelCache(*raw) : QList<Channel>();
+        };
+        channels = co_await runOnWorker(m_worker, std::move(job));
+        qCDebug(lcCache).noquote() << "💾 Loaded" << channels.size() << "channels from cache in"
+                                   << timer.elapsed() << "ms";
+    } catch (const std::exception& e) {
+        logRead("❌ Failed to load channels from cache: ", e);
+        channels.clear();
+    }
+    co_return channels;
+}
+
+QCoro::Task<void> LocalCacheService::saveSeries(QList<Series> series, QString userId)
+{
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, series = std::move(series), userId] {
+            Boxes(directory).series.putRaw(userId, encodeSeries(series));
+        };
+        co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        raise("❌ Failed to save series to cache: ", e);
+    }
+}
+
+QCoro::Task<QList<Series>> LocalCacheService::getSeries(QString userId)
+{
+    QList<Series> series;
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, userId] {
+            const auto raw = Boxes(directory).series.getRaw(userId);
+            return raw ? decodeSeries(*raw) : QList<Series>();
+        };
+        series = co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        logRead("❌ Failed to load series from cache: ", e);
+        series.clear();
+    }
+    co_return series;
+}
+
+QCoro::Task<void> LocalCacheService::saveCacheMetadata(QString userId, QString playlistUrlHash,
+                                                       QDateTime timestamp,
+                                                       std::optional<DownloadProgress> downloadProgress)
+{
+    try {
+        const QString directory = co_await databaseDirectory();
+        const CacheMetadata metadata(std::move(playlistUrlHash), std::move(timestamp),
+                                     QLatin1StringView(CacheMetadata::kVersion), std::move(downloadProgress));
+        auto job = [directory, text = metadataText(metadata), userId] {
+            Boxes(directory).metadata.putRaw(userId, text);
+        };
+        co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        raise("❌ Failed to save cache metadata: ", e);
+    }
+}
+
+QCoro::Task<std::optional<CacheMetadata>> LocalCacheService::getCacheMetadata(QString userId)
+{
+    std::optional<CacheMetadata> metadata;
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, userId] { return readMetadata(Boxes(directory).metadata, userId); };
+        metadata = co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        logRead("❌ Failed to load cache metadata: ", e);
+        metadata.reset();
+    }
+    co_return metadata;
+}
+
+QCoro::Task<void> LocalCacheService::clearCache(QString userId)
+{
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, userId] {
+            Boxes boxes(directory);
+            const QStringList keys{userId, pendingKey(userId)};
+            boxes.store.transaction([&] {
+                boxes.channels.removeAll(keys);
+                boxes.series.removeAll(keys);
+                boxes.metadata.removeAll(keys);
+            });
+        };
+        co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        raise("❌ Failed to clear cache: ", e);
+    }
+}
+
+QCoro::Task<void> LocalCacheService::savePendingDownload(QString userId, PendingDownload pending)
+{
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, pending = std::move(pending), key = pendingKey(userId)] {
+            const QByteArray channels = encodeChannelCache(pending.channels);
+            const QByteArray series = encodeSeries(pending.series);
+            Boxes boxes(directory);
+            boxes.store.transaction([&] {
+                boxes.channels.putRaw(key, channels);
+                boxes.series.putRaw(key, series);
+                boxes.metadata.putRaw(key, metadataText(pending.metadata));
+            });
+        };
+        co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        raise("❌ Failed to save download progress: ", e);
+    }
+}
+
+QCoro::Task<std::optional<PendingDownload>> LocalCacheService::getPendingDownload(QString userId)
+{
+    std::optional<PendingDownload> pending;
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, key = pendingKey(userId)] {
+            Boxes boxes(directory);
+            std::optional<PendingDownload> out;
+            if (auto metadata = readMetadata(boxes.metadata, key)) {
+                const auto channels = boxes.channels.getRaw(key);
+                const auto series = boxes.series.getRaw(key);
+                out = PendingDownload{std::move(*metadata),
+                                      channels ? decodeChannelCache(*channels) : QList<Channel>(),
+                                      series ? decodeSeries(*series) : QList<Series>()};
+            }
+            return out;
+        };
+        pending = co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        logRead("❌ Failed to load download progress: ", e);
+        pending.reset();
+    }
+    co_return pending;
+}
+
+QCoro::Task<void> LocalCacheService::commitDownload(QString userId, PendingDownload complete)
+{
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, complete = std::move(complete), userId] {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray channels = encodeChannelCache(complete.channels);
+            const QByteArray series = encodeSeries(complete.series);
+            const QStringList pending{pendingKey(userId)};
+            Boxes boxes(directory);
+            boxes.store.transaction([&] {
+                boxes.channels.putRaw(userId, channels);
+                boxes.series.putRaw(userId, series);
+                boxes.metadata.putRaw(userId, metadataText(complete.metadata));
+                boxes.channels.removeAll(pending);
+                boxes.series.removeAll(pending);
+                boxes.metadata.removeAll(pending);
+            });
+            return timer.elapsed();
+        };
+        const qint64 ms = co_await runOnWorker(m_worker, std::move(job));
+        qCDebug(lcCache).noquote() << "💾 Stored the complete catalogue in" << ms << "ms";
+    } catch (const std::exception& e) {
+        raise("❌ Failed to save channels to cache: ", e);
+    }
+}
+
+QCoro::Task<void> LocalCacheService::clearPendingDownload(QString userId)
+{
+    try {
+        const QString directory = co_await databaseDirectory();
+        auto job = [directory, key = pendingKey(userId)] {
+            Boxes boxes(directory);
+            boxes.store.transaction([&] {
+                boxes.channels.remove(key);
+                boxes.series.remove(key);
+                boxes.metadata.remove(key);
+            });
+        };
+        co_await runOnWorker(m_worker, std::move(job));
+    } catch (const std::exception& e) {
+        raise("❌ Failed to clear download progress: ", e);
+    }
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,220 @@
+#include "data/datasources/local/local_cache_service.h"
+
+#include "core/utils/iso_date_time.h"
+#include "data/datasources/local/channel_cache_codec.h"
+#include "data/datasources/local/local_storage.h"
+#include "data/models/channel_model.h"
+#include "platform/storage/box_store.h"
+#include "platform/storage/file_secret_store.h"
+#include "support/log_capture.h"
+#include "support/task_outcome.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+
+namespace {
+
+QDateTime at(const char* iso)
+{
+    return *parseIsoDateTime(QString::fromLatin1(iso));
+}
+
+Channel richChannel(int i)
+{
+    ChannelFields f;
+    f.id = QStringLiteral("vod_%1").arg(i);
+    f.name = QStringLiteral("Film %1 — ünïcode \"quoted\"").arg(i);
+    f.url = QStringLiteral("http://panel.test/movie/u/p/%1.mkv").arg(i);
+    f.logo = QString();
+    f.group = QStringLiteral("Movies");
+    f.country = QStringLiteral("UK");
+    f.isFavorite = i % 2 == 0;
+    f.isPremium = true;
+    f.episodeCount = 12;
+    f.contentType = ContentType::vod;
+    f.releaseYear = QStringLiteral("2021");
+    f.tmdbId = 603;
+    f.tmdbRating = 7.25;
+    f.tmdbVoteCount = 9000;
+    f.castJson = QStringList{QStringLiteral("Ann"), QStringLiteral("Bob")};
+    f.genresJson = QStringList{};
+    return Channel(f);
+}
+
+TEST(DownloadProgressJson, ReadsDefaultsAndRoundTrips)
+{
+    const DownloadProgress read = DownloadProgress::fromJson(
+        QJsonDocument::fromJson(
+            R"({"expected_live":5,"status":"paused","last_updated":"2026-01-02T03:04:05Z"})")
+            .object());
+    EXPECT_EQ(read.expectedLive(), 5);
+    EXPECT_EQ(read.downloadedVod(), 0);
+    EXPECT_EQ(read.status(), DownloadStatus::notStarted);
+    EXPECT_EQ(read.lastBatchCompleted(), std::nullopt);
+
+    const DownloadProgress changed =
+        read.copyWith(at("2026-01-03T00:00:00Z"), {.downloadedLive = 5,
+                                                   .status = DownloadStatus::inProgress,
+                                                   .lastBatchCompleted = QStringLiteral("live")});
+    EXPECT_EQ(changed.expectedLive(), 5);  // kept
+    EXPECT_EQ(changed.downloadedLive(), 5);
+    EXPECT_EQ(changed.lastUpdated(), at("2026-01-03T00:00:00Z"));
+    EXPECT_EQ(DownloadProgress::fromJson(changed.toJson()), changed);
+    EXPECT_EQ(changed.toJson().size(), 9);
+    EXPECT_TRUE(read.toJson()[u"last_batch_completed"].isNull());
+    EXPECT_THROW(DownloadProgress::fromJson(QJsonObject{}), JsonReadError);
+}
+
+TEST(CacheMetadataJson, RequiresItsTextsAndTellsStaleness)
+{
+    const CacheMetadata metadata(QStringLiteral("12345"), at("2026-01-01T00:00:00Z"), QStringLiteral("1.0"),
+                                 std::nullopt);
+    const QJsonObject json = metadata.toJson();
+    EXPECT_TRUE(json[u"download_progress"].isNull());
+    EXPECT_EQ(CacheMetadata::fromJson(json).playlistUrlHash(), "12345");
+    QJsonObject noVersion = json;
+    noVersion.remove(u"version");
+    EXPECT_THROW(CacheMetadata::fromJson(noVersion), JsonReadError);
+
+    struct Case {
+        const char* now;
+        bool stale;
+    } cases[] = {
+        {"2026-01-08T23:00:00Z", false}, {"2026-01-09T00:00:00Z", true}, {"2025-12-30T00:00:00Z", false}};
+    for (const Case& c : cases) {
+        ManualClock clock(
+            std::chrono::system_clock::time_point(std::chrono::milliseconds(at(c.now).toMSecsSinceEpoch())));
+        EXPECT_EQ(metadata.isStale(clock), c.stale) << c.now;
+    }
+}
+
+TEST(ChannelCacheCodec, ReadsWhatTheRecordReaderReads)
+{
+    QList<Channel> channels;
+    for (int i = 0; i < 20'000; ++i)  // several slices
+        channels << richChannel(i);
+    channels << Channel();
+    const QList<Channel> back = decodeChannelCache(encodeChannelCache(channels));
+    ASSERT_EQ(back.size(), channels.size());
+    for (qsizetype i : {qsizetype(0), qsizetype(1), qsizetype(12345), channels.size() - 1}) {
+        EXPECT_EQ(back[i].fields(), channels[i].fields()) << i;
+        EXPECT_EQ(back[i].kind(), Channel::Kind::entity);
+    }
+    // The same text through the record reader gives the same fields.
+    const QByteArray one = ChannelModel::fromEntity(channels[3]).toJsonText();
+    EXPECT_EQ(decodeChannelCache("[" + one + "]")[0].fields(),
+              ChannelModel::fromJson(QJsonDocument::fromJson(one).object()).fields());
+
+    EXPECT_EQ(decodeChannelCache(R"([{"id":"x"}])")[0].name(), "Unknown Channel");
+    for (const char* bad : {R"({"id":"x"})", R"([{"id":5}])", R"([{"tmdb_id":1.5}])",
+                            R"([{"cast_json":[1]}])", "[1]", "not json"})
+        EXPECT_THROW(decodeChannelCache(bad), JsonReadError) << bad;
+}
+
+class LocalCacheServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(outcomeOf(m_storage.init(m_dir.path())).ok()); }
+    Box rawBox(const char* name) { return m_storage.boxStore().box(QLatin1StringView(name)); }
+
+    QTemporaryDir m_dir;
+    FileSecretStore m_secrets{m_dir.filePath(QStringLiteral("secrets"))};
+    LocalStorage m_storage{m_secrets};
+    LocalCacheService m_cache{m_storage};
+};
+
+TEST_F(LocalCacheServiceTest, SavesAndReadsEachBoxUnderTheUserId)
+{
+    const QString user = QStringLiteral("user-1");
+    EXPECT_TRUE(outcomeOf(m_cache.getChannels(user)).value->isEmpty());
+    EXPECT_FALSE(outcomeOf(m_cache.getCacheMetadata(user)).value->has_value());
+
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels({richChannel(1), richChannel(2)}, user)).ok());
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels({richChannel(3)}, user)).ok());  // the later save stays
+    const QList<Channel> channels = *outcomeOf(m_cache.getChannels(user)).value;
+    ASSERT_EQ(channels.size(), 1);
+    EXPECT_EQ(channels[0].fields(), richChannel(3).fields());
+
+    Series::Fields show;
+    show.id = QStringLiteral("xtream_series_1");
+    show.title = QStringLiteral("Show");
+    ASSERT_TRUE(outcomeOf(m_cache.saveSeries({Series(show)}, user)).ok());
+    const QList<Series> series = *outcomeOf(m_cache.getSeries(user)).value;
+    ASSERT_EQ(series.size(), 1);
+    EXPECT_EQ(series[0].title(), "Show");
+
+    const DownloadProgress progress(DownloadProgress::Fields{.status = DownloadStatus::complete,
+                                                             .lastUpdated = at("2026-01-01T00:00:00Z")});
+    ASSERT_TRUE(
+        outcomeOf(m_cache.saveCacheMetadata(user, QStringLiteral("99"), at("2026-01-02T00:00:00Z"), progress))
+            .ok());
+    const auto metadata = *outcomeOf(m_cache.getCacheMetadata(user)).value;
+    ASSERT_TRUE(metadata.has_value());
+    EXPECT_EQ(metadata->version(), "1.0");
+    EXPECT_EQ(metadata->downloadProgress(), progress);
+
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels({}, user)).ok());
+    EXPECT_EQ(rawBox(LocalCacheService::kChannelsBox).getRaw(user), QByteArray("[]"));
+}
+
+TEST_F(LocalCacheServiceTest, UnreadableEntriesReadAsMissing)
+{
+    LogCapture log;
+    rawBox(LocalCacheService::kChannelsBox).putRaw(QStringLiteral("u"), R"({"not":"an array"})");
+    rawBox(LocalCacheService::kMetadataBox)
+        .putRaw(QStringLiteral("u"), R"({"playlist_url_hash":"1","timestamp":"2026-01-01T00:00:00Z"})");
+    rawBox(LocalCacheService::kSeriesBox).putRaw(QStringLiteral("u"), R"([{"title":"no id"}])");
+    EXPECT_TRUE(outcomeOf(m_cache.getChannels(QStringLiteral("u"))).value->isEmpty());
+    EXPECT_FALSE(outcomeOf(m_cache.getCacheMetadata(QStringLiteral("u"))).value->has_value());
+    EXPECT_TRUE(outcomeOf(m_cache.getSeries(QStringLiteral("u"))).value->isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ Failed to load channels from cache: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("❌ Failed to load cache metadata: ")));
+}
+
+TEST_F(LocalCacheServiceTest, ClearRemovesWhateverTheUserHas)
+{
+    rawBox(LocalCacheService::kSeriesBox).putRaw(QStringLiteral("u"), "[]");
+    rawBox(LocalCacheService::kChannelsBox).putRaw(QStringLiteral("other"), "[]");
+    ASSERT_TRUE(outcomeOf(m_cache.clearCache(QStringLiteral("u"))).ok());
+    EXPECT_FALSE(rawBox(LocalCacheService::kSeriesBox).contains(QStringLiteral("u")));
+    EXPECT_TRUE(rawBox(LocalCacheService::kChannelsBox).contains(QStringLiteral("other")));
+}
+
+TEST_F(LocalCacheServiceTest, APendingDownloadStaysApartUntilCommitted)
+{
+    const QString user = QStringLiteral("u");
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels({richChannel(1)}, user)).ok());
+    const auto progress = [](DownloadStatus status) {
+        return DownloadProgress(DownloadProgress::Fields{.downloadedLive = 2,
+                                                         .status = status,
+                                                         .lastBatchCompleted = QStringLiteral("live"),
+                                                         .lastUpdated = at("2026-01-01T00:00:00Z")});
+    };
+    const auto snapshot = [&](DownloadStatus status, QList<Channel> items) {
+        return PendingDownload{CacheMetadata(QStringLiteral("h"), at("2026-01-01T00:00:00Z"),
+                                             QStringLiteral("1.0"), progress(status)),
+                               std::move(items),
+                               {}};
+    };
+    ASSERT_TRUE(outcomeOf(m_cache.savePendingDownload(
+                              user, snapshot(DownloadStatus::inProgress, {richChannel(7), richChannel(8)})))
+                    .ok());
+    // The catalogue under the user id is untouched; the pending one reads back whole.
+    EXPECT_EQ(outcomeOf(m_cache.getChannels(user)).value->value(0).id(), "vod_1");
+    const auto pending = *outcomeOf(m_cache.getPendingDownload(user)).value;
+    ASSERT_TRUE(pending.has_value());
+    EXPECT_EQ(pending->channels.size(), 2);
+    EXPECT_EQ(pending->metadata.downloadProgress()->lastBatchCompleted(), "live");
+
+    ASSERT_TRUE(
+        outcomeOf(m_cache.commitDownload(user, snapshot(DownloadStatus::complete, {richChannel(9)}))).ok());
+    EXPECT_EQ(outcomeOf(m_cache.getChannels(user)).value->value(0).id(), "vod_9");
+    EXPECT_EQ((*outcomeOf(m_cache.getCacheMetadata(user)).value)->downloadProgress()->status(),
+              DownloadStatus::complete);
+    EXPECT_FALSE(outcomeOf(m_cache.getPendingDownload(user)).value->has_value());
+}
+
+}  // namespace
