@@ -1,8 +1,12 @@
 // catalogue-tool: writes generated catalogues for benchmarks and manual tests.
 //   catalogue-tool generate --items N [--seed S] --out DIR [--provider URL] [--images URL]
 //                           [--user U] [--password P]
-// Further subcommands (a parser run over a playlist file) join the table below.
+//   catalogue-tool parse m3u|xtream FILE
+//     parses a file with the app's own parsers and prints one line per content type with its
+//     item count, then the parse time in milliseconds; for measuring real files by hand.
 #include "catalogue_writer.h"
+#include "data/services/m3u_file_summary.h"
+#include "data/services/xtream_file_summary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +25,7 @@ int usage()
 {
     std::fputs(
         "usage: catalogue-tool generate --items N [--seed S] --out DIR [--provider URL] [--images URL]\n"
+        "       catalogue-tool parse m3u|xtream FILE\n"
         "                               [--user U] [--password P]\n",
         stderr);
     return 2;
@@ -78,6 +83,30 @@ int generate(const QStringList& args)
     return 0;
 }
 
+int parse(const QStringList& args)
+{
+    if (args.size() != 2 || (args[0] != QLatin1String("m3u") && args[0] != QLatin1String("xtream")))
+        return usage();
+    qint64 live = 0, vod = 0, series = 0;
+    double ms = 0;
+    QString error;
+    if (args[0] == QLatin1String("m3u")) {
+        const auto summary = zuvelo::parseM3uFileForTool(args[1]);
+        live = summary.live, vod = summary.vod, series = summary.series, ms = summary.parseMs;
+        error = summary.error.value_or(QString());
+    } else {
+        const auto summary = zuvelo::parseXtreamFileForTool(args[1]);
+        live = summary.live, vod = summary.vod, series = summary.series, ms = summary.parseMs;
+        error = summary.error;
+    }
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "catalogue-tool: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("live %lld\nvod %lld\nseries %lld\n%.1f ms\n", live, vod, series, ms);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,6 +117,7 @@ int main(int argc, char** argv)
         return usage();
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("generate"), generate},
+        {QStringLiteral("parse"), parse},
     };
     const auto command = commands.find(args.takeFirst());
     return command == commands.end() ? usage() : command->second(args);
