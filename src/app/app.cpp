@@ -8,6 +8,7 @@
 #include "platform/hosted/hosted_backend_client.h"
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/activity_tracker_service.h"
+#include "data/services/geolocation_service.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/player_services.h"
 #include "presentation/player/wake_lock.h"
@@ -20,6 +21,7 @@
 #include "services/player_state_service.h"
 
 #include <QGuiApplication>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -165,7 +167,9 @@ MyApp* MyApp::create(QQmlEngine*, QJSEngine*)
 MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api, QObject* parent)
     : QObject(parent), m_localStorage(localStorage), m_backend(backend), m_api(api),
       m_accounts(std::make_unique<SupabaseAuthRepository>(backend, api, ActivityTrackerService::instance())),
-      m_viewingTracker(std::make_unique<ViewingTracker>()), m_wakeLock(std::make_unique<ScreenSaverWakeLock>())
+      m_viewingTracker(std::make_unique<ViewingTracker>()), m_wakeLock(std::make_unique<ScreenSaverWakeLock>()),
+      m_network(std::make_unique<QNetworkAccessManager>()),
+      m_geolocation(std::make_unique<GeolocationService>(*m_network, [&localStorage] { return localStorage.preferences(); }))
 {
     m_guardSource = std::make_unique<GuardSource>(*this);
     m_guard = std::make_unique<SignInGuard>(*m_guardSource);
@@ -215,15 +219,24 @@ void MyApp::start(const QString& startLink)
                 emit self->tvPairRequested(code);
         });
     };
-    QTimer::singleShot(0, this, [] {
-        [] () -> QCoro::Task<> {
+    // After the first frame: the cast service, then an early country detection.
+    QTimer::singleShot(0, this, [this] {
+        [](QPointer<MyApp> app) -> QCoro::Task<> {
             try {
                 co_await CastService::instance().initialize();
                 qCDebug(lcApp) << "✅ Cast service initialized at app startup";
             } catch (const std::exception& e) {
                 qCWarning(lcApp).noquote() << "⚠️ Cast service initialization failed:" << e.what();
             }
-        }();
+            if (!app)
+                co_return;
+            qCDebug(lcApp) << "🌍 Starting early country detection...";
+            const std::optional<QString> code = co_await app->geolocation().getUserCountryCode();
+            if (code)
+                qCDebug(lcApp).noquote() << "✅ Country detected early:" << *code;
+            else
+                qCWarning(lcApp) << "⚠️ Early country detection found no country";
+        }(this);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QJSEngine;
+class QNetworkAccessManager;
 class QQmlEngine;
 
 namespace zuvelo {
@@ -33,6 +34,7 @@ class NavigationStateService;
 class PlayerStateService;
 class RestApiClient;
 class SupabaseAuthRepository;
+class GeolocationService;
 class ScreenSaverWakeLock;
 
 // The application root: owns the shared state, created on first lookup in a fixed order and
@@ -69,6 +71,7 @@ public:
 
     AppRouter& router() { return *m_router; }
     SupabaseAuthRepository& accounts() { return *m_accounts; }
+    GeolocationService& geolocation() { return *m_geolocation; }
 
     // Where the account row, sign-out and the signed-in user come from, for the guard and splash.
     QCoro::Task<std::optional<UserAccount>> currentUserAccount();
@@ -99,6 +102,8 @@ private:
     std::unique_ptr<SupabaseAuthRepository> m_accounts;
     std::unique_ptr<ViewingTracker> m_viewingTracker;
     std::unique_ptr<ScreenSaverWakeLock> m_wakeLock;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<GeolocationService> m_geolocation;
     std::unique_ptr<ProfileRepository> m_profileRepository;
     std::unique_ptr<VideoCacheManager> m_videoCacheManager;
     std::unique_ptr<PlayerManager> m_playerManager;
