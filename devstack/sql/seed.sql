@@ -10,7 +10,9 @@ on conflict (id) do update
       encrypted_password = crypt(:'demo_password', gen_salt('bf', 8)),
       email_confirmed_at = coalesce(auth.users.email_confirmed_at, now());
 
-insert into public.users (id, auth_id, email, name, status, credentials, credentials_updated_at)
+-- The demo account has existed for a while, so signing in leads to the home, not the first-time
+-- welcome.
+insert into public.users (id, auth_id, email, name, status, credentials, credentials_updated_at, created_at)
 values ('6f1c7a52-3c1e-4d4b-9a55-0d3f6e2b9a01', '6f1c7a52-3c1e-4d4b-9a55-0d3f6e2b9a01',
         :'demo_email', 'Demo User', 'active',
         jsonb_build_object(
@@ -22,7 +24,7 @@ values ('6f1c7a52-3c1e-4d4b-9a55-0d3f6e2b9a01', '6f1c7a52-3c1e-4d4b-9a55-0d3f6e2
           'provider', 'devstack',
           'added_by', 'admin',
           'added_at', '2026-01-01T00:00:00Z'),
-        now())
+        now(), '2026-01-01T00:00:00Z')
 on conflict (id) do update
   set email = excluded.email, status = excluded.status, credentials = excluded.credentials;
 
@@ -47,5 +49,6 @@ on conflict (id) do update
 
 insert into public.app_versions (platform, min_version, min_build_number, latest_version,
                                  latest_build_number, force_update, update_message, download_url)
-select 'android', '0.1.0', 1, '0.1.0', 1, false, null, null
- where not exists (select 1 from public.app_versions);
+select platform, '0.1.0', 1, '0.1.0', 1, false, null, null
+  from (values ('android'), ('linux'), ('windows')) as p(platform)
+ where not exists (select 1 from public.app_versions v where v.platform = p.platform);

@@ -31,3 +31,4 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 QT_QPA_PLATFORM=offscreen "$checker" "$out/wrong_password.png" 24 --colour FF5252 2000
 grep -q "Login failed\|Invalid" "$log" || grep -q "✅ Signed in" "$log"
 grep -q "✅ Signed in" "$log" || { echo "the right password did not sign in"; tail -20 "$log"; exit 1; }
+grep -q "Login successful! Navigating to home" "$log" || { echo "the signed-in user did not reach the home"; exit 1; }
