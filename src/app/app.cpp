@@ -13,6 +13,8 @@
 #include "presentation/player/player_services.h"
 #include "presentation/player/wake_lock.h"
 #include "presentation/screens/auth/login_controller.h"
+#include "presentation/screens/tv/tv_services.h"
+#include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
@@ -195,6 +197,7 @@ MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiCl
         [this](const QString& location, const QVariant& extra) { m_router->go(location, extra); });
 
     auto& player = PlayerServices::current();
+    player.channelProvider = &channelProvider();
     player.activityTracker = m_viewingTracker.get();
     player.playerState = &playerState();
     player.currentUserId = [this] {
@@ -243,6 +246,7 @@ void MyApp::start(const QString& startLink)
 MyApp::~MyApp()
 {
     PlayerServices::current() = {};
+    TVServices::configure(nullptr, {});
     DeepLinkService::instance().dispose();
     SplashController::configure(nullptr, {});
     LoginController::configure({}, {});
@@ -347,8 +351,16 @@ ProfileProvider& MyApp::profileProvider()
 
 ChannelProvider& MyApp::channelProvider()
 {
-    if (!m_channelProvider)
-        m_channelProvider = std::make_unique<ChannelProvider>(m_localStorage);
+    if (!m_channelProvider) {
+        ChannelProviderServices services;
+        services.accounts = std::make_shared<CallbackAccountSource>(
+            [this]() -> std::optional<QString> {
+                const auto user = m_backend.auth().currentUser();
+                return user ? std::optional<QString>(user->id) : std::nullopt;
+            },
+            [this] { return currentUserAccount(); });
+        m_channelProvider = std::make_unique<ChannelProvider>(m_localStorage, std::move(services));
+    }
     return *m_channelProvider;
 }
 

@@ -9,9 +9,13 @@
 #include "core/logging/redact.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/services/activity_tracker_service.h"
+#include "data/services/geolocation_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 #include "platform/storage/secret_store.h"
+#include "presentation/screens/tv/channel_provider_catalog_source.h"
+#include "presentation/screens/tv/tv_services.h"
+#include "services/navigation_state_service.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -34,6 +38,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_SplashPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_TVPlugin)
 
 namespace {
 
@@ -181,7 +186,19 @@ int main(int argc, char* argv[])
 
     MyApp root(localStorage, backend, *api);
     MyApp::setInstance(&root);
+    // The TV layout, which a desktop always takes, over the root's catalogue and router.
+    ChannelProviderCatalogSource tvCatalog(root.channelProvider());
+    TVServices::configure(&tvCatalog,
+                          {.push = [&root](const QString& l, const QVariant& e) { root.router().push(l, e); },
+                           .go = [&root](const QString& l, const QVariant& e) { root.router().go(l, e); },
+                           .signOut = [&root]() -> QCoro::Task<> { co_await root.signOut(); },
+                           .saveNavigationState =
+                               [&root](const QString& r, int i) { root.navigationState().saveNavigationState(r, i); },
+                           .userCountryCode = [&root] { return root.geolocation().getUserCountryCode(); }});
+
     auto& screens = ScreenRegistry::instance();
+    for (const char* name : {"AdaptiveNavigationScreen", "ModernTVNavigationScreen"})
+        screens.add(QString::fromLatin1(name), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
     screens.add(QStringLiteral("SplashScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
     screens.add(QStringLiteral("UnifiedPlayerScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
     for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen"})

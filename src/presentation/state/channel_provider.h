@@ -1,48 +1,260 @@
 #pragma once
 
+#include "domain/entities/category.h"
 #include "domain/entities/channel.h"
+#include "domain/entities/series.h"
+#include "domain/entities/user_account.h"
+#include "domain/entities/watch_history.h"
+#include "presentation/player/channel_provider_interface.h"
+#include "presentation/state/catalogue_index.h"
+#include "presentation/state/catalogue_services.h"
+#include "presentation/state/channel_list_model.h"
+#include "presentation/state/coroutine_queue.h"
+#include "presentation/state/keyed_serializer.h"
+#include "presentation/state/watch_history_list_model.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace zuvelo {
 
+class CatalogueDownloader;
+class LocalCacheService;
 class LocalStorage;
 
-// The one model of the signed-in user's catalogue. This is its first form: the fields and
-// operations the start-up reads, with no loading behind them yet, so a signed-in start goes
-// straight on to the home.
-class ChannelProvider : public QObject {
+// The one model of the signed-in user's loaded catalogue: every item (live channels, movies and
+// series entries in load order), the series, favourites, watch history, three paginated lists and
+// the state of the load in progress. Screens read it through the list models it owns, which hold
+// the shown items only; the browse queries answer from an index built once per catalogue change.
+//
+// Loading: the cache-only start (memory, then the per-user disk cache), the main entry point
+// (a usable disk cache, else a progressive download that resumes an unfinished one of the same
+// playlist), and the refresh after a cache start. The load operations never raise: a failure
+// ends in error() with isLoading() false; content already shown stays.
+//
+// Everything runs on the UI thread; background continuations of a download write into the same
+// fields. changed() is the one notification; a burst of progress passes a throttle.
+class ChannelProvider : public QObject, public ChannelProviderInterface {
     Q_OBJECT
     Q_PROPERTY(int channelCount READ channelCount NOTIFY changed)
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY changed)
+    Q_PROPERTY(QString loadingMessage READ loadingMessageText NOTIFY changed)
+    Q_PROPERTY(int seriesCount READ seriesCount NOTIFY changed)
+    Q_PROPERTY(zuvelo::ChannelListModel* liveTV READ liveTVModel CONSTANT)
+    Q_PROPERTY(zuvelo::ChannelListModel* movies READ moviesModel CONSTANT)
+    Q_PROPERTY(zuvelo::ChannelListModel* series READ seriesModel CONSTANT)
+    Q_PROPERTY(zuvelo::ChannelListModel* favorites READ favoritesModel CONSTANT)
+    Q_PROPERTY(zuvelo::WatchHistoryListModel* watchHistory READ watchHistoryModel CONSTANT)
+    Q_PROPERTY(bool hasMoreLiveTV READ hasMoreLiveTV NOTIFY changed)
+    Q_PROPERTY(bool hasMoreMovies READ hasMoreMovies NOTIFY changed)
+    Q_PROPERTY(bool hasMoreSeries READ hasMoreSeries NOTIFY changed)
+    Q_PROPERTY(bool isLoadingMoreLiveTV READ isLoadingMoreLiveTV NOTIFY changed)
+    Q_PROPERTY(bool isLoadingMoreMovies READ isLoadingMoreMovies NOTIFY changed)
+    Q_PROPERTY(bool isLoadingMoreSeries READ isLoadingMoreSeries NOTIFY changed)
+    Q_PROPERTY(QStringList availableCountries READ getAvailableCountries NOTIFY changed)
 
 public:
-    explicit ChannelProvider(LocalStorage& storage, QObject* parent = nullptr);
+    static constexpr int kPageSize = 200;
+    static constexpr int kCountryLimit = 500;
+    static constexpr int kContinueWatchingLimit = 15;
+    static constexpr int kCacheMaxAgeDays = 7;
+    static constexpr auto kAccountCacheLifetime = std::chrono::minutes(10);
 
+    explicit ChannelProvider(LocalStorage& storage, QObject* parent = nullptr);
+    ChannelProvider(LocalStorage& storage, ChannelProviderServices services, QObject* parent = nullptr);
+    ~ChannelProvider() override;
+
+    // --- state ---
     const QList<Channel>& channels() const { return m_channels; }
     int channelCount() const { return int(m_channels.size()); }
+    const QList<Series>& hierarchicalSeries() const { return m_hierarchicalSeries; }
+    int seriesCount() const { return int(m_hierarchicalSeries.size()); }
+    const QList<Category>& categories() const { return m_categories; }
+    const QList<Channel>& favorites() const { return m_favorites.items(); }
+    const QList<WatchHistory>& watchHistory() const { return m_watchHistory.entries(); }
     const std::optional<QString>& error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
     bool isLoading() const { return m_isLoading; }
+    double loadingProgress() const { return m_loadingProgress; }
+    const std::optional<QString>& loadingMessage() const { return m_loadingMessage; }
+    QString loadingMessageText() const { return m_loadingMessage.value_or(QString()); }
+    LocalStorage& localStorage() override { return m_storage; }
+    // The index of the current catalogue (rebuilt whenever the catalogue is replaced).
+    const CatalogueIndex& index() const { return *m_index; }
 
+    // --- paginated lists (pages of kPageSize) ---
+    ChannelListModel* liveTVModel() { return &m_live.model; }
+    ChannelListModel* moviesModel() { return &m_movies.model; }
+    ChannelListModel* seriesModel() { return &m_series.model; }
+    ChannelListModel* favoritesModel() { return &m_favorites; }
+    WatchHistoryListModel* watchHistoryModel() { return &m_watchHistory; }
+    const QList<Channel>& paginatedLiveTV() const { return m_live.model.items(); }
+    const QList<Channel>& paginatedMovies() const { return m_movies.model.items(); }
+    const QList<Channel>& paginatedSeries() const { return m_series.model.items(); }
+    // Every item that passed the movies filter at the last initialisation (a list of handles).
+    QList<Channel> allMovies() const;
+    int currentLiveTVPage() const { return m_live.page; }
+    int currentMoviesPage() const { return m_movies.page; }
+    int currentSeriesPage() const { return m_series.page; }
+    bool hasMoreLiveTV() const { return m_live.hasMore; }
+    bool hasMoreMovies() const { return m_movies.hasMore; }
+    bool hasMoreSeries() const { return m_series.hasMore; }
+    bool isLoadingMoreLiveTV() const { return m_live.loadingMore; }
+    bool isLoadingMoreMovies() const { return m_movies.loadingMore; }
+    bool isLoadingMoreSeries() const { return m_series.loadingMore; }
+
+    Q_INVOKABLE void initializeLiveTVPagination();
+    Q_INVOKABLE void initializeMoviesPagination();
+    Q_INVOKABLE void initializeSeriesPagination();
+    Q_INVOKABLE void loadMoreLiveTV();
+    Q_INVOKABLE void loadMoreMovies();
+    Q_INVOKABLE void loadMoreSeries();
+    // Empties the shown lists and resets the page state, without notifying.
+    void resetPagination();
+
+    // --- browse queries: each answers a new list and changes nothing ---
+    QList<Channel> getChannelsByCountry(const QString& countryCode) const;
+    QList<Channel> getChannelsByCountryAndType(const QString& countryCode, const QString& type,
+                                               int limit) const;
+    Q_INVOKABLE int getChannelCountByCountry(const QString& countryCode) const;
+    Q_INVOKABLE QStringList getAvailableCountries() const;
+    QList<Channel> getTrendingChannels() const;
+    // The groups of the live, movie or series list with their counts, and one group's items.
+    QList<Category> getCategories(ContentType list) const;
+    QList<Channel> getChannelsByCategory(ContentType list, const QString& group, int offset, int limit) const;
+    // The loaded items of the watch history, most recently watched first, each once.
+    QList<Channel> getContinueWatchingChannels() const;
+
+    // --- loading ---
+    // True when the catalogue was put on screen from the memory or the disk cache.
     QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId);
+    // Completes when the first content is shown (later batches may follow) or the load failed.
+    // A call while one runs waits for that one instead of starting another.
     QCoro::Task<> smartLoadUserContent(bool forceRefresh = false);
+    // After a cache start: reloads when the account's playlist changed. False when nobody is
+    // signed in or the refresh failed.
     QCoro::Task<bool> refreshPlaylist();
+    // Empties the catalogue and the shown lists and stops a download still delivering;
+    // favourites and history stay.
+    Q_INVOKABLE void clearChannels();
+    // The signed-in account, fetched at most once per kAccountCacheLifetime (a none is not kept).
+    QCoro::Task<std::optional<UserAccount>> getCachedUserAccount();
+
+    // --- favourites and watch history ---
+    Q_INVOKABLE bool isFavorite(const QString& channelId) const;
+    // True when the favourite was added or removed; false (with error() set) when the store
+    // refused.
+    QCoro::Task<bool> toggleFavorite(QString channelId);
+    // Never raises; saves of one item run one after another, so the last call stays.
+    QCoro::Task<void> updateWatchPosition(QString channelId, int position, int duration,
+                                          std::optional<QString> channelGroup,
+                                          std::optional<QString> channelLogo, QString channelName) override;
+    QCoro::Task<void> loadWatchHistory();
+    // These two raise their failure after logging it.
+    QCoro::Task<void> deleteWatchHistory(QString channelId);
+    QCoro::Task<void> clearWatchHistory();
+
+    // --- notification ---
+    // At once when the last throttled notification is the throttle interval (300 ms) or more
+    // ago; otherwise once, an interval after the last call of the burst.
+    void throttledNotifyListeners();
+    void notifyListeners() { emit changed(); }
+
+    // Lower-case hexadecimal of the app's stable string hash; empty for an empty URL.
+    static QString hashPlaylistUrl(const QString& playlistUrl);
 
 signals:
     void changed();
 
 private:
+    struct PagedList {
+        ChannelListModel model;
+        int page = 0;
+        bool hasMore = true;
+        bool loadingMore = false;
+    };
+    enum class ListKind { live, movies, series };
+
+    PagedList& paged(ListKind kind);
+    // The positions a list pages through: the current index for live and series, the index of
+    // the last initialisation for movies.
+    std::pair<std::shared_ptr<const CatalogueIndex>, const std::vector<int>*> pageSource(ListKind kind) const;
+    void initializePagination(ListKind kind);
+    void loadMore(ListKind kind);
+
+    // Replaces the catalogue and rebuilds its index.
+    void setChannels(QList<Channel> channels);
+    // The same with the index built on a worker thread, for the large lists of the cache starts
+    // (building it for 200k items would hold the event loop for about a frame).
+    QCoro::Task<void> publishChannels(QList<Channel> channels);
+    void setError(std::optional<QString> error);
+    std::optional<QString> signedInUserId() const;
+    // Drops the user's list from the memory cache, so no cache start shows it again.
+    void forgetRemembered(const QString& userId);
+
+    QCoro::Task<void> runSmartLoad(bool forceRefresh);
+    QCoro::Task<void> initializeContentWithLocalCache(QString userId, UserCredentials credentials);
+    QCoro::Task<void> downloadAndCachePlaylist(QString userId, UserCredentials credentials);
+    QCoro::Task<void> afterCatalogueLoaded(bool initializePages);
+    void startBackgroundSync();
+
+    QCoro::Task<void> loadCategories();
+    QCoro::Task<void> loadFavorites();
+    QCoro::Task<void> loadWatchHistoryQuietly();
+    QCoro::Task<void> saveWatchPosition(QString channelId, int position, int duration,
+                                        std::optional<QString> channelGroup,
+                                        std::optional<QString> channelLogo, QString channelName);
+
+    void onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
+                      const QList<Channel>& all);
+    void onDownloadProgress(const QString& userId, const QString& message, double fraction);
+
     LocalStorage& m_storage;
+    ChannelProviderServices m_services;
+    std::unique_ptr<LocalCacheService> m_cache;
+    std::unique_ptr<CatalogueDownloader> m_downloader;
+
     QList<Channel> m_channels;
-    std::optional<QString> m_error;
+    std::shared_ptr<const CatalogueIndex> m_index;
+    quint64 m_catalogueGeneration = 0;  // counts replacements, so a late index build is dropped
+    QList<Series> m_hierarchicalSeries;
+    QList<Category> m_categories;
+    ChannelListModel m_favorites;
+    WatchHistoryListModel m_watchHistory;
     bool m_isLoading = false;
+    double m_loadingProgress = 0;
+    std::optional<QString> m_loadingMessage;
+    std::optional<QString> m_error;
+
+    PagedList m_live;
+    PagedList m_movies;
+    PagedList m_series;
+    std::shared_ptr<const CatalogueIndex> m_moviesIndex;  // what the movies list pages through
+
+    std::optional<UserAccount> m_cachedUserAccount;
+    std::optional<Clock::TimePoint> m_userAccountFetchedAt;
+
+    QTimer m_notifyTimer;
+    std::optional<Clock::TimePoint> m_lastNotifyTime;
+
+    bool m_smartLoadRunning = false;
+    CoroutineQueue m_smartLoadJoiners;  // calls made while a smart load runs
+    bool m_isBackgroundSyncing = false;
+    QString m_downloadUserId;  // whose download batches are shown
+    std::optional<QString> m_loadedPlaylistHash;
+    KeyedSerializer m_positionSaves;
+    QThreadPool m_indexWorker;  // last member: its destructor waits for a build still running
 };
 
 }  // namespace zuvelo

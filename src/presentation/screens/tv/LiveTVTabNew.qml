@@ -1,0 +1,545 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zuvelo.Theme
+import Zuvelo.Screens.TV
+
+// The live TV tab of the TV shell: country categories at the left; a header, a search field and
+// the channel grid at the right. Keys act on one of three zones; the grid keeps one focused index
+// rather than a focus item per tile, and builds only the tiles in view.
+FocusScope {
+    id: tab
+    objectName: "liveTVTab"
+
+    property bool shouldHaveFocus: false
+    signal returnToSidebar()
+
+    property string zone: "categories"
+    property int focusedCategoryIndex: 0
+    property int focusedChannelIndex: 0
+    property int columnsInRow: 1
+
+    readonly property alias controller: ctl
+    readonly property bool browsing: !ctl.showLoading && ctl.hasContent
+    readonly property var selectedCategory: ctl.categories.length > 0 ? ctl.categories[ctl.selectedIndex] : null
+    readonly property int tileCount: ctl.channels.count
+    readonly property Item searchField: grid.headerItem ? grid.headerItem.field : null
+    readonly property alias categoryList: categoryList
+    readonly property alias grid: grid
+
+    LiveTVTabController { id: ctl }
+
+    Component.onCompleted: Qt.callLater(() => ctl.load())
+    onShouldHaveFocusChanged: if (shouldHaveFocus) setupFocus()
+    onBrowsingChanged: if (shouldHaveFocus) setupFocus()
+    onTileCountChanged: {
+        if (focusedChannelIndex >= tileCount)
+            focusedChannelIndex = Math.max(tileCount - 1, 0)
+    }
+
+    // Puts focus back where the user left it, after the next frame.
+    function setupFocus() {
+        Qt.callLater(() => {
+            if (!tab.shouldHaveFocus)
+                return
+            if (!tab.browsing)
+                statusView.forceActiveFocus()
+            else if (tab.zone === "categories")
+                categoryList.forceActiveFocus()
+            else if (tab.zone === "searchBar" && tab.searchField)
+                tab.searchField.forceActiveFocus()
+            else if (tab.zone === "content")
+                focusChannelIndex(tab.focusedChannelIndex)
+        })
+    }
+
+    function selectCategory(index) {
+        if (index < 0 || index >= ctl.categories.length)
+            return
+        focusedCategoryIndex = index
+        categoryList.currentIndex = index
+        focusedChannelIndex = 0
+        ctl.selectCategory(index)
+    }
+
+    function focusCategories() {
+        zone = "categories"
+        categoryList.forceActiveFocus()
+    }
+
+    function focusSearchField() {
+        zone = "searchBar"
+        if (searchField)
+            searchField.forceActiveFocus()
+    }
+
+    function focusChannelIndex(index) {
+        if (tileCount === 0)
+            return
+        focusedChannelIndex = Math.max(0, Math.min(index, tileCount - 1))
+        // The grid is a focus scope holding the search field in its header: take the field's
+        // focus away, or the grid would hand active focus straight back to it.
+        if (searchField)
+            searchField.focus = false
+        grid.forceActiveFocus()
+        grid.positionViewAtIndex(focusedChannelIndex, GridView.Contain)
+    }
+
+    function scrollCategoriesTo(index) {
+        categoryScroll.stop()
+        categoryScroll.to = Math.max(0, Math.min(index * 56 - 100, categoryList.contentHeight - categoryList.height))
+        categoryScroll.start()
+    }
+
+    function handleContentNavigation(direction) {
+        if (tileCount === 0)
+            return
+        const next = TVFocus.moveInGrid(focusedChannelIndex, tileCount, columnsInRow, direction, true)
+        if (next >= 0) {
+            focusChannelIndex(next)
+        } else if (direction === TVFocus.Left) {
+            focusCategories()
+        } else if (direction === TVFocus.Up) {
+            focusSearchField()
+            grid.positionViewAtBeginning()
+        }
+    }
+
+    // The tab's keys; returns whether the key was used.
+    function handleKey(event) {
+        if (event.isAutoRepeat)
+            return false
+        const key = event.key
+        const direction = TVFocus.toDirection(key)
+        const select = TVFocus.isSelect(key)
+        const back = key === Qt.Key_Escape || key === Qt.Key_Back
+        // Loading and empty views always lead back to the sidebar.
+        if (!browsing) {
+            if (direction === TVFocus.Left || back) {
+                returnToSidebar()
+                return true
+            }
+            return false
+        }
+        if (back) {
+            returnToSidebar()
+            return true
+        }
+        if (zone === "categories") {
+            if (select) {
+                selectCategory(focusedCategoryIndex)
+            } else if (direction === TVFocus.Up || direction === TVFocus.Down) {
+                const next = TVFocus.moveInList(focusedCategoryIndex, direction, ctl.categories.length)
+                if (next !== focusedCategoryIndex) {
+                    focusedCategoryIndex = next
+                    categoryList.currentIndex = next
+                    scrollCategoriesTo(next)
+                }
+            } else if (direction === TVFocus.Right) {
+                ctl.selectCategory(focusedCategoryIndex)
+                focusSearchField()
+            } else if (direction === TVFocus.Left) {
+                returnToSidebar()
+            } else {
+                return false
+            }
+            return true
+        }
+        if (zone === "searchBar") {
+            if (direction === TVFocus.Down) {
+                zone = "content"
+                focusChannelIndex(focusedChannelIndex)
+            } else if (direction === TVFocus.Left) {
+                focusCategories()
+            } else if (direction !== TVFocus.Up) {
+                return false
+            }
+            return true
+        }
+        if (select) {
+            if (tileCount > 0)
+                ctl.openChannel(Math.min(focusedChannelIndex, tileCount - 1))
+            return true
+        }
+        if (direction !== TVFocus.None) {
+            handleContentNavigation(direction)
+            return true
+        }
+        return false
+    }
+
+    Keys.onPressed: (event) => { event.accepted = handleKey(event) }
+
+    Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
+
+    // Loading and empty views; they take focus so Left and Back still lead out.
+    FocusScope {
+        id: statusView
+        objectName: "liveTVStatus"
+        anchors.fill: parent
+        visible: !tab.browsing
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 16
+            visible: ctl.showLoading
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                Material.accent: "red"
+                running: parent.visible
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Loading Live TV..."
+                color: "white"
+                font.pixelSize: 18
+            }
+        }
+
+        Column {
+            objectName: "liveTVEmpty"
+            anchors.centerIn: parent
+            spacing: 12
+            visible: !ctl.showLoading
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📺"; font.pixelSize: 80; opacity: 0.5 }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "No Live Channels Available"
+                color: "white"
+                font.pixelSize: 24
+                font.bold: true
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Add a playlist to watch live TV"
+                color: AppTheme.secondaryText
+                font.pixelSize: 16
+            }
+        }
+    }
+
+    Item {
+        id: browser
+        anchors.fill: parent
+        visible: tab.browsing
+
+        Rectangle {
+            id: categoriesPane
+            objectName: "categoriesSidebar"
+            width: tab.zone === "categories" ? 220 : 190
+            height: parent.height
+            color: Qt.rgba(0, 0, 0, 0.4)
+            Behavior on width { NumberAnimation { duration: 200 } }
+
+            Row {
+                id: heading
+                x: 16; y: 20
+                spacing: 8
+                Text { text: "📺"; color: "red"; font.pixelSize: 22 }
+                Text { text: "Live TV"; color: "white"; font.pixelSize: 20; font.bold: true }
+            }
+
+            ListView {
+                id: categoryList
+                objectName: "categoryList"
+                anchors.top: heading.bottom
+                anchors.topMargin: 16
+                anchors.bottom: parent.bottom
+                width: parent.width
+                clip: true
+                model: ctl.categories
+                keyNavigationEnabled: false
+                highlightFollowsCurrentItem: false
+                boundsBehavior: Flickable.StopAtBounds
+                onActiveFocusChanged: if (activeFocus) tab.zone = "categories"
+
+                NumberAnimation {
+                    id: categoryScroll
+                    target: categoryList
+                    property: "contentY"
+                    duration: 200
+                    easing.type: Easing.OutQuad
+                }
+
+                delegate: Rectangle {
+                    id: entry
+                    required property int index
+                    required property var modelData
+                    readonly property bool highlighted: tab.shouldHaveFocus && tab.zone === "categories"
+                                                        && index === tab.focusedCategoryIndex
+                    readonly property bool selected: index === ctl.selectedIndex
+                    width: categoryList.width - 16
+                    x: 8
+                    height: 52
+                    radius: 8
+                    color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                    border.width: highlighted ? 2 : 0
+                    border.color: "white"
+
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 10
+                        spacing: 10
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: entry.modelData.isAll ? "📺" : entry.modelData.flag
+                            font.pixelSize: 20
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: entry.width - 100
+                            Text {
+                                width: parent.width
+                                text: entry.modelData.name
+                                color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
+                                font.pixelSize: 14
+                                font.bold: entry.modelData.isUserCountry
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                visible: entry.modelData.isUserCountry
+                                text: "Your Country"
+                                color: "#4CAF50"
+                                font.pixelSize: 11
+                            }
+                        }
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.modelData.channelCount
+                        color: entry.modelData.isUserCountry ? "#4CAF50" : Qt.rgba(1, 1, 1, 0.5)
+                        font.pixelSize: 12
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: tab.selectCategory(entry.index)
+                    }
+                }
+            }
+        }
+
+        GridView {
+            id: grid
+            objectName: "channelGrid"
+            anchors.left: categoriesPane.right
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            clip: true
+            model: ctl.channels
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            boundsBehavior: Flickable.StopAtBounds
+            cellWidth: width / tab.columnsInRow
+            cellHeight: Math.max(1, (cellWidth - 16) / 1.5) + 16
+            onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width, 256, 16, 10)
+            Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width, 256, 16, 10)
+            onActiveFocusChanged: if (activeFocus) tab.zone = "content"
+
+            header: Column {
+                property alias field: searchInput
+                width: grid.width
+                spacing: 16
+                topPadding: 20
+                bottomPadding: 16
+
+                Item {
+                    width: parent.width
+                    height: 48
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 12
+                        Text {
+                            visible: !!tab.selectedCategory
+                            text: !tab.selectedCategory ? "" : tab.selectedCategory.isAll ? "📺" : tab.selectedCategory.flag
+                            font.pixelSize: 36
+                        }
+                        Text {
+                            objectName: "liveTVHeading"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: tab.selectedCategory ? tab.selectedCategory.name : "Live TV"
+                            color: "white"
+                            font.pixelSize: 28
+                            font.bold: true
+                        }
+                    }
+                    Text {
+                        objectName: "channelsAvailable"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tab.tileCount + " channels available"
+                        color: AppTheme.secondaryText
+                        font.pixelSize: 14
+                    }
+                }
+
+                Rectangle {
+                    width: parent.width
+                    height: 52
+                    radius: 12
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                    border.width: tab.zone === "searchBar" ? 2 : 1
+                    border.color: tab.zone === "searchBar" ? "white" : Qt.rgba(1, 1, 1, 0.15)
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: tab.focusSearchField()
+                    }
+                    Text {
+                        id: searchIcon
+                        anchors.left: parent.left
+                        anchors.leftMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "⌕"
+                        color: "white"
+                        font.pixelSize: 20
+                    }
+                    TextField {
+                        id: searchInput
+                        objectName: "liveTVSearch"
+                        anchors.left: searchIcon.right
+                        anchors.right: clearButton.visible ? clearButton.left : parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        background: null
+                        color: "white"
+                        placeholderText: tab.zone === "searchBar" ? "Type to search..."
+                            : "Search within " + (tab.selectedCategory ? tab.selectedCategory.name : "All Channels") + "..."
+                        placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
+                        text: ctl.searchText
+                        onTextEdited: ctl.searchText = text
+                        onActiveFocusChanged: if (activeFocus && tab.zone !== "searchBar") tab.zone = "searchBar"
+                        // The field gives up the arrows where focus leaves it.
+                        Keys.onPressed: (event) => { event.accepted = tab.handleKey(event) }
+                    }
+                    ToolButton {
+                        id: clearButton
+                        objectName: "clearSearch"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: ctl.searchText.length > 0
+                        text: "✕"
+                        focusPolicy: Qt.NoFocus
+                        onClicked: ctl.searchText = ""
+                    }
+                }
+            }
+
+            delegate: Item {
+                id: tile
+                required property int index
+                required property string name
+                required property string logo
+                required property string initials
+                readonly property bool focused: tab.zone === "content" && index === tab.focusedChannelIndex
+                width: grid.cellWidth
+                height: grid.cellHeight
+
+                Rectangle {
+                    id: card
+                    objectName: "channelCard"
+                    anchors.fill: parent
+                    anchors.rightMargin: 16
+                    anchors.bottomMargin: 16
+                    radius: 12
+                    color: "#1E252E"
+                    clip: true
+                    scale: tile.focused ? 1.08 : 1.0
+                    z: tile.focused ? 1 : 0
+                    Behavior on scale { NumberAnimation { duration: 150 } }
+
+                    Image {
+                        id: logoImage
+                        anchors.fill: parent
+                        anchors.margins: 20
+                        source: tile.logo
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                        visible: status === Image.Ready
+                    }
+                    Column {
+                        anchors.centerIn: parent
+                        visible: !logoImage.visible
+                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📺"; font.pixelSize: 28; opacity: 0.6 }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: tile.initials
+                            color: "white"
+                            font.pixelSize: 22
+                            font.bold: true
+                        }
+                    }
+                    Rectangle {
+                        anchors.top: parent.top
+                        anchors.right: parent.right
+                        anchors.margins: 8
+                        width: liveRow.implicitWidth + 12
+                        height: 20
+                        radius: 4
+                        color: "red"
+                        Row {
+                            id: liveRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Rectangle { width: 6; height: 6; radius: 3; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: "LIVE"; color: "white"; font.pixelSize: 10; font.bold: true }
+                        }
+                    }
+                    Rectangle {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        height: 36
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: "transparent" }
+                            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
+                        }
+                        Text {
+                            anchors.fill: parent
+                            anchors.margins: 6
+                            text: tile.name
+                            color: "white"
+                            font.pixelSize: 13
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignBottom
+                            elide: Text.ElideRight
+                        }
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 12
+                        color: "transparent"
+                        border.width: tile.focused ? 3 : 0
+                        border.color: "white"
+                    }
+                }
+                // The red glow of the focused tile.
+                Rectangle {
+                    anchors.fill: card
+                    anchors.margins: -6
+                    radius: 16
+                    z: -1
+                    color: "transparent"
+                    border.width: 6
+                    border.color: Qt.rgba(1, 0, 0, 0.45)
+                    visible: tile.focused
+                    scale: card.scale
+                }
+                MouseArea {
+                    anchors.fill: card
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        tab.focusedChannelIndex = tile.index
+                        ctl.openChannel(tile.index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.Screens.TV
+
+// The TV layout's main screen: a sidebar of seven entries and, beside it, the tab of the selected
+// entry. Focus is either in the sidebar or in the tab; a tab gives it back by returnToSidebar().
+FocusScope {
+    id: shell
+    objectName: "modernTVNavigationScreen"
+
+    property var initialTabIndex: undefined
+    property int selectedIndex: 0
+    property bool sidebarFocused: true
+
+    readonly property var menuItems: [
+        { id: "home", label: "Home", icon: "⌂" },
+        { id: "search", label: "Search", icon: "⌕" },
+        { id: "live_tv", label: "Live", icon: "📺" },
+        { id: "movies", label: "Movies", icon: "🎬" },
+        { id: "series", label: "Series", icon: "📼" },
+        { id: "settings", label: "Settings", icon: "⚙" },
+        { id: "logout", label: "Logout", icon: "⎋" }
+    ]
+    readonly property string selectedId: menuItems[selectedIndex].id
+    readonly property alias currentTab: tabLoader.item
+    readonly property alias signOutDialog: signOutDialog
+
+    function entry(index) { return entries.itemAt(index) }
+
+    function focusEntry(index) {
+        const item = entry((index + menuItems.length) % menuItems.length)
+        if (item)
+            item.forceActiveFocus()
+    }
+
+    function selectMenuItem(index) {
+        if (menuItems[index].id === "logout") {
+            signOutDialog.open()
+            return
+        }
+        selectedIndex = index
+        saveNavigationState()
+    }
+
+    function enterContent() {
+        sidebarFocused = false
+        contentScope.forceActiveFocus()
+    }
+
+    function returnToSidebar() {
+        console.debug("📱 ModernTVNav: Returning to sidebar")
+        sidebarFocused = true
+        Qt.callLater(() => { if (shell.sidebarFocused) focusEntry(selectedIndex) })
+    }
+
+    function saveNavigationState() {
+        TVServices.saveNavigationState("/home/" + selectedId, selectedIndex)
+    }
+
+    Component.onCompleted: {
+        if (initialTabIndex !== undefined && initialTabIndex !== null)
+            selectedIndex = Math.max(0, Math.min(Number(initialTabIndex), menuItems.length - 1))
+        Qt.callLater(() => { if (shell.sidebarFocused) focusEntry(selectedIndex) })
+        Qt.callLater(() => {
+            const source = TVServices.source
+            if (!source)
+                return
+            if (source.channelCount === 0 && !source.isLoading) {
+                console.debug("📺 TV Navigation: Auto-loading content on startup")
+                source.loadLastPlaylist()
+            }
+        })
+    }
+    Component.onDestruction: saveNavigationState()
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationSuspended || Qt.application.state === Qt.ApplicationInactive)
+                shell.saveNavigationState()
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
+
+    // The quick-access keys work in every state; other keys reach here only when unused below.
+    Keys.onPressed: (event) => {
+        if (event.isAutoRepeat)
+            return
+        if (event.key === Qt.Key_Menu || event.key === Qt.Key_F1) {
+            TVServices.showQuickAccess()
+            event.accepted = true
+            return
+        }
+        if (!sidebarFocused)
+            return
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            focusEntry(selectedIndex + (event.key === Qt.Key_Up ? -1 : 1))
+            event.accepted = true
+        } else if (event.key === Qt.Key_Right) {
+            console.debug("📱 ModernTVNav: RIGHT pressed, entering content")
+            enterContent()
+            event.accepted = true
+        }
+    }
+
+    FocusScope {
+        id: sidebar
+        objectName: "tvSidebar"
+        width: 70
+        height: parent.height
+        focus: true
+
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.9)
+            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Qt.rgba(1, 1, 1, 0.1) }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+
+            Item {
+                width: parent.width
+                height: 70
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 40; height: 40; radius: 10
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: AppTheme.primary }
+                        GradientStop { position: 1; color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.7) }
+                    }
+                    Text { anchors.centerIn: parent; text: "▶"; color: "white"; font.pixelSize: 18 }
+                }
+            }
+
+            Repeater {
+                id: entries
+                model: shell.menuItems
+
+                Rectangle {
+                    id: tile
+                    required property int index
+                    required property var modelData
+                    readonly property bool selected: shell.selectedIndex === index
+                    objectName: "menuItem_" + modelData.id
+
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 52; height: 52; radius: 12
+                    color: selected && !activeFocus ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
+                    border.width: activeFocus ? 2 : 0
+                    border.color: "white"
+                    Behavior on color { ColorAnimation { duration: 150 } }
+
+                    // The outer glow of the focused entry.
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -4
+                        radius: 16
+                        z: -1
+                        color: "transparent"
+                        border.width: 4
+                        border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.5)
+                        visible: tile.activeFocus
+                    }
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: tile.modelData.icon
+                        font.pixelSize: 22
+                        color: tile.activeFocus || tile.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
+                    }
+
+                    ToolTip.visible: tile.activeFocus || hover.hovered
+                    ToolTip.text: tile.modelData.label
+                    HoverHandler { id: hover }
+                    TapHandler { onTapped: shell.selectMenuItem(tile.index) }
+
+                    // Focus follows the sidebar: the tab switches as focus moves along it.
+                    onActiveFocusChanged: {
+                        if (!activeFocus)
+                            return
+                        console.debug("📱 MenuItem " + index + " gained focus")
+                        shell.selectedIndex = index
+                        if (!shell.sidebarFocused) {
+                            console.debug("📱 ModernTVNav: Sidebar item gained focus, updating _isSidebarFocused")
+                            shell.sidebarFocused = true
+                        }
+                    }
+
+                    Keys.onPressed: (event) => {
+                        if (event.isAutoRepeat)
+                            return
+                        if (event.key === Qt.Key_Right || event.key === Qt.Key_Select
+                                || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
+                            console.debug("📱 MenuItem " + index + ": RIGHT/ENTER pressed, entering content")
+                            shell.selectMenuItem(index)
+                            shell.enterContent()
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Up) {
+                            shell.focusEntry(index - 1)
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Down) {
+                            shell.focusEntry(index + 1)
+                            event.accepted = true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    FocusScope {
+        id: contentScope
+        objectName: "tvContent"
+        x: sidebar.width
+        width: parent.width - sidebar.width
+        height: parent.height
+
+        onActiveFocusChanged: if (activeFocus) shell.sidebarFocused = false
+
+        Loader {
+            id: tabLoader
+            anchors.fill: parent
+            focus: true
+            // Home and logout share one home tab, so moving between them keeps it.
+            sourceComponent: {
+                switch (shell.selectedId) {
+                case "live_tv": return liveTab
+                case "search": return searchTab
+                case "movies": return moviesTab
+                case "series": return seriesTab
+                case "settings": return settingsTab
+                default: return homeTab
+                }
+            }
+        }
+
+        Connections {
+            target: tabLoader.item
+            ignoreUnknownSignals: true
+            function onReturnToSidebar() { shell.returnToSidebar() }
+        }
+    }
+
+    Component { id: liveTab; LiveTVTabNew { shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: homeTab; TVTabPlaceholder { title: "Home"; shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: searchTab; TVTabPlaceholder { title: "Search"; shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: moviesTab; TVTabPlaceholder { title: "Movies"; shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: seriesTab; TVTabPlaceholder { title: "Series"; shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: settingsTab; TVTabPlaceholder { title: "Settings"; shouldHaveFocus: !shell.sidebarFocused } }
+
+    Dialog {
+        id: signOutDialog
+        objectName: "signOutDialog"
+        anchors.centerIn: parent
+        modal: true
+        title: "Sign Out"
+        Label { text: "Are you sure you want to sign out?"; color: AppTheme.onSurface }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "signOutCancel"
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "signOutConfirm"
+                text: "Sign Out"
+                palette.buttonText: "red"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: TVServices.signOut()
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import Zuvelo.Theme
+
+// The poster card of the TV rows and grids, with a focused look (scaled, white border, glow).
+Item {
+    id: card
+
+    property string imageUrl
+    property string title
+    property string subtitle
+    property real rating: NaN
+    property bool focused: false
+
+    readonly property bool canLoadImage: /^https?:\/\/[^\s/]+/i.test(imageUrl)
+    readonly property bool showsPlaceholder: !canLoadImage || poster.status === Image.Error
+
+    scale: focused ? 1.1 : 1.0
+    Behavior on scale { NumberAnimation { duration: 150 } }
+
+    // Two glows, drawn as soft rings behind the card.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -12
+        radius: 20
+        color: "transparent"
+        border.width: 12
+        border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.6)
+        opacity: card.focused ? 0.6 : 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        radius: 10
+        color: "#2A2A2A"
+        clip: true
+
+        Image {
+            id: poster
+            objectName: "cardImage"
+            anchors.fill: parent
+            source: card.canLoadImage ? card.imageUrl : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            visible: !card.showsPlaceholder
+        }
+
+        Column {
+            objectName: "cardPlaceholder"
+            anchors.centerIn: parent
+            visible: card.showsPlaceholder
+            Text { text: "🎬"; font.pixelSize: 40; color: "#777777"; anchors.horizontalCenter: parent.horizontalCenter }
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: info.implicitHeight + 24
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "transparent" }
+                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.8) }
+            }
+            Column {
+                id: info
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 8
+                spacing: 2
+                Text {
+                    objectName: "cardTitle"
+                    width: parent.width
+                    text: card.title
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "cardSubtitle"
+                    width: parent.width
+                    visible: card.subtitle.length > 0
+                    text: card.subtitle
+                    color: Qt.rgba(1, 1, 1, 0.7)
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "cardRating"
+                    visible: !isNaN(card.rating)
+                    text: "<font color='#FFC107'>★</font> " + (isNaN(card.rating) ? "" : card.rating.toFixed(1))
+                    textFormat: Text.StyledText
+                    color: "white"
+                    font.pixelSize: 12
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        border.width: card.focused ? 4 : 0
+        border.color: "white"
+    }
+}

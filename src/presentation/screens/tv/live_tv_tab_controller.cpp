@@ -1,0 +1,247 @@
+#include "presentation/screens/tv/live_tv_tab_controller.h"
+
+#include "presentation/screens/tv/tv_catalog_source.h"
+#include "presentation/screens/tv/tv_services.h"
+
+#include "core/logging/log.h"
+
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+
+namespace zuvelo {
+namespace {
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+}  // namespace
+
+LiveTVTabController::LiveTVTabController(QObject* parent)
+    : LiveTVTabController(TVServices::instance().source(), parent)
+{}
+
+LiveTVTabController::LiveTVTabController(TVCatalogSource* source, QObject* parent)
+    : QObject(parent),
+      m_source(source)
+{
+    if (m_source)
+        connect(m_source, &TVCatalogSource::changed, this, &LiveTVTabController::onSourceChanged);
+}
+
+bool LiveTVTabController::showLoading() const
+{
+    return m_loading || (!m_loaded && m_source && m_source->isLoading());
+}
+
+void LiveTVTabController::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+    refreshGrid();
+}
+
+void LiveTVTabController::setSettleDelay(int ms)
+{
+    if (ms == m_settleDelay.count())
+        return;
+    m_settleDelay = std::chrono::milliseconds(std::max(ms, 0));
+    emit settleDelayChanged();
+}
+
+void LiveTVTabController::load()
+{
+    if (m_running || m_loaded)
+        return;
+    m_running = true;
+    m_loading = true;
+    emit stateChanged();
+    QTimer::singleShot(m_settleDelay, this, &LiveTVTabController::afterSettle);
+}
+
+void LiveTVTabController::afterSettle()
+{
+    rebuildCatalog([this] { afterFirstIndex(); });
+}
+
+void LiveTVTabController::afterFirstIndex()
+{
+    bool hasLive = m_catalog.hasLiveGroupItems();
+    if (!hasLive && m_catalog.size() > 0) {
+        qCDebug(lcUi).noquote() << "📺 LiveTVTab: Using URL pattern fallback";
+        hasLive = m_catalog.hasLiveAddressItems();
+    }
+    if (!hasLive) {
+        finishLoad();
+        return;
+    }
+    QCoro::connect(TVServices::instance().userCountryCode(), this,
+                   [this](const std::optional<QString>& code) { afterCountry(code); });
+}
+
+void LiveTVTabController::afterCountry(const std::optional<QString>& code)
+{
+    m_userCountry = code && !code->trimmed().isEmpty() ? code->trimmed().toUpper() : QStringLiteral("KE");
+    qCDebug(lcUi).noquote() << "📺 LiveTVTab: User country:" << m_userCountry;
+    // The catalogue may have changed while the country was looked up.
+    rebuildCatalog([this] {
+        buildCategories();
+        buildContentRows();
+        refreshGrid();
+        finishLoad();
+    });
+}
+
+void LiveTVTabController::finishLoad()
+{
+    m_running = false;
+    m_loading = false;
+    m_loaded = true;
+    emit stateChanged();
+}
+
+void LiveTVTabController::onSourceChanged()
+{
+    if (!m_loaded) {
+        emit stateChanged();  // the loading view follows the catalogue's loading flag
+        if (!m_running && m_source && !m_source->channels().isEmpty())
+            load();
+        return;
+    }
+    // Once loaded, the categories stay; only the grid follows the catalogue.
+    rebuildCatalog([this] { refreshGrid(); });
+}
+
+void LiveTVTabController::rebuildCatalog(std::function<void()> next)
+{
+    const quint64 generation = ++m_catalogGeneration;
+    QList<Channel> channels = m_source ? m_source->channels() : QList<Channel>();
+    auto* watcher = new QFutureWatcher<LiveTVCatalog>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, generation, next = std::move(next)] {
+                watcher->deleteLater();
+                if (generation != m_catalogGeneration)
+                    return;
+                m_catalog = watcher->result();
+                next();
+            });
+    watcher->setFuture(
+        QtConcurrent::run([channels = std::move(channels)] { return LiveTVCatalog(channels); }));
+}
+
+void LiveTVTabController::buildCategories()
+{
+    const TVCatalogSource* source = m_source;
+    m_categories = CountryCategories::build(
+        source ? source->availableCountries() : QStringList(),
+        [source](const QString& code) { return source ? source->channelCountByCountry(code) : 0; },
+        m_catalog.allChannelsCount(), m_userCountry);
+    m_categoryMaps.clear();
+    for (const CountryCategory& c : std::as_const(m_categories))
+        m_categoryMaps.append(QVariantMap{{"id", c.id},
+                                          {"name", c.name},
+                                          {"flag", c.flag.value_or(QString())},
+                                          {"isAll", c.isAll},
+                                          {"channelCount", c.channelCount},
+                                          {"isUserCountry", c.isUserCountry}});
+    m_selectedIndex = std::clamp(m_selectedIndex, 0, int(m_categories.size()) - 1);
+    emit categoriesChanged();
+    emit selectedIndexChanged();
+}
+
+QList<Channel> LiveTVTabController::categoryChannels() const
+{
+    if (m_selectedIndex < 0 || m_selectedIndex >= m_categories.size())
+        return {};
+    const CountryCategory& category = m_categories[m_selectedIndex];
+    if (category.isAll)
+        return m_catalog.liveChannels();
+    return m_source ? m_source->channelsByCountry(category.id.toUpper()) : QList<Channel>();
+}
+
+void LiveTVTabController::buildContentRows()
+{
+    const qsizetype count = categoryChannels().size();
+    qCDebug(lcUi).noquote() << "📺 LiveTVTab: Got" << count << "channels";
+    const bool hasContent = count > 0;
+    if (hasContent != m_hasContent) {
+        m_hasContent = hasContent;
+        emit stateChanged();
+    }
+}
+
+void LiveTVTabController::selectCategory(int index)
+{
+    if (index < 0 || index >= m_categories.size())
+        return;
+    qCDebug(lcUi).noquote() << "📺 LiveTVTab: Selecting country:" << m_categories[index].name;
+    m_selectedIndex = index;
+    emit selectedIndexChanged();
+    buildContentRows();
+    refreshGrid();
+}
+
+void LiveTVTabController::refreshGrid()
+{
+    const quint64 generation = ++m_gridGeneration;
+    QList<Channel> channels = categoryChannels();
+    if (m_searchText.isEmpty() || channels.size() <= kSyncSearchLimit) {
+        m_grid.setChannels(search(channels, m_searchText));
+        emit gridUpdated();
+        return;
+    }
+    auto* watcher = new QFutureWatcher<QList<Channel>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_gridGeneration)
+            return;  // a newer category or search has been asked for since
+        m_grid.setChannels(watcher->result());
+        emit gridUpdated();
+    });
+    watcher->setFuture(QtConcurrent::run(&LiveTVTabController::search, std::move(channels), m_searchText));
+}
+
+QList<Channel> LiveTVTabController::search(const QList<Channel>& channels, const QString& text)
+{
+    if (text.isEmpty())
+        return channels;
+    QList<Channel> result;
+    if (isAscii(text)) {
+        const QByteArray needle = text.toLower().toLatin1();
+        for (const Channel& channel : channels)
+            if (LiveTVCatalog::containsFolded(channel.nameUtf8(), needle))
+                result.append(channel);
+        return result;
+    }
+    const QString needle = text.toLower();
+    for (const Channel& channel : channels)
+        if (channel.name().toLower().contains(needle))
+            result.append(channel);
+    return result;
+}
+
+QVariant LiveTVTabController::channelAt(int index) const
+{
+    const auto& list = m_grid.channels();
+    if (index < 0 || index >= list.size())
+        return {};
+    return QVariant::fromValue(list[index]);
+}
+
+void LiveTVTabController::openChannel(int index)
+{
+    const int count = m_grid.count();
+    if (count == 0)
+        return;
+    TVServices::instance().openPlayer(channelAt(std::clamp(index, 0, count - 1)));
+}
+
+}  // namespace zuvelo

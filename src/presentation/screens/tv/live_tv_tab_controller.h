@@ -1,0 +1,110 @@
+#pragma once
+
+#include "presentation/screens/tv/country_categories.h"
+#include "presentation/screens/tv/live_channel_grid_model.h"
+#include "presentation/screens/tv/live_tv_catalog.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace zuvelo {
+
+class TVCatalogSource;
+
+// The live TV tab's data: the one-time content load, the country categories, the selected
+// category and the search, and the grid model they give. Focus and keys stay in the QML.
+class LiveTVTabController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(bool showLoading READ showLoading NOTIFY stateChanged)
+    Q_PROPERTY(bool hasContent READ hasContent NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(QString userCountryCode READ userCountryCode NOTIFY categoriesChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(zuvelo::LiveChannelGridModel* channels READ channels CONSTANT)
+    Q_PROPERTY(int settleDelay READ settleDelay WRITE setSettleDelay NOTIFY settleDelayChanged)
+
+public:
+    static constexpr qsizetype kSyncSearchLimit = 5000;  // larger lists are searched off the UI thread
+
+    // Reads the catalogue of TVServices.
+    explicit LiveTVTabController(QObject* parent = nullptr);
+    LiveTVTabController(TVCatalogSource* source, QObject* parent);
+
+    bool loading() const { return m_loading; }
+    bool loaded() const { return m_loaded; }
+    bool showLoading() const;
+    bool hasContent() const { return m_hasContent; }
+    QVariantList categories() const { return m_categoryMaps; }
+    const QList<CountryCategory>& categoryList() const { return m_categories; }
+    int selectedIndex() const { return m_selectedIndex; }
+    QString userCountryCode() const { return m_userCountry; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    LiveChannelGridModel* channels() { return &m_grid; }
+    int settleDelay() const { return int(m_settleDelay.count()); }
+    void setSettleDelay(int ms);
+
+    // Starts the content load unless one ran or is running.
+    Q_INVOKABLE void load();
+    // Shows the category's channels; an index outside the list is ignored.
+    Q_INVOKABLE void selectCategory(int index);
+    // The channel record of a tile, for the player route.
+    Q_INVOKABLE QVariant channelAt(int index) const;
+    // Opens the player with the tile at index, limited to the last tile; nothing without tiles.
+    Q_INVOKABLE void openChannel(int index);
+
+    // Filters channels by name, case-insensitively, in catalogue order.
+    static QList<Channel> search(const QList<Channel>& channels, const QString& text);
+
+signals:
+    void stateChanged();
+    void categoriesChanged();
+    void selectedIndexChanged();
+    void searchTextChanged();
+    void settleDelayChanged();
+    // The grid shows the result of the current category and search.
+    void gridUpdated();
+
+private:
+    // The load's steps, each started when the one before has answered.
+    void afterSettle();
+    void afterFirstIndex();
+    void afterCountry(const std::optional<QString>& code);
+    void finishLoad();
+    void onSourceChanged();
+    // Rebuilds the lookups off the UI thread, then runs next; a rebuild overtaken by a newer one
+    // is dropped.
+    void rebuildCatalog(std::function<void()> next);
+    void buildCategories();
+    void buildContentRows();
+    QList<Channel> categoryChannels() const;
+    void refreshGrid();
+
+    QPointer<TVCatalogSource> m_source;
+    LiveTVCatalog m_catalog;
+    LiveChannelGridModel m_grid;
+    QList<CountryCategory> m_categories;
+    QVariantList m_categoryMaps;  // the same, as QML reads it
+    int m_selectedIndex = 0;
+    QString m_userCountry;
+    QString m_searchText;
+    bool m_loading = true;
+    bool m_loaded = false;
+    bool m_running = false;
+    bool m_hasContent = false;
+    quint64 m_gridGeneration = 0;     // a search answer older than the last request is dropped
+    quint64 m_catalogGeneration = 0;  // likewise a catalogue index older than the last change
+    std::chrono::milliseconds m_settleDelay{200};
+};
+
+}  // namespace zuvelo

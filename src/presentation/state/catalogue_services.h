@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/cache/memory_cache.h"
+#include "core/utils/clock.h"
+#include "domain/entities/channel.h"
+#include "domain/entities/user_account.h"
+#include "domain/entities/watch_history.h"
+#include "domain/entities/xtream_codes.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <any>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuvelo {
+
+class ChannelRepository;
+class XtreamApiService;
+
+// The signed-in person as the catalogue model needs them.
+class AccountSource {
+public:
+    virtual ~AccountSource() = default;
+    // The hosted authentication id of the signed-in user, none when signed out; no network.
+    virtual std::optional<QString> signedInUserId() const = 0;
+    // The signed-in user's account row; none when signed out, without a row, or on any failure.
+    // Never raises.
+    virtual QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() = 0;
+};
+
+// An AccountSource over two callables, for the app to wire its hosted client in.
+class CallbackAccountSource : public AccountSource {
+public:
+    CallbackAccountSource(std::function<std::optional<QString>()> userId,
+                          std::function<QCoro::Task<std::optional<UserAccount>>()> account)
+        : m_userId(std::move(userId)),
+          m_account(std::move(account))
+    {}
+    std::optional<QString> signedInUserId() const override { return m_userId(); }
+    QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override;
+
+private:
+    std::function<std::optional<QString>()> m_userId;
+    std::function<QCoro::Task<std::optional<UserAccount>>()> m_account;
+};
+
+// What one watch-position save sends to the hosted history.
+struct WatchPositionRow {
+    QString userId;
+    QString channelId;
+    QString channelName;
+    std::optional<QString> channelLogo;
+    std::optional<QString> channelGroup;
+    int watchDuration = 0;
+    int totalDuration = 0;
+};
+
+// A hosted watch-history row read into an entry: "channel_id" is required; the time is
+// "last_watched", else "created_at" (a text that is not ISO-8601 fails the read), else now.
+// Throws JsonReadError.
+WatchHistory watchHistoryFromRow(const QJsonObject& row, const Clock& clock = Clock::system());
+
+// The signed-in user's rows of the hosted watch-history table. Every call may raise.
+class HostedWatchHistory {
+public:
+    virtual ~HostedWatchHistory() = default;
+    // At most 50 rows, newest first, as column name to value.
+    virtual QCoro::Task<QList<QJsonObject>> getWatchHistory(QString userId) = 0;
+    virtual QCoro::Task<void> updateWatchPosition(WatchPositionRow row) = 0;
+    virtual QCoro::Task<void> deleteWatchHistoryEntry(QString channelId, QString userId) = 0;
+    virtual QCoro::Task<void> clearWatchHistory(QString userId) = 0;
+};
+
+// What ChannelProvider works with beside the local store. Every member may stay empty:
+// - repository: favourites; empty: the local favourites of the store, no hosted mirror;
+// - accounts: empty means nobody is signed in;
+// - xtreamApi: the Xtream Codes client downloads go through; empty: one of its own;
+// - memoryCache: the loaded lists kept per user in the process; empty: the app-wide one;
+// - hostedHistory: empty: the watch history is kept on the device only;
+// - seriesFilter: which items the series list pages; empty: items typed series.
+struct ChannelProviderServices {
+    std::shared_ptr<ChannelRepository> repository;
+    std::shared_ptr<AccountSource> accounts;
+    std::shared_ptr<XtreamApiService> xtreamApi;
+    MemoryCache<QString, std::any>* memoryCache = nullptr;
+    std::shared_ptr<HostedWatchHistory> hostedHistory;
+    std::function<bool(const Channel&)> seriesFilter;
+    const Clock* clock = &Clock::system();
+    std::chrono::milliseconds notifyThrottle{300};
+};
+
+}  // namespace zuvelo

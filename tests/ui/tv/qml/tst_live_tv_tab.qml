@@ -1,0 +1,190 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+
+// The live TV tab inside the shell, worked by keys only: categories, search field and grid.
+Item {
+    id: root
+    width: 1280
+    height: 720
+
+    FakeTVCatalog { id: catalog }
+    Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 2 } }
+    SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
+
+    TestCase {
+        name: "LiveTVTab"
+        when: windowShown
+
+        function init() {
+            catalog.reset()
+            TVServices.source = catalog
+            navigation.clear()
+        }
+
+        // The shell on the live entry, the tab loaded and focus in its categories.
+        function enterLiveTab() {
+            const shell = createTemporaryObject(shellComponent, root)
+            verify(shell)
+            tryVerify(() => shell.entry(2).activeFocus)
+            keyClick(Qt.Key_Right)
+            const tab = shell.currentTab
+            compare(tab.objectName, "liveTVTab")
+            tryVerify(() => tab.controller.loaded, 2000)
+            return { shell: shell, tab: tab }
+        }
+
+        function test_categoriesMoveStopAndLeadBack() {
+            catalog.generate(30, ["KE", "US", "NG"])
+            const ui = enterLiveTab()
+            const tab = ui.tab
+            tryVerify(() => tab.categoryList.activeFocus)
+            compare(tab.zone, "categories")
+            compare(tab.controller.categories.length, 4)
+            compare(tab.controller.categories[1].id, "ke")
+            compare(tab.controller.categories[2].id, "ng")  // a neighbour of the default country
+            keyClick(Qt.Key_Up)
+            compare(tab.focusedCategoryIndex, 0)
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Down)
+            compare(tab.focusedCategoryIndex, 3)
+            compare(tab.controller.selectedIndex, 0)  // moving is not choosing
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.selectedIndex, 3)
+            compare(tab.tileCount, 10)
+            keyClick(Qt.Key_Left)
+            verify(ui.shell.sidebarFocused)
+            tryVerify(() => ui.shell.entry(2).activeFocus)
+        }
+
+        function test_zonesAcrossSearchAndGrid() {
+            catalog.generate(7, [])
+            const tab = enterLiveTab().tab
+            compare(tab.columnsInRow, 3)
+            keyClick(Qt.Key_Right)
+            compare(tab.zone, "searchBar")
+            verify(tab.searchField.activeFocus)
+            keyClick(Qt.Key_Up)
+            verify(tab.searchField.activeFocus)  // nothing above the field
+            keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            verify(tab.grid.activeFocus)
+            verify(!tab.searchField.activeFocus)
+            keyClick("a")                    // letters in the grid never reach the field
+            compare(tab.controller.searchText, "")
+            compare(tab.focusedChannelIndex, 0)
+
+            const moves = [[Qt.Key_Right, 1], [Qt.Key_Down, 4], [Qt.Key_Down, 6], [Qt.Key_Right, 6],
+                           [Qt.Key_Down, 6], [Qt.Key_Up, 3], [Qt.Key_Left, 3]]
+            for (const [key, expected] of moves) {
+                keyClick(key)
+                compare(tab.focusedChannelIndex, expected, "after key " + key)
+            }
+            compare(tab.zone, "categories")  // left from the first column
+            verify(tab.categoryList.activeFocus)
+
+            keyClick(Qt.Key_Right)           // back through the field: the tile is remembered
+            keyClick(Qt.Key_Down)
+            compare(tab.focusedChannelIndex, 3)
+            keyClick(Qt.Key_Up)
+            compare(tab.focusedChannelIndex, 0)
+            keyClick(Qt.Key_Up)
+            compare(tab.zone, "searchBar")   // up from the first row
+            keyClick(Qt.Key_Left)
+            compare(tab.zone, "categories")
+        }
+
+        function test_selectOpensThePlayerWithThatChannel() {
+            catalog.generate(12, [])
+            const ui = enterLiveTab()
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            compare(ui.tab.focusedChannelIndex, 4)
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 1)
+            compare(navigation.signalArguments[0][0], "/player")
+            compare(ui.tab.controller.channelAt(4), navigation.signalArguments[0][1])
+            compare(navigation.signalArguments[0][2], false)
+            // Back from the grid returns to the sidebar; the tab keeps its place.
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => ui.shell.entry(2).activeFocus)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => ui.tab.grid.activeFocus)
+            compare(ui.tab.focusedChannelIndex, 4)
+        }
+
+        function test_selectingACategoryResetsTheTile() {
+            catalog.generate(20, ["KE", "US"])
+            const tab = enterLiveTab().tab
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(tab.focusedChannelIndex, 2)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Left)
+            compare(tab.zone, "categories")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)          // Right keeps the remembered tile
+            compare(tab.focusedChannelIndex, 2)
+            compare(tab.tileCount, 10)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)         // Select starts again at the first tile
+            compare(tab.focusedChannelIndex, 0)
+        }
+
+        function test_searchFiltersAndEmptyResultSelectsNothing() {
+            catalog.generate(25, [])
+            const tab = enterLiveTab().tab
+            keyClick(Qt.Key_Right)
+            keyClick("2")
+            keyClick("1")
+            tryCompare(tab, "tileCount", 1)
+            compare(tab.controller.searchText, "21")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Up)
+            keyClick("x")
+            tryCompare(tab, "tileCount", 0)
+            verify(tab.browsing)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 0)
+        }
+
+        function test_emptyAndLoadingViewsLeadBack_data() {
+            return [
+                { tag: "empty", loading: false, key: Qt.Key_Left },
+                { tag: "loading", loading: true, key: Qt.Key_Escape },
+            ]
+        }
+        function test_emptyAndLoadingViewsLeadBack(data) {
+            catalog.loading = data.loading
+            const shell = createTemporaryObject(shellComponent, root)
+            tryVerify(() => shell.entry(2).activeFocus)
+            keyClick(Qt.Key_Right)
+            const tab = shell.currentTab
+            if (!data.loading)
+                tryVerify(() => tab.controller.loaded, 2000)
+            verify(!tab.browsing)
+            compare(tab.controller.showLoading, data.loading)
+            tryVerify(() => findChild(tab, "liveTVStatus").activeFocus)
+            keyClick(data.key)
+            tryVerify(() => shell.entry(2).activeFocus)
+        }
+
+        function test_gridBuildsOnlyVisibleTiles() {
+            catalog.generate(20000, [])
+            const tab = enterLiveTab().tab
+            compare(tab.tileCount, 20000)
+            let cards = 0
+            const children = tab.grid.contentItem.children
+            for (let i = 0; i < children.length; ++i)
+                if (children[i].initials !== undefined)
+                    ++cards
+            verify(cards > 0 && cards < 100, "tiles built: " + cards)
+        }
+    }
+}

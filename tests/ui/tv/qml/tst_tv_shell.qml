@@ -1,0 +1,128 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+
+// The sidebar shell: entries, wrap-around, entering and leaving tabs, sign-out and the
+// quick-access keys.
+Item {
+    id: root
+    width: 1280
+    height: 720
+
+    FakeTVCatalog { id: catalog }
+    Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
+    SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
+    SignalSpy { id: saved; target: TVServices; signalName: "navigationStateSaved" }
+    SignalSpy { id: quickAccess; target: TVServices; signalName: "quickAccessRequested" }
+
+    TestCase {
+        name: "TVShell"
+        when: windowShown
+
+        function init() {
+            catalog.reset()
+            catalog.generate(3, [])
+            TVServices.source = catalog
+            navigation.clear()
+            saved.clear()
+            quickAccess.clear()
+        }
+
+        function createShell(properties) {
+            const shell = createTemporaryObject(shellComponent, root, properties || {})
+            verify(shell)
+            tryVerify(() => shell.entry(shell.selectedIndex).activeFocus)
+            return shell
+        }
+
+        function test_initialTab_data() {
+            return [
+                { tag: "absent", props: {}, index: 0 },
+                { tag: "too large", props: { initialTabIndex: 9 }, index: 6 },
+                { tag: "negative", props: { initialTabIndex: -1 }, index: 0 },
+                { tag: "live", props: { initialTabIndex: 2 }, index: 2 },
+            ]
+        }
+        function test_initialTab(data) {
+            const shell = createShell(data.props)
+            compare(shell.selectedIndex, data.index)
+            verify(shell.sidebarFocused)
+        }
+
+        function test_sidebarWrapsAndContentFollowsFocus() {
+            const shell = createShell()
+            keyClick(Qt.Key_Up)
+            verify(shell.entry(6).activeFocus)
+            compare(shell.selectedId, "logout")
+            keyClick(Qt.Key_Down)
+            verify(shell.entry(0).activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(shell.selectedId, "live_tv")
+            compare(shell.currentTab.objectName, "liveTVTab")
+            compare(saved.count, 0)  // following focus saves nothing
+        }
+
+        function test_placeholderTabTakesFocusAndLeadsBack_data() {
+            return [{ tag: "left", key: Qt.Key_Left }, { tag: "back", key: Qt.Key_Escape }]
+        }
+        function test_placeholderTabTakesFocusAndLeadsBack(data) {
+            const shell = createShell({ initialTabIndex: 3 })
+            keyClick(Qt.Key_Return)
+            verify(!shell.sidebarFocused)
+            compare(saved.count, 1)
+            compare(saved.signalArguments[0][0], "/home/movies")
+            compare(saved.signalArguments[0][1], 3)
+            const body = findChild(shell.currentTab, "placeholderBody")
+            tryVerify(() => body.activeFocus)
+            keyClick(data.key)
+            verify(shell.sidebarFocused)
+            tryVerify(() => shell.entry(3).activeFocus)
+        }
+
+        function test_quickAccessFromSidebarAndTab() {
+            const shell = createShell({ initialTabIndex: 1 })
+            keyClick(Qt.Key_F1)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => findChild(shell.currentTab, "placeholderBody").activeFocus)
+            keyClick(Qt.Key_Menu)
+            compare(quickAccess.count, 2)
+        }
+
+        function test_autoLoadOnlyWhenEmptyAndIdle_data() {
+            return [
+                { tag: "empty", count: 0, loading: false, loads: 1 },
+                { tag: "loading", count: 0, loading: true, loads: 0 },
+                { tag: "loaded", count: 5, loading: false, loads: 0 },
+            ]
+        }
+        function test_autoLoadOnlyWhenEmptyAndIdle(data) {
+            catalog.reset()
+            catalog.generate(data.count, [])
+            catalog.loading = data.loading
+            createShell()
+            wait(0)
+            compare(catalog.loadRequests, data.loads)
+        }
+
+        function test_logoutAsksFirst() {
+            const shell = createShell({ initialTabIndex: 6 })
+            keyClick(Qt.Key_Return)
+            verify(shell.signOutDialog.opened || shell.signOutDialog.visible)
+            verify(!shell.sidebarFocused)
+            shell.signOutDialog.reject()
+            tryVerify(() => !shell.signOutDialog.visible)
+            compare(navigation.count, 0)
+            compare(catalog.clearRequests, 0)
+            verify(!shell.sidebarFocused)  // focus belongs to the home tab after Cancel
+
+            shell.signOutDialog.open()
+            shell.signOutDialog.accept()
+            tryCompare(navigation, "count", 1)
+            compare(navigation.signalArguments[0][0], "/login")
+            compare(navigation.signalArguments[0][2], true)
+            compare(catalog.clearRequests, 1)
+        }
+    }
+}

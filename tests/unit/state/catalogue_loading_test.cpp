@@ -1,0 +1,297 @@
+// The loading roads of the catalogue model against the IPTV provider stand-in of the development
+// stack, started on a loopback port in the test process with its demo account.
+#include "state_fixture.h"
+
+#include "data/datasources/local/local_cache_service.h"
+#include "iptv/catalogue.h"
+#include "iptv/iptv_routes.h"
+
+#include "support/log_capture.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHttpServer>
+
+using namespace state_test;
+
+namespace {
+
+constexpr qint64 kDemoItems = 600;
+
+class LoadingTest : public ProviderTest {
+protected:
+    void SetUp() override
+    {
+        ProviderTest::SetUp();
+        ASSERT_NE(port, 0);
+        devstack::IptvProviderOptions options;
+        options.mediaDir = dir.path();
+        options.publicBaseUrl = base();
+        options.imageBaseUrl = QStringLiteral("http://img.test/tmdb");
+        options.accounts = {{"demo", "demo123", devstack::IptvScenario::Small},
+                            {"broken", "broken1", devstack::IptvScenario::Broken}};
+        options.smallItems = kDemoItems;
+        devstack::registerIptvProvider(server, options);
+        accounts->userId = QStringLiteral("u1");
+        accounts->account = accountWith("u1", demoUrl());
+    }
+
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString demoUrl(const QString& password = QStringLiteral("demo123")) const
+    {
+        return base() + QStringLiteral("/get.php?username=demo&password=") + password +
+               QStringLiteral("&type=m3u_plus&output=ts");
+    }
+
+    // Runs the event loop until the condition holds (or fails the test after a while).
+    static bool waitUntil(const std::function<bool()>& condition, int ms = 20000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    // A cold start that waits until the whole catalogue is downloaded and kept.
+    void downloadEverything(LogCapture& log)
+    {
+        makeProvider();
+        ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+        ASSERT_FALSE(provider->error()) << provider->errorText().toStdString();
+        ASSERT_TRUE(waitUntil(
+            [&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
+    }
+
+    // A new run of the app: a fresh memory cache and a new model over the same store.
+    ChannelProvider& restart()
+    {
+        provider.reset();
+        memory = MemoryCache<QString, std::any>(clock);
+        return makeProvider();
+    }
+
+    int countLines(const LogCapture& log, const QString& text) const
+    {
+        return int(log.lines().filter(text).size());
+    }
+
+    QHttpServer server;
+    quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    const devstack::Catalogue demo{kDemoItems, 42};
+};
+
+TEST_F(LoadingTest, AColdStartServesTheFirstPageWhileTheRestArrivesThenRestartsFromTheCache)
+{
+    LogCapture log;
+    makeProvider();
+    testModels();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
+    EXPECT_EQ(provider->paginatedLiveTV().size(), std::min<qint64>(200, demo.liveCount()));
+    EXPECT_EQ(provider->hasMoreLiveTV(), demo.liveCount() > 200);
+
+    // Movies and then the series follow in the background.
+    const qint64 all = demo.liveCount() + demo.movieCount() + demo.seriesCount();
+    ASSERT_TRUE(waitUntil([&] { return provider->channelCount() == all; }));
+    EXPECT_EQ(provider->seriesCount(), demo.seriesCount());
+    EXPECT_EQ(provider->paginatedMovies().size(), std::min<qint64>(200, demo.movieCount()));
+    EXPECT_EQ(provider->paginatedSeries().size(), std::min<qint64>(200, demo.seriesCount()));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
+
+    // The next run shows the disk cache on the cache-only start, and the main entry point then
+    // has nothing to do; a third run's main entry point serves the cache without a download.
+    restart();
+    testModels();
+    EXPECT_TRUE(*outcomeOf(provider->loadFromCacheOnly(demoUrl(), "u1")).value);
+    EXPECT_EQ(provider->channelCount(), all);
+    EXPECT_EQ(provider->seriesCount(), demo.seriesCount());
+    EXPECT_EQ(provider->paginatedLiveTV().size(), std::min<qint64>(200, demo.liveCount()));
+
+    restart();
+    const int downloadsBefore = countLines(log, QStringLiteral("Starting progressive playlist download"));
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(provider->channelCount(), all);
+    EXPECT_FALSE(provider->error());
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), downloadsBefore);
+}
+
+TEST_F(LoadingTest, ConcurrentLoadsShareOneDownload)
+{
+    LogCapture log;
+    makeProvider();
+    QCoro::Task<> first = provider->smartLoadUserContent();
+    QCoro::Task<> second = provider->smartLoadUserContent();
+    ASSERT_TRUE(outcomeOf(std::move(second)).ok());
+    EXPECT_GT(provider->channelCount(), 0);  // the joined call returns with the content
+    ASSERT_TRUE(outcomeOf(std::move(first)).ok());
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 1);
+}
+
+TEST_F(LoadingTest, ClearingStopsTheDownloadSoItsLaterBatchesStayAway)
+{
+    LogCapture log;
+    makeProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_GT(provider->channelCount(), 0);
+    provider->clearChannels();  // signing out while movies and series are still on their way
+    // Usually cut short; should the download have ended first, nothing may come back either.
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(QStringLiteral("Catalogue download ended early: cancelled")) ||
+               log.contains(QStringLiteral("Catalogue download complete and cached"));
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(provider->channelCount(), 0);
+    EXPECT_EQ(provider->seriesCount(), 0);
+    EXPECT_TRUE(provider->paginatedMovies().isEmpty());
+}
+
+TEST_F(LoadingTest, FailedLoadsEndInAnErrorAndNeverRaise)
+{
+    struct Case {
+        const char* name;
+        std::optional<UserAccount> account;
+        QString error;  // expected start of the error text; empty: no error
+    };
+    const Case cases[] = {
+        {"no account row", std::nullopt, QStringLiteral("No account found")},
+        {"a playlist URL without an account in it",
+         accountWith("u1", base() + QStringLiteral("/playlist.m3u")),
+         QStringLiteral("Failed to load content: No valid credentials found")},
+        {"a refused account", accountWith("u1", demoUrl(QStringLiteral("wrong"))),
+         QStringLiteral("Failed to load content: ")},
+        {"a pending account", accountWith("u1", demoUrl(), QStringLiteral("pending")), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        accounts->account = c.account;
+        makeProvider();
+        ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+        EXPECT_FALSE(provider->isLoading());
+        EXPECT_EQ(provider->channelCount(), 0);
+        if (c.error.isEmpty())
+            EXPECT_FALSE(provider->error());
+        else
+            EXPECT_TRUE(provider->errorText().startsWith(c.error)) << provider->errorText().toStdString();
+    }
+}
+
+TEST_F(LoadingTest, AnotherPlaylistClearsTheCacheAndARefreshAfterACacheStartNoticesIt)
+{
+    LogCapture log;
+    downloadEverything(log);
+    const int full = provider->channelCount();
+
+    // The same account written another way is another playlist: the refresh downloads it.
+    restart();
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(demoUrl(), "u1")).value);
+    const QString other = base() + QStringLiteral("/get.php?password=demo123&username=demo");
+    accounts->account = accountWith("u1", other);
+    const int downloadsBefore = countLines(log, QStringLiteral("Starting progressive playlist download"));
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), downloadsBefore + 1);
+    EXPECT_GT(provider->channelCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return provider->channelCount() == full; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return countLines(log, QStringLiteral("Catalogue download complete and cached")) == 2; }));
+
+    // Unchanged, the refresh asks nothing more.
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), downloadsBefore + 1);
+
+    // A cache-only start for a playlist other than the cached one clears the cache and misses;
+    // nor does the list kept in memory come back on a later start in the same process.
+    provider->clearChannels();
+    EXPECT_FALSE(*outcomeOf(provider->loadFromCacheOnly(demoUrl(), "u1")).value);
+    EXPECT_FALSE(*outcomeOf(provider->loadFromCacheOnly(std::nullopt, "u1")).value);
+    LocalCacheService cache(*storage);
+    EXPECT_TRUE(outcomeOf(cache.getChannels("u1")).value->isEmpty());
+    EXPECT_FALSE(*outcomeOf(cache.getCacheMetadata("u1")).value);
+    EXPECT_EQ(provider->channelCount(), 0);
+}
+
+TEST_F(LoadingTest, ACachedCatalogueIsUsedUpToSevenDaysAndItsUntypedItemsAreTyped)
+{
+    LocalCacheService cache(*storage);
+    const QList<Channel> cached{
+        channel({"film", std::nullopt, "Action Films", "http://p.test/x/1.mp4"}),
+        channel({"season", std::nullopt, "Drama", "http://p.test/x/2.mp4", "Old Show Season 2"}),
+        channel({"movie-url-series-group", std::nullopt, "Series", "http://p.test/movie/u/p/3.mp4"}),
+        channel({"plain", std::nullopt, "News"}),
+        channel({"typed", ContentType::vod, "News"}),
+    };
+    const auto write = [&](const QList<Channel>& items, std::chrono::hours age) {
+        const QDateTime written = QDateTime::currentDateTime().addSecs(-3600 * age.count());
+        ASSERT_TRUE(outcomeOf(cache.saveChannels(items, "u1")).ok());
+        ASSERT_TRUE(outcomeOf(cache.saveCacheMetadata("u1", ChannelProvider::hashPlaylistUrl(demoUrl()),
+                                                      written, std::nullopt))
+                        .ok());
+    };
+    clock.set(std::chrono::system_clock::now());
+    write(cached, std::chrono::hours(7 * 24 + 5));
+
+    LogCapture log;
+    makeProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_EQ(provider->channelCount(), cached.size());
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 0);
+    const QList<std::optional<ContentType>> expected{
+        ContentType::vod, ContentType::series, ContentType::series, ContentType::live, ContentType::vod};
+    const QList<Channel> rewritten = *outcomeOf(cache.getChannels("u1")).value;
+    for (int i = 0; i < cached.size(); ++i) {
+        SCOPED_TRACE(cached[i].id().toStdString());
+        EXPECT_EQ(provider->channels()[i].contentType(), expected[i]);
+        EXPECT_EQ(rewritten[i].contentType(), expected[i]);
+    }
+
+    // Eight whole days old: downloaded afresh.
+    write(cached, std::chrono::hours(8 * 24 + 1));
+    restart();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 1);
+    EXPECT_GT(provider->channelCount(), cached.size());
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
+
+    // Series entries only: incomplete, downloaded again.
+    write({channel({"s1", ContentType::series, "Drama"})}, std::chrono::hours(1));
+    restart();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 2);
+    ASSERT_TRUE(waitUntil(
+        [&] { return countLines(log, QStringLiteral("Catalogue download complete and cached")) == 2; }));
+}
+
+TEST_F(LoadingTest, FavouritesAndPositionsSurviveARestart)
+{
+    // The app's own repository over the store (no hosted mirror).
+    repository.reset();
+    hosted.reset();
+    accounts->userId.reset();
+    LogCapture log;
+    downloadEverything(log);
+    const Channel live = provider->paginatedLiveTV().first();
+    const Channel movie = provider->paginatedMovies().first();
+    EXPECT_TRUE(*outcomeOf(provider->toggleFavorite(live.id())).value);
+    ASSERT_TRUE(outcomeOf(provider->updateWatchPosition(movie.id(), 120, 3600, std::nullopt, std::nullopt,
+                                                        movie.name()))
+                    .ok());
+
+    provider.reset();
+    openStorage();
+    restart();
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(demoUrl(), "u1")).value);
+    ASSERT_EQ(provider->favorites().size(), 1);
+    EXPECT_EQ(provider->favorites().first().url(), live.url());  // the playable item, not a bare id
+    EXPECT_TRUE(provider->isFavorite(live.id()));
+    ASSERT_EQ(provider->watchHistory().size(), 1);
+    EXPECT_EQ(provider->watchHistory().first().watchDuration(), 120);
+    EXPECT_EQ(provider->watchHistory().first().channelLogo(), movie.logo());  // taken from the item
+    EXPECT_EQ(provider->getContinueWatchingChannels().first().id(), movie.id());
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include "fake_tv_catalog.h"
+#include "presentation/screens/tv/country_categories.h"
+#include "presentation/screens/tv/live_channel_grid_model.h"
+#include "presentation/screens/tv/live_tv_catalog.h"
+#include "presentation/screens/tv/live_tv_tab_controller.h"
+#include "presentation/screens/tv/tv_services.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+
+namespace {
+
+Channel item(const QString& name, const QString& url, const QString& country = {}, const QString& group = {},
+             const QString& logo = {})
+{
+    return FakeTVCatalog::channel(name, name, url, country, group, logo);
+}
+
+QStringList names(const QList<Channel>& channels)
+{
+    QStringList out;
+    for (const Channel& c : channels)
+        out << c.name();
+    return out;
+}
+
+TEST(LiveTVCatalogTest, LiveTestsFollowAddressAndType)
+{
+    struct Case {
+        const char* url;
+        bool grid;
+        bool allCount;
+    } cases[] = {
+        {"http://x/LIVE/1.ts", true, true},      {"http://x/1.ts", true, true},
+        {"http://x/Movie/1.mp4", false, true},  // the count's test is case-sensitive
+        {"http://x/movie/1.mp4", false, false},  {"http://x/vod/1.mp4", false, true},
+        {"http://x/series/1.mp4", false, false}, {"http://x/episode/1.mp4", false, true},
+    };
+    for (const auto& c : cases) {
+        const Channel channel = item("n", c.url);
+        EXPECT_EQ(LiveTVCatalog::isLiveForGrid(channel), c.grid) << c.url;
+        EXPECT_EQ(LiveTVCatalog::countsAsAllChannels(channel), c.allCount) << c.url;
+    }
+    ChannelFields live;
+    live.id = live.name = "t";
+    live.url = "http://x/movie/9";
+    live.contentType = ContentType::live;
+    EXPECT_TRUE(LiveTVCatalog::isLiveForGrid(Channel(live)));
+    EXPECT_TRUE(LiveTVCatalog::countsAsAllChannels(Channel(live)));
+    EXPECT_FALSE(LiveTVCatalog::isLiveByGroup(item("m", "http://x/1", {}, "Action Movies")));
+    EXPECT_TRUE(LiveTVCatalog::isLiveByGroup(item("n", "http://x/1", {}, "News")));
+}
+
+struct OrderCase {
+    const char* user;
+    QList<std::pair<QString, int>> counts;
+    QStringList expected;  // names after "All Channels"
+};
+
+TEST(CountryCategoriesTest, OrdersUserCountryNeighboursThenCountThenName)
+{
+    const OrderCase cases[] = {
+        {"KE",
+         {{"KE", 5}, {"NG", 3}, {"US", 40}, {"GB", 40}, {"FR", 2}},
+         {"Kenya", "Nigeria", "United Kingdom", "United States", "France"}},
+        {"US", {{"CA", 1}, {"MX", 4}, {"DE", 50}, {"AU", 2}}, {"Mexico", "Australia", "Canada", "Germany"}},
+        {"BR", {{"BR", 1}, {"DE", 9}, {"FR", 9}, {"IT", 20}}, {"Brazil", "Italy", "France", "Germany"}},
+        {"BR", {{"AE", 3}, {"UG", 3}, {"XK", 3}, {"ES", 0}}, {"UAE", "Uganda", "XK"}},  // code-unit order
+    };
+    for (const auto& c : cases) {
+        QStringList codes;
+        QHash<QString, int> count;
+        for (const auto& [code, n] : c.counts) {
+            codes << code;
+            count[code] = n;
+        }
+        codes.sort();
+        const auto list = CountryCategories::build(
+            codes, [&](const QString& code) { return count.value(code); }, 77, QString::fromLatin1(c.user));
+        ASSERT_FALSE(list.isEmpty());
+        EXPECT_EQ(list.front(), (CountryCategory{"all", "All Channels", std::nullopt, true, 77, false}));
+        QStringList got;
+        for (qsizetype i = 1; i < list.size(); ++i)
+            got << list[i].name;
+        EXPECT_EQ(got, c.expected) << c.user;
+        for (qsizetype i = 1; i < list.size(); ++i)
+            EXPECT_EQ(list[i].isUserCountry, list[i].id == QString::fromLatin1(c.user).toLower());
+    }
+}
+
+TEST(CountryCategoriesTest, NamesAndFlags)
+{
+    EXPECT_EQ(CountryCategories::countryName("ke"), "Kenya");
+    EXPECT_EQ(CountryCategories::countryName("xk"), "XK");
+    EXPECT_EQ(CountryCategories::countryFlag("ke"), QString::fromUtf8("\xF0\x9F\x87\xB0\xF0\x9F\x87\xAA"));
+    EXPECT_EQ(CountryCategories::countryFlag("XK"), QString::fromUtf8("🌍"));
+    const auto list = CountryCategories::build(
+        {"KE"}, [](const QString&) { return 2; }, 2, "KE");
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].id, "ke");
+    EXPECT_EQ(list[1].flag, CountryCategories::countryFlag("KE"));
+    EXPECT_EQ(CountryCategories::build(
+                  {}, [](const QString&) { return 0; }, 0, "KE")
+                  .size(),
+              1);
+}
+
+TEST(LiveChannelGridModelTest, LoadsLogosOnlyOverHttp)
+{
+    const struct {
+        const char* logo;
+        const char* loadable;
+    } cases[] = {
+        {"http://img.test/a.png", "http://img.test/a.png"},
+        {"HTTPS://img.test/a.png", "https://img.test/a.png"},
+        {"file:///etc/passwd", ""},
+        {"qrc:/logo/app_icon.png", ""},
+        {"javascript:alert(1)", ""},
+        {"http://", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LiveChannelGridModel::loadableLogo(item("n", "http://x", {}, {}, c.logo)), c.loadable)
+            << c.logo;
+    EXPECT_EQ(LiveChannelGridModel::initials("bbc one"), "BB");
+    EXPECT_EQ(LiveChannelGridModel::initials("x"), "X");
+}
+
+TEST(LiveTVSearchTest, MatchesNamesIgnoringCase)
+{
+    const QList<Channel> channels{item("BBC One", "u"), item("Sky News", "u"), item("Ñu TV", "u")};
+    EXPECT_EQ(names(LiveTVTabController::search(channels, "NEWS")), (QStringList{"Sky News"}));
+    EXPECT_EQ(names(LiveTVTabController::search(channels, "ñu")), (QStringList{"Ñu TV"}));
+    EXPECT_EQ(LiveTVTabController::search(channels, "").size(), 3);
+    EXPECT_TRUE(LiveTVTabController::search(channels, "zzz").isEmpty());
+}
+
+class LiveTVControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { TVServices::configure(&source, {}); }
+    void TearDown() override { TVServices::configure(nullptr, {}); }
+
+    void loadAndWait(LiveTVTabController& controller)
+    {
+        controller.setSettleDelay(0);
+        controller.load();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller.loaded(); }, 2000));
+    }
+
+    FakeTVCatalog source;
+};
+
+TEST_F(LiveTVControllerTest, EmptyCatalogueStaysEmptyUntilReopened)
+{
+    LiveTVTabController controller;
+    loadAndWait(controller);
+    EXPECT_FALSE(controller.hasContent());
+    EXPECT_FALSE(controller.showLoading());
+    source.generate(10, {"KE"});
+    EXPECT_FALSE(controller.hasContent());
+    EXPECT_TRUE(controller.categoryList().isEmpty());
+}
+
+TEST_F(LiveTVControllerTest, OnlyOnDemandItemsGiveTheEmptyView)
+{
+    source.add("Film", "http://x/movie/1.mp4", "KE", "Movies");
+    source.add("Show", "http://x/series/2.mp4", "KE", "Series");
+    LiveTVTabController controller;
+    loadAndWait(controller);
+    EXPECT_FALSE(controller.hasContent());
+    EXPECT_EQ(controller.channels()->count(), 0);
+}
+
+TEST_F(LiveTVControllerTest, BuildsCategoriesAroundDefaultCountryAndFiltersTheGrid)
+{
+    source.generate(9, {"US", "KE", "KE"});
+    source.add("Movie", "http://x/movie/1.mp4", "KE", "Movies");
+    LiveTVTabController controller;
+    loadAndWait(controller);
+    EXPECT_EQ(controller.userCountryCode(), "KE");  // no country service answers
+    ASSERT_EQ(controller.categoryList().size(), 3);
+    EXPECT_EQ(controller.categoryList()[1].id, "ke");
+    EXPECT_EQ(controller.categoryList()[1].channelCount, 7);  // the movie counts for its country
+    EXPECT_EQ(controller.channels()->count(), 9);             // but not in "All Channels"
+
+    controller.selectCategory(2);
+    EXPECT_EQ(controller.channels()->count(), 3);
+    controller.selectCategory(7);  // ignored
+    EXPECT_EQ(controller.selectedIndex(), 2);
+
+    controller.setSearchText("channel 3");
+    EXPECT_EQ(names(controller.channels()->channels()), (QStringList{"Channel 3"}));
+    controller.setSearchText("nothing");
+    EXPECT_EQ(controller.channels()->count(), 0);
+    EXPECT_TRUE(controller.hasContent());  // the search never hides the browsing view
+
+    // Once loaded, the categories stay while the grid follows the catalogue.
+    controller.setSearchText("");
+    source.generate(4, {"FR"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.channels()->count() == 0; }, 2000));  // no "US" left
+    EXPECT_EQ(controller.categoryList().size(), 3);
+}
+
+TEST_F(LiveTVControllerTest, OpensThePlayerWithTheChannelRecord)
+{
+    source.generate(3);
+    LiveTVTabController controller;
+    loadAndWait(controller);
+    QSignalSpy spy(&TVServices::instance(), &TVServices::navigationRequested);
+    controller.openChannel(99);  // limited to the last tile
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "/player");
+    EXPECT_EQ(spy[0][1].value<Channel>().id(), "ch2");
+    controller.setSearchText("none");
+    controller.openChannel(0);
+    EXPECT_EQ(spy.size(), 1);  // no tiles, nothing opens
+}
+
+TEST_F(LiveTVControllerTest, LateSearchAnswerNeverOverwritesANewerOne)
+{
+    source.generate(int(LiveTVTabController::kSyncSearchLimit) * 8);
+    LiveTVTabController controller;
+    loadAndWait(controller);
+    QSignalSpy updated(&controller, &LiveTVTabController::gridUpdated);
+    controller.setSearchText("channel");    // slow: matches every item
+    controller.setSearchText("channel 7");  // newer
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updated.size() >= 1; }, 5000));
+    QTest::qWait(200);  // let any late answer arrive
+    EXPECT_EQ(updated.size(), 1);
+    const auto result = controller.channels()->channels();
+    ASSERT_FALSE(result.isEmpty());
+    for (const Channel& c : result)
+        EXPECT_TRUE(c.name().startsWith("Channel 7")) << c.name().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TVServicesTest, SignOutNavigatesOnlyAfterItSucceeded)
+{
+    FakeTVCatalog source;
+    source.generate(2);
+    bool fail = true;
+    QStringList went;
+    TVServices::configure(&source, {.go = [&](const QString& location, const QVariant&) { went << location; },
+                                    .signOut = [&]() -> QCoro::Task<> {
+                                        if (fail)
+                                            throw std::runtime_error("offline");
+                                        co_return;
+                                    }});
+    QSignalSpy failed(&TVServices::instance(), &TVServices::signOutFailed);
+    TVServices::instance().signOut();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, 1000));
+    EXPECT_TRUE(went.isEmpty());
+    EXPECT_EQ(source.clearRequests(), 1);  // the catalogue is cleared first, as before any sign-out
+
+    fail = false;
+    TVServices::instance().signOut();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return went.size() == 1; }, 1000));
+    EXPECT_EQ(went, QStringList{"/login"});
+    TVServices::configure(nullptr, {});
+}
+
+}  // namespace
