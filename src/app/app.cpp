@@ -1,14 +1,16 @@
 #include "app/app.h"
 
+#include "app/qml/root_instance.h"
+
 #include "core/config/build_settings.h"
 #include "core/logging/log.h"
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
 #include "data/datasources/local/local_storage.h"
-#include "platform/hosted/hosted_backend_client.h"
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/activity_tracker_service.h"
 #include "data/services/geolocation_service.h"
+#include "platform/hosted/hosted_backend_client.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/player_services.h"
 #include "presentation/player/wake_lock.h"
@@ -76,7 +78,10 @@ class MyApp::SplashSource final : public SplashEnvironment {
 public:
     explicit SplashSource(MyApp& app) : m_app(app) {}
 
-    QCoro::Task<> cleanupOrphanedSession() override { co_await ActivityTrackerService::instance().cleanupOrphanedSession(); }
+    QCoro::Task<> cleanupOrphanedSession() override
+    {
+        co_await ActivityTrackerService::instance().cleanupOrphanedSession();
+    }
     bool preferencesLoading() override { return m_app.preferencesProvider().isLoading(); }
     bool hasSeenWelcome() override { return m_app.preferencesProvider().hasSeenWelcome(); }
     bool requiresQRLogin() override
@@ -150,28 +155,27 @@ private:
     MyApp& m_app;
 };
 
-namespace {
-QPointer<MyApp> g_app;
-}
-
 void MyApp::setInstance(MyApp* app)
 {
-    g_app = app;
+    RootInstance<MyApp>::set(app);
 }
 
 MyApp* MyApp::create(QQmlEngine*, QJSEngine*)
 {
-    Q_ASSERT_X(g_app, "MyApp", "main creates the root before the window");
-    QQmlEngine::setObjectOwnership(g_app.data(), QQmlEngine::CppOwnership);
-    return g_app.data();
+    return RootInstance<MyApp>::forQml();
 }
 
 MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api, QObject* parent)
-    : QObject(parent), m_localStorage(localStorage), m_backend(backend), m_api(api),
+    : QObject(parent),
+      m_localStorage(localStorage),
+      m_backend(backend),
+      m_api(api),
       m_accounts(std::make_unique<SupabaseAuthRepository>(backend, api, ActivityTrackerService::instance())),
-      m_viewingTracker(std::make_unique<ViewingTracker>()), m_wakeLock(std::make_unique<ScreenSaverWakeLock>()),
+      m_viewingTracker(std::make_unique<ViewingTracker>()),
+      m_wakeLock(std::make_unique<ScreenSaverWakeLock>()),
       m_network(std::make_unique<QNetworkAccessManager>()),
-      m_geolocation(std::make_unique<GeolocationService>(*m_network, [&localStorage] { return localStorage.preferences(); }))
+      m_geolocation(std::make_unique<GeolocationService>(
+          *m_network, [&localStorage] { return localStorage.preferences(); }))
 {
     m_guardSource = std::make_unique<GuardSource>(*this);
     m_guard = std::make_unique<SignInGuard>(*m_guardSource);
@@ -205,7 +209,9 @@ MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiCl
         return user ? user->id : QString();
     };
     player.wakeLock = m_wakeLock.get();
-    player.replaceRoute = [this](const QString& path, const QVariant& extra) { m_router->replace(path, extra); };
+    player.replaceRoute = [this](const QString& path, const QVariant& extra) {
+        m_router->replace(path, extra);
+    };
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyApp::onApplicationStateChanged);
 }
@@ -404,7 +410,8 @@ NavigationStateService& MyApp::navigationState()
 PlayerStateService& MyApp::playerState()
 {
     if (!m_playerState)
-        m_playerState = std::make_unique<PlayerStateService>(m_localStorage.preferences(), m_localStorage.cipher());
+        m_playerState =
+            std::make_unique<PlayerStateService>(m_localStorage.preferences(), m_localStorage.cipher());
     return *m_playerState;
 }
 

@@ -49,7 +49,8 @@ public:
     static void setInstance(MyApp* app);
     static MyApp* create(QQmlEngine*, QJSEngine*);
 
-    MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api, QObject* parent = nullptr);
+    MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api,
+          QObject* parent = nullptr);
     ~MyApp() override;
 
     LocalStorage& localStorage() { return m_localStorage; }

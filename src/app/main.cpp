@@ -3,10 +3,10 @@
 #include "core/config/build_settings.h"
 #include "core/error/exceptions.h"
 #include "core/l10n/localization.h"
-#include "core/services/connectivity_service.h"
-#include "core/services/deep_link_service.h"
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
+#include "core/services/connectivity_service.h"
+#include "core/services/deep_link_service.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/services/activity_tracker_service.h"
 #include "data/services/geolocation_service.h"
@@ -20,12 +20,12 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
-#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <QCoro/QCoroTask>
@@ -45,8 +45,7 @@ namespace {
 using namespace zuvelo;
 
 // Runs one start-up step to its end; QCoro::waitFor cannot carry an exception out of a task.
-template <typename T>
-QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
+template <typename T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
 {
     try {
         co_await std::move(step);
@@ -58,7 +57,8 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
 
 // A development build may point at another local stack (tests start private ones on free
 // ports); a production build is configured with CMake options only.
-void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend, [[maybe_unused]] QString& apiBase)
+void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
+                               [[maybe_unused]] QString& apiBase)
 {
 #ifdef ZUVELO_DEV_OVERRIDES
     if (const QString url = qEnvironmentVariable("ZUVELO_BACKEND_URL"); !url.isEmpty())
@@ -136,9 +136,10 @@ int main(int argc, char* argv[])
     // Localisation first: every later text may need it. The choice is kept in the app's
     // settings file, since the preferences store opens later in the sequence.
     QSettings languageSettings;
-    Localization localization(QStringLiteral(":/translations"),
-                              {[&] { return languageSettings.value(QStringLiteral("language")).toString(); },
-                               [&](const QString& code) { languageSettings.setValue(QStringLiteral("language"), code); }});
+    Localization localization(
+        QStringLiteral(":/translations"),
+        {[&] { return languageSettings.value(QStringLiteral("language")).toString(); },
+         [&](const QString& code) { languageSettings.setValue(QStringLiteral("language"), code); }});
     if (!localization.initialize())
         return showStartupFailure(app, QStringLiteral("The translations could not be loaded."));
     qmlRegisterSingletonInstance("Zuvelo.L10n", 1, 0, "Localization", &localization);
@@ -162,8 +163,8 @@ int main(int argc, char* argv[])
         },
         apiBase);
     ActivityTrackerService::configure([network, api, &localStorage] {
-        return std::make_unique<ActivityTrackerService>(*api, *network,
-                                                        [&localStorage] { return localStorage.preferences(); });
+        return std::make_unique<ActivityTrackerService>(
+            *api, *network, [&localStorage] { return localStorage.preferences(); });
     });
     // The preferences store lives in the local storage, and the activity session keeps its
     // device fingerprint and session id there: open it before the session step.
@@ -171,9 +172,8 @@ int main(int argc, char* argv[])
         return showStartupFailure(app, *failure);
 
     bool restored = false;
-    if (const auto failure = QCoro::waitFor(failureOf([&]() -> QCoro::Task<> {
-            restored = co_await backend.auth().restoreSession();
-        }())))
+    if (const auto failure = QCoro::waitFor(
+            failureOf([&]() -> QCoro::Task<> { restored = co_await backend.auth().restoreSession(); }())))
         qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
     if (restored) {
         if (const auto user = backend.auth().currentUser()) {
@@ -188,22 +188,27 @@ int main(int argc, char* argv[])
     MyApp::setInstance(&root);
     // The TV layout, which a desktop always takes, over the root's catalogue and router.
     ChannelProviderCatalogSource tvCatalog(root.channelProvider());
-    TVServices::configure(&tvCatalog,
-                          {.push = [&root](const QString& l, const QVariant& e) { root.router().push(l, e); },
-                           .go = [&root](const QString& l, const QVariant& e) { root.router().go(l, e); },
-                           .signOut = [&root]() -> QCoro::Task<> { co_await root.signOut(); },
-                           .saveNavigationState =
-                               [&root](const QString& r, int i) { root.navigationState().saveNavigationState(r, i); },
-                           .userCountryCode = [&root] { return root.geolocation().getUserCountryCode(); }});
+    TVServices::configure(
+        &tvCatalog,
+        {.push = [&root](const QString& l, const QVariant& e) { root.router().push(l, e); },
+         .go = [&root](const QString& l, const QVariant& e) { root.router().go(l, e); },
+         .signOut = [&root]() -> QCoro::Task<> { co_await root.signOut(); },
+         .saveNavigationState = [&root](const QString& r,
+                                        int i) { root.navigationState().saveNavigationState(r, i); },
+         .userCountryCode = [&root] { return root.geolocation().getUserCountryCode(); }});
 
     auto& screens = ScreenRegistry::instance();
     for (const char* name : {"AdaptiveNavigationScreen", "ModernTVNavigationScreen"})
-        screens.add(QString::fromLatin1(name), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
-    screens.add(QStringLiteral("SplashScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
-    screens.add(QStringLiteral("UnifiedPlayerScreen"), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
-    for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen"})
         screens.add(QString::fromLatin1(name),
-                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
+                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
+    screens.add(QStringLiteral("SplashScreen"),
+                QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
+    screens.add(QStringLiteral("UnifiedPlayerScreen"),
+                QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
+    for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen"})
+        screens.add(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));  // where our static QML modules live

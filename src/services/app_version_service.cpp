@@ -48,9 +48,10 @@ std::optional<QString> optionalText(const QJsonObject& row, const char* key)
 }  // namespace
 
 AppVersionService::AppVersionService(RowReader reader, Installed installed, QString platform)
-    : m_reader(std::move(reader)), m_installed(std::move(installed)), m_platform(std::move(platform))
-{
-}
+    : m_reader(std::move(reader)),
+      m_installed(std::move(installed)),
+      m_platform(std::move(platform))
+{}
 
 AppVersionService::Installed AppVersionService::installedFromSettings()
 {
@@ -78,7 +79,8 @@ std::optional<VersionCheckResult> AppVersionService::decide(const Installed& ins
 
     qCDebug(lcApp) << "📋 Server requirements:";
     qCDebug(lcApp).noquote() << "   Min version:" << minVersion << QStringLiteral("(build %1)").arg(minBuild);
-    qCDebug(lcApp).noquote() << "   Latest version:" << latestVersion << QStringLiteral("(build %1)").arg(latestBuild);
+    qCDebug(lcApp).noquote() << "   Latest version:" << latestVersion
+                             << QStringLiteral("(build %1)").arg(latestBuild);
     qCDebug(lcApp).noquote() << "   Force update:" << (forceUpdate ? "true" : "false");
 
     auto result = [&](bool isRequired, const char* defaultMessage) {
@@ -107,7 +109,8 @@ QCoro::Task<std::optional<VersionCheckResult>> AppVersionService::checkVersion()
         bool ok = false;
         const int build = m_installed.buildNumber.toInt(&ok, 10);
         if (!ok)
-            throw std::runtime_error("build number is not a number: " + m_installed.buildNumber.toStdString());
+            throw std::runtime_error("build number is not a number: " +
+                                     m_installed.buildNumber.toStdString());
         qCDebug(lcApp).noquote() << "📱 Current app version:" << m_installed.versionName
                                  << QStringLiteral("(build %1)").arg(build);
         const auto row = co_await m_reader(m_platform);
@@ -122,7 +125,8 @@ QCoro::Task<std::optional<VersionCheckResult>> AppVersionService::checkVersion()
     }
 }
 
-std::optional<QString> AppVersionService::updateAddress(const VersionCheckResult& result, const QString& storeListing)
+std::optional<QString> AppVersionService::updateAddress(const VersionCheckResult& result,
+                                                        const QString& storeListing)
 {
     const QString address =
         result.downloadUrl && !result.downloadUrl->isEmpty() ? *result.downloadUrl : storeListing;

@@ -39,11 +39,13 @@ public:
     QCoro::Task<std::optional<VersionCheckResult>> checkVersion();
 
     // The decision for one row; throws when a required column is missing or of the wrong kind.
-    static std::optional<VersionCheckResult> decide(const Installed& installed, int build, const QJsonObject& row);
+    static std::optional<VersionCheckResult> decide(const Installed& installed, int build,
+                                                    const QJsonObject& row);
 
     // The address "Update Now" opens: the row's, else the store listing. Only https addresses
     // are opened; anything else gives none.
-    static std::optional<QString> updateAddress(const VersionCheckResult& result, const QString& storeListing);
+    static std::optional<QString> updateAddress(const VersionCheckResult& result,
+                                                const QString& storeListing);
 
 private:
     RowReader m_reader;

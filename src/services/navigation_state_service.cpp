@@ -24,7 +24,8 @@ void NavigationStateService::saveNavigationState(const QString& route, int tabIn
         m_prefs.set(kTimestamp, qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            m_clock->now().time_since_epoch())
                                            .count()));
-        qCDebug(lcApp).noquote() << QStringLiteral("📍 Navigation state saved: tab=%1, route=%2").arg(tabIndex).arg(route);
+        qCDebug(lcApp).noquote()
+            << QStringLiteral("📍 Navigation state saved: tab=%1, route=%2").arg(tabIndex).arg(route);
     } catch (const std::exception& e) {
         qCWarning(lcApp).noquote() << "❌ Failed to save navigation state:" << e.what();
     }

@@ -23,7 +23,9 @@ public:
     };
 
     explicit NavigationStateService(PreferencesStore prefs, const Clock& clock = Clock::system())
-        : m_prefs(std::move(prefs)), m_clock(&clock) {}
+        : m_prefs(std::move(prefs)),
+          m_clock(&clock)
+    {}
 
     void saveNavigationState(const QString& route, int tabIndex);
     // None when a key is missing or the state is 31 minutes old or more (then it is cleared).

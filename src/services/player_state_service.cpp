@@ -74,9 +74,9 @@ void PlayerStateService::savePlayerState(const QString& userId, const Channel& i
         m_prefs.set(kOwner, userId);
         m_prefs.set(kChannel, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
         m_prefs.set(kPosition, seconds);
-        m_prefs.set(kTimestamp,
-                    qint64(std::chrono::duration_cast<std::chrono::milliseconds>(m_clock->now().time_since_epoch())
-                               .count()));
+        m_prefs.set(kTimestamp, qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           m_clock->now().time_since_epoch())
+                                           .count()));
         qCDebug(lcPlayer).noquote() << QStringLiteral("💾 Player state saved: %1 at %2m %3s")
                                            .arg(item.name())
                                            .arg(seconds / 60)
@@ -110,7 +110,8 @@ std::optional<PlayerStateService::State> PlayerStateService::getLastPlayerState(
         fields.id = optionalText(json, "id").value_or(QString());
         fields.name = optionalText(json, "name").value_or(QStringLiteral("Unknown"));
         const auto url = optionalText(json, "url");
-        fields.url = url ? (ValueCipher::isEncrypted(*url) ? m_cipher->decrypt(*url, kChannel) : *url) : QString();
+        fields.url =
+            url ? (ValueCipher::isEncrypted(*url) ? m_cipher->decrypt(*url, kChannel) : *url) : QString();
         fields.logo = optionalText(json, "logo");
         fields.group = optionalText(json, "group");
         fields.contentType = parseContentType(optionalText(json, "content_type"));

@@ -31,7 +31,10 @@ public:
 
     PlayerStateService(PreferencesStore prefs, std::shared_ptr<const ValueCipher> cipher,
                        const Clock& clock = Clock::system())
-        : m_prefs(std::move(prefs)), m_cipher(std::move(cipher)), m_clock(&clock) {}
+        : m_prefs(std::move(prefs)),
+          m_cipher(std::move(cipher)),
+          m_clock(&clock)
+    {}
 
     void savePlayerState(const QString& userId, const Channel& item, double positionSeconds);
     // None when nothing is stored for this user, the save is 25 hours old or more (then it is

@@ -15,7 +15,7 @@
 template <typename T> struct TaskOutcome {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     std::optional<Value> value;
-    QString error; // the thrown error's text form when value is empty
+    QString error;  // the thrown error's text form when value is empty
 
     bool ok() const { return value.has_value(); }
 };

@@ -6,18 +6,13 @@
 set -euo pipefail
 app=$1 checker=$2 stack_env=$3 out=$4
 mkdir -p "$out"
-set -a; source "$stack_env"; set +a
+source "$(dirname "$0")/app_env.sh"
 # The provider's clips last a few seconds; give this run's live stream time to be photographed.
 media=$(dirname "$stack_env")/media
 ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x360:rate=25:duration=40" -f lavfi \
   -i "sine=frequency=440:duration=40" -c:v mpeg2video -q:v 6 -c:a mp2 -f mpegts "$out/live.ts.tmp"
 mv "$out/live.ts.tmp" "$media/live.ts"
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
-export ZUVELO_BACKEND_URL=$BACKEND_URL ZUVELO_ANON_KEY=$ANON_KEY ZUVELO_API_URL=$API_URL
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
 log=$out/live_tv.log
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   set -e

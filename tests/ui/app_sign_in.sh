@@ -5,12 +5,7 @@
 set -euo pipefail
 app=$1 checker=$2 stack_env=$3 out=$4
 mkdir -p "$out"
-set -a; source "$stack_env"; set +a
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
-export ZUVELO_BACKEND_URL=$BACKEND_URL ZUVELO_ANON_KEY=$ANON_KEY ZUVELO_API_URL=$API_URL
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+source "$(dirname "$0")/app_env.sh"
 log=$out/sign_in.log
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   set -e

@@ -8,7 +8,8 @@ namespace zuvelo {
 
 ScreenRegistry::ScreenRegistry()
 {
-    add(QString::fromLatin1(AppRouter::kErrorScreen), QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/ErrorPage.qml")));
+    add(QString::fromLatin1(AppRouter::kErrorScreen),
+        QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/ErrorPage.qml")));
 }
 
 ScreenRegistry& ScreenRegistry::instance()

@@ -1,5 +1,6 @@
 #include "app/router/app_router.h"
 
+#include "app/qml/root_instance.h"
 #include "app/router/route_args.h"
 #include "core/logging/log.h"
 #include "domain/entities/country.h"
@@ -9,7 +10,10 @@
 namespace zuvelo {
 namespace {
 
-QVariantMap none(const QVariant&) { return {}; }
+QVariantMap none(const QVariant&)
+{
+    return {};
+}
 
 QVariant orNull(const auto& optional)
 {
@@ -44,8 +48,7 @@ std::function<QVariantMap(const QVariant&)> textMap(QStringList required, QStrin
     };
 }
 
-template <typename T>
-std::function<QVariantMap(const QVariant&)> record(const char* property)
+template <typename T> std::function<QVariantMap(const QVariant&)> record(const char* property)
 {
     return [property](const QVariant& extra) {
         if (extra.metaType() != QMetaType::fromType<T>())
@@ -110,12 +113,10 @@ QList<Route> AppRouter::routeTable()
         {"/player", "player", "UnifiedPlayerScreen",
          [](const QVariant& extra) {
              const auto args = playerRouteArgs(extra);
-             return QVariantMap{{"channel", orNull(args.channel)},
-                                {"episode", orNull(args.episode)},
-                                {"series", orNull(args.series)},
-                                {"playbackType", int(args.playbackType)},
-                                {"guestMode", args.guestMode},
-                                {"startPosition", orNull(args.startPosition)}};
+             return QVariantMap{
+                 {"channel", orNull(args.channel)}, {"episode", orNull(args.episode)},
+                 {"series", orNull(args.series)},   {"playbackType", int(args.playbackType)},
+                 {"guestMode", args.guestMode},     {"startPosition", orNull(args.startPosition)}};
          }},
         {"/favorites", "favorites", "FavoritesScreen", none},
         {"/watch-history", "watch-history", "WatchHistoryScreen", none},
@@ -152,26 +153,21 @@ QList<Route> AppRouter::routeTable()
     };
 }
 
-namespace {
-QPointer<AppRouter> g_router;
-}
-
 void AppRouter::setInstance(AppRouter* router)
 {
-    g_router = router;
+    RootInstance<AppRouter>::set(router);
 }
 
 AppRouter* AppRouter::create(QQmlEngine*, QJSEngine*)
 {
-    Q_ASSERT_X(g_router, "AppRouter", "the root creates the router before QML asks for it");
-    QQmlEngine::setObjectOwnership(g_router.data(), QQmlEngine::CppOwnership);
-    return g_router.data();
+    return RootInstance<AppRouter>::forQml();
 }
 
 AppRouter::AppRouter(NavigationGuard* guard, QObject* parent)
-    : QObject(parent), m_guard(guard), m_routes(routeTable())
-{
-}
+    : QObject(parent),
+      m_guard(guard),
+      m_routes(routeTable())
+{}
 
 QString AppRouter::matchedLocation(const QString& address)
 {
@@ -208,7 +204,8 @@ QCoro::Task<AppRouter::Page> AppRouter::resolve(QString location, QVariant extra
             emit notice(redirect->message);
         if (++redirects > kRedirectLimit) {
             qCWarning(lcUi).noquote() << "❌ Too many redirects for" << requested;
-            co_return Page{location, QString::fromLatin1(kErrorScreen),
+            co_return Page{location,
+                           QString::fromLatin1(kErrorScreen),
                            {{"message", QStringLiteral("Too many redirects: ") + requested}}};
         }
         location = redirect->location;
@@ -217,7 +214,8 @@ QCoro::Task<AppRouter::Page> AppRouter::resolve(QString location, QVariant extra
 
     const Route* route = match(matchedLocation(location));
     if (!route)
-        co_return Page{location, QString::fromLatin1(kErrorScreen),
+        co_return Page{location,
+                       QString::fromLatin1(kErrorScreen),
                        {{"message", QStringLiteral("Page not found: ") + location}}};
     try {
         co_return Page{location, route->screen, route->build(extra)};

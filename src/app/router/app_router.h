@@ -66,8 +66,8 @@ public:
     enum class Mode { Push, ReplaceStack, ReplaceTop };
     Q_ENUM(Mode)
 
-    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});      // replaces the stack
-    Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});    // on top
+    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});       // replaces the stack
+    Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});     // on top
     Q_INVOKABLE void replace(const QString& location, const QVariant& extra = {});  // the top page only
 
     struct Page {

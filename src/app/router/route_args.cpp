@@ -5,8 +5,7 @@ namespace {
 
 // Series and Episode have no default value, which QVariant::value needs; the type is checked
 // before this is called.
-template <typename T>
-T stored(const QVariant& value)
+template <typename T> T stored(const QVariant& value)
 {
     return *static_cast<const T*>(value.constData());
 }

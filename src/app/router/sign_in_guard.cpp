@@ -78,8 +78,9 @@ QCoro::Task<std::optional<GuardAccount>> AuthCache::getOrFetch(QString userId, G
 bool SignInGuard::isPublic(const QString& location)
 {
     static const QStringList publicLocations{
-        "/",         "/onboarding", "/welcome", "/tv-welcome", "/tv-pairing",  "/qr-scanner",      "/guest",
-        "/register", "/login",      "/player",  "/explore",    "/contact-us", "/privacy-policy", "/terms-of-service"};
+        "/",           "/onboarding", "/welcome",        "/tv-welcome",      "/tv-pairing",
+        "/qr-scanner", "/guest",      "/register",       "/login",           "/player",
+        "/explore",    "/contact-us", "/privacy-policy", "/terms-of-service"};
     return publicLocations.contains(location);
 }
 
@@ -122,7 +123,8 @@ QCoro::Task<std::optional<Redirect>> SignInGuard::redirectFor(QString location)
                                           "and sign in again.")};
     }
 
-    const bool signInPage = location == QLatin1StringView("/login") || location == QLatin1StringView("/register");
+    const bool signInPage =
+        location == QLatin1StringView("/login") || location == QLatin1StringView("/register");
     if (!account) {
         qCDebug(lcAuth) << "⚠️ Account not found in database, but keeping Supabase session";
         if (signInPage)
@@ -140,8 +142,8 @@ QCoro::Task<std::optional<Redirect>> SignInGuard::redirectFor(QString location)
         co_return Redirect{QStringLiteral("/waiting-activation"), {}};
     }
     if (account->status == QLatin1StringView("active")) {
-        qCDebug(lcAuth).noquote() << "✅ User is active (credentials:" << (account->hasCredentials ? "true" : "false")
-                                  << ")";
+        qCDebug(lcAuth).noquote() << "✅ User is active (credentials:"
+                                  << (account->hasCredentials ? "true" : "false") << ")";
         if (signInPage || location == QLatin1StringView("/waiting-activation") ||
             location == QLatin1StringView("/guest")) {
             qCDebug(lcAuth).noquote() << "🚫 Redirecting active user to home from:" << location;
@@ -150,7 +152,8 @@ QCoro::Task<std::optional<Redirect>> SignInGuard::redirectFor(QString location)
         co_return std::nullopt;
     }
 
-    qCDebug(lcAuth).noquote() << "⚠️ Account status is" << account->status + QStringLiteral(", signing out");
+    qCDebug(lcAuth).noquote() << "⚠️ Account status is"
+                              << account->status + QStringLiteral(", signing out");
     try {
         co_await m_source.signOut();
         m_cache.clear();

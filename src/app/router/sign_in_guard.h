@@ -59,7 +59,9 @@ private:
 class SignInGuard final : public NavigationGuard {
 public:
     explicit SignInGuard(GuardAuthSource& source, const Clock& clock = Clock::system())
-        : m_source(source), m_cache(clock) {}
+        : m_source(source),
+          m_cache(clock)
+    {}
 
     static bool isPublic(const QString& location);
     QCoro::Task<std::optional<Redirect>> redirectFor(QString location) override;

@@ -16,15 +16,17 @@ namespace zuvelo {
 
 // A small LRU cache with an age limit. An entry expires a fixed time after its last put,
 // however often it is read in between.
-template <typename K, typename V>
-class MemoryCache {
+template <typename K, typename V> class MemoryCache {
 public:
     static constexpr std::size_t kDefaultMaxSize = 1000;
     static constexpr std::chrono::hours kDefaultTtl{6};
 
     explicit MemoryCache(const Clock& clock = Clock::system(), std::size_t maxSize = kDefaultMaxSize,
                          std::chrono::system_clock::duration ttl = kDefaultTtl)
-        : m_clock(&clock), m_maxSize(maxSize), m_ttl(ttl) {}
+        : m_clock(&clock),
+          m_maxSize(maxSize),
+          m_ttl(ttl)
+    {}
 
     std::size_t maxSize() const { return m_maxSize; }
     std::chrono::system_clock::duration ttl() const { return m_ttl; }

@@ -41,8 +41,7 @@ struct ParseFailure : Failure {
     explicit ParseFailure(QString message) : Failure(Kind::Parse, std::move(message)) {}
 };
 
-template <typename T>
-using Result = std::expected<T, Failure>;
+template <typename T> using Result = std::expected<T, Failure>;
 
 // The success value of an operation that answers nothing.
 struct Unit {};

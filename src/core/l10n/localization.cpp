@@ -38,10 +38,11 @@ void flatten(const QJsonObject& object, const QString& prefix, QHash<QString, QS
 }  // namespace
 
 Localization::Localization(QString translationsDir, Persistence persistence, QObject* parent)
-    : QObject(parent), m_dir(std::move(translationsDir)), m_persistence(std::move(persistence)),
+    : QObject(parent),
+      m_dir(std::move(translationsDir)),
+      m_persistence(std::move(persistence)),
       m_translator(std::make_unique<JsonTranslator>(*this))
-{
-}
+{}
 
 Localization::~Localization()
 {
@@ -116,7 +117,8 @@ QString Localization::text(const QString& key) const
 {
     if (const auto value = m_tables.value(m_language).value(key); !value.isEmpty())
         return value;
-    if (const auto value = m_tables.value(QString::fromLatin1(kFallbackLanguage)).value(key); !value.isEmpty())
+    if (const auto value = m_tables.value(QString::fromLatin1(kFallbackLanguage)).value(key);
+        !value.isEmpty())
         return value;
     return key;
 }

@@ -22,7 +22,7 @@ public:
     static constexpr auto kFallbackLanguage = "en";
 
     struct Persistence {
-        std::function<QString()> load;               // the saved choice, or empty
+        std::function<QString()> load;  // the saved choice, or empty
         std::function<void(const QString&)> save;
     };
 

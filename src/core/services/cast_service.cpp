@@ -13,9 +13,9 @@ CastService& CastService::instance()
 }
 
 CastService::CastService(std::unique_ptr<CastSender> sender, QObject* parent)
-    : QObject(parent), m_sender(std::move(sender))
-{
-}
+    : QObject(parent),
+      m_sender(std::move(sender))
+{}
 
 CastService::~CastService() = default;
 

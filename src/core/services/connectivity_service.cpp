@@ -41,11 +41,16 @@ public:
         if (info->reachability() == R::Disconnected)
             return {QStringLiteral("none")};
         switch (info->transportMedium()) {
-        case T::Ethernet: return {QStringLiteral("ethernet")};
-        case T::WiFi: return {QStringLiteral("wifi")};
-        case T::Cellular: return {QStringLiteral("mobile")};
-        case T::Bluetooth: return {QStringLiteral("bluetooth")};
-        default: return {QStringLiteral("other")};
+        case T::Ethernet:
+            return {QStringLiteral("ethernet")};
+        case T::WiFi:
+            return {QStringLiteral("wifi")};
+        case T::Cellular:
+            return {QStringLiteral("mobile")};
+        case T::Bluetooth:
+            return {QStringLiteral("bluetooth")};
+        default:
+            return {QStringLiteral("other")};
         }
     }
 };
@@ -55,23 +60,26 @@ public:
 ConnectivityService::Options ConnectivityService::defaultOptions()
 {
     Options options;
-    for (const QString& address : QString::fromUtf8(settings::kConnectivityProbes).split(u',', Qt::SkipEmptyParts))
+    for (const QString& address :
+         QString::fromUtf8(settings::kConnectivityProbes).split(u',', Qt::SkipEmptyParts))
         options.endpoints << QUrl(address.trimmed());
     return options;
 }
 
 ConnectivityService& ConnectivityService::instance()
 {
-    static auto* service = new ConnectivityService(std::make_unique<PlatformNetworkTypes>(), defaultOptions());
+    static auto* service =
+        new ConnectivityService(std::make_unique<PlatformNetworkTypes>(), defaultOptions());
     return *service;
 }
 
 ConnectivityService::ConnectivityService(std::unique_ptr<NetworkTypesSource> source, Options options,
                                          QObject* parent)
-    : QObject(parent), m_source(std::move(source)), m_options(std::move(options)),
+    : QObject(parent),
+      m_source(std::move(source)),
+      m_options(std::move(options)),
       m_network(new QNetworkAccessManager(this))
-{
-}
+{}
 
 ConnectivityService::~ConnectivityService() = default;
 
@@ -134,7 +142,8 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
     if (reachable)
         qCDebug(lcNetwork) << "✅ Internet connection available";
     else
-        qCDebug(lcNetwork).noquote() << "❌ No internet connection (network:" << (networkUp ? "true" : "false") << ")";
+        qCDebug(lcNetwork).noquote() << "❌ No internet connection (network:" << (networkUp ? "true" : "false")
+                                     << ")";
 }
 
 QCoro::Task<bool> ConnectivityService::_checkInternetAccess()

@@ -35,9 +35,9 @@ class ConnectivityService : public QObject {
 
 public:
     struct Options {
-        QList<QUrl> endpoints;                                // tried in order
-        std::chrono::milliseconds requestTimeout{3000};      // per HEAD request
-        std::chrono::milliseconds probeTimeout{5000};        // the whole probe
+        QList<QUrl> endpoints;                           // tried in order
+        std::chrono::milliseconds requestTimeout{3000};  // per HEAD request
+        std::chrono::milliseconds probeTimeout{5000};    // the whole probe
     };
 
     // The process-wide instance, created on first use with the platform source and the

@@ -18,9 +18,10 @@ DeepLinkService& DeepLinkService::instance()
 }
 
 DeepLinkService::DeepLinkService(QString serverName, QString apiHost, QObject* parent)
-    : QObject(parent), m_serverName(std::move(serverName)), m_apiHost(std::move(apiHost))
-{
-}
+    : QObject(parent),
+      m_serverName(std::move(serverName)),
+      m_apiHost(std::move(apiHost))
+{}
 
 DeepLinkService::~DeepLinkService()
 {
@@ -37,7 +38,8 @@ QString DeepLinkService::initialLinkFrom(const QStringList& arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (argument.startsWith(QLatin1StringView("zuvelo://")) || argument.startsWith(QLatin1StringView("https://")))
+        if (argument.startsWith(QLatin1StringView("zuvelo://")) ||
+            argument.startsWith(QLatin1StringView("https://")))
             return argument;
     }
     return {};
@@ -90,7 +92,8 @@ void DeepLinkService::handleDeepLink(const QString& link)
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid())
         return;
-    const bool appLink = url.scheme() == QLatin1StringView("zuvelo") && url.host() == QLatin1StringView("tv-pair");
+    const bool appLink =
+        url.scheme() == QLatin1StringView("zuvelo") && url.host() == QLatin1StringView("tv-pair");
     const bool webLink = url.scheme() == QLatin1StringView("https") && !m_apiHost.isEmpty() &&
                          url.host() == m_apiHost && url.path() == QLatin1StringView("/tv-pair");
     if (!appLink && !webLink)

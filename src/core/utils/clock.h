@@ -19,8 +19,7 @@ public:
 // A clock that only moves when told to.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(TimePoint start = TimePoint{std::chrono::seconds{1'700'000'000}})
-        : m_now(start) {}
+    explicit ManualClock(TimePoint start = TimePoint{std::chrono::seconds{1'700'000'000}}) : m_now(start) {}
     TimePoint now() const override { return m_now; }
     void advance(std::chrono::system_clock::duration d) { m_now += d; }
     void set(TimePoint t) { m_now = t; }

@@ -23,11 +23,13 @@ QString GeolocationService::defaultBaseUrl()
     return QString::fromUtf8(settings::kIpGeoUrl);
 }
 
-GeolocationService::GeolocationService(QNetworkAccessManager& network, Preferences preferences, QString geoBaseUrl,
-                                       std::chrono::milliseconds timeout)
-    : m_network(network), m_preferences(std::move(preferences)), m_baseUrl(std::move(geoBaseUrl)), m_timeout(timeout)
-{
-}
+GeolocationService::GeolocationService(QNetworkAccessManager& network, Preferences preferences,
+                                       QString geoBaseUrl, std::chrono::milliseconds timeout)
+    : m_network(network),
+      m_preferences(std::move(preferences)),
+      m_baseUrl(std::move(geoBaseUrl)),
+      m_timeout(timeout)
+{}
 
 QCoro::Task<std::optional<QString>> GeolocationService::getUserCountryCode()
 {
@@ -68,13 +70,14 @@ QCoro::Task<std::optional<QString>> GeolocationService::lookUp()
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError && status == 0) {
-        qCWarning(lcNetwork).noquote() << "❌ Failed to fetch country from API:" << reply->errorString()
-                                       << reply->error();
+        qCWarning(lcNetwork).noquote()
+            << "❌ Failed to fetch country from API:" << reply->errorString() << reply->error();
         co_return std::nullopt;
     }
     const QByteArray body = reply->readAll();
     if (status != 200) {
-        qCWarning(lcNetwork).noquote() << "❌ Geolocation API error:" << status << QString::fromUtf8(body.left(200));
+        qCWarning(lcNetwork).noquote()
+            << "❌ Geolocation API error:" << status << QString::fromUtf8(body.left(200));
         co_return std::nullopt;
     }
     const QJsonObject json = QJsonDocument::fromJson(body).object();

@@ -21,7 +21,8 @@ public:
     using Preferences = std::function<PreferencesStore()>;
 
     // geoBaseUrl: the IP-geolocation service; its "/json/" answers the caller's country.
-    GeolocationService(QNetworkAccessManager& network, Preferences preferences, QString geoBaseUrl = defaultBaseUrl(),
+    GeolocationService(QNetworkAccessManager& network, Preferences preferences,
+                       QString geoBaseUrl = defaultBaseUrl(),
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     static QString defaultBaseUrl();

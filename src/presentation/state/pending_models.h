@@ -34,7 +34,9 @@ class ProfileProvider : public QObject {
     Q_OBJECT
 public:
     explicit ProfileProvider(ProfileRepository& repository, QObject* parent = nullptr)
-        : QObject(parent), m_repository(repository) {}
+        : QObject(parent),
+          m_repository(repository)
+    {}
 
 private:
     ProfileRepository& m_repository;

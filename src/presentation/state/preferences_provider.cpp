@@ -7,7 +7,8 @@
 namespace zuvelo {
 
 PreferencesProvider::PreferencesProvider(std::optional<PreferencesStore> prefs, QObject* parent)
-    : QObject(parent), m_prefs(std::move(prefs))
+    : QObject(parent),
+      m_prefs(std::move(prefs))
 {
     // Listeners connect after construction; the load reports on the next turn of the loop.
     QTimer::singleShot(0, this, &PreferencesProvider::load);

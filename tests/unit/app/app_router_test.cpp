@@ -69,7 +69,8 @@ TEST(AppRouter, PathParameterMatchesAndTheRecordDecides)
     const auto page = resolve(router, "/country/us", QVariant::fromValue(country));
     EXPECT_EQ(page.screen, QStringLiteral("CountryDetailScreen"));
     EXPECT_EQ(page.properties.value("country").value<Country>().countryCode, QStringLiteral("FR"));
-    EXPECT_EQ(resolve(router, "/country/us", QStringLiteral("FR")).screen, QString::fromLatin1(AppRouter::kErrorScreen));
+    EXPECT_EQ(resolve(router, "/country/us", QStringLiteral("FR")).screen,
+              QString::fromLatin1(AppRouter::kErrorScreen));
 }
 
 TEST(AppRouter, ExtrasFollowEachRouteContract)
@@ -77,15 +78,18 @@ TEST(AppRouter, ExtrasFollowEachRouteContract)
     AppRouter router(nullptr);
     EXPECT_EQ(resolve(router, "/auth/welcome").properties.value("email"), QStringLiteral("User"));
     EXPECT_TRUE(resolve(router, "/home").properties.isEmpty());
-    EXPECT_EQ(resolve(router, "/home", QVariantMap{{"initialTabIndex", 2}}).properties.value("initialTabIndex"), 2);
+    EXPECT_EQ(
+        resolve(router, "/home", QVariantMap{{"initialTabIndex", 2}}).properties.value("initialTabIndex"), 2);
     const auto otp = resolve(router, "/auth/verify-otp", QVariantMap{{"email", "a@b.c"}});
     EXPECT_EQ(otp.properties.value("flow"), QStringLiteral("signup"));
-    const auto password = resolve(router, "/auth/setup-password", QVariantMap{{"email", "a@b.c"}, {"otpCode", "123456"}});
+    const auto password =
+        resolve(router, "/auth/setup-password", QVariantMap{{"email", "a@b.c"}, {"otpCode", "123456"}});
     EXPECT_EQ(password.screen, QStringLiteral("PasswordSetupScreen"));
     EXPECT_FALSE(password.properties.contains("otpCode"));
     EXPECT_EQ(resolve(router, "/auth/setup-password", QVariantMap{{"email", "a@b.c"}}).screen,
               QString::fromLatin1(AppRouter::kErrorScreen));
-    const auto explore = resolve(router, "/explore", QVariantMap{{"channels", QVariant::fromValue(QList<Channel>{})}});
+    const auto explore =
+        resolve(router, "/explore", QVariantMap{{"channels", QVariant::fromValue(QList<Channel>{})}});
     EXPECT_EQ(explore.properties.value("initialIndex"), 0);
     const auto category = categoryRouteArgs(QStringLiteral("Sports"));
     EXPECT_EQ(category.categoryName, QStringLiteral("Sports"));
@@ -123,7 +127,8 @@ TEST(PlayerRoute, RecordAndMapForms)
     ASSERT_TRUE(series.channel);
     EXPECT_EQ(series.channel->id(), QStringLiteral("1"));
     EXPECT_EQ(playerRouteArgs(QVariant::fromValue(channel(std::nullopt))).playbackType, PlaybackType::movie);
-    EXPECT_EQ(playerRouteArgs(QVariant::fromValue(channel(ContentType::live))).playbackType, PlaybackType::live);
+    EXPECT_EQ(playerRouteArgs(QVariant::fromValue(channel(ContentType::live))).playbackType,
+              PlaybackType::live);
 
     const auto resumed = playerRouteArgs(QVariantMap{{"type", "movie"}, {"startPosition", 754}});
     EXPECT_FALSE(resumed.guestMode);

@@ -80,15 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
     Locations, GuardTable,
     ::testing::Values(
         // Signed out: public paths and the sign-in flow are open, the rest leads to the guest home.
-        Case{nullptr, "/home", "/guest"}, Case{nullptr, "/settings", "/guest"}, Case{nullptr, "/player", nullptr},
-        Case{nullptr, "/explore", nullptr}, Case{nullptr, "/auth/verify-otp", nullptr},
-        Case{nullptr, "/auth/no-such-page", nullptr}, Case{nullptr, "/guest", nullptr},
+        Case{nullptr, "/home", "/guest"}, Case{nullptr, "/settings", "/guest"},
+        Case{nullptr, "/player", nullptr}, Case{nullptr, "/explore", nullptr},
+        Case{nullptr, "/auth/verify-otp", nullptr}, Case{nullptr, "/auth/no-such-page", nullptr},
+        Case{nullptr, "/guest", nullptr},
         // Pending accounts wait for activation.
         Case{"pending", "/home", "/waiting-activation"}, Case{"pending", "/waiting-activation", nullptr},
         Case{"pending", "/auth/setup-password", nullptr},
         // Active accounts leave the sign-in pages for the home.
-        Case{"active", "/login", "/home"}, Case{"active", "/register", "/home"}, Case{"active", "/guest", "/home"},
-        Case{"active", "/waiting-activation", "/home"}, Case{"active", "/home", nullptr},
+        Case{"active", "/login", "/home"}, Case{"active", "/register", "/home"},
+        Case{"active", "/guest", "/home"}, Case{"active", "/waiting-activation", "/home"},
+        Case{"active", "/home", nullptr},
         // A session without an account row keeps its session.
         Case{"", "/register", "/home"}, Case{"", "/home", nullptr}));
 

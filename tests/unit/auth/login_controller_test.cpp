@@ -1,5 +1,7 @@
 #include "presentation/screens/auth/login_controller.h"
 
+#include "support/test_accounts.h"
+
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -13,18 +15,6 @@ using namespace std::chrono_literals;
 using namespace zuvelo;
 
 namespace {
-
-UserAccount account(const char* status, QDateTime createdAt)
-{
-    UserAccount::Fields fields;
-    fields.id = QStringLiteral("u1");
-    fields.authId = fields.id;
-    fields.email = QStringLiteral("a@b.c");
-    fields.name = QStringLiteral("A");
-    fields.status = QString::fromLatin1(status);
-    fields.createdAt = createdAt;
-    return UserAccount(fields);
-}
 
 TEST(LoginController, ValidatesOnlyWhatItMustAndBothAtOnce)
 {
@@ -44,7 +34,7 @@ TEST(LoginController, ValidatesOnlyWhatItMustAndBothAtOnce)
     LoginController controller(
         [&](QString, QString) -> QCoro::Task<UserAccount> {
             ++calls;
-            co_return account("active", QDateTime::currentDateTimeUtc());
+            co_return testAccount("active", QDateTime::currentDateTimeUtc());
         },
         [](const QString&, const QVariant&) {});
     for (const Case& c : cases) {
@@ -60,27 +50,26 @@ TEST(LoginController, AccountStateDecidesTheDestination)
 {
     ManualClock clock;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count(), Qt::UTC);
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch()).count(),
+        Qt::UTC);
     struct Case {
         const char* status;
         QDateTime created;
         const char* location;
     };
     const Case cases[] = {
-        {"active", now.addSecs(-(5 * 60 + 59)), "/auth/welcome"},
-        {"active", now.addSecs(-6 * 60), "/home"},
+        {"active", now.addSecs(-(5 * 60 + 59)), "/auth/welcome"}, {"active", now.addSecs(-6 * 60), "/home"},
         {"active", now.addSecs(3600), "/auth/welcome"},  // a clock ahead of ours: a new account
-        {"pending", now.addDays(-100), "/waiting-activation"},
-        {"Active", now.addDays(-100), ""},
+        {"pending", now.addDays(-100), "/waiting-activation"},    {"Active", now.addDays(-100), ""},
     };
     for (const Case& c : cases) {
-        const auto destination = LoginController::destinationFor(account(c.status, c.created), clock);
+        const auto destination = LoginController::destinationFor(testAccount(c.status, c.created), clock);
         EXPECT_EQ(destination.location, QString::fromLatin1(c.location)) << c.status;
         if (destination.location == QLatin1StringView("/auth/welcome")) {
             EXPECT_EQ(destination.extra.toMap().value("email"), QStringLiteral("a@b.c"));
         }
     }
-    EXPECT_EQ(LoginController::destinationFor(account("Active", now), clock).message,
+    EXPECT_EQ(LoginController::destinationFor(testAccount("Active", now), clock).message,
               QStringLiteral("Account status: Active. Please contact support."));
 }
 
@@ -119,7 +108,7 @@ TEST(LoginController, LeavingDuringTheCallChangesNothing)
             QTimer timer;
             timer.start(50ms);
             co_await timer;
-            co_return account("active", QDateTime::currentDateTimeUtc().addDays(-9));
+            co_return testAccount("active", QDateTime::currentDateTimeUtc().addDays(-9));
         },
         [&](const QString&, const QVariant&) { ++navigations; });
     controller->submit(QStringLiteral("a@b.c"), QStringLiteral("pw"));

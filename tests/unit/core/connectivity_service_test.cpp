@@ -48,9 +48,10 @@ public:
                     continue;  // accept and stay silent
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, this] {
                     socket->readAll();
-                    socket->write(QStringLiteral("HTTP/1.1 %1 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
-                                      .arg(m_status)
-                                      .toLatin1());
+                    socket->write(
+                        QStringLiteral("HTTP/1.1 %1 X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+                            .arg(m_status)
+                            .toLatin1());
                     socket->disconnectFromHost();
                 });
             }

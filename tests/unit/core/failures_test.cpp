@@ -28,7 +28,10 @@ TEST(Exceptions, NestedCauseKeepsBothOperationTextsOuterFirst)
     } catch (const std::exception& outer) {
         text = errorText(outer);
     }
-    EXPECT_EQ(text, QStringLiteral("CacheException: Failed to add favorite: CacheException: Failed to get favorites: disk gone"));
+    EXPECT_EQ(
+        text,
+        QStringLiteral(
+            "CacheException: Failed to add favorite: CacheException: Failed to get favorites: disk gone"));
 }
 
 TEST(Failures, KindTravelsThroughTheResultAndOnlyMessagesCompare)

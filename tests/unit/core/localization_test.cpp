@@ -86,7 +86,8 @@ TEST(Translations, ShippedFilesCoverEveryLanguageAndEveryEnglishKey)
         const auto table = Localization::readFile(root + code + QStringLiteral(".json"), &error);
         EXPECT_TRUE(error.isEmpty()) << code.toStdString() << ": " << error.toStdString();
         for (auto it = english.begin(); it != english.end(); ++it)
-            EXPECT_FALSE(table.value(it.key()).isEmpty()) << code.toStdString() << " lacks " << it.key().toStdString();
+            EXPECT_FALSE(table.value(it.key()).isEmpty())
+                << code.toStdString() << " lacks " << it.key().toStdString();
     }
 }
 

@@ -10,7 +10,10 @@ using zuvelo::MemoryCache;
 
 namespace {
 
-QString key(int i) { return QStringLiteral("k%1").arg(i); }
+QString key(int i)
+{
+    return QStringLiteral("k%1").arg(i);
+}
 
 TEST(MemoryCache, EvictsLeastRecentlyUsedPastTheLimitAndLogsIt)
 {

@@ -19,13 +19,13 @@ TEST(DeepLinkService, RecognisesOnlyPairingLinksWithACode)
     QStringList codes;
     service.onTVPairRequest = [&](const QString& code) { codes << code; };
     const char* links[] = {
-        "zuvelo://tv-pair?code=ABC123",                      // yes
-        "https://api.zuvelo.example/tv-pair?code=XYZ789",    // yes
-        "zuvelo://settings?code=NOPE",                       // another host
-        "https://evil.example/tv-pair?code=NOPE",            // another host
-        "https://api.zuvelo.example/tv-pair/?code=NOPE",     // trailing slash
-        "http://api.zuvelo.example/tv-pair?code=NOPE",       // not https
-        "zuvelo://tv-pair",                                  // no code
+        "zuvelo://tv-pair?code=ABC123",                    // yes
+        "https://api.zuvelo.example/tv-pair?code=XYZ789",  // yes
+        "zuvelo://settings?code=NOPE",                     // another host
+        "https://evil.example/tv-pair?code=NOPE",          // another host
+        "https://api.zuvelo.example/tv-pair/?code=NOPE",   // trailing slash
+        "http://api.zuvelo.example/tv-pair?code=NOPE",     // not https
+        "zuvelo://tv-pair",                                // no code
         "%%%not a link",
     };
     for (const char* link : links)
@@ -43,12 +43,14 @@ TEST(DeepLinkService, StartLinkAndLinksFromALaterStartReachTheCallback)
     DeepLinkService service(name, {});
     QStringList codes;
     service.onTVPairRequest = [&](const QString& code) { codes << code; };
-    const QString startLink = DeepLinkService::initialLinkFrom(
-        {QStringLiteral("zuvelo"), QStringLiteral("--verbose"), QStringLiteral("zuvelo://tv-pair?code=FIRST")});
+    const QString startLink =
+        DeepLinkService::initialLinkFrom({QStringLiteral("zuvelo"), QStringLiteral("--verbose"),
+                                          QStringLiteral("zuvelo://tv-pair?code=FIRST")});
     QCoro::waitFor(service.initialize(startLink));
     EXPECT_EQ(codes, QStringList{QStringLiteral("FIRST")});
 
-    ASSERT_TRUE(DeepLinkService::forwardToRunningInstance(name, QStringLiteral("zuvelo://tv-pair?code=SECOND")));
+    ASSERT_TRUE(
+        DeepLinkService::forwardToRunningInstance(name, QStringLiteral("zuvelo://tv-pair?code=SECOND")));
     QEventLoop loop;
     QTimer::singleShot(2000, &loop, &QEventLoop::quit);
     QTimer poll;

@@ -33,18 +33,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Authorization: Bearer abc.def-ghi", "Authorization: Bearer ***"},
         Case{R"({"access_token":"tok","refresh_token":"r1","user":{}})",
              R"({"access_token":"***","refresh_token":"***","user":{}})"},
-        Case{"token?grant_type=refresh_token&refresh_token=r-1", "token?grant_type=refresh_token&refresh_token=***"},
+        Case{"token?grant_type=refresh_token&refresh_token=r-1",
+             "token?grant_type=refresh_token&refresh_token=***"},
         Case{"key eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.sig_-1 end", "key *** end"},
         // Texts without secrets pass unchanged, including near misses.
         Case{"http://p.tv/live/index.html", "http://p.tv/live/index.html"},
         Case{"✅ Loaded 200 channels from /series/ list", "✅ Loaded 200 channels from /series/ list"},
-        Case{"https://api.example/rest/v1/users?select=*&id=eq.42", "https://api.example/rest/v1/users?select=*&id=eq.42"},
+        Case{"https://api.example/rest/v1/users?select=*&id=eq.42",
+             "https://api.example/rest/v1/users?select=*&id=eq.42"},
         Case{"", ""}));
 
 TEST(RedactingHandler, LogLinesReachSinksMasked)
 {
     LogCapture log;
-    qCDebug(lcNetwork) << "🌐 GET" << "http://p.tv/live/alice/s3cret/1.ts";
+    qCDebug(lcNetwork) << "🌐 GET"
+                       << "http://p.tv/live/alice/s3cret/1.ts";
     EXPECT_FALSE(log.all().contains(QStringLiteral("s3cret")));
     EXPECT_TRUE(log.contains(QStringLiteral("/live/***/***/1.ts")));
 }

@@ -53,29 +53,39 @@ TEST_P(VersionDecision, FollowsTheRowsBuildNumbers)
     EXPECT_EQ(result->latestVersion, QStringLiteral("2.0"));
 }
 
-constexpr auto kBase = R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50)";
+constexpr auto kBase =
+    R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50)";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VersionDecision,
     ::testing::Values(
-        Case{"40", R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50})",
-             true, true, "This version is no longer supported. Please update to continue using the app."},
         Case{"40",
-             R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50,"update_message":"Go"})",
-             true, true, "Go"},
-        Case{"45",
-             R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50,"force_update":true})",
-             true, true, "A critical update is available. Please update to continue."},
-        Case{"45",
-             R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50,"force_update":null})",
-             true, false, "A new version is available with improvements and bug fixes."},
-        Case{"50", R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50})",
+             R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50})",
+             true, true, "This version is no longer supported. Please update to continue using the app."},
+        Case{
+            "40",
+            R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50,"update_message":"Go"})",
+            true, true, "Go"},
+        Case{
+            "45",
+            R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50,"force_update":true})",
+            true, true, "A critical update is available. Please update to continue."},
+        Case{
+            "45",
+            R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50,"force_update":null})",
+            true, false, "A new version is available with improvements and bug fixes."},
+        Case{"50",
+             R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":50})",
              false, false, ""},
         // A broken row fails the check, which shows nothing.
-        Case{"45", R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":null})",
-             false, false, ""},
-        Case{"45", R"({"min_version":"1.0","min_build_number":"41","latest_version":"2.0","latest_build_number":50})",
-             false, false, ""}));
+        Case{
+            "45",
+            R"({"min_version":"1.0","min_build_number":41,"latest_version":"2.0","latest_build_number":null})",
+            false, false, ""},
+        Case{
+            "45",
+            R"({"min_version":"1.0","min_build_number":"41","latest_version":"2.0","latest_build_number":50})",
+            false, false, ""}));
 
 TEST(AppVersionService, NoRowOrBadBuildOrFailingQueryShowsNothing)
 {
@@ -83,7 +93,8 @@ TEST(AppVersionService, NoRowOrBadBuildOrFailingQueryShowsNothing)
     LogCapture log;
     EXPECT_FALSE(check("45", std::nullopt, &platform));
     EXPECT_EQ(platform, QStringLiteral("linux"));
-    EXPECT_TRUE(log.contains(QStringLiteral("⚠️ No version info found in database, allowing app to run")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("⚠️ No version info found in database, allowing app to run")));
     EXPECT_FALSE(check("4x", row(kBase)));
 
     AppVersionService failing(
@@ -105,7 +116,8 @@ TEST(AppVersionService, UpdateAddressPrefersTheRowAndOpensOnlyHttps)
     EXPECT_EQ(AppVersionService::updateAddress(result, store), store);
     result.downloadUrl = QStringLiteral("https://cdn.example/zuvelo.exe");
     EXPECT_EQ(AppVersionService::updateAddress(result, store), *result.downloadUrl);
-    for (const char* unsafe : {"file:///etc/passwd", "http://cdn.example/z.exe", "javascript:alert(1)", "zuvelo://x"}) {
+    for (const char* unsafe :
+         {"file:///etc/passwd", "http://cdn.example/z.exe", "javascript:alert(1)", "zuvelo://x"}) {
         result.downloadUrl = QString::fromLatin1(unsafe);
         EXPECT_EQ(AppVersionService::updateAddress(result, store), std::nullopt) << unsafe;
     }

@@ -29,8 +29,9 @@ protected:
 
     std::optional<QString> country()
     {
-        GeolocationService service(network, [this] { return store.preferences(); },
-                                   QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        GeolocationService service(
+            network, [this] { return store.preferences(); },
+            QStringLiteral("http://127.0.0.1:%1/").arg(port));
         return QCoro::waitFor(service.getUserCountryCode());
     }
 
@@ -73,8 +74,9 @@ TEST_F(Geolocation, RefusalsAndOddRepliesGiveNoneAndStoreNothing)
 
 TEST_F(Geolocation, BrokenPreferencesGiveNone)
 {
-    GeolocationService service(network, []() -> PreferencesStore { throw std::runtime_error("closed"); },
-                               QStringLiteral("http://127.0.0.1:%1").arg(port));
+    GeolocationService service(
+        network, []() -> PreferencesStore { throw std::runtime_error("closed"); },
+        QStringLiteral("http://127.0.0.1:%1").arg(port));
     EXPECT_EQ(QCoro::waitFor(service.getUserCountryCode()), std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/screens/splash/splash_controller.h"
 
 #include "support/log_capture.h"
+#include "support/test_accounts.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -13,22 +14,6 @@ using namespace std::chrono_literals;
 using namespace zuvelo;
 
 namespace {
-
-UserAccount account(const char* status, bool credentials)
-{
-    UserAccount::Fields fields;
-    fields.id = QStringLiteral("u1");
-    fields.authId = fields.id;
-    fields.email = QStringLiteral("a@b.c");
-    fields.name = QStringLiteral("A");
-    fields.status = QString::fromLatin1(status);
-    if (credentials) {
-        UserCredentials::Fields creds;
-        creds.m3uUrl = QStringLiteral("http://p.tv/get.php?username=u&password=p");
-        fields.credentials = UserCredentials(creds);
-    }
-    return UserAccount(fields);
-}
 
 class FakeEnvironment final : public SplashEnvironment {
 public:
@@ -115,14 +100,15 @@ Outcome run(FakeEnvironment& env)
 {
     Outcome outcome;
     QElapsedTimer clock;
-    SplashController controller(env,
-                                [&](const QString& location, const QVariant& extra) {
-                                    outcome.location = location;
-                                    outcome.extra = extra;
-                                    outcome.elapsedMs = clock.elapsed();
-                                    ++outcome.navigations;
-                                },
-                                fast());
+    SplashController controller(
+        env,
+        [&](const QString& location, const QVariant& extra) {
+            outcome.location = location;
+            outcome.extra = extra;
+            outcome.elapsedMs = clock.elapsed();
+            ++outcome.navigations;
+        },
+        fast());
     clock.start();
     QCoro::waitFor(controller.initializeApp());
     return outcome;
@@ -152,10 +138,10 @@ TEST(SplashController, AccountStatusDecides)
     env.session = true;
     EXPECT_EQ(run(env).location, QStringLiteral("/home"));  // no account row: keeps the session
 
-    env.account = account("pending", true);
+    env.account = testAccount("pending", QDateTime::currentDateTimeUtc(), true);
     EXPECT_EQ(run(env).location, QStringLiteral("/waiting-activation"));
 
-    env.account = account("expired", true);
+    env.account = testAccount("expired", QDateTime::currentDateTimeUtc(), true);
     env.signOutFails = true;
     EXPECT_EQ(run(env).location, QStringLiteral("/guest"));
     EXPECT_EQ(env.signOuts, 1);
@@ -169,7 +155,7 @@ TEST(SplashController, RecentPlaybackResumesThePlayer)
 {
     FakeEnvironment env;
     env.session = true;
-    env.account = account("active", true);
+    env.account = testAccount("active", QDateTime::currentDateTimeUtc(), true);
     env.recentlyWatching = true;
     ChannelFields fields;
     fields.id = QStringLiteral("9");
@@ -189,7 +175,7 @@ TEST(SplashController, CacheHitGoesHomeWithTheRestoredTabThenRefreshes)
 {
     FakeEnvironment env;
     env.session = true;
-    env.account = account("active", true);
+    env.account = testAccount("active", QDateTime::currentDateTimeUtc(), true);
     env.cacheHit = true;
     env.tab = 2;
     const auto outcome = run(env);
@@ -205,7 +191,7 @@ TEST(SplashController, CacheMissWaitsForFirstItemsOrErrorOrTimeOut)
 {
     FakeEnvironment env;
     env.session = true;
-    env.account = account("active", true);
+    env.account = testAccount("active", QDateTime::currentDateTimeUtc(), true);
     LogCapture log;
 
     env.itemsArriveAfter = 300ms;  // later than the minimum display time
@@ -217,25 +203,27 @@ TEST(SplashController, CacheMissWaitsForFirstItemsOrErrorOrTimeOut)
 
     FakeEnvironment broken;
     broken.session = true;
-    broken.account = account("active", true);
+    broken.account = testAccount("active", QDateTime::currentDateTimeUtc(), true);
     broken.errorAfterLoad = QStringLiteral("boom");
     LogCapture brokenLog;
     EXPECT_EQ(run(broken).location, QStringLiteral("/home"));
-    EXPECT_TRUE(brokenLog.contains(QStringLiteral("⚠️ Splash: Content loading had error, navigating anyway")));
+    EXPECT_TRUE(
+        brokenLog.contains(QStringLiteral("⚠️ Splash: Content loading had error, navigating anyway")));
 
     FakeEnvironment silent;
     silent.session = true;
-    silent.account = account("active", true);
+    silent.account = testAccount("active", QDateTime::currentDateTimeUtc(), true);
     LogCapture silentLog;
     EXPECT_EQ(run(silent).location, QStringLiteral("/home"));
-    EXPECT_TRUE(silentLog.contains(QStringLiteral("⚠️ Splash: Content wait timed out after 30s, navigating anyway")));
+    EXPECT_TRUE(silentLog.contains(
+        QStringLiteral("⚠️ Splash: Content wait timed out after 30s, navigating anyway")));
 }
 
 TEST(SplashController, ActiveWithoutCredentialsGoesHomeAtOnce)
 {
     FakeEnvironment env;
     env.session = true;
-    env.account = account("active", false);
+    env.account = testAccount("active", QDateTime::currentDateTimeUtc(), false);
     EXPECT_EQ(run(env).location, QStringLiteral("/home"));
 }
 
@@ -243,7 +231,8 @@ TEST(SplashController, DestroyedDuringTheWaitNavigatesNowhere)
 {
     FakeEnvironment env;
     int navigations = 0;
-    auto* controller = new SplashController(env, [&](const QString&, const QVariant&) { ++navigations; }, fast());
+    auto* controller = new SplashController(
+        env, [&](const QString&, const QVariant&) { ++navigations; }, fast());
     auto task = controller->initializeApp();
     QTimer::singleShot(50ms, controller, [controller] { delete controller; });
     QEventLoop loop;

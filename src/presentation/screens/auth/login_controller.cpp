@@ -25,20 +25,21 @@ void LoginController::configure(SignIn signIn, Go go)
 }
 
 LoginController::LoginController(SignIn signIn, Go go, const Clock& clock, QObject* parent)
-    : QObject(parent), m_signIn(std::move(signIn)), m_go(std::move(go)), m_clock(&clock)
-{
-}
+    : QObject(parent),
+      m_signIn(std::move(signIn)),
+      m_go(std::move(go)),
+      m_clock(&clock)
+{}
 
 LoginController::LoginController(QObject* parent)
     : LoginController(configuration().signIn, configuration().go, Clock::system(), parent)
-{
-}
+{}
 
 bool LoginController::validate(const QString& email, const QString& password)
 {
-    m_emailError = email.trimmed().isEmpty()   ? QStringLiteral("Please enter your email")
-                   : !email.contains(u'@')     ? QStringLiteral("Please enter a valid email")
-                                               : QString();
+    m_emailError = email.trimmed().isEmpty() ? QStringLiteral("Please enter your email")
+                   : !email.contains(u'@')   ? QStringLiteral("Please enter a valid email")
+                                             : QString();
     m_passwordError = password.isEmpty() ? QStringLiteral("Please enter your password") : QString();
     emit validationChanged();
     return m_emailError.isEmpty() && m_passwordError.isEmpty();
@@ -79,8 +80,9 @@ LoginController::Destination LoginController::destinationFor(const UserAccount& 
 
 QString LoginController::failureText(const QString& error)
 {
-    return QStringLiteral("Login failed: ") +
-           (error.contains(QLatin1StringView("Invalid")) ? QStringLiteral("Invalid email or password") : redact(error));
+    return QStringLiteral("Login failed: ") + (error.contains(QLatin1StringView("Invalid"))
+                                                   ? QStringLiteral("Invalid email or password")
+                                                   : redact(error));
 }
 
 QCoro::Task<> LoginController::handleLogin(QString email, QString password)

@@ -27,7 +27,9 @@ void SplashController::configure(SplashEnvironment* environment, Go go, Timings 
 }
 
 SplashController::SplashController(QObject* parent)
-    : QObject(parent), m_env(configuration().environment), m_go(configuration().go),
+    : QObject(parent),
+      m_env(configuration().environment),
+      m_go(configuration().go),
       m_timings(configuration().timings)
 {
     startTextRotation();
@@ -46,7 +48,10 @@ void SplashController::start()
 }
 
 SplashController::SplashController(SplashEnvironment& environment, Go go, Timings timings, QObject* parent)
-    : QObject(parent), m_env(&environment), m_go(std::move(go)), m_timings(timings)
+    : QObject(parent),
+      m_env(&environment),
+      m_go(std::move(go)),
+      m_timings(timings)
 {
     startTextRotation();
 }
@@ -103,7 +108,8 @@ QCoro::Task<> SplashController::ensureMinimumDisplayTime()
                                    .arg(minimum.count())
                                    .arg(remaining.count());
     if (remaining.count() > 0) {
-        qCDebug(lcUi).noquote() << QStringLiteral("⏳ Waiting %1ms before navigation...").arg(remaining.count());
+        qCDebug(lcUi).noquote()
+            << QStringLiteral("⏳ Waiting %1ms before navigation...").arg(remaining.count());
         co_await waitFor(remaining);
     }
 }
@@ -148,9 +154,10 @@ QCoro::Task<> SplashController::initializeApp()
         m_qrLogin = m_env->requiresQRLogin();
         signedIn = m_env->hasSession();
         if (!signedIn) {
-            qCDebug(lcUi).noquote() << "📺 Platform Detection (no user): requiresQRLogin="
-                                           + QString::fromLatin1(m_qrLogin ? "true" : "false") + QStringLiteral(", isDesktop=")
-                                           + QString::fromLatin1(m_env->isDesktopPlatform() ? "true" : "false");
+            qCDebug(lcUi).noquote() << "📺 Platform Detection (no user): requiresQRLogin=" +
+                                           QString::fromLatin1(m_qrLogin ? "true" : "false") +
+                                           QStringLiteral(", isDesktop=") +
+                                           QString::fromLatin1(m_env->isDesktopPlatform() ? "true" : "false");
             co_await ensureMinimumDisplayTime();
             if (!self)
                 co_return;
@@ -206,14 +213,16 @@ QCoro::Task<> SplashController::initializeApp()
                                                    .arg(last->channel.name())
                                                    .arg(last->positionSeconds / 60);
                     const auto type = last->channel.contentType();
-                    const QVariant kind = !type || *type == ContentType::live ? QVariant(QStringLiteral("live"))
-                                          : *type == ContentType::vod      ? QVariant(QStringLiteral("movie"))
-                                                                           : QVariant(QStringLiteral("episode"));
+                    const QVariant kind = !type || *type == ContentType::live
+                                              ? QVariant(QStringLiteral("live"))
+                                          : *type == ContentType::vod ? QVariant(QStringLiteral("movie"))
+                                                                      : QVariant(QStringLiteral("episode"));
                     co_await ensureMinimumDisplayTime();
                     if (self)
-                        go(QStringLiteral("/player"), QVariantMap{{QStringLiteral("channel"), QVariant::fromValue(last->channel)},
-                                                                  {QStringLiteral("type"), kind},
-                                                                  {QStringLiteral("startPosition"), last->positionSeconds}});
+                        go(QStringLiteral("/player"),
+                           QVariantMap{{QStringLiteral("channel"), QVariant::fromValue(last->channel)},
+                                       {QStringLiteral("type"), kind},
+                                       {QStringLiteral("startPosition"), last->positionSeconds}});
                     co_return;
                 }
             }
@@ -223,7 +232,8 @@ QCoro::Task<> SplashController::initializeApp()
                 co_return;
             }
             qCDebug(lcUi).noquote() << "👤 Splash: loading content for account" << account->id();
-            const bool hit = co_await m_env->loadFromCacheOnly(account->credentials()->m3uUrl(), account->id());
+            const bool hit =
+                co_await m_env->loadFromCacheOnly(account->credentials()->m3uUrl(), account->id());
             if (!self)
                 co_return;
             qCDebug(lcUi) << "🔄 Splash: Cache result =" << hit;
@@ -238,7 +248,8 @@ QCoro::Task<> SplashController::initializeApp()
             co_await m_env->smartLoadUserContent();
             if (!self)
                 co_return;
-            for (int j = 0; m_env->loadedItemCount() == 0 && !m_env->loadError() && j < m_timings.contentPolls; ++j) {
+            for (int j = 0;
+                 m_env->loadedItemCount() == 0 && !m_env->loadError() && j < m_timings.contentPolls; ++j) {
                 if (j % 25 == 0)
                     qCDebug(lcUi).noquote()
                         << QStringLiteral("⏳ Splash: Waiting for initial content... (%1ms)").arg(j * 200);
@@ -247,8 +258,9 @@ QCoro::Task<> SplashController::initializeApp()
                     co_return;
             }
             if (m_env->loadedItemCount() > 0)
-                qCDebug(lcUi).noquote() << QStringLiteral("✅ Splash: Content ready (%1 items), navigating to home")
-                                               .arg(m_env->loadedItemCount());
+                qCDebug(lcUi).noquote()
+                    << QStringLiteral("✅ Splash: Content ready (%1 items), navigating to home")
+                           .arg(m_env->loadedItemCount());
             else if (!m_env->loadError())
                 qCWarning(lcUi) << "⚠️ Splash: Content wait timed out after 30s, navigating anyway";
             else
