@@ -31,10 +31,10 @@ QString typeText(const QVariant& value)
 
 }  // namespace
 
-PlayerRouteArgs playerRouteArgs(const QVariant& extra)
+PlayerRequest playerRouteArgs(const QVariant& extra)
 {
     static constexpr auto kError = "Invalid player route parameters";
-    PlayerRouteArgs args;
+    PlayerRequest args;
     if (extra.metaType() == QMetaType::fromType<Channel>()) {
         const auto channel = extra.value<Channel>();
         args.channel = channel;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "core/enums/playback_type.h"
-#include "domain/entities/channel.h"
-#include "domain/entities/episode.h"
-#include "domain/entities/series.h"
+#include "presentation/player/player_request.h"
 
 #include <QVariant>
 
@@ -20,19 +17,9 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// What the player route hands its screen.
-struct PlayerRouteArgs {
-    std::optional<Channel> channel;
-    std::optional<Episode> episode;
-    std::optional<Series> series;
-    PlaybackType playbackType = PlaybackType::live;
-    bool guestMode = false;
-    std::optional<int> startPosition;  // whole seconds
-};
-
 // A Channel record, or a map with "type", "channel", "episode", "series", "guestMode" and
 // "startPosition"; anything else raises "Invalid player route parameters".
-PlayerRouteArgs playerRouteArgs(const QVariant& extra);
+PlayerRequest playerRouteArgs(const QVariant& extra);
 
 struct CategoryRouteArgs {
     QString categoryName;

@@ -4,6 +4,7 @@
 #include "domain/entities/channel.h"
 #include "domain/entities/episode.h"
 #include "domain/entities/series.h"
+#include "presentation/player/player_request.h"
 #include "presentation/player/player_services.h"
 
 #include <QObject>
@@ -17,15 +18,6 @@
 
 namespace zuvelo {
 
-// What one player screen plays: the "/player" route's properties.
-struct PlayerRequest {
-    std::optional<Channel> channel;
-    std::optional<Episode> episode;
-    std::optional<Series> series;
-    PlaybackType playbackType = PlaybackType::live;
-    bool guestMode = false;
-    std::optional<int> startPosition;  // whole seconds; only a value above zero counts
-};
 
 // The logic of UnifiedPlayerScreen: resolves the stream, reads the autoplay setting, reports the
 // viewing, restores and keeps the watch position (saved every progressInterval and when the
