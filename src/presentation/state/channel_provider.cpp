@@ -6,7 +6,6 @@
 #include "core/utils/string_hash.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
-#include "data/services/chunked_m3u_parser_service.h"
 #include "data/repositories/channel_repository.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/services/catalogue_downloader.h"
@@ -44,15 +43,9 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, QObject* parent)
 {}
 
 ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices services, QObject* parent)
-    : ChannelProvider(storage, std::move(services), ChunkedLoadingOptions{}, parent)
-{}
-
-ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices services,
-                                 ChunkedLoadingOptions chunked, QObject* parent)
     : QObject(parent),
       m_storage(storage),
-      m_services(std::move(services)),
-      m_chunkedLoadingManager(std::make_unique<ChunkedLoadingManager>(storage, std::move(chunked)))
+      m_services(std::move(services))
 {
     if (!m_services.clock)
         m_services.clock = &Clock::system();
@@ -165,11 +158,6 @@ void ChannelProvider::clearChannels()
         m_downloader->cancel(m_downloadUserId);
         m_downloadUserId.clear();
     }
-    if (!m_chunkedReleased) {
-        m_chunkedReleased = true;
-        m_chunkedReleaseWaiters.resumeAll();
-    }
-    ++m_chunkedRunId;  // a chunked load still delivering stops at its next step
     setChannels({});
     m_hierarchicalSeries.clear();
     m_moviesIndex = m_index;
@@ -233,7 +221,7 @@ ChannelProvider::pageSource(ListKind kind) const
     return {m_index, &m_index->series()};
 }
 
-void ChannelProvider::initializePagination(ListKind kind, bool notify)
+void ChannelProvider::initializePagination(ListKind kind)
 {
     if (kind == ListKind::movies)
         m_moviesIndex = m_index;
@@ -242,23 +230,7 @@ void ChannelProvider::initializePagination(ListKind kind, bool notify)
     list.page = 0;
     list.model.setItems(index->slice(*positions, 0, kPageSize));
     list.hasMore = positions->size() > std::size_t(kPageSize);
-    if (notify)
-        emit changed();
-}
-
-void ChannelProvider::refreshPagesQuietly()
-{
-    for (const ListKind kind : {ListKind::live, ListKind::movies, ListKind::series}) {
-        PagedList& list = paged(kind);
-        if (list.page == 0) {
-            initializePagination(kind, false);
-            continue;
-        }
-        if (kind == ListKind::movies)
-            m_moviesIndex = m_index;
-        const auto [index, positions] = pageSource(kind);
-        list.hasMore = qsizetype(positions->size()) > qsizetype(list.page + 1) * kPageSize;
-    }
+    emit changed();
 }
 
 void ChannelProvider::loadMore(ListKind kind)
@@ -636,11 +608,6 @@ QCoro::Task<void> ChannelProvider::downloadAndCachePlaylist(QString userId, User
         const std::optional<XtreamCodes> codes =
             credentials.hasM3u() ? XtreamApiService::convertM3uUrlToXtream(*credentials.m3uUrl())
                                  : credentials.xtreamCodes();
-        if (!codes && credentials.hasM3u()) {
-            // A plain playlist address: no player API to download from, so it is parsed.
-            co_await loadM3uPlaylist(userId, *credentials.m3uUrl());
-            co_return;
-        }
         if (!codes)
             throw LoadError(QStringLiteral("No valid credentials found"));
         const QString hash = hashPlaylistUrl(credentials.m3uUrl().value_or(QString()));
@@ -711,130 +678,6 @@ void ChannelProvider::onDownloadProgress(const QString& userId, const QString& m
     m_loadingMessage = message;
     m_loadingProgress = fraction;
     throttledNotifyListeners();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Chunked M3U road
-
-QCoro::Task<void> ChannelProvider::loadChannelsChunked(QString userId, QString playlistUrl)
-{
-    QPointer<ChannelProvider> self(this);
-    const quint64 run = ++m_chunkedRunId;
-    if (!m_chunkedReleased)
-        m_chunkedReleaseWaiters.resumeAll();  // a caller of the superseded load goes on
-    m_chunkedReleased = false;
-    const auto release = [this, run] {
-        if (run == m_chunkedRunId && !m_chunkedReleased) {
-            m_chunkedReleased = true;
-            m_chunkedReleaseWaiters.resumeAll();
-        }
-    };
-    m_isLoading = true;
-    m_error.reset();
-    emit changed();
-
-    std::optional<QList<Channel>> delivered;
-    auto onChunk = [&delivered](const QList<Channel>& items) { delivered = items; };
-    auto onStatus = [this, self, run](const QString& text) {
-        if (!self || run != m_chunkedRunId)
-            return;
-        m_loadingMessage = text;
-        throttledNotifyListeners();
-    };
-    std::unique_ptr<ChunkedLoad> load =
-        m_chunkedLoadingManager->smartLoadPlaylist(playlistUrl, onChunk, onStatus, userId);
-
-    bool first = true;
-    std::optional<QString> failure;
-    try {
-        while (true) {
-            std::optional<ChunkedLoadResult> step = co_await load->next();
-            if (!self || run != m_chunkedRunId)
-                co_return;  // cleared or superseded: the parse stops with the load
-            if (delivered) {
-                QList<Channel> items = std::move(*delivered);
-                delivered.reset();
-                co_await publishChannels(items);  // the index of a large list is built off the UI thread
-                if (!self || run != m_chunkedRunId)
-                    co_return;
-                if (first) {
-                    first = false;
-                    m_isLoading = false;
-                }
-                refreshPagesQuietly();
-                throttledNotifyListeners();
-                release();
-            }
-            if (!step)
-                break;
-            const double percent =
-                step->totalCount < 1 ? 0.0 : double(step->processedCount) * 100.0 / double(step->totalCount);
-            qCDebug(lcCatalog).noquote() << "📊 Chunked load:" << QString::number(percent, 'f', 1) + QLatin1Char('%')
-                                         << m_channels.size() << "items";
-            if (step->isComplete) {
-                co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels);
-                if (!self || run != m_chunkedRunId)
-                    co_return;
-            }
-        }
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
-        failure = QStringLiteral(
-            "Failed to load content from M3U playlist. Please check your internet connection and try again.");
-    }
-    if (!self || run != m_chunkedRunId)
-        co_return;
-    if (!failure) {
-        co_await afterCatalogueLoaded(false);
-        if (!self || run != m_chunkedRunId)
-            co_return;
-    }
-    m_error = failure;  // items already delivered stay
-    m_isLoading = false;
-    emit changed();
-    release();
-}
-
-QCoro::Task<void> ChannelProvider::loadM3uPlaylist(QString userId, QString playlistUrl)
-{
-    QPointer<ChannelProvider> self(this);
-    QCoro::Task<void> running = loadChannelsChunked(std::move(userId), std::move(playlistUrl));
-    Q_UNUSED(running);  // runs on by itself after the first chunk
-    if (!m_chunkedReleased)
-        co_await m_chunkedReleaseWaiters.wait();
-}
-
-QCoro::Task<void> ChannelProvider::cacheChunkedCatalogue(QString userId, QString playlistUrl,
-                                                         QList<Channel> items)
-{
-    QPointer<ChannelProvider> self(this);
-    const QString hash = hashPlaylistUrl(playlistUrl);
-    DownloadProgress::Fields progress;
-    for (const Channel& item : items) {
-        if (item.contentType() == ContentType::vod)
-            ++progress.downloadedVod;
-        else
-            ++progress.downloadedLive;
-    }
-    progress.expectedLive = progress.downloadedLive;
-    progress.expectedVod = progress.downloadedVod;
-    progress.status = DownloadStatus::complete;
-    progress.lastUpdated = localNow(*m_services.clock);
-    PendingDownload complete{CacheMetadata(hash, progress.lastUpdated, QLatin1StringView(CacheMetadata::kVersion),
-                                           DownloadProgress(progress)),
-                             items, {}};
-    try {
-        // One transaction: a complete catalogue replaces the cached one, or nothing changes.
-        co_await m_cache->commitDownload(userId, std::move(complete));
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "⚠️ Could not cache the parsed playlist:" << zuvelo::errorText(e);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_loadedPlaylistHash = hash;
-    m_services.memoryCache->put(memoryCacheKey(userId), std::any(items));
-    qCDebug(lcCatalog) << "✅ Parsed playlist cached:" << items.size() << "items";
 }
 
 void ChannelProvider::startBackgroundSync()
