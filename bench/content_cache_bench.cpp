@@ -86,14 +86,25 @@ void BM_ContentCache200k_SimdjsonBareParse(benchmark::State& state)
 }
 BENCHMARK(BM_ContentCache200k_SimdjsonBareParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The two parts of a load: reading the stored text out of the database, and decoding it.
+// The two parts of a load: reading the stored texts out of the database (on one connection), and
+// decoding them.
 void BM_ContentCache200k_ReadStoredText(benchmark::State& state)
 {
     CacheFixture fixture;
     BoxStore store(fixture.dir.filePath(QStringLiteral("data")));
     const Box box = store.box(QLatin1StringView(LocalCacheService::kChannelsBox));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(box.getRaw(QStringLiteral("user")));
+    const qsizetype pieces = (kCacheItems + kChannelCachePieceItems - 1) / kChannelCachePieceItems;
+    for (auto _ : state) {
+        for (qsizetype i = -1; i < pieces; ++i) {
+            QByteArray text;
+            const QString user = QStringLiteral("user");
+            box.readRawInto(i < 0 ? user : channelCachePieceKey(user, i), [&](qsizetype size) {
+                text.resize(size + qsizetype(simdjson::SIMDJSON_PADDING));
+                return text.data();
+            });
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
 }
 BENCHMARK(BM_ContentCache200k_ReadStoredText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

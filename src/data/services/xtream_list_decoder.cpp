@@ -1,6 +1,7 @@
 #include "data/services/xtream_list_decoder.h"
 
 #include "core/logging/log.h"
+#include "data/services/json_array_pieces.h"
 #include "data/services/parallel_slices.h"
 #include "domain/entities/channel_builder.h"
 
@@ -637,28 +638,43 @@ bool isRefusal(dom::element root)
     return field.text == "0" || field.text == "false";
 }
 
+// Reads rows into Channel records, keeping its scratch from row to row.
+class RowReader {
+public:
+    RowReader(XtreamListKind kind, const XtreamStreamBase& base) : m_mapper(kind, base) {}
+
+    // None for a row that is not an object: it carries nothing to map.
+    std::optional<Channel> read(dom::element element)
+    {
+        dom::object object;
+        if (element.get_object().get(object) != simdjson::SUCCESS)
+            return std::nullopt;
+        m_row.fill(Field{});
+        m_arena.reset();
+        for (const dom::key_value_pair entry : object) {
+            const Key key = keyOf(entry.key);
+            if (key != Key::count)
+                readField(entry.value, m_row[std::size_t(key)], m_arena);
+        }
+        return m_mapper.map(m_row);
+    }
+
+private:
+    RowMapper m_mapper;
+    Arena m_arena;
+    std::array<Field, std::size_t(Key::count)> m_row;
+};
+
 // Maps rows [begin, end) into the same places of out; a row that is not an object stays empty.
 // Slices run on several threads: the parsed document is read-only by then and each slice writes
 // only its own places.
 void mapRange(XtreamListKind kind, const XtreamStreamBase& base, const std::vector<dom::element>& rows,
               std::size_t begin, std::size_t end, QList<Channel>& out)
 {
-    RowMapper mapper(kind, base);
-    Arena arena;
-    std::array<Field, std::size_t(Key::count)> row;
-    for (std::size_t i = begin; i < end; ++i) {
-        dom::object object;
-        if (rows[i].get_object().get(object) != simdjson::SUCCESS)
-            continue;  // a row that is not an object carries nothing to map
-        row.fill(Field{});
-        arena.reset();
-        for (const dom::key_value_pair entry : object) {
-            const Key key = keyOf(entry.key);
-            if (key != Key::count)
-                readField(entry.value, row[std::size_t(key)], arena);
-        }
-        out[qsizetype(i)] = mapper.map(row);
-    }
+    RowReader reader(kind, base);
+    for (std::size_t i = begin; i < end; ++i)
+        if (auto channel = reader.read(rows[i]))
+            out[qsizetype(i)] = std::move(*channel);
 }
 
 QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base,
@@ -669,6 +685,24 @@ QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base,
                 [&](std::size_t begin, std::size_t end) { mapRange(kind, base, rows, begin, end, out); });
     out.removeIf([](const Channel& channel) { return channel.allocationSize() == 0; });
     return out;
+}
+
+// A large list body parsed and mapped in pieces on several threads; none when it cannot be cut or
+// a piece does not parse, and the body then takes the whole-document road.
+std::optional<QList<Channel>> decodeInPieces(XtreamListKind kind, const QByteArray& body,
+                                             const XtreamStreamBase& base)
+{
+    constexpr std::size_t kMinPieceBytes = 1024 * 1024;
+    // Large documents leave large buffers; a worker thread should not keep them.
+    constexpr std::size_t kKeepParsersUpTo = 64u * 1024 * 1024;
+    return JsonArrayPieces::map<Channel>(std::string_view(body.constData(), std::size_t(body.size())),
+                                         kMinPieceBytes, kKeepParsersUpTo,
+                                         [&](dom::array rows, QList<Channel>& out) {
+                                             RowReader reader(kind, base);
+                                             for (const dom::element row : rows)
+                                                 if (auto channel = reader.read(row))
+                                                     out.append(std::move(*channel));
+                                         });
 }
 
 Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base, bool& refused)
@@ -738,6 +772,9 @@ ContentType contentTypeOf(XtreamListKind kind)
 
 QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const XtreamStreamBase& base)
 {
+    // The usual case, a well-formed list, parses in pieces; simdjson checks the UTF-8 there.
+    if (auto channels = decodeInPieces(kind, body, base))
+        return std::move(*channels);
     const char* label = xtreamListLabel(kind);
     // Malformed UTF-8 is replaced, not rejected: one bad name must not cost the whole list.
     if (!simdjson::validate_utf8(body.constData(), std::size_t(body.size())))

@@ -3,6 +3,8 @@
 #include "platform/storage/sqlite_connection.h"
 #include "platform/storage/storage_error.h"
 
+#include <sqlite3.h>
+
 namespace zuvelo {
 
 namespace {
@@ -12,7 +14,7 @@ QByteArray sqlFor(const char* pattern, const QByteArray& table)
     return QByteArray(pattern).replace("%T", table);
 }
 
-} // namespace
+}  // namespace
 
 Box::Box(std::shared_ptr<SqliteConnection> connection, QString name)
     : m_connection(std::move(connection)),
@@ -21,6 +23,8 @@ Box::Box(std::shared_ptr<SqliteConnection> connection, QString name)
     // The name was checked against [a-z_]+ by BoxStore, so it is safe to place in SQL.
     const QByteArray table = tableName().toLatin1();
     m_getSql = sqlFor("SELECT value FROM %T WHERE key = ?1", table);
+    m_rowSql = sqlFor("SELECT rowid FROM %T WHERE key = ?1", table);
+    m_containsSql = sqlFor("SELECT 1 FROM %T WHERE key = ?1", table);
     m_putSql = sqlFor("INSERT INTO %T (key, value) VALUES (?1, ?2) "
                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                       table);
@@ -38,7 +42,10 @@ QString Box::tableName() const
 
 bool Box::contains(const QString& key) const
 {
-    return getRaw(key).has_value();
+    // Only the key's index entry: a catalogue-sized value is never read to answer this.
+    auto query = m_connection->statement(m_containsSql);
+    query.bind(1, key);
+    return query.next();
 }
 
 qint64 Box::count() const
@@ -56,6 +63,31 @@ std::optional<QByteArray> Box::getRaw(const QString& key) const
     qsizetype size = 0;
     const char* data = query.utf8(0, &size);
     return QByteArray(data, size);
+}
+
+bool Box::readRawInto(const QString& key, const std::function<char*(qsizetype size)>& place) const
+{
+    // The row lookup stays stepped while the value is read, so both see one snapshot.
+    auto query = m_connection->statement(m_rowSql);
+    query.bind(1, key);
+    if (!query.next())
+        return false;
+    const QByteArray table = tableName().toLatin1();
+    sqlite3_blob* blob = nullptr;
+    const int opened = sqlite3_blob_open(m_connection->handle(), "main", table.constData(), "value",
+                                         query.integer(0), 0, &blob);
+    if (opened != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        m_connection->fail(opened, "open a stored value");
+    }
+    const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> closer(blob, sqlite3_blob_close);
+    const int size = sqlite3_blob_bytes(blob);
+    char* target = place(size);
+    if (size > 0) {
+        if (const int read = sqlite3_blob_read(blob, target, size, 0); read != SQLITE_OK)
+            m_connection->fail(read, "read a stored value");
+    }
+    return true;
 }
 
 std::optional<QJsonDocument> Box::getJson(const QString& key) const
@@ -150,4 +182,4 @@ void Box::forEach(const std::function<void(const QString& key, QByteArrayView js
     }
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo

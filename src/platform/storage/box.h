@@ -36,6 +36,11 @@ public:
 
     // The stored JSON text, none when the key is absent.
     std::optional<QByteArray> getRaw(const QString& key) const;
+    // Reads the stored text straight into memory the caller provides, without an intermediate
+    // copy (for catalogue-sized values): place(size) returns where the size bytes go, and may
+    // leave room after them (a parser's padding). False, and place is not called, when the key
+    // is absent.
+    bool readRawInto(const QString& key, const std::function<char*(qsizetype size)>& place) const;
     // The stored value parsed; throws StorageError when the stored text is not a JSON object or
     // array.
     std::optional<QJsonDocument> getJson(const QString& key) const;
@@ -65,7 +70,8 @@ private:
     std::shared_ptr<SqliteConnection> m_connection;
     QString m_name;
     // Statement texts built once from the checked name.
-    QByteArray m_getSql, m_putSql, m_removeSql, m_clearSql, m_countSql, m_keysSql, m_entriesSql;
+    QByteArray m_getSql, m_rowSql, m_containsSql, m_putSql, m_removeSql, m_clearSql, m_countSql, m_keysSql,
+        m_entriesSql;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo

@@ -115,6 +115,34 @@ TEST(ChannelCacheCodec, ReadsWhatTheRecordReaderReads)
         EXPECT_THROW(decodeChannelCache(bad), JsonReadError) << bad;
 }
 
+TEST(ChannelCacheCodec, LargeTextsWithBracesInTheirTextsReadWhole)
+{
+    // Texts that look like the seam between two items, and one item that is not readable.
+    QList<Channel> channels;
+    for (int i = 0; i < 30'000; ++i) {
+        ChannelFields f = richChannel(i).fields();
+        if (i % 97 == 0)
+            f.name = QStringLiteral("},{\"id\":\"fake\"},{ %1").arg(i);
+        if (i % 89 == 0)
+            f.castJson = QStringList{QStringLiteral("} , {"), QStringLiteral("}]},{")};
+        channels << Channel(f);
+    }
+    const QByteArray text = encodeChannelCache(channels);
+    const QList<Channel> back = decodeChannelCache(text);
+    ASSERT_EQ(back.size(), channels.size());
+    for (qsizetype i = 0; i < channels.size(); ++i)
+        ASSERT_EQ(back[i].fields(), channels[i].fields()) << i;
+
+    QByteArray broken = text;
+    broken.insert(broken.lastIndexOf('}') + 1, R"(,{"id":7})");
+    try {
+        decodeChannelCache(broken);
+        ADD_FAILURE() << "a wrongly typed item was read";
+    } catch (const JsonReadError& e) {
+        EXPECT_STREQ(e.what(), "JsonReadError: \"id\" is not a string");
+    }
+}
+
 class LocalCacheServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(outcomeOf(m_storage.init(m_dir.path())).ok()); }
@@ -172,6 +200,74 @@ TEST_F(LocalCacheServiceTest, UnreadableEntriesReadAsMissing)
     EXPECT_TRUE(outcomeOf(m_cache.getSeries(QStringLiteral("u"))).value->isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Failed to load channels from cache: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("❌ Failed to load cache metadata: ")));
+}
+
+TEST_F(LocalCacheServiceTest, LongListsAreStoredInPiecesThatOnlyReadTogether)
+{
+    const auto list = [](int count, int first = 0) {
+        QList<Channel> channels;
+        for (int i = first; i < first + count; ++i)
+            channels << richChannel(i);
+        return channels;
+    };
+    const auto load = [&](const QString& user) { return *outcomeOf(m_cache.getChannels(user)).value; };
+    const auto ids = [](const QList<Channel>& channels) {
+        QStringList out;
+        for (const Channel& channel : channels)
+            out << channel.id();
+        return out;
+    };
+    const QString u = QStringLiteral("u");
+    Box box = rawBox(LocalCacheService::kChannelsBox);
+    const auto piece = [&](qsizetype i) { return channelCachePieceKey(u, i); };
+
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(20'000), u)).ok());
+    EXPECT_TRUE(box.contains(piece(2)));
+    const QList<Channel> back = load(u);
+    ASSERT_EQ(back.size(), 20'000);
+    EXPECT_EQ(ids(back), ids(list(20'000)));
+    EXPECT_EQ(back[19'999].fields(), richChannel(19'999).fields());
+
+    // A shorter save leaves none of the longer one's pieces behind.
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(9'000, 100), u)).ok());
+    EXPECT_TRUE(box.contains(piece(1)));
+    EXPECT_FALSE(box.contains(piece(2)));
+    EXPECT_EQ(ids(load(u)), ids(list(9'000, 100)));
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(3), u)).ok());
+    EXPECT_FALSE(box.contains(piece(0)));
+    EXPECT_EQ(load(u).size(), 3);
+
+    // A store of the single-array form, as earlier versions wrote it, still reads.
+    box.putRaw(u, encodeChannelCache(list(9'000)));
+    EXPECT_EQ(ids(load(u)), ids(list(9'000)));
+
+    // A piece of another save, or a missing piece, is never read as part of this one.
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(20'000), u)).ok());
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(20'000, 50'000), QStringLiteral("v"))).ok());
+    {
+        LogCapture log;
+        box.putRaw(piece(1), *box.getRaw(channelCachePieceKey(QStringLiteral("v"), 1)));
+        EXPECT_TRUE(load(u).isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("another save")));
+        box.remove(piece(1));
+        EXPECT_TRUE(load(u).isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("missing")));
+    }
+
+    // Pending downloads are pieced the same way; committing and clearing drop every piece.
+    const PendingDownload pending{
+        CacheMetadata(QStringLiteral("h"), at("2026-01-01T00:00:00Z"), QStringLiteral("1.0"), std::nullopt),
+        list(9'000),
+        {}};
+    ASSERT_TRUE(outcomeOf(m_cache.savePendingDownload(u, pending)).ok());
+    EXPECT_TRUE(box.contains(channelCachePieceKey(LocalCacheService::pendingKey(u), 1)));
+    EXPECT_EQ(ids((*outcomeOf(m_cache.getPendingDownload(u)).value)->channels), ids(list(9'000)));
+    ASSERT_TRUE(outcomeOf(m_cache.commitDownload(u, pending)).ok());
+    EXPECT_FALSE(box.contains(channelCachePieceKey(LocalCacheService::pendingKey(u), 0)));
+    EXPECT_EQ(ids(load(u)), ids(list(9'000)));
+    ASSERT_TRUE(outcomeOf(m_cache.clearCache(u)).ok());
+    EXPECT_FALSE(box.contains(piece(0)));
+    EXPECT_TRUE(box.contains(channelCachePieceKey(QStringLiteral("v"), 0)));
 }
 
 TEST_F(LocalCacheServiceTest, ClearRemovesWhateverTheUserHas)

@@ -122,7 +122,8 @@ TEST(XtreamListDecoder, VodRowsTakeYearsRatingsListsAndTolerateOddTypes)
     // Each row's lists are its own, whatever the rows before held.
     const QList<Channel> rows = decodeXtreamList(
         XtreamListKind::vod,
-        R"([{"cast":"A, B, C","genre":"X"},{"cast":"D"},{"genre":"Y, Z"},{"cast":"Ü, E","genre":"X"}])", kBase);
+        R"([{"cast":"A, B, C","genre":"X"},{"cast":"D"},{"genre":"Y, Z"},{"cast":"Ü, E","genre":"X"}])",
+        kBase);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].castJson(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(rows[1].castJson(), QStringList({"D"}));
@@ -229,6 +230,38 @@ TEST(XtreamListDecoder, KeepsRowOrderSkipsNonObjectsAndReplacesBadUtf8)
     for (int i = 0; i < kRows; i += 997)
         ASSERT_EQ(items[i].id(), QStringLiteral("live_%1").arg(i));
     EXPECT_EQ(items.last().name(), QStringLiteral("bad \uFFFD byte"));
+}
+
+TEST(XtreamListDecoder, LargeListsDecodeAsEachRowAlone)
+{
+    // Several megabytes of movie rows, some with texts and nested values that look like the seam
+    // between two rows, odd value types, and rows that are not objects.
+    QList<QByteArray> rows;
+    for (int i = 0; i < 12'000; ++i) {
+        QByteArray row = "{\"stream_id\":" + QByteArray::number(i) + ",\"name\":\"Film " +
+                         QByteArray::number(i) + " \xC3\xA9\",\"rating\":" + QByteArray::number(i % 10) +
+                         ".5,\"genre\":\"Drama, Action\",\"cast\":\"A, B\",\"plot\":\"" +
+                         QByteArray(200, 'p') + "\"";
+        if (i % 101 == 0)
+            row += ",\"plot\":\"},{\\\"stream_id\\\":1},{\"";
+        if (i % 103 == 0)
+            row += ",\"director\":[{\"a\":1},{\"b\":[2]}]";
+        rows << row + "}";
+        if (i % 997 == 0)
+            rows << "null";
+    }
+    const auto body = [&rows](const QByteArray& tail) { return "[" + rows.join(",\n ") + tail + "]"; };
+    QList<Channel> alone;
+    for (const QByteArray& row : rows)
+        if (row != "null")
+            alone << one(XtreamListKind::vod, row);
+
+    for (const QByteArray& tail : {QByteArray(), QByteArray(",")}) {  // a trailing comma is repaired
+        const QList<Channel> items = decodeXtreamList(XtreamListKind::vod, body(tail), kBase);
+        ASSERT_EQ(items.size(), alone.size());
+        for (qsizetype i = 0; i < alone.size(); ++i)
+            ASSERT_EQ(items[i].fields(), alone[i].fields()) << i;
+    }
 }
 
 }  // namespace

@@ -89,6 +89,39 @@ TEST_F(BoxStoreTest, FailedTransactionKeepsNothingOfIt)
     EXPECT_FALSE(store.preferences().contains(u"flag"_qs));
 }
 
+TEST_F(BoxStoreTest, ReadsAValueIntoTheCallersBuffer)
+{
+    BoxStore store(dir.path());
+    Box box = store.box(u"items"_qs);
+    QByteArray large(3 * 1024 * 1024, 'x');  // spans many database pages
+    large[0] = '"';
+    large[large.size() - 1] = '"';
+    large[12345] = '\xC3';  // bytes are copied as stored, whatever they are
+    large[12346] = '\xA9';
+    box.putAll({{u"large"_qs, large}, {u"empty"_qs, ""}});
+
+    const auto read = [&](const QString& key, int& calls) {
+        QByteArray buffer;
+        const bool found = box.readRawInto(key, [&](qsizetype size) {
+            ++calls;
+            buffer = QByteArray(size + 8, '#');  // room past the value stays as the caller left it
+            return buffer.data();
+        });
+        return found ? std::optional(buffer) : std::nullopt;
+    };
+    int calls = 0;
+    const auto got = read(u"large"_qs, calls);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->left(large.size()), large);
+    EXPECT_EQ(got->mid(large.size()), QByteArray(8, '#'));
+    EXPECT_EQ(read(u"empty"_qs, calls), QByteArray(8, '#'));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(read(u"missing"_qs, calls).has_value());
+    EXPECT_EQ(calls, 2);  // nothing is placed for an absent key
+    EXPECT_TRUE(box.contains(u"empty"_qs));
+    EXPECT_FALSE(box.contains(u"missing"_qs));
+}
+
 TEST_F(BoxStoreTest, StoredTextThatIsNotJsonIsAnErrorOnTypedRead)
 {
     BoxStore store(dir.path());
@@ -152,4 +185,4 @@ TEST_F(BoxStoreTest, WorkerThreadUsesItsOwnConnection)
     EXPECT_EQ(box.count(), 20001);
 }
 
-} // namespace
+}  // namespace

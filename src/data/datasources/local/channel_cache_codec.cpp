@@ -3,14 +3,20 @@
 #include "core/error/exceptions.h"
 #include "core/utils/json_text_writer.h"
 #include "data/models/channel_model.h"
+#include "data/services/json_array_pieces.h"
 #include "data/services/parallel_slices.h"
 #include "domain/entities/channel_builder.h"
 
 #include <simdjson.h>
 
+#include <QRandomGenerator>
+
 #include <array>
+#include <atomic>
 #include <limits>
+#include <span>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace zuvelo {
@@ -177,27 +183,55 @@ void readKey(const KeyRead& key, dom::element value, ChannelBuilder& builder)
     }
 }
 
+// Reads one cached object into a record; throws JsonReadError naming the item at index.
+Channel decodeItem(dom::element row, std::size_t index, ChannelBuilder& builder)
+{
+    static const QByteArray kUnknownName = "Unknown Channel";
+    dom::object object;
+    if (row.get_object().get(object) != simdjson::SUCCESS)
+        throw JsonReadError(QStringLiteral("cached item %1 is not a JSON object").arg(index));
+    builder.reset();
+    builder.set(ChannelText::name, QUtf8StringView(kUnknownName));
+    int expected = 0;
+    for (const dom::key_value_pair entry : object) {
+        const int index = keyIndex(entry.key, expected);
+        if (index < 0)
+            continue;
+        readKey(kKeys[index], entry.value, builder);
+        expected = index + 1;
+    }
+    return builder.build();
+}
+
 void decodeRange(const std::vector<dom::element>& rows, std::size_t begin, std::size_t end,
                  QList<Channel>& out)
 {
-    static const QByteArray kUnknownName = "Unknown Channel";
     ChannelBuilder builder;
-    for (std::size_t i = begin; i < end; ++i) {
-        dom::object object;
-        if (rows[i].get_object().get(object) != simdjson::SUCCESS)
-            throw JsonReadError(QStringLiteral("cached item %1 is not a JSON object").arg(i));
-        builder.reset();
-        builder.set(ChannelText::name, QUtf8StringView(kUnknownName));
-        int expected = 0;
-        for (const dom::key_value_pair entry : object) {
-            const int index = keyIndex(entry.key, expected);
-            if (index < 0)
-                continue;
-            readKey(kKeys[index], entry.value, builder);
-            expected = index + 1;
-        }
-        out[qsizetype(i)] = builder.build();
-    }
+    for (std::size_t i = begin; i < end; ++i)
+        out[qsizetype(i)] = decodeItem(rows[i], i, builder);
+}
+
+// A large cache parsed and decoded in pieces on several threads; none when the text cannot be cut
+// or any piece fails, and the text then takes the whole-document road (which names the fault).
+std::optional<QList<Channel>> decodeInPieces(std::string_view text)
+{
+    constexpr std::size_t kMinPieceBytes = 1024 * 1024;
+    // Kept on the cache's worker thread, which ends when idle.
+    constexpr std::size_t kKeepParsersUpTo = std::numeric_limits<std::size_t>::max();
+    return JsonArrayPieces::map<Channel>(
+        text, kMinPieceBytes, kKeepParsersUpTo, [](dom::array rows, QList<Channel>& out) {
+            ChannelBuilder builder;
+            for (const dom::element row : rows)
+                out.append(decodeItem(row, std::size_t(out.size()), builder));
+        });
+}
+
+void writeItems(json::TextWriter& writer, std::span<const Channel> channels)
+{
+    writer.beginArray();
+    for (const Channel& channel : channels)
+        ChannelModel::fromEntity(channel).writeJson(writer);
+    writer.endArray();
 }
 
 }  // namespace
@@ -207,10 +241,7 @@ QByteArray encodeChannelCache(const QList<Channel>& channels)
     QByteArray out;
     out.reserve(qsizetype(channels.size()) * 640 + 2);
     json::TextWriter writer(out);
-    writer.beginArray();
-    for (const Channel& channel : channels)
-        ChannelModel::fromEntity(channel).writeJson(writer);
-    writer.endArray();
+    writeItems(writer, channels);
     // Trailing blanks are still the same JSON; they let the reader parse the stored text in place
     // (simdjson reads a little past the end) instead of copying a catalogue-sized text.
     if (out.size() > kPadInPlaceFrom)
@@ -218,7 +249,11 @@ QByteArray encodeChannelCache(const QList<Channel>& channels)
     return out;
 }
 
-QList<Channel> decodeChannelCache(QByteArray text)
+namespace {
+
+// The text's own bytes, with its trailing padding if written padded; the array grows room for
+// simdjson's padding when it has none.
+std::string_view paddedText(QByteArray& text)
 {
     constexpr auto kPadding = qsizetype(simdjson::SIMDJSON_PADDING);
     qsizetype length = text.size();
@@ -229,11 +264,77 @@ QList<Channel> decodeChannelCache(QByteArray text)
         length -= kPadding;  // written padded: parse in place
     else if (text.capacity() - text.size() < kPadding)
         text.reserve(text.size() + kPadding);
-    // The parser keeps its buffers between reads of one thread (the cache's worker, which ends
-    // when idle), so a reload does not fault in a catalogue's worth of fresh memory.
+    return std::string_view(text.constData(), std::size_t(length));
+}
+
+// The parser keeps its buffers between reads of one thread (the cache's worker, which ends when
+// idle), so a reload does not fault in a catalogue's worth of fresh memory.
+dom::parser& threadParser()
+{
     thread_local dom::parser parser;
+    return parser;
+}
+
+QByteArray newGeneration()
+{
+    return QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
+struct Manifest {
+    std::string generation;
+    qsizetype pieces = 0;
+    qsizetype count = 0;
+};
+
+// The manifest of a pieced list; none for any other text (an array, or an object that is not
+// one), which then reads as a single-array store.
+std::optional<Manifest> manifestOf(std::string_view text, dom::parser& parser)
+{
+    if (text.empty() || text.front() != '{' || text.size() > 4096)
+        return std::nullopt;
+    dom::object object;
+    if (parser.parse(text.data(), text.size(), true).get_object().get(object) != simdjson::SUCCESS)
+        return std::nullopt;
+    std::string_view generation;
+    std::int64_t pieces = 0;
+    std::int64_t count = 0;
+    if (object["generation"].get_string().get(generation) != simdjson::SUCCESS ||
+        object["pieces"].get_int64().get(pieces) != simdjson::SUCCESS ||
+        object["count"].get_int64().get(count) != simdjson::SUCCESS || pieces < 1 || count < 0)
+        return std::nullopt;
+    return Manifest{std::string(generation), qsizetype(pieces), qsizetype(count)};
+}
+
+// One piece: {"generation": ..., "items": [...]}.
+QList<Channel> decodePiece(QByteArray& text, std::string_view generation, dom::parser& parser)
+{
+    const std::string_view bytes = paddedText(text);
+    dom::object object;
+    std::string_view stored;
+    dom::array rows;
+    if (parser.parse(bytes.data(), bytes.size(), false).get_object().get(object) != simdjson::SUCCESS ||
+        object["generation"].get_string().get(stored) != simdjson::SUCCESS ||
+        object["items"].get_array().get(rows) != simdjson::SUCCESS)
+        throw JsonReadError(QStringLiteral("a piece of the cached items is not readable"));
+    if (stored != generation)
+        throw JsonReadError(QStringLiteral("a piece of the cached items belongs to another save"));
+    ChannelBuilder builder;
+    QList<Channel> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const dom::element row : rows)
+        out.append(decodeItem(row, std::size_t(out.size()), builder));
+    return out;
+}
+
+}  // namespace
+
+QList<Channel> decodeChannelCache(QByteArray text)
+{
+    const std::string_view bytes = paddedText(text);
+    if (auto channels = decodeInPieces(bytes))
+        return std::move(*channels);
     dom::element root;
-    if (const auto error = parser.parse(text.constData(), std::size_t(length), false).get(root))
+    if (const auto error = threadParser().parse(bytes.data(), bytes.size(), false).get(root))
         throw JsonReadError(QStringLiteral("the cached items are not valid JSON (%1)")
                                 .arg(QString::fromUtf8(simdjson::error_message(error))));
     dom::array array;
@@ -246,6 +347,81 @@ QList<Channel> decodeChannelCache(QByteArray text)
     QList<Channel> out(qsizetype(rows.size()));
     runInSlices(rows.size(), 8192,
                 [&](std::size_t begin, std::size_t end) { decodeRange(rows, begin, end, out); });
+    return out;
+}
+
+StoredChannelCache encodeStoredChannelCache(const QList<Channel>& channels)
+{
+    StoredChannelCache stored;
+    if (channels.size() <= kChannelCachePieceItems) {
+        stored.head = encodeChannelCache(channels);
+        return stored;
+    }
+    const QByteArray generation = newGeneration();
+    const qsizetype count = (channels.size() + kChannelCachePieceItems - 1) / kChannelCachePieceItems;
+    stored.pieces.resize(count);
+    runInSlices(std::size_t(count), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const qsizetype from = qsizetype(i) * kChannelCachePieceItems;
+            const auto items = std::span(channels).subspan(
+                std::size_t(from), std::size_t(std::min(kChannelCachePieceItems, channels.size() - from)));
+            QByteArray& out = stored.pieces[qsizetype(i)];
+            out.reserve(qsizetype(items.size()) * 640 + 64);
+            json::TextWriter writer(out);
+            writer.beginObject();
+            writer.key("generation");
+            writer.string(QUtf8StringView(generation));
+            writer.key("items");
+            writeItems(writer, items);
+            writer.endObject();
+        }
+    });
+    QByteArray& head = stored.head;
+    json::TextWriter writer(head);
+    writer.beginObject();
+    writer.key("generation");
+    writer.string(QUtf8StringView(generation));
+    writer.key("pieces");
+    writer.integer(count);
+    writer.key("count");
+    writer.integer(channels.size());
+    writer.endObject();
+    return stored;
+}
+
+QString channelCachePieceKey(const QString& key, qsizetype index)
+{
+    return key + u'#' + QString::number(index);
+}
+
+QList<Channel>
+decodeStoredChannelCache(QByteArray head,
+                         const std::function<std::optional<QByteArray>(qsizetype index)>& readPiece)
+{
+    const auto manifest = manifestOf(paddedText(head), threadParser());
+    if (!manifest)
+        return decodeChannelCache(std::move(head));
+    // One parser per helper thread, kept by the calling thread for its next load.
+    thread_local std::vector<dom::parser> kept;
+    const std::size_t threads = std::min<std::size_t>(std::size_t(manifest->pieces),
+                                                      std::max(1u, std::thread::hardware_concurrency()));
+    if (kept.size() < threads)
+        kept.resize(threads);
+    dom::parser* const parsers = kept.data();
+    std::vector<QList<Channel>> parts(std::size_t(manifest->pieces));
+    std::atomic<qsizetype> next = 0;
+    runInSlices(threads, 1, [&](std::size_t begin, std::size_t) {
+        // Pieces are taken one at a time, so a slow thread does not hold the others up.
+        for (qsizetype i = next++; i < manifest->pieces; i = next++) {
+            std::optional<QByteArray> text = readPiece(i);
+            if (!text)
+                throw JsonReadError(QStringLiteral("a piece of the cached items is missing"));
+            parts[std::size_t(i)] = decodePiece(*text, manifest->generation, parsers[begin]);
+        }
+    });
+    QList<Channel> out = JsonArrayPieces::joined(parts);
+    if (out.size() != manifest->count)
+        throw JsonReadError(QStringLiteral("the cached items are incomplete"));
     return out;
 }
 

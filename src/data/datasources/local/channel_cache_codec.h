@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace zuvelo {
 
@@ -17,5 +21,29 @@ QByteArray encodeChannelCache(const QList<Channel>& channels);
 // Channel records, in stored order. Throws JsonReadError when the text is not a JSON array of
 // such objects.
 QList<Channel> decodeChannelCache(QByteArray text);
+
+// How an item list is stored under one key. A short list is one JSON array (the form above). A
+// long one is split so that a load can read and decode its pieces on several threads: the key
+// holds a small manifest object, and piece i (kChannelCachePieceItems items) is stored under
+// channelCachePieceKey(key, i) as an object carrying the manifest's random generation, so a
+// piece of another save is never taken for one of this save.
+constexpr qsizetype kChannelCachePieceItems = 8192;
+
+struct StoredChannelCache {
+    QByteArray head;           // under the key
+    QList<QByteArray> pieces;  // under the piece keys; none for a short list
+};
+
+StoredChannelCache encodeStoredChannelCache(const QList<Channel>& channels);
+
+QString channelCachePieceKey(const QString& key, qsizetype index);
+
+// Reads a stored list from the text under its key (the older single-array form included).
+// readPiece(i) answers the text under the i-th piece key, or none; it is called from several
+// threads at once. Texts with simdjson's padding past their size are parsed in place. Throws
+// JsonReadError as decodeChannelCache does, and when a piece is missing or of another save.
+QList<Channel>
+decodeStoredChannelCache(QByteArray head,
+                         const std::function<std::optional<QByteArray>(qsizetype index)>& readPiece);
 
 }  // namespace zuvelo

@@ -12,6 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <simdjson.h>
+
+#include <cstring>
+
 namespace zuvelo {
 
 namespace {
@@ -56,6 +60,62 @@ QList<Series> decodeSeries(const QByteArray& text)
         out.append(Series::fromJson(value.toObject()));
     }
     return out;
+}
+
+// A stored item list read straight into a buffer with room for the parser's padding, so
+// neither the read nor the decoding copies a catalogue-sized text once more.
+std::optional<QByteArray> readChannelText(const Box& box, const QString& key)
+{
+    constexpr auto kPadding = qsizetype(simdjson::SIMDJSON_PADDING);
+    QByteArray text;
+    const bool found = box.readRawInto(key, [&](qsizetype size) {
+        text.resize(size + kPadding);
+        std::memset(text.data() + size, ' ', kPadding);
+        return text.data();
+    });
+    if (!found)
+        return std::nullopt;
+    text.resize(text.size() - kPadding);  // keeps the capacity, and so the padding
+    return text;
+}
+
+// The item list under key; pieces of a long list are read and decoded on several threads, each
+// over a connection of its own.
+std::optional<QList<Channel>> readChannels(const Boxes& boxes, const QString& directory, const QString& key)
+{
+    auto head = readChannelText(boxes.channels, key);
+    if (!head)
+        return std::nullopt;
+    return decodeStoredChannelCache(std::move(*head), [&](qsizetype index) {
+        BoxStore store(directory);
+        return readChannelText(store.box(QLatin1StringView(LocalCacheService::kChannelsBox)),
+                               channelCachePieceKey(key, index));
+    });
+}
+
+// Removes the pieces of the list under key from index from on.
+void removeChannelPieces(Box& box, const QString& key, qsizetype from = 0)
+{
+    for (qsizetype i = from; box.contains(channelCachePieceKey(key, i)); ++i)
+        box.remove(channelCachePieceKey(key, i));
+}
+
+// Stores an encoded list under key, dropping what is left of an earlier, longer one. Runs inside
+// the caller's transaction.
+void writeChannels(Box& box, const QString& key, const StoredChannelCache& stored)
+{
+    box.putRaw(key, stored.head);
+    for (qsizetype i = 0; i < stored.pieces.size(); ++i)
+        box.putRaw(channelCachePieceKey(key, i), stored.pieces[i]);
+    removeChannelPieces(box, key, stored.pieces.size());
+}
+
+// Removes the lists under keys with their pieces. Runs inside the caller's transaction.
+void removeChannels(Box& box, const QStringList& keys)
+{
+    box.removeAll(keys);
+    for (const QString& key : keys)
+        removeChannelPieces(box, key);
 }
 
 std::optional<CacheMetadata> readMetadata(const Box& box, const QString& key)
@@ -138,7 +198,9 @@ QCoro::Task<void> LocalCacheService::saveChannels(QList<Channel> channels, QStri
         auto job = [directory, channels = std::move(channels), userId] {
             QElapsedTimer timer;
             timer.start();
-            Boxes(directory).channels.putRaw(userId, encodeChannelCache(channels));
+            const StoredChannelCache stored = encodeStoredChannelCache(channels);
+            Boxes boxes(directory);
+            boxes.store.transaction([&] { writeChannels(boxes.channels, userId, stored); });
             return timer.elapsed();
         };
         const qint64 ms = co_await runOnWorker(m_worker, std::move(job));
@@ -156,8 +218,7 @@ QCoro::Task<QList<Channel>> LocalCacheService::getChannels(QString userId)
         QElapsedTimer timer;
         timer.start();
         auto job = [directory, userId] {
-            const auto raw = Boxes(directory).channels.getRaw(userId);
-            return raw ? decodeChannelCache(*raw) : QList<Channel>();
+            return readChannels(Boxes(directory), directory, userId).value_or(QList<Channel>());
         };
         channels = co_await runOnWorker(m_worker, std::move(job));
         qCDebug(lcCache).noquote() << "💾 Loaded" << channels.size() << "channels from cache in"
@@ -238,7 +299,7 @@ QCoro::Task<void> LocalCacheService::clearCache(QString userId)
             Boxes boxes(directory);
             const QStringList keys{userId, pendingKey(userId)};
             boxes.store.transaction([&] {
-                boxes.channels.removeAll(keys);
+                removeChannels(boxes.channels, keys);
                 boxes.series.removeAll(keys);
                 boxes.metadata.removeAll(keys);
             });
@@ -254,11 +315,11 @@ QCoro::Task<void> LocalCacheService::savePendingDownload(QString userId, Pending
     try {
         const QString directory = co_await databaseDirectory();
         auto job = [directory, pending = std::move(pending), key = pendingKey(userId)] {
-            const QByteArray channels = encodeChannelCache(pending.channels);
+            const StoredChannelCache channels = encodeStoredChannelCache(pending.channels);
             const QByteArray series = encodeSeries(pending.series);
             Boxes boxes(directory);
             boxes.store.transaction([&] {
-                boxes.channels.putRaw(key, channels);
+                writeChannels(boxes.channels, key, channels);
                 boxes.series.putRaw(key, series);
                 boxes.metadata.putRaw(key, metadataText(pending.metadata));
             });
@@ -278,10 +339,9 @@ QCoro::Task<std::optional<PendingDownload>> LocalCacheService::getPendingDownloa
             Boxes boxes(directory);
             std::optional<PendingDownload> out;
             if (auto metadata = readMetadata(boxes.metadata, key)) {
-                const auto channels = boxes.channels.getRaw(key);
+                auto channels = readChannels(boxes, directory, key);
                 const auto series = boxes.series.getRaw(key);
-                out = PendingDownload{std::move(*metadata),
-                                      channels ? decodeChannelCache(*channels) : QList<Channel>(),
+                out = PendingDownload{std::move(*metadata), std::move(channels).value_or(QList<Channel>()),
                                       series ? decodeSeries(*series) : QList<Series>()};
             }
             return out;
@@ -301,15 +361,15 @@ QCoro::Task<void> LocalCacheService::commitDownload(QString userId, PendingDownl
         auto job = [directory, complete = std::move(complete), userId] {
             QElapsedTimer timer;
             timer.start();
-            const QByteArray channels = encodeChannelCache(complete.channels);
+            const StoredChannelCache channels = encodeStoredChannelCache(complete.channels);
             const QByteArray series = encodeSeries(complete.series);
             const QStringList pending{pendingKey(userId)};
             Boxes boxes(directory);
             boxes.store.transaction([&] {
-                boxes.channels.putRaw(userId, channels);
+                writeChannels(boxes.channels, userId, channels);
                 boxes.series.putRaw(userId, series);
                 boxes.metadata.putRaw(userId, metadataText(complete.metadata));
-                boxes.channels.removeAll(pending);
+                removeChannels(boxes.channels, pending);
                 boxes.series.removeAll(pending);
                 boxes.metadata.removeAll(pending);
             });
@@ -329,7 +389,7 @@ QCoro::Task<void> LocalCacheService::clearPendingDownload(QString userId)
         auto job = [directory, key = pendingKey(userId)] {
             Boxes boxes(directory);
             boxes.store.transaction([&] {
-                boxes.channels.remove(key);
+                removeChannels(boxes.channels, {key});
                 boxes.series.remove(key);
                 boxes.metadata.remove(key);
             });

@@ -34,6 +34,9 @@ struct PendingDownload {
 // one stays. Writes raise CacheException (after logging), reads never raise: a missing or
 // unreadable entry reads as empty or none.
 //
+// A long item list is stored in pieces beside its key (encodeStoredChannelCache); a load reads and
+// decodes them on several threads, each over a database connection of its own.
+//
 // A download that has not finished is kept apart, under "download:" and the user id in the same
 // boxes (savePendingDownload), so that the catalogue under the user id is only ever replaced by a
 // complete one (commitDownload, one transaction over the three boxes); a failed or interrupted
