@@ -18,6 +18,8 @@
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
+#include "presentation/state/channel_provider_chunked_loading.h"
+#include "presentation/state/premium_content_service.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
 #include "services/app_version_service.h"
@@ -365,7 +367,9 @@ ChannelProvider& MyApp::channelProvider()
                 return user ? std::optional<QString>(user->id) : std::nullopt;
             },
             [this] { return currentUserAccount(); });
-        m_channelProvider = std::make_unique<ChannelProvider>(m_localStorage, std::move(services));
+        ChunkedLoadingOptions chunked;
+        chunked.hosted = std::make_shared<PremiumContentService>(m_backend);  // the hosted copy of M3U catalogues
+        m_channelProvider = std::make_unique<ChannelProvider>(m_localStorage, std::move(services), std::move(chunked));
     }
     return *m_channelProvider;
 }

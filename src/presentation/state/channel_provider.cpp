@@ -9,10 +9,14 @@
 #include "data/repositories/channel_repository.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/services/catalogue_downloader.h"
+#include "data/services/chunked_m3u_parser_service.h"
 #include "data/services/worker_task.h"
 #include "data/services/xtream_api_service.h"
 
 #include <QPointer>
+#include <QScopeGuard>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <QSet>
 
@@ -31,6 +35,18 @@ bool isTypedSeries(const Channel& item)
     return item.contentType() == ContentType::series;
 }
 
+// A playlist file ("/lists/all.m3u") rather than a panel's export: its path segments are no
+// account, so it is parsed instead of asked through a player API.
+bool isPlainPlaylistFile(const QString& playlistUrl)
+{
+    const QUrl url(playlistUrl);
+    const QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("username")) && query.hasQueryItem(QStringLiteral("password")))
+        return false;
+    const QString path = url.path().toLower();
+    return path.endsWith(QLatin1String(".m3u")) || path.endsWith(QLatin1String(".m3u8"));
+}
+
 QString memoryCacheKey(const QString& userId)
 {
     return QStringLiteral("channels_") + userId;
@@ -43,9 +59,15 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, QObject* parent)
 {}
 
 ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices services, QObject* parent)
+    : ChannelProvider(storage, std::move(services), ChunkedLoadingOptions{}, parent)
+{}
+
+ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices services,
+                                 ChunkedLoadingOptions chunked, QObject* parent)
     : QObject(parent),
       m_storage(storage),
-      m_services(std::move(services))
+      m_services(std::move(services)),
+      m_chunkedLoadingManager(std::make_unique<ChunkedLoadingManager>(storage, std::move(chunked)))
 {
     if (!m_services.clock)
         m_services.clock = &Clock::system();
@@ -90,6 +112,11 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices 
 ChannelProvider::~ChannelProvider()
 {
     m_notifyTimer.stop();
+    // A chunked load resumed by its cancellation must find itself superseded, not a model half
+    // taken down.
+    ++m_chunkedRunId;
+    if (m_chunkedLoad)
+        std::exchange(m_chunkedLoad, nullptr)->cancel();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,6 +185,13 @@ void ChannelProvider::clearChannels()
         m_downloader->cancel(m_downloadUserId);
         m_downloadUserId.clear();
     }
+    if (!m_chunkedReleased) {
+        m_chunkedReleased = true;
+        m_chunkedReleaseWaiters.resumeAll();
+    }
+    ++m_chunkedRunId;  // a chunked load still delivering stops here
+    if (m_chunkedLoad)
+        std::exchange(m_chunkedLoad, nullptr)->cancel();
     setChannels({});
     m_hierarchicalSeries.clear();
     m_moviesIndex = m_index;
@@ -221,7 +255,7 @@ ChannelProvider::pageSource(ListKind kind) const
     return {m_index, &m_index->series()};
 }
 
-void ChannelProvider::initializePagination(ListKind kind)
+void ChannelProvider::initializePagination(ListKind kind, bool notify)
 {
     if (kind == ListKind::movies)
         m_moviesIndex = m_index;
@@ -230,7 +264,23 @@ void ChannelProvider::initializePagination(ListKind kind)
     list.page = 0;
     list.model.setItems(index->slice(*positions, 0, kPageSize));
     list.hasMore = positions->size() > std::size_t(kPageSize);
-    emit changed();
+    if (notify)
+        emit changed();
+}
+
+void ChannelProvider::refreshPagesQuietly()
+{
+    for (const ListKind kind : {ListKind::live, ListKind::movies, ListKind::series}) {
+        PagedList& list = paged(kind);
+        if (list.page == 0) {
+            initializePagination(kind, false);
+            continue;
+        }
+        if (kind == ListKind::movies)
+            m_moviesIndex = m_index;
+        const auto [index, positions] = pageSource(kind);
+        list.hasMore = qsizetype(positions->size()) > qsizetype(list.page + 1) * kPageSize;
+    }
 }
 
 void ChannelProvider::loadMore(ListKind kind)
@@ -608,6 +658,11 @@ QCoro::Task<void> ChannelProvider::downloadAndCachePlaylist(QString userId, User
         const std::optional<XtreamCodes> codes =
             credentials.hasM3u() ? XtreamApiService::convertM3uUrlToXtream(*credentials.m3uUrl())
                                  : credentials.xtreamCodes();
+        if (credentials.hasM3u() && (!codes || isPlainPlaylistFile(*credentials.m3uUrl()))) {
+            // A plain playlist address: no player API to download from, so it is parsed.
+            co_await loadM3uPlaylist(userId, *credentials.m3uUrl());
+            co_return;
+        }
         if (!codes)
             throw LoadError(QStringLiteral("No valid credentials found"));
         const QString hash = hashPlaylistUrl(credentials.m3uUrl().value_or(QString()));
@@ -678,6 +733,190 @@ void ChannelProvider::onDownloadProgress(const QString& userId, const QString& m
     m_loadingMessage = message;
     m_loadingProgress = fraction;
     throttledNotifyListeners();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chunked M3U road
+
+QCoro::Task<void> ChannelProvider::loadChannelsChunked(QString userId, QString playlistUrl)
+{
+    QPointer<ChannelProvider> self(this);
+    const quint64 run = ++m_chunkedRunId;
+    if (m_chunkedLoad)
+        std::exchange(m_chunkedLoad, nullptr)->cancel();
+    if (!m_chunkedReleased)
+        m_chunkedReleaseWaiters.resumeAll();  // a caller of the superseded load goes on
+    m_chunkedReleased = false;
+    const auto release = [this, run] {
+        if (run == m_chunkedRunId && !m_chunkedReleased) {
+            m_chunkedReleased = true;
+            m_chunkedReleaseWaiters.resumeAll();
+        }
+    };
+    m_isLoading = true;
+    m_error.reset();
+    emit changed();
+
+    std::optional<QList<Channel>> delivered;
+    auto onChunk = [&delivered](const QList<Channel>& items) { delivered = items; };
+    auto onStatus = [this, self, run](const QString& text) {
+        if (!self || run != m_chunkedRunId)
+            return;
+        m_loadingMessage = text;
+        throttledNotifyListeners();
+    };
+    std::unique_ptr<ChunkedLoad> load =
+        m_chunkedLoadingManager->smartLoadPlaylist(playlistUrl, onChunk, onStatus, userId);
+    m_chunkedLoad = load.get();
+    // However the load ends, the provider no longer points at it.
+    const auto forget = qScopeGuard([this, self, raw = load.get()] {
+        if (self && m_chunkedLoad == raw)
+            m_chunkedLoad = nullptr;
+    });
+
+    bool first = true;
+    std::optional<QString> failure;
+    try {
+        while (true) {
+            std::optional<ChunkedLoadResult> step = co_await load->next();
+            if (!self || run != m_chunkedRunId) {
+                // Cleared or superseded: the parse stops with the load.
+                qCDebug(lcCatalog) << "⏹️ Chunked load stopped";
+                co_return;
+            }
+            if (delivered) {
+                QList<Channel> items = std::move(*delivered);
+                delivered.reset();
+                co_await publishChannels(items);  // the index of a large list is built off the UI thread
+                if (!self || run != m_chunkedRunId)
+                    co_return;
+                if (first) {
+                    first = false;
+                    m_isLoading = false;
+                }
+                refreshPagesQuietly();
+                throttledNotifyListeners();
+                release();
+            }
+            if (!step)
+                break;
+            const double percent =
+                step->totalCount < 1 ? 0.0 : double(step->processedCount) * 100.0 / double(step->totalCount);
+            qCDebug(lcCatalog).noquote()
+                << "📊 Chunked load:" << QString::number(percent, 'f', 1) + QLatin1Char('%')
+                << m_channels.size() << "items";
+            if (step->isComplete) {
+                co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels);
+                if (!self || run != m_chunkedRunId)
+                    co_return;
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalog).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
+        failure = QStringLiteral(
+            "Failed to load content from M3U playlist. Please check your internet connection and try again.");
+    }
+    if (!self || run != m_chunkedRunId)
+        co_return;
+    if (!failure) {
+        co_await afterCatalogueLoaded(false);
+        if (!self || run != m_chunkedRunId)
+            co_return;
+    }
+    m_error = failure;  // items already delivered stay
+    m_isLoading = false;
+    emit changed();
+    release();
+}
+
+QCoro::Task<void> ChannelProvider::loadChannelsFromUserCredentials()
+{
+    QPointer<ChannelProvider> self(this);
+    m_isLoading = true;
+    m_loadingProgress = 0;
+    m_loadingMessage = QStringLiteral("Loading your channels...");
+    m_error.reset();
+    emit changed();
+
+    std::optional<UserAccount> account;
+    QString failure;
+    try {
+        if (m_services.accounts)
+            account = co_await m_services.accounts->getCurrentUserAccount();
+    } catch (const std::exception& e) {
+        failure = zuvelo::errorText(e);
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty() || !account || !account->credentials()) {
+        m_error = failure.isEmpty()
+                      ? QStringLiteral("No credentials found. Please wait for account activation.")
+                      : QStringLiteral("Failed to load channels: ") + failure;
+        m_isLoading = false;
+        emit changed();
+        co_return;
+    }
+    m_loadingMessage = QStringLiteral("Checking for premium content...");
+    m_loadingProgress = 0.1;
+    emit changed();
+
+    const UserCredentials& credentials = *account->credentials();
+    if (credentials.hasM3u()) {
+        const QString userId = account->id();  // named: GCC 12 mishandles temporary coroutine arguments
+        const QString playlistUrl = *credentials.m3uUrl();
+        co_await loadChannelsChunked(userId, playlistUrl);
+        co_return;
+    }
+    m_error = QStringLiteral("Content not ready yet. Please contact support.");
+    m_isLoading = false;
+    m_loadingProgress = 0;
+    m_loadingMessage.reset();
+    emit changed();
+}
+
+QCoro::Task<void> ChannelProvider::loadM3uPlaylist(QString userId, QString playlistUrl)
+{
+    QPointer<ChannelProvider> self(this);
+    QCoro::Task<void> running = loadChannelsChunked(std::move(userId), std::move(playlistUrl));
+    Q_UNUSED(running);  // runs on by itself after the first chunk
+    if (!m_chunkedReleased)
+        co_await m_chunkedReleaseWaiters.wait();
+}
+
+QCoro::Task<void> ChannelProvider::cacheChunkedCatalogue(QString userId, QString playlistUrl,
+                                                         QList<Channel> items)
+{
+    QPointer<ChannelProvider> self(this);
+    const QString hash = hashPlaylistUrl(playlistUrl);
+    DownloadProgress::Fields progress;
+    for (const Channel& item : items) {
+        if (item.contentType() == ContentType::vod)
+            ++progress.downloadedVod;
+        else
+            ++progress.downloadedLive;
+    }
+    progress.expectedLive = progress.downloadedLive;
+    progress.expectedVod = progress.downloadedVod;
+    progress.status = DownloadStatus::complete;
+    progress.lastUpdated = localNow(*m_services.clock);
+    PendingDownload complete{CacheMetadata(hash, progress.lastUpdated,
+                                           QLatin1StringView(CacheMetadata::kVersion),
+                                           DownloadProgress(progress)),
+                             items,
+                             {}};
+    try {
+        // One transaction: a complete catalogue replaces the cached one, or nothing changes.
+        co_await m_cache->commitDownload(userId, std::move(complete));
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalog).noquote()
+            << "⚠️ Could not cache the parsed playlist:" << zuvelo::errorText(e);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_loadedPlaylistHash = hash;
+    m_services.memoryCache->put(memoryCacheKey(userId), std::any(items));
+    qCDebug(lcCatalog) << "✅ Parsed playlist cached:" << items.size() << "items";
 }
 
 void ChannelProvider::startBackgroundSync()

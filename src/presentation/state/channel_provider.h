@@ -9,6 +9,7 @@
 #include "presentation/state/catalogue_index.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_list_model.h"
+#include "presentation/state/channel_provider_chunked_loading.h"
 #include "presentation/state/coroutine_queue.h"
 #include "presentation/state/keyed_serializer.h"
 #include "presentation/state/watch_history_list_model.h"
@@ -38,7 +39,7 @@ class LocalStorage;
 //
 // Loading: the cache-only start (memory, then the per-user disk cache), the main entry point
 // (a usable disk cache, else a progressive download that resumes an unfinished one of the same
-// playlist), and the refresh after a cache start. The load operations never raise: a failure
+// playlist, or a chunked parse of a plain playlist file), and the refresh after a cache start. The load operations never raise: a failure
 // ends in error() with isLoading() false; content already shown stays.
 //
 // Everything runs on the UI thread; background continuations of a download write into the same
@@ -73,6 +74,9 @@ public:
 
     explicit ChannelProvider(LocalStorage& storage, QObject* parent = nullptr);
     ChannelProvider(LocalStorage& storage, ChannelProviderServices services, QObject* parent = nullptr);
+    // With the chunked M3U loader's parser settings and hosted catalogue.
+    ChannelProvider(LocalStorage& storage, ChannelProviderServices services, ChunkedLoadingOptions chunked,
+                    QObject* parent = nullptr);
     ~ChannelProvider() override;
 
     // --- state ---
@@ -145,6 +149,17 @@ public:
     // After a cache start: reloads when the account's playlist changed. False when nobody is
     // signed in or the refresh failed.
     QCoro::Task<bool> refreshPlaylist();
+    // Loads the playlist at a plain M3U address chunk by chunk: the first chunk is on screen
+    // (isLoading() false) while the rest is parsed; the complete list is kept in the disk cache
+    // and uploaded to the hosted catalogue in the background. Completes when the load has ended;
+    // never raises: a failure sets error(), and what was delivered stays.
+    QCoro::Task<void> loadChannelsChunked(QString userId, QString playlistUrl);
+    ChunkedLoadingManager& chunkedLoadingManager() { return *m_chunkedLoadingManager; }
+    // The road after pairing or changed credentials: the account's playlist address through the
+    // chunked loader (which serves the hosted copy of an unchanged playlist). Completes when that
+    // load has ended; never raises.
+    QCoro::Task<void> loadChannelsFromUserCredentials();
+
     // Empties the catalogue and the shown lists and stops a download still delivering;
     // favourites and history stay.
     Q_INVOKABLE void clearChannels();
@@ -190,7 +205,10 @@ private:
     // The positions a list pages through: the current index for live and series, the index of
     // the last initialisation for movies.
     std::pair<std::shared_ptr<const CatalogueIndex>, const std::vector<int>*> pageSource(ListKind kind) const;
-    void initializePagination(ListKind kind);
+    void initializePagination(ListKind kind, bool notify = true);
+    // After a chunk: a list still on its first page shows the new first page; a list paged
+    // further keeps what it shows and pages on through the grown catalogue.
+    void refreshPagesQuietly();
     void loadMore(ListKind kind);
 
     // Replaces the catalogue and rebuilds its index.
@@ -215,6 +233,11 @@ private:
     QCoro::Task<void> saveWatchPosition(QString channelId, int position, int duration,
                                         std::optional<QString> channelGroup,
                                         std::optional<QString> channelLogo, QString channelName);
+
+    // The chunked road from the main entry point: returns once the first chunk is shown or the
+    // load has ended; the rest goes on in the background.
+    QCoro::Task<void> loadM3uPlaylist(QString userId, QString playlistUrl);
+    QCoro::Task<void> cacheChunkedCatalogue(QString userId, QString playlistUrl, QList<Channel> items);
 
     void onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
                       const QList<Channel>& all);
@@ -254,6 +277,11 @@ private:
     QString m_downloadUserId;  // whose download batches are shown
     std::optional<QString> m_loadedPlaylistHash;
     KeyedSerializer m_positionSaves;
+    std::unique_ptr<ChunkedLoadingManager> m_chunkedLoadingManager;
+    quint64 m_chunkedRunId = 0;            // the running chunked load; a newer one or clearing stops it
+    ChunkedLoad* m_chunkedLoad = nullptr;  // that load while it runs
+    bool m_chunkedReleased = true;         // the running chunked load showed its first chunk or ended
+    CoroutineQueue m_chunkedReleaseWaiters;
     QThreadPool m_indexWorker;  // last member: its destructor waits for a build still running
 };
 

@@ -1,16 +1,11 @@
 // The loading roads of the catalogue model against the IPTV provider stand-in of the development
 // stack, started on a loopback port in the test process with its demo account.
-#include "state_fixture.h"
+#include "iptv_fixture.h"
 
 #include "data/datasources/local/local_cache_service.h"
 #include "iptv/catalogue.h"
-#include "iptv/iptv_routes.h"
 
 #include "support/log_capture.h"
-
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QHttpServer>
 
 using namespace state_test;
 
@@ -18,41 +13,21 @@ namespace {
 
 constexpr qint64 kDemoItems = 600;
 
-class LoadingTest : public ProviderTest {
+class LoadingTest : public IptvProviderTest {
 protected:
     void SetUp() override
     {
         ProviderTest::SetUp();
-        ASSERT_NE(port, 0);
-        devstack::IptvProviderOptions options;
-        options.mediaDir = dir.path();
-        options.publicBaseUrl = base();
-        options.imageBaseUrl = QStringLiteral("http://img.test/tmdb");
-        options.accounts = {{"demo", "demo123", devstack::IptvScenario::Small},
-                            {"broken", "broken1", devstack::IptvScenario::Broken}};
-        options.smallItems = kDemoItems;
-        devstack::registerIptvProvider(server, options);
-        accounts->userId = QStringLiteral("u1");
+        startIptv({{"demo", "demo123", devstack::IptvScenario::Small},
+                   {"broken", "broken1", devstack::IptvScenario::Broken}},
+                  kDemoItems);
         accounts->account = accountWith("u1", demoUrl());
     }
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
     QString demoUrl(const QString& password = QStringLiteral("demo123")) const
     {
         return base() + QStringLiteral("/get.php?username=demo&password=") + password +
                QStringLiteral("&type=m3u_plus&output=ts");
-    }
-
-    // Runs the event loop until the condition holds (or fails the test after a while).
-    static bool waitUntil(const std::function<bool()>& condition, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
     }
 
     // A cold start that waits until the whole catalogue is downloaded and kept.
@@ -159,9 +134,9 @@ TEST_F(LoadingTest, FailedLoadsEndInAnErrorAndNeverRaise)
     };
     const Case cases[] = {
         {"no account row", std::nullopt, QStringLiteral("No account found")},
-        {"a playlist URL without an account in it",
+        {"a plain playlist address that is not there",
          accountWith("u1", base() + QStringLiteral("/playlist.m3u")),
-         QStringLiteral("Failed to load content: No valid credentials found")},
+         QStringLiteral("Failed to load content from M3U playlist.")},
         {"a refused account", accountWith("u1", demoUrl(QStringLiteral("wrong"))),
          QStringLiteral("Failed to load content: ")},
         {"a pending account", accountWith("u1", demoUrl(), QStringLiteral("pending")), QString()},

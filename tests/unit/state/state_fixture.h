@@ -10,15 +10,30 @@
 #include "support/task_outcome.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace state_test {
 
 using namespace zuvelo;
+
+// Runs the event loop until the condition holds; false when it did not within the time.
+inline bool waitUntil(const std::function<bool()>& condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 struct Item {
     QString id;

@@ -1,0 +1,305 @@
+#include "presentation/state/channel_provider_chunked_loading.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "data/datasources/local/local_storage.h"
+#include "data/datasources/local/playlist_url_tracker.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <unordered_set>
+
+namespace zuvelo {
+
+namespace {
+
+// Loads of every manager still alive, so a manager going away can stop their parses (which use
+// its network access).
+std::unordered_set<ChunkedLoad*>& runningLoads()
+{
+    static std::unordered_set<ChunkedLoad*> loads;
+    return loads;
+}
+
+QString itemsText(qsizetype count)
+{
+    return QStringLiteral("Loaded ") + QString::number(count) + QStringLiteral(" items");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// One load
+
+ChunkedLoad::ChunkedLoad(ChunkedLoadingManager& manager, QString url, ChunkHandler onChunk,
+                         StatusHandler onStatus, QString userId)
+    : m_manager(manager),
+      m_url(std::move(url)),
+      m_onChunk(std::move(onChunk)),
+      m_onStatus(std::move(onStatus)),
+      m_userId(std::move(userId))
+{}
+
+ChunkedLoad::~ChunkedLoad()
+{
+    runningLoads().erase(this);
+    if (m_parse)
+        m_parse->cancel();
+}
+
+void ChunkedLoad::cancel()
+{
+    m_done = true;
+    if (m_parse)
+        m_parse->cancel();
+}
+
+void ChunkedLoad::status(const QString& text) const
+{
+    if (m_onStatus)
+        m_onStatus(text);
+}
+
+QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::next()
+{
+    if (m_done)
+        co_return std::nullopt;
+    if (!m_started) {
+        m_started = true;
+        std::optional<ChunkedLoadResult> first = co_await start();
+        co_return first;
+    }
+    std::optional<ChunkedLoadResult> step = co_await parseStep();
+    co_return step;
+}
+
+QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
+{
+    QPointer<ChunkedLoadingManager> manager(&m_manager);
+    co_await m_manager.initialize();
+    if (!manager || m_done) {
+        m_done = true;
+        co_return std::nullopt;
+    }
+
+    bool unchanged = false;
+    try {
+        unchanged = !m_manager.m_urlTracker->hasM3UUrlChanged(m_userId, m_url);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalog).noquote() << "⚠️ Could not read the parsed playlist record:" << errorText(e);
+    }
+    if (unchanged && m_manager.m_options.hosted) {
+        status(QStringLiteral("Loading from database..."));
+        QList<Channel> items = co_await m_manager.loadFromDatabase(m_userId);
+        if (!manager || m_done) {
+            m_done = true;
+            co_return std::nullopt;
+        }
+        if (!items.isEmpty()) {
+            const qsizetype n = items.size();
+            m_manager.m_accumulatedChannels = items;
+            m_manager.m_totalItems = n;
+            m_manager.m_processedItems = n;
+            m_done = true;
+            if (m_onChunk)
+                m_onChunk(items);
+            status(QStringLiteral("Loaded ") + QString::number(n) + QStringLiteral(" items from cache"));
+            std::optional<ChunkedLoadResult> result = ChunkedLoadResult{true, n, n};
+            co_return result;
+        }
+    }
+
+    status(QStringLiteral("Downloading playlist..."));
+    if (const auto hosted = m_manager.m_options.hosted) {
+        try {
+            co_await hosted->deleteUserSeries(m_userId);
+        } catch (const std::exception& e) {
+            qCWarning(lcCatalog).noquote() << "⚠️ Could not delete the hosted series:" << errorText(e);
+        }
+        if (!manager || m_done) {
+            m_done = true;
+            co_return std::nullopt;
+        }
+    }
+    m_manager.m_accumulatedChannels.clear();
+    m_manager.m_totalItems = 0;
+    m_manager.m_processedItems = 0;
+    m_parse = m_manager.m_parserService.parseM3UInChunks(m_url, m_onStatus);
+    std::optional<ChunkedLoadResult> first = co_await parseStep();
+    co_return first;
+}
+
+QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::parseStep()
+{
+    QPointer<ChunkedLoadingManager> manager(&m_manager);
+    std::optional<ParsingProgress> step;
+    try {
+        step = co_await m_parse->next();
+    } catch (...) {
+        m_done = true;
+        throw;
+    }
+    if (!manager || !step || m_done) {
+        m_done = true;
+        co_return std::nullopt;
+    }
+    m_manager.m_totalItems = step->totalLines;
+    m_manager.m_processedItems = step->processedLines;
+    QList<Channel>& accumulated = m_manager.m_accumulatedChannels;
+    accumulated.reserve(accumulated.size() + step->channels.size());
+    for (const Channel& item : step->channels) {
+        // The parser tells only series from the rest; typed here, so the pages, the cache and
+        // the upload all sort an item the same way.
+        const QString kind = ChunkedLoadingManager::getContentType(item);
+        if (kind == QLatin1String("live"))
+            accumulated.append(item.contentType() == ContentType::live ? item
+                                                                       : item.copyWith(ContentType::live));
+        else if (kind == QLatin1String("vod"))
+            accumulated.append(item.contentType() == ContentType::vod ? item
+                                                                      : item.copyWith(ContentType::vod));
+    }
+    // The first batch replaces whatever the legacy item box held.
+    if (step->isFirstBatch)
+        co_await m_manager.saveToLocalCache(false);
+    if (!manager || m_done) {
+        m_done = true;
+        co_return std::nullopt;
+    }
+    if (m_onChunk)
+        m_onChunk(m_manager.m_accumulatedChannels);  // a copy-on-write handle: the screens keep theirs
+    status(itemsText(m_manager.m_accumulatedChannels.size()));
+    if (step->isComplete) {
+        m_done = true;
+        co_await complete();
+    } else if (step->isFirstBatch) {
+        status(QStringLiteral("Loading remaining content in background..."));
+    }
+    std::optional<ChunkedLoadResult> result =
+        ChunkedLoadResult{step->isComplete, m_manager.m_processedItems, m_manager.m_totalItems};
+    co_return result;
+}
+
+QCoro::Task<void> ChunkedLoad::complete()
+{
+    QPointer<ChunkedLoadingManager> manager(&m_manager);
+    status(QStringLiteral("All content loaded!"));
+    // Recorded only now: a parse that failed half-way must not pass for this user's parsed
+    // playlist, or the next load would take the (missing or stale) hosted copy instead.
+    try {
+        co_await m_manager.m_urlTracker->saveCachedM3UUrl(m_userId, m_url);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalog).noquote() << "⚠️ Could not record the parsed playlist:" << errorText(e);
+    }
+    if (!manager)
+        co_return;
+    if (m_manager.m_options.hosted) {
+        QCoro::Task<void> upload = m_manager.uploadToDatabase(m_userId, m_manager.m_accumulatedChannels);
+        Q_UNUSED(upload);  // runs on by itself
+    }
+    status(QStringLiteral("Ready to use!"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The manager
+
+ChunkedLoadingManager::ChunkedLoadingManager(LocalStorage& storage, ChunkedLoadingOptions options,
+                                             QObject* parent)
+    : QObject(parent),
+      m_storage(storage),
+      m_options(std::move(options)),
+      m_parserService(m_options.network, m_options.parser)
+{}
+
+ChunkedLoadingManager::~ChunkedLoadingManager()
+{
+    for (ChunkedLoad* load : runningLoads()) {
+        if (&load->m_manager == this && load->m_parse)
+            load->m_parse->cancel();
+    }
+}
+
+QCoro::Task<void> ChunkedLoadingManager::initialize()
+{
+    m_urlTracker = std::make_unique<PlaylistUrlTracker>(m_storage.preferences(), m_storage.cipher());
+    co_return;
+}
+
+std::unique_ptr<ChunkedLoad> ChunkedLoadingManager::smartLoadPlaylist(QString url,
+                                                                      ChunkedLoad::ChunkHandler onChunk,
+                                                                      ChunkedLoad::StatusHandler onStatus,
+                                                                      QString userId)
+{
+    auto* load =
+        new ChunkedLoad(*this, std::move(url), std::move(onChunk), std::move(onStatus), std::move(userId));
+    runningLoads().insert(load);
+    return std::unique_ptr<ChunkedLoad>(load);
+}
+
+QString ChunkedLoadingManager::getContentType(const Channel& item)
+{
+    static const QRegularExpression episodeCode(QStringLiteral("s\\d{2}e\\d{2}"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    // A season code as a word of its own ("Show S01", "S02 E03"): a name like "News24" is a
+    // channel, not a season.
+    static const QRegularExpression seasonCode(QStringLiteral("\\bs\\d{2}"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QString url = item.url().toLower();
+    const QString name = item.name().toLower();
+    const QString group = item.group().value_or(QString()).toLower();
+    const auto series = QStringLiteral("series");
+    if (url.contains(QLatin1String("/series/")) || url.contains(QLatin1String("/episode/")) ||
+        episodeCode.match(url).hasMatch() || name.contains(QLatin1String("season")) ||
+        seasonCode.match(name).hasMatch() || group.contains(QLatin1String("series")) ||
+        group.contains(QLatin1String("tv shows")))
+        return series;
+    if (url.contains(QLatin1String("/movie/")) || url.contains(QLatin1String("/vod/")) ||
+        group.contains(QLatin1String("movie")) || group.contains(QLatin1String("film")) ||
+        group.contains(QLatin1String("cinema")))
+        return QStringLiteral("vod");
+    return QStringLiteral("live");
+}
+
+QCoro::Task<QList<Channel>> ChunkedLoadingManager::loadFromDatabase(QString userId)
+{
+    QList<Channel> items;
+    try {
+        items = co_await m_options.hosted->loadUserContent(userId);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalog).noquote() << "⚠️ Could not read the hosted catalogue:" << errorText(e);
+        items.clear();
+    }
+    co_return items;
+}
+
+QCoro::Task<void> ChunkedLoadingManager::saveToLocalCache(bool append)
+{
+    if (append)
+        co_return;
+    try {
+        co_await m_storage.clearChannels();
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalog).noquote() << "⚠️ Could not clear the stored items:" << errorText(e);
+    }
+}
+
+QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QList<Channel> items)
+{
+    QPointer<ChunkedLoadingManager> self(this);
+    const std::shared_ptr<HostedCatalogue> hosted = m_options.hosted;
+    QList<Channel> live;
+    QList<Channel> movies;
+    for (const Channel& item : items)
+        (item.contentType() == ContentType::vod ? movies : live).append(item);
+    qCDebug(lcCatalog) << "☁️ Uploading" << live.size() << "live channels and" << movies.size()
+                       << "movies";
+    const bool stored = co_await hosted->uploadParsedContent(std::move(live), std::move(movies), userId);
+    if (stored)
+        qCDebug(lcCatalog) << "✅ Hosted catalogue upload complete";
+    else
+        qCWarning(lcCatalog) << "⚠️ Hosted catalogue upload incomplete";
+    if (self)
+        emit self->uploadFinished(userId, stored);
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "data/services/chunked_m3u_parser_service.h"
+#include "domain/entities/channel.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace zuvelo {
+
+class LocalStorage;
+class PlaylistUrlTracker;
+
+// The user's catalogue in the hosted database as the chunked loader uses it.
+class HostedCatalogue {
+public:
+    virtual ~HostedCatalogue() = default;
+    // The user's hosted live channels, then movies; empty when there is no hosted copy.
+    // May raise.
+    virtual QCoro::Task<QList<Channel>> loadUserContent(QString userId) = 0;
+    // Replaces the user's hosted live and movie rows; true when every row was stored. Never raises.
+    virtual QCoro::Task<bool> uploadParsedContent(QList<Channel> live, QList<Channel> movies,
+                                                  QString userId) = 0;
+    // Removes the user's hosted series rows (with their seasons and episodes). May raise.
+    virtual QCoro::Task<void> deleteUserSeries(QString userId) = 0;
+};
+
+// One step of a chunked load.
+struct ChunkedLoadResult {
+    bool isComplete = false;
+    qsizetype processedCount = 0;  // lines processed; for the hosted copy, its item count
+    qsizetype totalCount = 0;      // lines downloaded so far; for the hosted copy, its item count
+};
+
+struct ChunkedLoadingOptions {
+    ChunkedM3UParserOptions parser;
+    QNetworkAccessManager* network = nullptr;  // empty: the parser's own
+    // Empty: nothing is read from or written to the hosted catalogue.
+    std::shared_ptr<HostedCatalogue> hosted;
+};
+
+class ChunkedLoadingManager;
+
+// One running load, driven by its consumer like the parse beneath it:
+//
+//     auto load = manager.smartLoadPlaylist(url, onChunk, onStatus, userId);
+//     while (auto step = co_await load->next()) ...
+//
+// The handlers run inside next(), before the step is answered. next() raises ChunkedParseError
+// when the download or the parse fails; destroying the load stops the parse.
+class ChunkedLoad {
+public:
+    using ChunkHandler = std::function<void(const QList<Channel>&)>;
+    using StatusHandler = std::function<void(const QString&)>;
+
+    ~ChunkedLoad();
+    QCoro::Task<std::optional<ChunkedLoadResult>> next();
+    bool isDone() const { return m_done; }
+    // Ends the load: a pending next() answers none, and nothing more is recorded or uploaded.
+    void cancel();
+
+private:
+    friend class ChunkedLoadingManager;
+    ChunkedLoad(ChunkedLoadingManager& manager, QString url, ChunkHandler onChunk, StatusHandler onStatus,
+                QString userId);
+
+    QCoro::Task<std::optional<ChunkedLoadResult>> start();
+    QCoro::Task<std::optional<ChunkedLoadResult>> parseStep();
+    QCoro::Task<void> complete();
+    void status(const QString& text) const;
+
+    ChunkedLoadingManager& m_manager;
+    QString m_url;
+    ChunkHandler m_onChunk;
+    StatusHandler m_onStatus;
+    QString m_userId;
+    bool m_started = false;
+    bool m_done = false;
+    std::unique_ptr<ChunkedM3UParse> m_parse;
+};
+
+// Loads a signed-in user's M3U playlist so that its first entries are on screen within seconds:
+// the hosted copy when the playlist is the one last parsed for the user, else a chunked parse
+// whose growing list goes to the caller after every chunk. Series entries are left out on this
+// road (they reach the catalogue through the series import). When the parse has completed, the
+// playlist is recorded as the user's parsed one and live channels and movies are uploaded to the
+// hosted catalogue in the background (uploadFinished() reports the outcome).
+class ChunkedLoadingManager : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ChunkedLoadingManager(LocalStorage& storage, ChunkedLoadingOptions options = {},
+                                   QObject* parent = nullptr);
+    ~ChunkedLoadingManager() override;
+
+    QCoro::Task<void> initialize();
+    std::unique_ptr<ChunkedLoad> smartLoadPlaylist(QString url, ChunkedLoad::ChunkHandler onChunk,
+                                                   ChunkedLoad::StatusHandler onStatus, QString userId);
+
+    // "series", "vod" or "live", from the item's address, name and group.
+    static QString getContentType(const Channel& item);
+
+    qsizetype totalItems() const { return m_totalItems; }
+    qsizetype processedItems() const { return m_processedItems; }
+
+signals:
+    void uploadFinished(const QString& userId, bool stored);
+
+private:
+    friend class ChunkedLoad;
+    QCoro::Task<QList<Channel>> loadFromDatabase(QString userId);
+    QCoro::Task<void> saveToLocalCache(bool append);
+    // Runs on by itself; its outcome is only logged and signalled.
+    QCoro::Task<void> uploadToDatabase(QString userId, QList<Channel> items);
+
+    LocalStorage& m_storage;
+    ChunkedLoadingOptions m_options;
+    ChunkedM3UParserService m_parserService;
+    std::unique_ptr<PlaylistUrlTracker> m_urlTracker;
+    qsizetype m_totalItems = 0;
+    qsizetype m_processedItems = 0;
+    QList<Channel> m_accumulatedChannels;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,307 @@
+// The chunked M3U road of the catalogue model: a plain playlist address (no player API) loaded
+// from the IPTV provider stand-in, started on a loopback port in the test process, with a hosted
+// catalogue kept in memory.
+#include "iptv_fixture.h"
+
+#include "data/datasources/local/local_cache_service.h"
+#include "data/datasources/local/playlist_url_tracker.h"
+#include "iptv/catalogue.h"
+
+#include "support/log_capture.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace state_test;
+
+namespace {
+
+constexpr qint64 kItems = 600;
+
+class MemoryHostedCatalogue : public HostedCatalogue {
+public:
+    QCoro::Task<QList<Channel>> loadUserContent(QString) override
+    {
+        ++reads;
+        if (failRead)
+            throw std::runtime_error("hosted read failed");
+        QList<Channel> copy = stored;
+        co_return copy;
+    }
+    QCoro::Task<bool> uploadParsedContent(QList<Channel> live, QList<Channel> movies, QString userId) override
+    {
+        uploads.append({live, movies, userId});
+        co_return true;
+    }
+    QCoro::Task<void> deleteUserSeries(QString userId) override
+    {
+        seriesDeletes.append(userId);
+        if (failDelete)
+            throw std::runtime_error("hosted delete failed");
+        co_return;
+    }
+
+    struct Upload {
+        QList<Channel> live;
+        QList<Channel> movies;
+        QString userId;
+    };
+    QList<Channel> stored;
+    QList<Upload> uploads;
+    QStringList seriesDeletes;
+    int reads = 0;
+    bool failRead = false;
+    bool failDelete = false;
+};
+
+class ChunkedLoadingTest : public IptvProviderTest {
+protected:
+    void SetUp() override
+    {
+        ProviderTest::SetUp();
+        startIptv({{"m3uonly", "m3u123", devstack::IptvScenario::M3uOnly}}, kItems);
+        accounts->account = accountWith("u1", playlistUrl());
+    }
+
+    QString playlistUrl(const QString& scenario = QStringLiteral("m3u-only")) const
+    {
+        return base() + QStringLiteral("/playlists/") + scenario + QStringLiteral(".m3u");
+    }
+
+    ChannelProvider& makeChunkedProvider()
+    {
+        ChunkedLoadingOptions options;
+        options.hosted = hosted;
+        // Long enough that the rest cannot arrive before the test looks at the first chunk.
+        options.parser.instantBatchPause = std::chrono::milliseconds(500);
+        provider = std::make_unique<ChannelProvider>(*storage, services(), options);
+        return *provider;
+    }
+
+    std::optional<QString> recordedUrl() const
+    {
+        return PlaylistUrlTracker(storage->preferences(), storage->cipher()).getCachedM3UUrl("u1");
+    }
+
+    const devstack::Catalogue catalogue{kItems, 42};
+    const qint64 parsedCount = catalogue.liveCount() + catalogue.movieCount();  // series left out
+    std::shared_ptr<MemoryHostedCatalogue> hosted = std::make_shared<MemoryHostedCatalogue>();
+};
+
+TEST(ChunkedContentType, SortsEntriesByAddressNameAndGroupInOrder)
+{
+    struct Case {
+        const char* url;
+        const char* name;
+        const char* group;  // nullptr: none
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"http://p/series/u/p/1.mkv", "Pilot", "Drama", "series"},
+        {"http://p/episode/9.mp4", "Pilot", nullptr, "series"},
+        {"http://p/x/Show.S02E11.mp4", "Show", "Misc", "series"},
+        {"http://p/x/1.mp4", "Old Show Season 3", "Misc", "series"},
+        {"http://p/x/1.mp4", "Old Show S03 E01", "Misc", "series"},
+        {"http://p/x/1.mp4", "Pilot", "US Series", "series"},
+        {"http://p/movie/u/p/1.mp4", "Pilot", "TV Shows", "series"},  // the group rule comes first
+        {"http://p/movie/u/p/1.mp4", "Heat", "Action", "vod"},
+        {"http://p/vod/1.mp4", "Heat", nullptr, "vod"},
+        {"http://p/x/1.mp4", "Heat", "Action Films", "vod"},
+        {"http://p/x/1.mp4", "Heat", "Cinema Club", "vod"},
+        {"http://p/live/u/p/1.ts", "News24", "News", "live"},  // a channel, not a season code
+        {"http://p/live/u/p/1.ts", "BBC One", nullptr, "live"},
+    };
+    for (const Case& c : cases) {
+        ChannelFields fields;
+        fields.id = QStringLiteral("1");
+        fields.url = QString::fromLatin1(c.url);
+        fields.name = QString::fromLatin1(c.name);
+        if (c.group)
+            fields.group = QString::fromLatin1(c.group);
+        EXPECT_EQ(ChunkedLoadingManager::getContentType(Channel(fields)), QLatin1String(c.kind))
+            << c.url << " " << c.name;
+    }
+}
+
+TEST_F(ChunkedLoadingTest, APlainPlaylistShowsItsFirstChunkWhileTheRestArrivesThenIsCachedAndUploaded)
+{
+    LogCapture log;
+    makeChunkedProvider();
+    testModels();
+    QSignalSpy notifications(provider.get(), &ChannelProvider::changed);
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
+    EXPECT_GT(provider->channelCount(), 0);
+    EXPECT_LT(provider->channelCount(), parsedCount);  // only the instant batch so far
+    EXPECT_FALSE(provider->paginatedLiveTV().isEmpty());
+
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Parsed playlist cached")); }));
+    EXPECT_EQ(provider->channelCount(), parsedCount);
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_EQ(provider->loadingMessageText(), QStringLiteral("Ready to use!"));
+    EXPECT_EQ(provider->paginatedLiveTV().size(), 200);
+    EXPECT_FALSE(provider->paginatedMovies().isEmpty());
+    EXPECT_GT(notifications.size(), 2);
+
+    // Every entry once, in playlist order, without the series episodes.
+    QSet<QString> ids;
+    for (const Channel& item : provider->channels()) {
+        EXPECT_NE(item.contentType(), ContentType::series) << item.name().toStdString();
+        ids.insert(item.id());
+    }
+    EXPECT_EQ(ids.size(), parsedCount);
+    EXPECT_EQ(provider->channels().first().contentType(), ContentType::live);
+
+    // The upload: live channels and movies apart, the old hosted series deleted first.
+    ASSERT_EQ(hosted->uploads.size(), 1);
+    EXPECT_EQ(hosted->uploads[0].live.size() + hosted->uploads[0].movies.size(), parsedCount);
+    EXPECT_EQ(hosted->uploads[0].live.first().contentType(), ContentType::live);
+    EXPECT_EQ(hosted->uploads[0].movies.first().contentType(), ContentType::vod);
+    EXPECT_EQ(hosted->seriesDeletes, QStringList{"u1"});
+    EXPECT_EQ(recordedUrl(), playlistUrl());
+    EXPECT_FALSE(log.contains(playlistUrl()));  // the address carries credentials
+
+    // The next start serves the disk cache: no download, no hosted read.
+    provider.reset();
+    memory = MemoryCache<QString, std::any>(clock);
+    makeChunkedProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(provider->channelCount(), parsedCount);
+    EXPECT_EQ(hosted->reads, 0);
+    EXPECT_EQ(hosted->uploads.size(), 1);
+}
+
+TEST_F(ChunkedLoadingTest, AnUnchangedPlaylistIsServedFromTheHostedCopyWhenThereIsOne)
+{
+    makeChunkedProvider();
+    ASSERT_TRUE(outcomeOf(provider->loadChannelsChunked("u1", playlistUrl())).ok());
+    ASSERT_EQ(provider->channelCount(), parsedCount);
+
+    // With a hosted copy: one step, its items, no parse and no upload.
+    hosted->stored = items(3, ContentType::live, QStringLiteral("h"));
+    QStringList statuses;
+    auto load = provider->chunkedLoadingManager().smartLoadPlaylist(
+        playlistUrl(), [](const QList<Channel>&) {}, [&](const QString& text) { statuses << text; }, "u1");
+    const auto step = outcomeOf(load->next());
+    ASSERT_TRUE(step.ok() && *step.value);
+    EXPECT_TRUE((*step.value)->isComplete);
+    EXPECT_EQ((*step.value)->totalCount, 3);
+    EXPECT_FALSE(*outcomeOf(load->next()).value);
+    EXPECT_EQ(statuses, (QStringList{"Loading from database...", "Loaded 3 items from cache"}));
+
+    // Empty or failing, the playlist is parsed again.
+    for (const bool fail : {false, true}) {
+        hosted->stored.clear();
+        hosted->failRead = fail;
+        hosted->failDelete = fail;
+        ASSERT_TRUE(outcomeOf(provider->loadChannelsChunked("u1", playlistUrl())).ok());
+        EXPECT_EQ(provider->channelCount(), parsedCount);
+        EXPECT_FALSE(provider->error());
+    }
+    EXPECT_EQ(hosted->uploads.size(), 3);
+}
+
+// Answers every request with the head of a long playlist, then goes silent.
+class StallingServer : public QTcpServer {
+public:
+    explicit StallingServer(int entries)
+    {
+        body = "#EXTM3U\n";
+        for (int i = 0; i < entries; ++i)
+            body += "#EXTINF:-1 group-title=\"News\",Channel " + QByteArray::number(i) +
+                    "\nhttp://panel.test/live/u/p/" + QByteArray::number(i) + ".ts\n";
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\nContent-Length: "
+                                  "99999999\r\n\r\n" +
+                                  body);
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QByteArray body;
+};
+
+TEST_F(ChunkedLoadingTest, AFailedParseKeepsWhatArrivedAndIsNotRecordedAsParsed)
+{
+    StallingServer stalling(300);
+    const QString stalled = QStringLiteral("http://127.0.0.1:%1/lists/all.m3u").arg(stalling.serverPort());
+    struct Case {
+        const char* name;
+        QString url;
+        bool someArrive;
+    };
+    const Case cases[] = {
+        {"no playlist there", base() + QStringLiteral("/playlists/none.m3u"), false},
+        {"the download stalls after the first chunk", stalled, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChunkedLoadingOptions options;
+        options.hosted = hosted;
+        options.parser.instantBatchPause = std::chrono::milliseconds(0);
+        options.parser.timeouts.idle = std::chrono::milliseconds(300);
+        provider = std::make_unique<ChannelProvider>(*storage, services(), options);
+        ASSERT_TRUE(outcomeOf(provider->loadChannelsChunked("u1", c.url)).ok());
+        EXPECT_EQ(provider->errorText(),
+                  QStringLiteral("Failed to load content from M3U playlist. Please check your internet "
+                                 "connection and try again."));
+        EXPECT_FALSE(provider->isLoading());
+        EXPECT_EQ(provider->channelCount() > 0, c.someArrive);
+        EXPECT_LT(provider->channelCount(), 300);
+        EXPECT_FALSE(recordedUrl());
+        EXPECT_TRUE(outcomeOf(LocalCacheService(*storage).getChannels("u1")).value->isEmpty());
+    }
+    EXPECT_TRUE(hosted->uploads.isEmpty());
+}
+
+TEST_F(ChunkedLoadingTest, ClearingStopsAChunkedLoadSoItsLaterChunksStayAway)
+{
+    LogCapture log;
+    makeChunkedProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_GT(provider->channelCount(), 0);
+    provider->clearChannels();  // signing out during the pause after the first chunk
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Chunked load stopped")); }));
+    EXPECT_EQ(provider->channelCount(), 0);
+    EXPECT_TRUE(hosted->uploads.isEmpty());
+    EXPECT_FALSE(recordedUrl());
+}
+
+TEST_F(ChunkedLoadingTest, LoadingFromTheAccountNeedsItsPlaylistAddress)
+{
+    UserAccount::Fields codesOnly = accountWith("u1", std::nullopt).fields();
+    codesOnly.credentials = UserCredentials({.xtreamCodes = XtreamCodes("http://panel.test", "u", "p")});
+    struct Case {
+        const char* name;
+        std::optional<UserAccount> account;
+        QString error;  // empty: none
+        qint64 items;
+    };
+    const Case cases[] = {
+        {"no account row", std::nullopt,
+         QStringLiteral("No credentials found. Please wait for account activation."), 0},
+        {"no credentials", accountWith("u1", std::nullopt),
+         QStringLiteral("No credentials found. Please wait for account activation."), 0},
+        {"codes without a playlist address", UserAccount(codesOnly),
+         QStringLiteral("Content not ready yet. Please contact support."), 0},
+        {"a playlist address", accountWith("u1", playlistUrl()), QString(), parsedCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        accounts->account = c.account;
+        makeChunkedProvider();
+        ASSERT_TRUE(outcomeOf(provider->loadChannelsFromUserCredentials()).ok());
+        EXPECT_EQ(provider->errorText(), c.error);
+        EXPECT_FALSE(provider->isLoading());
+        EXPECT_EQ(provider->channelCount(), c.items);
+    }
+}
+
+}  // namespace
