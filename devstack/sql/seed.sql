@@ -1,5 +1,6 @@
 -- Development data: the demo account, a small guest catalogue and the current app version.
--- psql variables: demo_email, demo_password, iptv_url, xtream_user, xtream_password.
+-- psql variables: demo_email, demo_password, iptv_url, xtream_user, xtream_password, m3u_email,
+-- m3u_password.
 -- Safe to run again: existing rows are brought up to date.
 
 insert into auth.users (id, email, encrypted_password, email_confirmed_at, raw_user_meta_data)
@@ -24,6 +25,25 @@ values ('6f1c7a52-3c1e-4d4b-9a55-0d3f6e2b9a01', '6f1c7a52-3c1e-4d4b-9a55-0d3f6e2
           'provider', 'devstack',
           'added_by', 'admin',
           'added_at', '2026-01-01T00:00:00Z'),
+        now(), '2026-01-01T00:00:00Z')
+on conflict (id) do update
+  set email = excluded.email, status = excluded.status, credentials = excluded.credentials;
+
+-- The M3U demo account: its playlist is a plain file of the IPTV provider, with no Xtream Codes
+-- account to derive.
+insert into auth.users (id, email, encrypted_password, email_confirmed_at, raw_user_meta_data)
+values ('0b7e2c31-5d4a-4f7e-8a19-3c2d1e0f9a02', :'m3u_email',
+        crypt(:'m3u_password', gen_salt('bf', 8)), now(), '{"full_name": "M3U Demo"}')
+on conflict (id) do update
+  set email = excluded.email,
+      encrypted_password = crypt(:'m3u_password', gen_salt('bf', 8)),
+      email_confirmed_at = coalesce(auth.users.email_confirmed_at, now());
+
+insert into public.users (id, auth_id, email, name, status, credentials, credentials_updated_at, created_at)
+values ('0b7e2c31-5d4a-4f7e-8a19-3c2d1e0f9a02', '0b7e2c31-5d4a-4f7e-8a19-3c2d1e0f9a02',
+        :'m3u_email', 'M3U Demo', 'active',
+        jsonb_build_object('m3u_url', :'iptv_url' || '/playlists/m3u-only.m3u',
+                           'provider', 'devstack', 'added_by', 'admin', 'added_at', '2026-01-01T00:00:00Z'),
         now(), '2026-01-01T00:00:00Z')
 on conflict (id) do update
   set email = excluded.email, status = excluded.status, credentials = excluded.credentials;

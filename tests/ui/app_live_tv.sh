@@ -2,21 +2,25 @@
 # The main road in the running app, with the keys alone, against a private development stack:
 # sign in, open Live TV (channel cards from the IPTV provider), select a channel and watch it
 # play (two frames differ, neither is black).
-# Usage: app_live_tv.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+# Usage: app_live_tv.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR [ACCOUNT]
+# ACCOUNT names the stack's account: DEMO (Xtream Codes, the default) or M3U_DEMO (a plain M3U
+# playlist).
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
+app=$1 checker=$2 stack_env=$3 out=$4 account=${5:-DEMO}
 mkdir -p "$out"
 source "$(dirname "$0")/app_env.sh"
+email_var=${account}_EMAIL password_var=${account}_PASSWORD
+export SIGN_IN_EMAIL=${!email_var} SIGN_IN_PASSWORD=${!password_var}
 # The provider's clips last a few seconds; give this run's live stream time to be photographed.
 media=$(dirname "$stack_env")/media
 ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x360:rate=25:duration=40" -f lavfi \
   -i "sine=frequency=440:duration=40" -c:v mpeg2video -q:v 6 -c:a mp2 -f mpegts "$out/live.ts.tmp"
 mv "$out/live.ts.tmp" "$media/live.ts"
 
-log=$out/live_tv.log
+log=$out/live_tv_$account.log
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   set -e
-  app=$0 out=$1 log=$2
+  app=$0 out=$1 log=$2 account=$3
   "$app" > "$log" 2>&1 & pid=$!
   shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$out/$1"; }
   wait_for() { for _ in $(seq 1 60); do grep -q "$1" "$log" && return 0; sleep 0.25; done; return 1; }
@@ -24,19 +28,19 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   window=$(xdotool search --name "Zuvelo IPTV" | head -1)
   xdotool windowfocus "$window"; sleep 0.3
   xdotool key Return; sleep 1
-  xdotool type --delay 15 "$DEMO_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$DEMO_PASSWORD"; xdotool key Return
+  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
   wait_for "Auth guard checking route: /home"; sleep 3
   xdotool key Down; sleep 0.3; xdotool key Down; sleep 3      # the Live TV entry
-  shot live_tv.png
+  shot "live_tv_$account.png"
   xdotool key Right; sleep 0.3; xdotool key Right; sleep 0.3; xdotool key Down; sleep 0.3
   xdotool key Return                                         # the first channel card
   wait_for "Stream opened"; sleep 1.5
-  shot player_1.png; sleep 0.8; shot player_2.png
+  shot "player_1_$account.png"; sleep 0.8; shot "player_2_$account.png"
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log"
-QT_QPA_PLATFORM=offscreen "$checker" "$out/live_tv.png" 200
+' "$app" "$out" "$log" "$account"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/live_tv_$account.png" 200
 # The video area: two frames of a moving pattern differ, and neither is black.
-QT_QPA_PLATFORM=offscreen "$checker" "$out/player_1.png" 24 --differs "$out/player_2.png" 5000
-QT_QPA_PLATFORM=offscreen "$checker" "$out/player_2.png" 24
+QT_QPA_PLATFORM=offscreen "$checker" "$out/player_1_$account.png" 24 --differs "$out/player_2_$account.png" 5000
+QT_QPA_PLATFORM=offscreen "$checker" "$out/player_2_$account.png" 24
 grep -q "Stream opened" "$log"
