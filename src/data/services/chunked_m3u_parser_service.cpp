@@ -91,10 +91,17 @@ QCoro::Task<DownloadChunk> ChunkedM3UParse::nextDownloadChunk()
             chunk.newLines = m_reader.finish();
             chunk.isFinal = true;
             chunk.isVerified = !chunk.totalBytes || chunk.bytesReceived >= *chunk.totalBytes;
-            if (!chunk.isVerified)
+            m_download.reset();
+            if (!chunk.isVerified) {
+                // A cut connection is not the end of the playlist: treating it as complete would
+                // record, cache and upload a partial catalogue in place of the whole one.
                 qCWarning(lcIngest).noquote() << "⚠️ Playlist body ended short:" << chunk.bytesReceived
                                               << "of" << *chunk.totalBytes << "bytes";
-            m_download.reset();
+                throw ChunkedParseError(QStringLiteral("The playlist download ended early (%1 of %2 bytes)")
+                                            .arg(chunk.bytesReceived)
+                                            .arg(*chunk.totalBytes)
+                                            .toStdString());
+            }
             co_return chunk;
         }
         chunk.newLines = m_reader.feed(*piece);

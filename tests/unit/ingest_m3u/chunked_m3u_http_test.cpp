@@ -110,16 +110,16 @@ TEST(ChunkedM3UHttpTest, CancelEndsAPendingStep)
     EXPECT_EQ(statuses, QStringList{"Downloading M3U playlist..."});
 }
 
-// A body cut short of its announced length is parsed as far as it goes, and only logged.
-TEST(ChunkedM3UHttpTest, AShortBodyIsNotAFailure)
+// A body cut short of its announced length ends the parse with an error: a partial playlist
+// must never pass for the whole one.
+TEST(ChunkedM3UHttpTest, AShortBodyIsAFailure)
 {
     SilentServer cut(
         "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n#EXTINF:-1,A\nhttp://a\n#EXTINF:-1,B\nhttp://b",
         /*hangUp=*/true);
     LogCapture log;
     const ParseRun run = runParse(cut.url());
-    EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
-    EXPECT_EQ(run.entries, 2);
+    EXPECT_TRUE(run.error.contains(QStringLiteral("ended early"))) << run.error.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Playlist body ended short")));
 }
 
