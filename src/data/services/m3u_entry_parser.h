@@ -69,6 +69,7 @@ private:
     ChannelBuilder m_builder;
     Md5Lanes m_md5;
     std::vector<Entry> m_pending;
+    std::vector<Md5Lanes::Digest> m_digests;  // of m_pending, kept for the next flush
 };
 
 }  // namespace zuvelo

@@ -26,9 +26,17 @@ std::uint32_t M3uLines::retain(QByteArray piece)
     return std::uint32_t(m_bases.size() - 1);
 }
 
+void M3uLines::push(Ref ref)
+{
+    if ((m_count & kSegmentMask) == 0)
+        m_refs.push_back(std::make_unique_for_overwrite<Ref[]>(kSegmentMask + 1));
+    m_refs.back()[m_count & kSegmentMask] = ref;
+    ++m_count;
+}
+
 void M3uLines::appendIn(std::uint32_t piece, qsizetype offset, qsizetype size)
 {
-    m_refs.push_back({piece, std::uint32_t(offset), std::uint32_t(size)});
+    push({piece, std::uint32_t(offset), std::uint32_t(size)});
 }
 
 void M3uLines::append(QByteArrayView head, QByteArrayView tail)
@@ -47,13 +55,13 @@ void M3uLines::append(QByteArrayView head, QByteArrayView tail)
         std::memcpy(out, head.data(), std::size_t(head.size()));
     if (!tail.isEmpty())
         std::memcpy(out + head.size(), tail.data(), std::size_t(tail.size()));
-    m_refs.push_back({m_block, std::uint32_t(m_blockUsed), std::uint32_t(size)});
+    push({m_block, std::uint32_t(m_blockUsed), std::uint32_t(size)});
     m_blockUsed += std::size_t(size);
 }
 
 std::size_t M3uLines::memoryUsage() const
 {
-    std::size_t bytes = m_refs.capacity() * sizeof(Ref) + m_blocks.size() * kBlockSize;
+    std::size_t bytes = m_refs.size() * (kSegmentMask + 1) * sizeof(Ref) + m_blocks.size() * kBlockSize;
     for (const QByteArray& piece : m_pieces)
         bytes += std::size_t(piece.capacity());
     return bytes;

@@ -17,11 +17,11 @@ namespace zuvelo {
 // no longer appended to may be read from any thread.
 class M3uLines {
 public:
-    qsizetype size() const { return qsizetype(m_refs.size()); }
-    bool isEmpty() const { return m_refs.empty(); }
+    qsizetype size() const { return qsizetype(m_count); }
+    bool isEmpty() const { return m_count == 0; }
     QUtf8StringView at(qsizetype index) const
     {
-        const Ref& ref = m_refs[std::size_t(index)];
+        const Ref& ref = m_refs[std::size_t(index) >> kSegmentBits][std::size_t(index) & kSegmentMask];
         return QUtf8StringView(m_bases[ref.storage] + ref.offset, qsizetype(ref.size));
     }
 
@@ -41,13 +41,19 @@ private:
         std::uint32_t offset;
         std::uint32_t size;
     };
+    // The index in segments of fixed size: growing it never copies or moves what is there, which
+    // matters at millions of lines.
+    static constexpr std::size_t kSegmentBits = 12;
+    static constexpr std::size_t kSegmentMask = (std::size_t(1) << kSegmentBits) - 1;
+    void push(Ref ref);
     std::vector<QByteArray> m_pieces;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::vector<const char*> m_bases;    // of pieces and blocks, by storage index
     std::uint32_t m_block = UINT32_MAX;  // storage index of the block being filled
     std::size_t m_blockUsed = 0;
     std::size_t m_blockCapacity = 0;
-    std::vector<Ref> m_refs;
+    std::vector<std::unique_ptr<Ref[]>> m_refs;
+    std::size_t m_count = 0;
 };
 
 }  // namespace zuvelo

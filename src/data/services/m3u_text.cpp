@@ -1,7 +1,12 @@
 #include "data/services/m3u_text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zuvelo::m3u {
 
@@ -58,21 +63,30 @@ std::size_t validPrefix(const unsigned char* p, std::size_t size)
 {
     std::size_t i = 0;
     while (i < size) {
-        while (i + 32 <= size) {  // plain ASCII runs, 32 bytes at a time
-            std::uint64_t words[4];
-            std::memcpy(words, p + i, 32);
-            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) != 0)
+        // Plain ASCII runs a block at a time, straight to the first byte that is not ASCII.
+#if defined(__SSE2__)
+        while (i + 32 <= size) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+            const auto high =
+                std::uint32_t(_mm_movemask_epi8(first)) | std::uint32_t(_mm_movemask_epi8(second)) << 16;
+            if (high != 0) {
+                i += std::size_t(std::countr_zero(high));
                 break;
+            }
             i += 32;
         }
-        if (i + 8 <= size) {
+#else
+        while (i + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            i += 8;
         }
+#endif
+        if (i == size)
+            break;
         if (p[i] < 0x80) {
             ++i;
             continue;

@@ -46,49 +46,22 @@ std::uint32_t load32(const std::uint8_t* p)
            std::uint32_t(p[3]) << 24;
 }
 
-}  // namespace
-
-void Md5Lanes::digest(const Message* messages, int count, Digest* out)
+// The 64 steps over `maxBlocks` blocks of every lane; words[block][j][lane] is word j of a lane's
+// block (zero past its end), blocks[lane] how many it has. Inlined into each instruction-set
+// variant below, so the compiler picks that variant's registers.
+__attribute__((always_inline)) inline void compress(const std::uint32_t* words, const int* blocks,
+                                                    int maxBlocks, Lanes state[4])
 {
-    int blocks[kLanes] = {};
-    int maxBlocks = 0;
-    for (int lane = 0; lane < count; ++lane) {
-        std::size_t length = 0;
-        for (const QByteArrayView& part : messages[lane].parts)
-            length += std::size_t(part.size());
-        blocks[lane] = int((length + 8) / 64 + 1);
-        maxBlocks = std::max(maxBlocks, blocks[lane]);
-        std::vector<std::uint8_t>& padded = m_padded[std::size_t(lane)];
-        padded.assign(std::size_t(blocks[lane]) * 64, 0);
-        std::size_t at = 0;
-        for (const QByteArrayView& part : messages[lane].parts) {
-            if (!part.isEmpty())
-                std::memcpy(padded.data() + at, part.data(), std::size_t(part.size()));
-            at += std::size_t(part.size());
-        }
-        padded[at] = 0x80;
-        const std::uint64_t bits = std::uint64_t(length) * 8;
-        for (int i = 0; i < 8; ++i)
-            padded[padded.size() - 8 + std::size_t(i)] = std::uint8_t(bits >> (8 * i));
-    }
-
-    Lanes a0 = splat(0x67452301), b0 = splat(0xefcdab89), c0 = splat(0x98badcfe), d0 = splat(0x10325476);
+    Lanes a0 = state[0], b0 = state[1], c0 = state[2], d0 = state[3];
     for (int block = 0; block < maxBlocks; ++block) {
-        Lanes words[16];
-        Lanes active = splat(0);
-        for (int j = 0; j < 16; ++j)
-            words[j] = splat(0);
-        for (int lane = 0; lane < count; ++lane) {
-            if (block >= blocks[lane])
-                continue;
-            active[lane] = 0xffffffffu;
-            const std::uint8_t* p = m_padded[std::size_t(lane)].data() + block * 64;
-            for (int j = 0; j < 16; ++j)
-                words[j][lane] = load32(p + 4 * j);
-        }
+        Lanes w[16];
+        std::memcpy(w, words + std::size_t(block) * 16 * Md5Lanes::kLanes, sizeof w);
+        Lanes active;
+        for (int lane = 0; lane < Md5Lanes::kLanes; ++lane)
+            active[lane] = block < blocks[lane] ? 0xffffffffu : 0u;
         Lanes a = a0, b = b0, c = c0, d = d0;
         const auto step = [&](int i, Lanes f, int g) {
-            const Lanes sum = a + f + splat(kSine[i]) + words[g];
+            const Lanes sum = a + f + splat(kSine[i]) + w[g];
             a = d;
             d = c;
             c = b;
@@ -112,8 +85,88 @@ void Md5Lanes::digest(const Message* messages, int count, Digest* out)
         c0 += c & active;
         d0 += d & active;
     }
+    state[0] = a0;
+    state[1] = b0;
+    state[2] = c0;
+    state[3] = d0;
+}
+
+void compressPortable(const std::uint32_t* words, const int* blocks, int maxBlocks, Lanes state[4])
+{
+    compress(words, blocks, maxBlocks, state);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZUVELO_MD5_AVX2 1
+// The same steps with eight lanes in each 256-bit register instead of four in a 128-bit one.
+__attribute__((target("avx2"))) void compressAvx2(const std::uint32_t* words, const int* blocks,
+                                                  int maxBlocks, Lanes state[4])
+{
+    compress(words, blocks, maxBlocks, state);
+}
+#endif
+
+}  // namespace
+
+Md5Lanes::Md5Lanes(Path path) : m_wide(path == Path::best && vectorPathAvailable()) {}
+
+bool Md5Lanes::vectorPathAvailable()
+{
+#if defined(ZUVELO_MD5_AVX2)
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+#else
+    return false;
+#endif
+}
+
+void Md5Lanes::digest(const Message* messages, int count, Digest* out)
+{
+    // Each message padded (0x80, zeros, bit length) and laid out lane by lane: word j of block b
+    // of lane l at m_words[(b * 16 + j) * kLanes + l].
+    int blocks[kLanes] = {};
+    int maxBlocks = 0;
     for (int lane = 0; lane < count; ++lane) {
-        const std::uint32_t words[4] = {a0[lane], b0[lane], c0[lane], d0[lane]};
+        std::size_t length = 0;
+        for (const QByteArrayView& part : messages[lane].parts)
+            length += std::size_t(part.size());
+        blocks[lane] = int((length + 8) / 64 + 1);
+        maxBlocks = std::max(maxBlocks, blocks[lane]);
+    }
+    const std::size_t wordCount = std::size_t(maxBlocks) * 16 * kLanes;
+    if (m_words.size() < wordCount)
+        m_words.resize(wordCount);
+    std::fill_n(m_words.begin(), wordCount, 0u);
+    for (int lane = 0; lane < count; ++lane) {
+        std::vector<std::uint8_t>& padded = m_padded[std::size_t(lane)];
+        const std::size_t paddedSize = std::size_t(blocks[lane]) * 64;
+        if (padded.size() < paddedSize)
+            padded.resize(paddedSize);
+        std::size_t at = 0;
+        for (const QByteArrayView& part : messages[lane].parts) {
+            if (!part.isEmpty())
+                std::memcpy(padded.data() + at, part.data(), std::size_t(part.size()));
+            at += std::size_t(part.size());
+        }
+        const std::uint64_t bits = std::uint64_t(at) * 8;
+        padded[at] = 0x80;
+        std::fill(padded.begin() + std::ptrdiff_t(at + 1), padded.begin() + std::ptrdiff_t(paddedSize - 8),
+                  std::uint8_t(0));
+        for (int i = 0; i < 8; ++i)
+            padded[paddedSize - 8 + std::size_t(i)] = std::uint8_t(bits >> (8 * i));
+        for (std::size_t word = 0; word < paddedSize / 4; ++word)
+            m_words[word * kLanes + std::size_t(lane)] = load32(padded.data() + 4 * word);
+    }
+
+    Lanes state[4] = {splat(0x67452301), splat(0xefcdab89), splat(0x98badcfe), splat(0x10325476)};
+#if defined(ZUVELO_MD5_AVX2)
+    if (m_wide)
+        compressAvx2(m_words.data(), blocks, maxBlocks, state);
+    else
+#endif
+        compressPortable(m_words.data(), blocks, maxBlocks, state);
+    for (int lane = 0; lane < count; ++lane) {
+        const std::uint32_t words[4] = {state[0][lane], state[1][lane], state[2][lane], state[3][lane]};
         for (int w = 0; w < 4; ++w)
             for (int i = 0; i < 4; ++i)
                 out[lane][std::size_t(4 * w + i)] = std::uint8_t(words[w] >> (8 * i));

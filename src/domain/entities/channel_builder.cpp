@@ -42,7 +42,7 @@ ChannelBuilder::Span ChannelBuilder::append(QUtf8StringView value)
 {
     const auto begin = std::uint32_t(m_buffer.size());
     m_buffer.append(value.data(), value.size());
-    return Span{begin, std::uint32_t(value.size())};
+    return Span{nullptr, begin, std::uint32_t(value.size())};
 }
 
 ChannelBuilder::Span ChannelBuilder::append(QStringView value)
@@ -53,7 +53,7 @@ ChannelBuilder::Span ChannelBuilder::append(QStringView value)
     m_encoder.resetState();
     char* end = m_encoder.appendToBuffer(m_buffer.data() + begin, value);
     m_buffer.resize(end - m_buffer.constData());
-    return Span{std::uint32_t(begin), std::uint32_t(m_buffer.size() - begin)};
+    return Span{nullptr, std::uint32_t(begin), std::uint32_t(m_buffer.size() - begin)};
 }
 
 ChannelBuilder& ChannelBuilder::set(ChannelText slot, QUtf8StringView value)
@@ -99,7 +99,7 @@ ChannelBuilder& ChannelBuilder::setList(ChannelText slot, const std::optional<QS
         const int prefixSize = channel_list::writeLength(prefix, text.size);
         m_buffer.insert(lengthAt, prefix, prefixSize);
     }
-    m_spans[int(slot)] = Span{begin, std::uint32_t(m_buffer.size()) - begin};
+    m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_buffer.size()) - begin};
     m_presence |= 1u << int(slot);
     return *this;
 }
@@ -189,6 +189,20 @@ ChannelBuilder& ChannelBuilder::setFields(const ChannelFields& f)
     return *this;
 }
 
+template <typename Offset> void ChannelBuilder::fillSlots(Offset* offsets, char* bytes) const
+{
+    const char* buffer = m_buffer.constData();
+    std::uint32_t end = 0;
+    for (int slot = 0; slot < kChannelSlotCount; ++slot) {
+        const Span& span = m_spans[std::size_t(slot)];
+        if (span.size != 0) {  // most slots are none: no call for them
+            std::memcpy(bytes + end, span.borrowed ? span.borrowed : buffer + span.begin, span.size);
+            end += span.size;
+        }
+        offsets[slot] = Offset(end);
+    }
+}
+
 Channel ChannelBuilder::build(Channel::Kind kind) const
 {
     std::size_t textBytes = 0;
@@ -215,16 +229,10 @@ Channel ChannelBuilder::build(Channel::Kind kind) const
 
     auto* offsets = reinterpret_cast<unsigned char*>(block + 1);
     char* bytes = reinterpret_cast<char*>(offsets + offsetWidth * kChannelSlotCount);
-    std::uint32_t end = 0;
-    for (int slot = 0; slot < kChannelSlotCount; ++slot) {
-        const Span& span = m_spans[slot];
-        std::memcpy(bytes + end, m_buffer.constData() + span.begin, span.size);
-        end += span.size;
-        if (wide)
-            reinterpret_cast<std::uint32_t*>(offsets)[slot] = end;
-        else
-            reinterpret_cast<std::uint16_t*>(offsets)[slot] = std::uint16_t(end);
-    }
+    if (wide)
+        fillSlots(reinterpret_cast<std::uint32_t*>(offsets), bytes);
+    else
+        fillSlots(reinterpret_cast<std::uint16_t*>(offsets), bytes);
     return Channel(block);
 }
 

@@ -9,7 +9,9 @@
 #include <QUtf8StringView>
 
 #include <array>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace zuvelo {
 
@@ -27,6 +29,18 @@ public:
     // Text slots (not the two lists). A set text is present even when empty.
     ChannelBuilder& set(ChannelText slot, QUtf8StringView value);
     ChannelBuilder& set(ChannelText slot, QStringView value);
+    // Like set(), but the text is not copied now: build() reads it where it lies, so it must stay
+    // valid and unchanged until the last build() of this entry. Saves a copy per field in parsers
+    // whose texts already lie in memory as UTF-8.
+    ChannelBuilder& setView(ChannelText slot, QUtf8StringView value)
+    {
+        Q_ASSERT(slot < ChannelText::castJson);
+        if (value.size() > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("channel text too long");
+        m_spans[int(slot)] = Span{value.data(), 0, std::uint32_t(value.size())};  // read when size > 0
+        m_presence |= 1u << int(slot);
+        return *this;
+    }
     ChannelBuilder& setOptional(ChannelText slot, const std::optional<QString>& value);
     ChannelBuilder& unset(ChannelText slot);
     // castJson or genresJson.
@@ -49,11 +63,13 @@ public:
 
 private:
     struct Span {
-        std::uint32_t begin = 0;
+        const char* borrowed = nullptr;  // the text itself when set by setView(), else null
+        std::uint32_t begin = 0;         // offset in m_buffer when not borrowed
         std::uint32_t size = 0;
     };
     Span append(QUtf8StringView value);
     Span append(QStringView value);
+    template <typename Offset> void fillSlots(Offset* offsets, char* bytes) const;
     ChannelBuilder& setNumber(std::uint32_t bit, std::int32_t& field, std::optional<int> value);
 
     QByteArray m_buffer;

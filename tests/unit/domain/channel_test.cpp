@@ -282,6 +282,34 @@ TEST(ChannelBuilder, ReuseEmptyVersusNoneViewsAndLargeTexts)
     EXPECT_GT(wide.allocationSize(), 70000u);
 }
 
+// Borrowed texts are read at build(): each record holds its own copy, mixed with copied texts in
+// slot order, and an empty view still marks its slot present.
+TEST(ChannelBuilder, BorrowedViewsAreCopiedIntoEachRecord)
+{
+    QByteArray source = "id-1|Name|http://h/1";
+    const QUtf8StringView text(source);
+    ChannelBuilder builder;
+    builder.setView(ChannelText::url, text.sliced(10))
+        .set(ChannelText::name, QStringView(u"Copied"))
+        .setView(ChannelText::id, text.first(4))
+        .setView(ChannelText::logo, QUtf8StringView())
+        .setView(ChannelText::group, text.sliced(5, 4));
+    const Channel first = builder.build();
+    source.fill('x');  // the borrowed bytes change after the build
+    EXPECT_EQ(first.id(), QStringLiteral("id-1"));
+    EXPECT_EQ(first.name(), QStringLiteral("Copied"));
+    EXPECT_EQ(first.url(), QStringLiteral("http://h/1"));
+    EXPECT_EQ(first.logo(), QString(""));
+    EXPECT_EQ(first.group(), QStringLiteral("Name"));
+    EXPECT_EQ(first.country(), std::nullopt);
+
+    builder.reset().setView(ChannelText::id, QUtf8StringView("2"));
+    const Channel second = builder.build();
+    EXPECT_EQ(second.id(), QStringLiteral("2"));
+    EXPECT_EQ(second.url(), QString());
+    EXPECT_EQ(second.logo(), std::nullopt);
+}
+
 TEST(ChannelRecord, SharesOnCopyAndTravelsInQVariant)
 {
     const Channel channel(everyField());

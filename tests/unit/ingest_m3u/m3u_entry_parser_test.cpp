@@ -97,6 +97,35 @@ TEST(M3uEntryParserTest, LaneDigestsEqualMd5)
     }
 }
 
+// The wide path (where the processor has it) and the portable one give the same digests as Qt's
+// MD5, for full batches of messages of unequal lengths.
+TEST(M3uEntryParserTest, EveryLanePathDigestsAlike)
+{
+    std::mt19937 rng(9);
+    QList<QByteArray> texts;
+    for (int i = 0; i < 3 * Md5Lanes::kLanes; ++i) {
+        QByteArray text(std::uniform_int_distribution(0, 150)(rng), Qt::Uninitialized);
+        for (char& c : text)
+            c = char(std::uniform_int_distribution(0, 255)(rng));
+        texts << text;
+    }
+    for (const Md5Lanes::Path path : {Md5Lanes::Path::portable, Md5Lanes::Path::best}) {
+        SCOPED_TRACE(path == Md5Lanes::Path::portable ? "portable" : "best");
+        Md5Lanes md5(path);
+        for (qsizetype first = 0; first < texts.size(); first += Md5Lanes::kLanes) {
+            Md5Lanes::Message messages[Md5Lanes::kLanes];
+            for (int lane = 0; lane < Md5Lanes::kLanes; ++lane)
+                messages[lane] = {{QByteArrayView(texts[first + lane]), {}, {}}};
+            Md5Lanes::Digest digests[Md5Lanes::kLanes];
+            md5.digest(messages, Md5Lanes::kLanes, digests);
+            for (int lane = 0; lane < Md5Lanes::kLanes; ++lane)
+                EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(digests[lane].data()), 16),
+                          QCryptographicHash::hash(texts[first + lane], QCryptographicHash::Md5))
+                    << "length " << texts[first + lane].size();
+        }
+    }
+}
+
 TEST(M3uEntryParserTest, NameAndAttributeRules)
 {
     struct Case {
@@ -162,6 +191,43 @@ TEST(M3uEntryParserTest, ContentTypeRules)
         EXPECT_EQ(M3uEntryParser::detectContentType(QUtf8StringView(c.name), QUtf8StringView(c.group),
                                                     QUtf8StringView(c.url)),
                   c.expected);
+    }
+}
+
+// The header, name, group and URL are searched many bytes at a time: each rule must still hold
+// with its text at every offset, in short texts and across the end of a block.
+TEST(M3uEntryParserTest, RulesHoldAtEveryOffset)
+{
+    const auto kind = [](QByteArrayView name, QByteArrayView group, QByteArrayView url) {
+        return M3uEntryParser::detectContentType(QUtf8StringView(name), QUtf8StringView(group),
+                                                 QUtf8StringView(url));
+    };
+    for (int offset = 0; offset <= 40; ++offset) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        const QByteArray pad(offset, 'a');
+        const QByteArray tail(41 - offset, 'z');
+        EXPECT_EQ(kind("", "", "h:" + pad + "/SERIES/" + tail), ContentType::series);
+        EXPECT_EQ(kind("", "", "h:" + pad + "/series" + tail), ContentType::vod);
+        EXPECT_EQ(kind("", "", pad + "/serie/" + tail), ContentType::vod);
+        EXPECT_EQ(kind("", pad + "Tv", ""), ContentType::series);
+        EXPECT_EQ(kind("", pad + "t v" + tail, ""), ContentType::vod);
+        EXPECT_EQ(kind(pad + " S01 E02", "", ""), ContentType::series);
+        EXPECT_EQ(kind(pad + " Season " + tail + "7", "", ""), ContentType::vod);  // "z" between
+        EXPECT_EQ(kind(pad + " 2024", "", ""), ContentType::vod);
+
+        const QByteArray header = "#EXTINF:-1 x=\"" + pad + "\" GROUP-title=\"G," + pad +
+                                  "\" tvg-id=\"\" tvg-logo=\"L\"," + pad + "Name, " + tail;
+        EXPECT_EQ(M3uEntryParser::extractAttribute(QUtf8StringView(header), "group-title"),
+                  QUtf8StringView("G," + pad));
+        EXPECT_EQ(M3uEntryParser::extractAttribute(QUtf8StringView(header), "tvg-logo"),
+                  QUtf8StringView("L"));
+        const ChunkResult parsed = parseAll(header + "\nhttp://h/" + pad + "\n");
+        ASSERT_EQ(parsed.channels.size(), 1);
+        const Channel& channel = parsed.channels[0];
+        EXPECT_EQ(channel.nameUtf8(), QUtf8StringView(tail));
+        EXPECT_EQ(channel.groupUtf8(), QUtf8StringView("G," + pad));
+        EXPECT_EQ(channel.utf8(ChannelText::logo), QUtf8StringView("L"));
+        EXPECT_TRUE(channel.id().startsWith(u"ch_"));
     }
 }
 

@@ -72,6 +72,30 @@ TEST(M3uLineReaderTest, MalformedBytesBecomeReplacementCharacters)
     }
 }
 
+// ASCII runs are checked many bytes at a time: a character at any offset of a long line, and so
+// at every place in such a block and across its end, is still seen and decoded alone.
+TEST(M3uLineReaderTest, ACharacterAnywhereInALongAsciiRunIsDecoded)
+{
+    struct Case {
+        QByteArray bytes;
+        QByteArray decoded;
+    };
+    const Case cases[] = {
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"\xE5\xAF\x8C", "\xE5\xAF\x8C"},
+        {"\xFF", "\xEF\xBF\xBD"},
+        {"\xE4\xB8", "\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        for (int offset = 0; offset <= 70; ++offset) {
+            SCOPED_TRACE(c.bytes.toHex().toStdString() + " at " + std::to_string(offset));
+            const QByteArray line = QByteArray(offset, 'a') + c.bytes + QByteArray(70 - offset, 'b');
+            const QByteArray expected = QByteArray(offset, 'a') + c.decoded + QByteArray(70 - offset, 'b');
+            EXPECT_EQ(readInPieces(line + "\n", {}), QStringList{QString::fromUtf8(expected)});
+        }
+    }
+}
+
 // Random bodies of text, line breaks and stray bytes read the same whatever the pieces.
 TEST(M3uLineReaderTest, PiecesNeverChangeTheLines)
 {
