@@ -10,5 +10,4 @@ list(APPEND ZUVELO_DATA_SOURCES
   services/m3u_text.cpp
   services/md5_lanes.cpp
   services/streamed_download.cpp
-  services/test_streams.cpp
-  services/wake_latch.cpp)
+  services/test_streams.cpp)

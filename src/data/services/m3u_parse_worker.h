@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/services/m3u_lines.h"
-#include "data/services/wake_latch.h"
+#include "core/utils/wake_latch.h"
 #include "domain/entities/channel.h"
 
 #include <QList>

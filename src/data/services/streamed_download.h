@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/services/wake_latch.h"
+#include "core/utils/wake_latch.h"
 
 #include <QByteArray>
 #include <QUrl>

@@ -1,12 +1,12 @@
 #include "platform/storage/keychain_secret_store.h"
 
 #include "core/logging/log.h"
+#include "core/utils/wake_latch.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 
 namespace zuvelo {
@@ -55,9 +55,17 @@ bool KeychainSecretStore::keyringUsable()
 QCoro::Task<KeychainSecretStore::Outcome> KeychainSecretStore::run(QKeychain::Job* job, QByteArray* data)
 {
     job->setAutoDelete(false);
+    // The latch resumes us once, from the event loop, whichever comes first: the job's answer or
+    // the time-out. (Awaiting the signal with a time-out could resume twice when both come.)
+    WakeLatch latch;
+    bool answered = false;
+    QObject::connect(job, &QKeychain::Job::finished, &latch, [&answered, &latch] {
+        answered = true;
+        latch.wake();
+    });
     // Started from the event loop, so a job that finishes at once cannot signal before we listen.
     QTimer::singleShot(0, job, &QKeychain::Job::start);
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, m_timeout);
+    const bool finished = co_await latch.wait(m_timeout) && answered;
     if (!finished) {
         // It may still answer later; let it clean up after itself then.
         job->setAutoDelete(true);

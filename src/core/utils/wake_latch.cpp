@@ -1,4 +1,4 @@
-#include "data/services/wake_latch.h"
+#include "core/utils/wake_latch.h"
 
 namespace zuvelo {
 
