@@ -1,5 +1,7 @@
 #include "data/services/m3u_file_summary.h"
 
+#include "data/services/content_counts.h"
+
 #include "data/services/m3u_entry_parser.h"
 #include "data/services/m3u_line_reader.h"
 
@@ -36,19 +38,7 @@ M3uFileSummary parseM3uFileForTool(const QString& path)
     reader.finish();
     for (qsizetype at = 0; at < lines.size();) {
         const ChunkResult chunk = parser.parse(lines, at, 7500, true);
-        for (const Channel& channel : chunk.channels) {
-            switch (channel.contentType().value_or(ContentType::vod)) {
-            case ContentType::live:
-                ++summary.live;
-                break;
-            case ContentType::vod:
-                ++summary.vod;
-                break;
-            case ContentType::series:
-                ++summary.series;
-                break;
-            }
-        }
+        countContentTypes(summary, chunk.channels, ContentType::vod);
         summary.entries += chunk.channels.size();
         at = chunk.endIndex;
     }

@@ -1,5 +1,7 @@
 #include "data/services/xtream_file_summary.h"
 
+#include "data/services/content_counts.h"
+
 #include "core/error/exceptions.h"
 #include "data/services/xtream_list_decoder.h"
 
@@ -38,19 +40,7 @@ XtreamFileSummary parseXtreamFileForTool(const QString& path)
         const QList<Channel> items = decodeXtreamList(
             kindOfRows(body), body, XtreamStreamBase{"http://panel.invalid", "user", "pass"});
         summary.parseMs = double(timer.nsecsElapsed()) / 1e6;
-        for (const Channel& item : items) {
-            switch (item.contentType().value_or(ContentType::live)) {
-            case ContentType::live:
-                ++summary.live;
-                break;
-            case ContentType::vod:
-                ++summary.vod;
-                break;
-            case ContentType::series:
-                ++summary.series;
-                break;
-            }
-        }
+        countContentTypes(summary, items, ContentType::live);
     } catch (const std::exception& e) {
         summary.parseMs = double(timer.nsecsElapsed()) / 1e6;
         summary.error = errorText(e);
