@@ -10,6 +10,7 @@ set(ZUVELO_SHARE_LINK "http://127.0.0.1:54321/app" CACHE STRING "Link shared wit
 set(ZUVELO_CONNECTIVITY_PROBES "http://127.0.0.1:54321/,http://127.0.0.1:54322/,http://127.0.0.1:54321/health"
     CACHE STRING "Addresses the reachability probe asks with HEAD, in order (comma-separated)")
 set(ZUVELO_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Application version")
+set(ZUVELO_RELEASE_DATE "2026-12-14" CACHE STRING "Release date of that version (YYYY-MM-DD), for the AppStream metainfo")
 set(ZUVELO_BUILD_NUMBER "1" CACHE STRING "Application build number (decimal), compared with app_versions rows")
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" zuvelo_default_platform)
 set(ZUVELO_VERSION_PLATFORM "${zuvelo_default_platform}" CACHE STRING "Platform whose app_versions rows this build reads")
