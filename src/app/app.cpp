@@ -27,6 +27,7 @@
 #include "services/player_state_service.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QTimer>
@@ -179,6 +180,9 @@ MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiCl
       m_geolocation(std::make_unique<GeolocationService>(
           *m_network, [&localStorage] { return localStorage.preferences(); }))
 {
+    // The logo on every window, for desktops that do not take the icon from the installed
+    // desktop entry (X11, or a build that is not installed).
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo/app_icon.png")));
     m_guardSource = std::make_unique<GuardSource>(*this);
     m_guard = std::make_unique<SignInGuard>(*m_guardSource);
     m_router = std::make_unique<AppRouter>(m_guard.get());

@@ -124,6 +124,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Zuvelo"));
     QGuiApplication::setOrganizationName(QStringLiteral("Zuvelo"));
     QGuiApplication::setApplicationVersion(QString::fromLatin1(settings::kAppVersion));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.zuvelo.Zuvelo"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     std::setlocale(LC_NUMERIC, "C");  // libmpv parses numbers with the C locale
 
