@@ -3,7 +3,7 @@
 #include "data/datasources/local/channel_cache_codec.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
-#include "data/services/xtream_list_decoder.h"
+#include "data/services/xtream/xtream_list_decoder.h"
 #include "platform/storage/box_store.h"
 #include "platform/storage/file_secret_store.h"
 

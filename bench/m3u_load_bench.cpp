@@ -4,7 +4,7 @@
 // - the peak memory while the whole playlist is loaded and every record kept, as the catalogue
 //   does (must stay under 3 times the playlist's size).
 // Each runs once; the figures are counters.
-#include "data/services/chunked_m3u_parser_service.h"
+#include "data/services/m3u/chunked_m3u_parser_service.h"
 
 #include "iptv/iptv_routes.h"
 #include "m3u_playlists.h"

@@ -1,8 +1,8 @@
 // Parsing generated M3U playlists (100k and 1M entries) into Channel records, against a bare line
 // scan (memchr for newlines) over the same bytes in memory: the parser must keep at least 1/16 of
 // the scan's speed. Compare the bytes_per_second of the two in one run.
-#include "data/services/m3u_entry_parser.h"
-#include "data/services/m3u_line_reader.h"
+#include "data/services/m3u/m3u_entry_parser.h"
+#include "data/services/m3u/m3u_line_reader.h"
 
 #include "m3u_playlists.h"
 

@@ -1,6 +1,6 @@
 // Decoding a 100k-row get_vod_streams reply into Channel records: our simdjson road against the
 // same mapping through QJsonDocument, and against simdjson's bare parse of the same bytes.
-#include "data/services/xtream_list_decoder.h"
+#include "data/services/xtream/xtream_list_decoder.h"
 #include "domain/entities/channel_builder.h"
 
 #include "iptv/catalogue_writer.h"

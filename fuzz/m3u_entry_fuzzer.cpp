@@ -2,8 +2,8 @@
 // pieces and parsed in steps as a download would be, and checks what must hold whatever the
 // input: the pieces change no line, every line is valid UTF-8, and the stepwise parse makes the
 // same entries, in the same order, as one parse over all lines.
-#include "data/services/m3u_entry_parser.h"
-#include "data/services/m3u_line_reader.h"
+#include "data/services/m3u/m3u_entry_parser.h"
+#include "data/services/m3u/m3u_line_reader.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "http_reply.h"
 #include "jwt.h"
 #include "rest_routes.h"
-#include "schema_catalog.h"
+#include "schema_catalogue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zuvelo-devstack: cannot reach PostgreSQL: %s\n", qPrintable(error));
         return 1;
     }
-    SchemaCatalog catalog;
-    if (!catalog.load(db, &error)) {
+    SchemaCatalogue catalogue;
+    if (!catalogue.load(db, &error)) {
         std::fprintf(stderr, "zuvelo-devstack: cannot read the schema: %s\n", qPrintable(error));
         return 1;
     }
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         return std::move(response);
     });
     registerAuthRoutes(server, db, jwt, config);
-    registerRestRoutes(server, db, catalog, jwt);
+    registerRestRoutes(server, db, catalogue, jwt);
     registerApiRoutes(server, db, jwt, config);
 
     QHttpServer iptvServer;

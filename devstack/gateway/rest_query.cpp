@@ -10,7 +10,7 @@ struct RestQuery::Embed {
     QString sqlAlias;  // e1, e2, ...
     bool inner = false;
     bool manyToOne = true;
-    SchemaCatalog::ForeignKey key;
+    SchemaCatalogue::ForeignKey key;
     QStringList columns;  // empty: all columns
     QList<std::shared_ptr<Condition>> conditions;
 };
@@ -138,8 +138,8 @@ int httpStatusForSqlState(const QString& state, bool anonymous)
     return 500;
 }
 
-RestQuery::RestQuery(const SchemaCatalog& catalog, const SchemaCatalog::Table& table)
-    : m_catalog(catalog),
+RestQuery::RestQuery(const SchemaCatalogue& catalogue, const SchemaCatalogue::Table& table)
+    : m_catalogue(catalogue),
       m_table(table)
 {}
 
@@ -241,7 +241,7 @@ std::optional<RestError> RestQuery::parseSelect(const QString& raw)
         if (!hint.isEmpty() && hint != "inner" && hint != "left")
             return parseError(QStringLiteral("select"), item);
         spec->inner = hint == "inner";
-        const auto* related = m_catalog.table(spec->relation);
+        const auto* related = m_catalogue.table(spec->relation);
         if (!related) {
             return RestError{400, QStringLiteral("PGRST200"),
                              QStringLiteral("Could not find a relationship between '%1' and '%2' in "
@@ -249,9 +249,9 @@ std::optional<RestError> RestQuery::parseSelect(const QString& raw)
                                  .arg(m_table.name, spec->relation),
                              QJsonValue::Null, QJsonValue::Null};
         }
-        if (auto key = m_catalog.manyToOne(m_table.name, spec->relation)) {
+        if (auto key = m_catalogue.manyToOne(m_table.name, spec->relation)) {
             spec->key = *key;
-        } else if (auto back = m_catalog.oneToMany(m_table.name, spec->relation)) {
+        } else if (auto back = m_catalogue.oneToMany(m_table.name, spec->relation)) {
             spec->key = *back;
             spec->manyToOne = false;
             if (spec->inner)
@@ -332,7 +332,7 @@ std::optional<RestError> RestQuery::parseOrder(const QString& text)
             const Embed* embed = findEmbed(match.captured(1));
             if (!embed || !embed->manyToOne)
                 return parseError(QStringLiteral("order"), item);
-            const auto* related = m_catalog.table(embed->relation);
+            const auto* related = m_catalogue.table(embed->relation);
             if (!related->types.contains(match.captured(2)))
                 return unknownColumn(related->name, match.captured(2));
             reference = embed->sqlAlias + u'.' + quoteIdentifier(match.captured(2));
@@ -363,7 +363,7 @@ std::optional<RestError> RestQuery::parseFilter(const QString& key, const QStrin
         Embed* embed = findEmbed(key.left(dot));
         if (!embed || !embed->manyToOne)
             return parseError(QStringLiteral("filter"), key);
-        const auto* related = m_catalog.table(embed->relation);
+        const auto* related = m_catalogue.table(embed->relation);
         std::unique_ptr<Condition> leaf;
         if (auto error = parseLeaf(key.mid(dot + 1), *related, embed->sqlAlias, value, leaf))
             return error;
@@ -412,7 +412,7 @@ std::optional<RestError> RestQuery::parseLogic(const QString& text, bool isOr, b
     return std::nullopt;
 }
 
-std::optional<RestError> RestQuery::parseLeaf(const QString& column, const SchemaCatalog::Table& table,
+std::optional<RestError> RestQuery::parseLeaf(const QString& column, const SchemaCatalogue::Table& table,
                                               const QString& alias, const QString& operation,
                                               std::unique_ptr<Condition>& out)
 {

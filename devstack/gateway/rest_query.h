@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schema_catalog.h"
+#include "schema_catalogue.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -41,7 +41,7 @@ struct RestError {
 // bound parameter cast to its column's type.
 class RestQuery {
 public:
-    RestQuery(const SchemaCatalog& catalog, const SchemaCatalog::Table& table);
+    RestQuery(const SchemaCatalogue& catalogue, const SchemaCatalogue::Table& table);
     ~RestQuery();
     RestQuery(const RestQuery&) = delete;
     RestQuery& operator=(const RestQuery&) = delete;
@@ -67,7 +67,7 @@ public:
     // Checks a list of column names of this table; the first unknown one is the error.
     std::optional<RestError> checkColumns(const QStringList& names) const;
 
-    const SchemaCatalog::Table& table() const { return m_table; }
+    const SchemaCatalogue::Table& table() const { return m_table; }
 
     struct Condition;
     struct Embed;
@@ -78,15 +78,15 @@ private:
     std::optional<RestError> parseFilter(const QString& key, const QString& value);
     std::optional<RestError> parseLogic(const QString& text, bool isOr, bool negate,
                                         std::unique_ptr<Condition>& out);
-    std::optional<RestError> parseLeaf(const QString& column, const SchemaCatalog::Table& table,
+    std::optional<RestError> parseLeaf(const QString& column, const SchemaCatalogue::Table& table,
                                        const QString& alias, const QString& operation,
                                        std::unique_ptr<Condition>& out);
     SqlPart render(const Condition& condition) const;
     Embed* findEmbed(const QString& name);
     const Embed* findEmbed(const QString& name) const;
 
-    const SchemaCatalog& m_catalog;
-    const SchemaCatalog::Table& m_table;
+    const SchemaCatalogue& m_catalogue;
+    const SchemaCatalogue::Table& m_table;
     QStringList m_selectItems;  // rendered output expressions
     QList<std::shared_ptr<Embed>> m_embeds;
     QList<std::shared_ptr<Condition>> m_conditions;  // and-ed, on the base row

@@ -4,7 +4,7 @@
 #include "http_reply.h"
 #include "jwt.h"
 #include "rest_query.h"
-#include "schema_catalog.h"
+#include "schema_catalogue.h"
 
 #include <QDateTime>
 #include <QHttpServer>
@@ -167,9 +167,9 @@ QHttpServerResponse rowsReply(int status, const QByteArray& json, qint64 rowCoun
 
 class RestHandler {
 public:
-    RestHandler(Database& db, const SchemaCatalog& catalog, const Jwt& jwt)
+    RestHandler(Database& db, const SchemaCatalogue& catalogue, const Jwt& jwt)
         : m_db(db),
-          m_catalog(catalog),
+          m_catalogue(catalogue),
           m_jwt(jwt)
     {}
 
@@ -199,12 +199,12 @@ private:
     QHttpServerResponse tableCall(const QString& name, const QHttpServerRequest& request,
                                   const Caller& caller)
     {
-        const auto* table = m_catalog.table(name);
+        const auto* table = m_catalogue.table(name);
         if (!table) {
             return restError(404, QStringLiteral("42P01"),
                              QStringLiteral("relation \"public.%1\" does not exist").arg(name));
         }
-        RestQuery query(m_catalog, *table);
+        RestQuery query(m_catalogue, *table);
         const bool read = request.method() == QHttpServerRequest::Method::Get;
         if (auto error = query.parse(request.query().queryItems(QUrl::FullyDecoded), read))
             return fromRestError(*error);
@@ -231,7 +231,7 @@ private:
         if (parseError.error != QJsonParseError::NoError || !doc.isObject())
             return restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
         const QJsonObject args = doc.object();
-        const auto* function = m_catalog.function(name);
+        const auto* function = m_catalogue.function(name);
         QStringList named;
         QVariantList params;
         bool matches = function != nullptr;
@@ -473,15 +473,15 @@ private:
     }
 
     Database& m_db;
-    const SchemaCatalog& m_catalog;
+    const SchemaCatalogue& m_catalogue;
     const Jwt& m_jwt;
 };
 
 }  // namespace
 
-void registerRestRoutes(QHttpServer& server, Database& db, const SchemaCatalog& catalog, const Jwt& jwt)
+void registerRestRoutes(QHttpServer& server, Database& db, const SchemaCatalogue& catalogue, const Jwt& jwt)
 {
-    auto handler = std::make_shared<RestHandler>(db, catalog, jwt);
+    auto handler = std::make_shared<RestHandler>(db, catalogue, jwt);
     using Method = QHttpServerRequest::Method;
     server.route("/rest/v1/rpc/<arg>", Method::Post,
                  [handler](const QString& name, const QHttpServerRequest& request) {

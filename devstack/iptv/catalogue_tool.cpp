@@ -5,8 +5,8 @@
 //     parses a file with the app's own parsers and prints one line per content type with its
 //     item count, then the parse time in milliseconds; for measuring real files by hand.
 #include "catalogue_writer.h"
-#include "data/services/m3u_file_summary.h"
-#include "data/services/xtream_file_summary.h"
+#include "data/services/m3u/m3u_file_summary.h"
+#include "data/services/xtream/xtream_file_summary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,7 +107,7 @@ int parse(const QStringList& args)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -8,8 +8,9 @@
 #include "core/services/deep_link_service.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/supabase_auth_repository.h"
-#include "data/services/activity_tracker_service.h"
-#include "data/services/geolocation_service.h"
+#include "data/services/accounts/activity_tracker_service.h"
+#include "data/services/geolocation/geolocation_service.h"
+#include "data/services/hosted/premium_content_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/player_services.h"
@@ -19,7 +20,6 @@
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
-#include "presentation/state/premium_content_service.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
 #include "services/app_version_service.h"
@@ -372,8 +372,10 @@ ChannelProvider& MyApp::channelProvider()
             },
             [this] { return currentUserAccount(); });
         ChunkedLoadingOptions chunked;
-        chunked.hosted = std::make_shared<PremiumContentService>(m_backend);  // the hosted copy of M3U catalogues
-        m_channelProvider = std::make_unique<ChannelProvider>(m_localStorage, std::move(services), std::move(chunked));
+        chunked.hosted =
+            std::make_shared<PremiumContentService>(m_backend);  // the hosted copy of M3U catalogues
+        m_channelProvider =
+            std::make_unique<ChannelProvider>(m_localStorage, std::move(services), std::move(chunked));
     }
     return *m_channelProvider;
 }

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/channel_provider_catalogue_source.h"
 #include "app/qml/screen_registry.h"
 #include "core/config/build_settings.h"
 #include "core/error/exceptions.h"
@@ -8,12 +9,11 @@
 #include "core/services/connectivity_service.h"
 #include "core/services/deep_link_service.h"
 #include "data/datasources/local/local_storage.h"
-#include "data/services/activity_tracker_service.h"
-#include "data/services/geolocation_service.h"
+#include "data/services/accounts/activity_tracker_service.h"
+#include "data/services/geolocation/geolocation_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 #include "platform/storage/secret_store.h"
-#include "presentation/screens/tv/channel_provider_catalog_source.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "services/navigation_state_service.h"
 
@@ -188,9 +188,9 @@ int main(int argc, char* argv[])
     MyApp root(localStorage, backend, *api);
     MyApp::setInstance(&root);
     // The TV layout, which a desktop always takes, over the root's catalogue and router.
-    ChannelProviderCatalogSource tvCatalog(root.channelProvider());
+    ChannelProviderCatalogueSource tvCatalogue(root.channelProvider());
     TVServices::configure(
-        &tvCatalog,
+        &tvCatalogue,
         {.push = [&root](const QString& l, const QVariant& e) { root.router().push(l, e); },
          .go = [&root](const QString& l, const QVariant& e) { root.router().go(l, e); },
          .signOut = [&root]() -> QCoro::Task<> { co_await root.signOut(); },

@@ -10,10 +10,16 @@ export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACH
 unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
 shot=$out/splash.png
 rm -f "$shot"
+# A loaded machine may take longer than usual to show the first frame: photograph until the
+# splash has rendered (or the tries run out), rather than once after a fixed pause.
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   "$0" & pid=$!
   sleep 1.4
-  ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$1"
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$1"
+    QT_QPA_PLATFORM=offscreen "$2" "$1" 24 >/dev/null 2>&1 && break
+    sleep 0.5
+  done
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$shot"
+' "$app" "$shot" "$checker"
 QT_QPA_PLATFORM=offscreen "$checker" "$shot" 24

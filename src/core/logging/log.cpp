@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcStorage, "zuvelo.storage")
 Q_LOGGING_CATEGORY(lcNetwork, "zuvelo.network")
 Q_LOGGING_CATEGORY(lcAuth, "zuvelo.auth")
 Q_LOGGING_CATEGORY(lcIngest, "zuvelo.ingest")
-Q_LOGGING_CATEGORY(lcCatalog, "zuvelo.catalog")
+Q_LOGGING_CATEGORY(lcCatalogue, "zuvelo.catalogue")
 Q_LOGGING_CATEGORY(lcPlayer, "zuvelo.player")
 Q_LOGGING_CATEGORY(lcUi, "zuvelo.ui")
 

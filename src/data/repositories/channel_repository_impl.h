@@ -2,7 +2,7 @@
 
 #include "data/datasources/remote/m3u_parser_service.h"
 #include "data/repositories/channel_repository.h"
-#include "data/services/streamed_download.h"
+#include "data/services/m3u/streamed_download.h"
 
 #include <memory>
 

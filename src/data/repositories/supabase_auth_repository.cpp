@@ -2,7 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
-#include "data/services/activity_tracker_service.h"
+#include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/hosted/hosted_error.h"
 #include "platform/rest/rest_api_client.h"

@@ -14,7 +14,7 @@ QCoro::Task<std::optional<UserAccount>> CallbackAccountSource::getCurrentUserAcc
     try {
         account = co_await m_account();
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "⚠️ Could not read the account:" << errorText(e);
+        qCWarning(lcCatalogue).noquote() << "⚠️ Could not read the account:" << errorText(e);
     }
     co_return account;
 }

@@ -8,10 +8,10 @@
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository.h"
 #include "data/repositories/channel_repository_impl.h"
-#include "data/services/catalogue_downloader.h"
-#include "data/services/chunked_m3u_parser_service.h"
-#include "data/services/worker_task.h"
-#include "data/services/xtream_api_service.h"
+#include "data/services/common/worker_task.h"
+#include "data/services/m3u/chunked_m3u_parser_service.h"
+#include "data/services/xtream/catalogue_downloader.h"
+#include "data/services/xtream/xtream_api_service.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -89,13 +89,13 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices 
     connect(m_downloader.get(), &CatalogueDownloader::finished, this,
             [this](const QString& userId, const DownloadProgress&, const QString& error) {
                 if (!error.isEmpty()) {
-                    qCDebug(lcCatalog).noquote() << "⚠️ Catalogue download ended early:" << error;
+                    qCDebug(lcCatalogue).noquote() << "⚠️ Catalogue download ended early:" << error;
                     return;
                 }
                 // The next cache start in this process shows the new catalogue, not an older one.
                 if (userId == m_downloadUserId)
                     m_services.memoryCache->put(memoryCacheKey(userId), std::any(m_channels));
-                qCDebug(lcCatalog) << "✅ Catalogue download complete and cached";
+                qCDebug(lcCatalogue) << "✅ Catalogue download complete and cached";
             });
 
     m_index = std::make_shared<CatalogueIndex>(QList<Channel>(), m_services.seriesFilter);
@@ -418,7 +418,7 @@ QCoro::Task<void> ChannelProvider::loadCategories()
         co_return;
     // The repository has no category source: a successful answer leaves the list empty.
     if (!answer)
-        qCDebug(lcCatalog).noquote() << "⚠️ Failed to load categories:" << answer.error().message();
+        qCDebug(lcCatalogue).noquote() << "⚠️ Failed to load categories:" << answer.error().message();
 }
 
 QCoro::Task<void> ChannelProvider::afterCatalogueLoaded(bool initializePages)
@@ -447,7 +447,7 @@ QCoro::Task<bool> ChannelProvider::loadFromCacheOnly(std::optional<QString> play
             if (!self)
                 co_return false;
             if (metadata && metadata->playlistUrlHash() != hashPlaylistUrl(*playlistUrl)) {
-                qCDebug(lcCatalog) << "🔄 The cached catalogue belongs to another playlist: cleared";
+                qCDebug(lcCatalogue) << "🔄 The cached catalogue belongs to another playlist: cleared";
                 forgetRemembered(userId);
                 co_await m_cache->clearCache(userId);
                 co_return false;
@@ -494,10 +494,10 @@ QCoro::Task<bool> ChannelProvider::loadFromCacheOnly(std::optional<QString> play
         m_isLoading = false;
         m_error.reset();
         emit changed();
-        qCDebug(lcCatalog) << "✅ Catalogue shown from the disk cache:" << m_channels.size() << "items";
+        qCDebug(lcCatalogue) << "✅ Catalogue shown from the disk cache:" << m_channels.size() << "items";
         co_return true;
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "❌ Failed to load from cache:" << zuvelo::errorText(e);
+        qCWarning(lcCatalogue).noquote() << "❌ Failed to load from cache:" << zuvelo::errorText(e);
     }
     co_return false;
 }
@@ -550,7 +550,7 @@ QCoro::Task<void> ChannelProvider::runSmartLoad(bool forceRefresh)
             co_await initializeContentWithLocalCache(account->id(), *account->credentials());
         } else {
             // The guest catalogue is loaded by its own road; nothing of this account is shown.
-            qCDebug(lcCatalog) << "👤 Account without an active playlist: no personal catalogue";
+            qCDebug(lcCatalogue) << "👤 Account without an active playlist: no personal catalogue";
             m_isLoading = false;
             m_loadingMessage.reset();
             emit changed();
@@ -561,7 +561,7 @@ QCoro::Task<void> ChannelProvider::runSmartLoad(bool forceRefresh)
     }
     if (!self)
         co_return;
-    qCWarning(lcCatalog).noquote() << "❌ Smart load failed:" << failure;
+    qCWarning(lcCatalogue).noquote() << "❌ Smart load failed:" << failure;
     m_error = QStringLiteral("Failed to load content: ") + failure;
     m_isLoading = false;
     emit changed();
@@ -618,16 +618,16 @@ QCoro::Task<void> ChannelProvider::initializeContentWithLocalCache(QString userI
                     co_return;
                 emit changed();
                 startBackgroundSync();
-                qCDebug(lcCatalog) << "✅ Catalogue shown from the disk cache:" << m_channels.size()
-                                   << "items";
+                qCDebug(lcCatalogue) << "✅ Catalogue shown from the disk cache:" << m_channels.size()
+                                     << "items";
                 co_return;
             }
-            qCDebug(lcCatalog)
+            qCDebug(lcCatalogue)
                 << "⚠️ The cached catalogue has no live channel or movie: downloading again";
         } else if (metadata && metadata->playlistUrlHash() != hash) {
             // Only a cache of another playlist is dropped: a missing record may sit beside an
             // unfinished download of this playlist, which the download resumes.
-            qCDebug(lcCatalog) << "🔄 The playlist changed: the cached catalogue is cleared";
+            qCDebug(lcCatalogue) << "🔄 The playlist changed: the cached catalogue is cleared";
             forgetRemembered(userId);
             co_await m_cache->clearCache(userId);
             if (!self)
@@ -636,8 +636,8 @@ QCoro::Task<void> ChannelProvider::initializeContentWithLocalCache(QString userI
         co_await downloadAndCachePlaylist(userId, credentials);
         co_return;
     } catch (const std::exception& e) {
-        qCDebug(lcCatalog).noquote() << "⚠️ Loading through the cache failed, downloading again:"
-                                     << zuvelo::errorText(e);
+        qCDebug(lcCatalogue).noquote()
+            << "⚠️ Loading through the cache failed, downloading again:" << zuvelo::errorText(e);
         cacheFailed = true;
     }
     if (self && cacheFailed)
@@ -697,7 +697,7 @@ QCoro::Task<void> ChannelProvider::downloadAndCachePlaylist(QString userId, User
         throw LoadError(failure);
     }
     // Some content arrived: it stays on screen.
-    qCWarning(lcCatalog).noquote() << "⚠️ Download failed after the first content:" << failure;
+    qCWarning(lcCatalogue).noquote() << "⚠️ Download failed after the first content:" << failure;
     m_error.reset();
     emit changed();
 }
@@ -781,7 +781,7 @@ QCoro::Task<void> ChannelProvider::loadChannelsChunked(QString userId, QString p
             std::optional<ChunkedLoadResult> step = co_await load->next();
             if (!self || run != m_chunkedRunId) {
                 // Cleared or superseded: the parse stops with the load.
-                qCDebug(lcCatalog) << "⏹️ Chunked load stopped";
+                qCDebug(lcCatalogue) << "⏹️ Chunked load stopped";
                 co_return;
             }
             if (delivered) {
@@ -802,7 +802,7 @@ QCoro::Task<void> ChannelProvider::loadChannelsChunked(QString userId, QString p
                 break;
             const double percent =
                 step->totalCount < 1 ? 0.0 : double(step->processedCount) * 100.0 / double(step->totalCount);
-            qCDebug(lcCatalog).noquote()
+            qCDebug(lcCatalogue).noquote()
                 << "📊 Chunked load:" << QString::number(percent, 'f', 1) + QLatin1Char('%')
                 << m_channels.size() << "items";
             if (step->isComplete) {
@@ -812,7 +812,7 @@ QCoro::Task<void> ChannelProvider::loadChannelsChunked(QString userId, QString p
             }
         }
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
+        qCWarning(lcCatalogue).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
         failure = QStringLiteral(
             "Failed to load content from M3U playlist. Please check your internet connection and try again.");
     }
@@ -908,7 +908,7 @@ QCoro::Task<void> ChannelProvider::cacheChunkedCatalogue(QString userId, QString
         // One transaction: a complete catalogue replaces the cached one, or nothing changes.
         co_await m_cache->commitDownload(userId, std::move(complete));
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote()
+        qCWarning(lcCatalogue).noquote()
             << "⚠️ Could not cache the parsed playlist:" << zuvelo::errorText(e);
         co_return;
     }
@@ -916,7 +916,7 @@ QCoro::Task<void> ChannelProvider::cacheChunkedCatalogue(QString userId, QString
         co_return;
     m_loadedPlaylistHash = hash;
     m_services.memoryCache->put(memoryCacheKey(userId), std::any(items));
-    qCDebug(lcCatalog) << "✅ Parsed playlist cached:" << items.size() << "items";
+    qCDebug(lcCatalogue) << "✅ Parsed playlist cached:" << items.size() << "items";
 }
 
 void ChannelProvider::startBackgroundSync()
@@ -924,8 +924,8 @@ void ChannelProvider::startBackgroundSync()
     if (m_isBackgroundSyncing)
         return;
     m_isBackgroundSyncing = true;
-    qCDebug(lcCatalog) << "🔄 Background sync:" << m_channels.size() << "items," << m_hierarchicalSeries.size()
-                       << "series";
+    qCDebug(lcCatalogue) << "🔄 Background sync:" << m_channels.size() << "items,"
+                         << m_hierarchicalSeries.size() << "series";
     m_isBackgroundSyncing = false;
 }
 
@@ -955,7 +955,7 @@ QCoro::Task<bool> ChannelProvider::refreshPlaylist()
             hashPlaylistUrl(credentials ? credentials->m3uUrl().value_or(QString()) : QString());
         if (!shownHash || *shownHash == currentHash)
             co_return true;
-        qCDebug(lcCatalog) << "🔄 The account's playlist changed: reloading";
+        qCDebug(lcCatalogue) << "🔄 The account's playlist changed: reloading";
         forgetRemembered(account->id());
         co_await m_cache->clearCache(account->id());
         if (!self)
@@ -970,7 +970,7 @@ QCoro::Task<bool> ChannelProvider::refreshPlaylist()
     }
     if (!self)
         co_return false;
-    qCWarning(lcCatalog).noquote() << "❌ Refresh failed:" << failure;
+    qCWarning(lcCatalogue).noquote() << "❌ Refresh failed:" << failure;
     m_error = QStringLiteral("Failed to refresh playlist: ") + failure;
     emit changed();
     co_return false;
@@ -1035,7 +1035,7 @@ QCoro::Task<void> ChannelProvider::loadFavorites()
     if (!self)
         co_return;
     if (!answer) {
-        qCDebug(lcCatalog).noquote() << "Failed to load favorites:" << answer.error().message();
+        qCDebug(lcCatalogue).noquote() << "Failed to load favorites:" << answer.error().message();
         co_return;
     }
     QList<Channel> favorites;
@@ -1104,7 +1104,7 @@ QCoro::Task<void> ChannelProvider::saveWatchPosition(QString channelId, int posi
             co_await m_services.hostedHistory->updateWatchPosition(std::move(row));
         }
     } catch (const std::exception& e) {
-        qCDebug(lcCatalog).noquote() << "Failed to update watch position:" << zuvelo::errorText(e);
+        qCDebug(lcCatalogue).noquote() << "Failed to update watch position:" << zuvelo::errorText(e);
     }
 }
 
@@ -1130,7 +1130,7 @@ QCoro::Task<void> ChannelProvider::loadWatchHistoryQuietly()
                                                entry.totalDuration());
                         co_await m_storage.saveWatchHistory(std::move(copy));
                     } catch (const std::exception& e) {
-                        qCDebug(lcCatalog).noquote()
+                        qCDebug(lcCatalogue).noquote()
                             << "⚠️ Failed to sync watch history to local:" << zuvelo::errorText(e);
                     }
                     if (!self)
@@ -1139,9 +1139,9 @@ QCoro::Task<void> ChannelProvider::loadWatchHistoryQuietly()
                 co_return;
             }
         } catch (const std::exception& e) {
-            qCDebug(lcCatalog).noquote()
+            qCDebug(lcCatalogue).noquote()
                 << "⚠️ Failed to load watch history from Supabase:" << zuvelo::errorText(e);
-            qCDebug(lcCatalog).noquote() << "   Falling back to local storage...";
+            qCDebug(lcCatalogue).noquote() << "   Falling back to local storage...";
         }
         if (!self)
             co_return;
@@ -1156,7 +1156,7 @@ QCoro::Task<void> ChannelProvider::loadWatchHistoryQuietly()
             entries.append(model.toEntity());
         m_watchHistory.setEntries(std::move(entries));
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "❌ Failed to load watch history:" << zuvelo::errorText(e);
+        qCWarning(lcCatalogue).noquote() << "❌ Failed to load watch history:" << zuvelo::errorText(e);
     }
 }
 
@@ -1185,7 +1185,7 @@ QCoro::Task<void> ChannelProvider::deleteWatchHistory(QString channelId)
             co_return;
         emit changed();
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "Failed to delete watch history:" << zuvelo::errorText(e);
+        qCWarning(lcCatalogue).noquote() << "Failed to delete watch history:" << zuvelo::errorText(e);
         throw;
     }
 }
@@ -1205,7 +1205,7 @@ QCoro::Task<void> ChannelProvider::clearWatchHistory()
         m_watchHistory.setEntries({});
         emit changed();
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "Failed to clear watch history:" << zuvelo::errorText(e);
+        qCWarning(lcCatalogue).noquote() << "Failed to clear watch history:" << zuvelo::errorText(e);
         throw;
     }
 }

@@ -87,7 +87,8 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
     try {
         unchanged = !m_manager.m_urlTracker->hasM3UUrlChanged(m_userId, m_url);
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "⚠️ Could not read the parsed playlist record:" << errorText(e);
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ Could not read the parsed playlist record:" << errorText(e);
     }
     if (unchanged && m_manager.m_options.hosted) {
         status(QStringLiteral("Loading from database..."));
@@ -115,7 +116,7 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
         try {
             co_await hosted->deleteUserSeries(m_userId);
         } catch (const std::exception& e) {
-            qCWarning(lcCatalog).noquote() << "⚠️ Could not delete the hosted series:" << errorText(e);
+            qCWarning(lcCatalogue).noquote() << "⚠️ Could not delete the hosted series:" << errorText(e);
         }
         if (!manager || m_done) {
             m_done = true;
@@ -189,7 +190,7 @@ QCoro::Task<void> ChunkedLoad::complete()
     try {
         co_await m_manager.m_urlTracker->saveCachedM3UUrl(m_userId, m_url);
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "⚠️ Could not record the parsed playlist:" << errorText(e);
+        qCWarning(lcCatalogue).noquote() << "⚠️ Could not record the parsed playlist:" << errorText(e);
     }
     if (!manager)
         co_return;
@@ -266,7 +267,7 @@ QCoro::Task<QList<Channel>> ChunkedLoadingManager::loadFromDatabase(QString user
     try {
         items = co_await m_options.hosted->loadUserContent(userId);
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "⚠️ Could not read the hosted catalogue:" << errorText(e);
+        qCWarning(lcCatalogue).noquote() << "⚠️ Could not read the hosted catalogue:" << errorText(e);
         items.clear();
     }
     co_return items;
@@ -279,7 +280,7 @@ QCoro::Task<void> ChunkedLoadingManager::saveToLocalCache(bool append)
     try {
         co_await m_storage.clearChannels();
     } catch (const std::exception& e) {
-        qCWarning(lcCatalog).noquote() << "⚠️ Could not clear the stored items:" << errorText(e);
+        qCWarning(lcCatalogue).noquote() << "⚠️ Could not clear the stored items:" << errorText(e);
     }
 }
 
@@ -291,13 +292,13 @@ QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QList<
     QList<Channel> movies;
     for (const Channel& item : items)
         (item.contentType() == ContentType::vod ? movies : live).append(item);
-    qCDebug(lcCatalog) << "☁️ Uploading" << live.size() << "live channels and" << movies.size()
-                       << "movies";
+    qCDebug(lcCatalogue) << "☁️ Uploading" << live.size() << "live channels and" << movies.size()
+                         << "movies";
     const bool stored = co_await hosted->uploadParsedContent(std::move(live), std::move(movies), userId);
     if (stored)
-        qCDebug(lcCatalog) << "✅ Hosted catalogue upload complete";
+        qCDebug(lcCatalogue) << "✅ Hosted catalogue upload complete";
     else
-        qCWarning(lcCatalog) << "⚠️ Hosted catalogue upload incomplete";
+        qCWarning(lcCatalogue) << "⚠️ Hosted catalogue upload incomplete";
     if (self)
         emit self->uploadFinished(userId, stored);
 }

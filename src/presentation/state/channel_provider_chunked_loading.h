@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/services/chunked_m3u_parser_service.h"
+#include "data/services/hosted/hosted_catalogue.h"
+#include "data/services/m3u/chunked_m3u_parser_service.h"
 #include "domain/entities/channel.h"
 
 #include <QList>
@@ -19,20 +20,6 @@ namespace zuvelo {
 
 class LocalStorage;
 class PlaylistUrlTracker;
-
-// The user's catalogue in the hosted database as the chunked loader uses it.
-class HostedCatalogue {
-public:
-    virtual ~HostedCatalogue() = default;
-    // The user's hosted live channels, then movies; empty when there is no hosted copy.
-    // May raise.
-    virtual QCoro::Task<QList<Channel>> loadUserContent(QString userId) = 0;
-    // Replaces the user's hosted live and movie rows; true when every row was stored. Never raises.
-    virtual QCoro::Task<bool> uploadParsedContent(QList<Channel> live, QList<Channel> movies,
-                                                  QString userId) = 0;
-    // Removes the user's hosted series rows (with their seasons and episodes). May raise.
-    virtual QCoro::Task<void> deleteUserSeries(QString userId) = 0;
-};
 
 // One step of a chunked load.
 struct ChunkedLoadResult {

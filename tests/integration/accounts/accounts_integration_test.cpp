@@ -4,7 +4,7 @@
 #include "api_support.h"
 
 #include "data/repositories/supabase_auth_repository.h"
-#include "data/services/activity_tracker_service.h"
+#include "data/services/accounts/activity_tracker_service.h"
 #include "platform/storage/box_store.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"

@@ -1,6 +1,6 @@
 // The activity tracker's decisions against a scripted REST API: identifiers, retries, the order
 // of requests, overlapping starts and failing preferences.
-#include "data/services/activity_tracker_service.h"
+#include "data/services/accounts/activity_tracker_service.h"
 
 #include "platform/storage/box_store.h"
 #include "support/log_capture.h"

@@ -3,7 +3,7 @@
 // signs out with the fixed message.
 #include "data/repositories/supabase_auth_repository.h"
 
-#include "data/services/activity_tracker_service.h"
+#include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/storage/box_store.h"
 #include "platform/storage/secret_store.h"

@@ -1,7 +1,7 @@
-#include "fake_tv_catalog.h"
+#include "fake_tv_catalogue.h"
 #include "presentation/screens/tv/country_categories.h"
 #include "presentation/screens/tv/live_channel_grid_model.h"
-#include "presentation/screens/tv/live_tv_catalog.h"
+#include "presentation/screens/tv/live_tv_catalogue.h"
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 #include "presentation/screens/tv/tv_services.h"
 
@@ -17,7 +17,7 @@ namespace {
 Channel item(const QString& name, const QString& url, const QString& country = {}, const QString& group = {},
              const QString& logo = {})
 {
-    return FakeTVCatalog::channel(name, name, url, country, group, logo);
+    return FakeTVCatalogue::channel(name, name, url, country, group, logo);
 }
 
 QStringList names(const QList<Channel>& channels)
@@ -28,7 +28,7 @@ QStringList names(const QList<Channel>& channels)
     return out;
 }
 
-TEST(LiveTVCatalogTest, LiveTestsFollowAddressAndType)
+TEST(LiveTVCatalogueTest, LiveTestsFollowAddressAndType)
 {
     struct Case {
         const char* url;
@@ -42,17 +42,17 @@ TEST(LiveTVCatalogTest, LiveTestsFollowAddressAndType)
     };
     for (const auto& c : cases) {
         const Channel channel = item("n", c.url);
-        EXPECT_EQ(LiveTVCatalog::isLiveForGrid(channel), c.grid) << c.url;
-        EXPECT_EQ(LiveTVCatalog::countsAsAllChannels(channel), c.allCount) << c.url;
+        EXPECT_EQ(LiveTVCatalogue::isLiveForGrid(channel), c.grid) << c.url;
+        EXPECT_EQ(LiveTVCatalogue::countsAsAllChannels(channel), c.allCount) << c.url;
     }
     ChannelFields live;
     live.id = live.name = "t";
     live.url = "http://x/movie/9";
     live.contentType = ContentType::live;
-    EXPECT_TRUE(LiveTVCatalog::isLiveForGrid(Channel(live)));
-    EXPECT_TRUE(LiveTVCatalog::countsAsAllChannels(Channel(live)));
-    EXPECT_FALSE(LiveTVCatalog::isLiveByGroup(item("m", "http://x/1", {}, "Action Movies")));
-    EXPECT_TRUE(LiveTVCatalog::isLiveByGroup(item("n", "http://x/1", {}, "News")));
+    EXPECT_TRUE(LiveTVCatalogue::isLiveForGrid(Channel(live)));
+    EXPECT_TRUE(LiveTVCatalogue::countsAsAllChannels(Channel(live)));
+    EXPECT_FALSE(LiveTVCatalogue::isLiveByGroup(item("m", "http://x/1", {}, "Action Movies")));
+    EXPECT_TRUE(LiveTVCatalogue::isLiveByGroup(item("n", "http://x/1", {}, "News")));
 }
 
 struct OrderCase {
@@ -151,7 +151,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return controller.loaded(); }, 2000));
     }
 
-    FakeTVCatalog source;
+    FakeTVCatalogue source;
 };
 
 TEST_F(LiveTVControllerTest, EmptyCatalogueStaysEmptyUntilReopened)
@@ -243,7 +243,7 @@ namespace {
 
 TEST(TVServicesTest, SignOutNavigatesOnlyAfterItSucceeded)
 {
-    FakeTVCatalog source;
+    FakeTVCatalogue source;
     source.generate(2);
     bool fail = true;
     QStringList went;

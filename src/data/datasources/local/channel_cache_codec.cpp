@@ -3,8 +3,8 @@
 #include "core/error/exceptions.h"
 #include "core/utils/json_text_writer.h"
 #include "data/models/channel_model.h"
-#include "data/services/json_array_pieces.h"
-#include "data/services/parallel_slices.h"
+#include "data/services/common/json_array_pieces.h"
+#include "data/services/common/parallel_slices.h"
 #include "domain/entities/channel_builder.h"
 
 #include <simdjson.h>

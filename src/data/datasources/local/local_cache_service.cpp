@@ -4,7 +4,7 @@
 #include "core/logging/log.h"
 #include "data/datasources/local/channel_cache_codec.h"
 #include "data/datasources/local/local_storage.h"
-#include "data/services/worker_task.h"
+#include "data/services/common/worker_task.h"
 #include "platform/storage/box_store.h"
 
 #include <QElapsedTimer>

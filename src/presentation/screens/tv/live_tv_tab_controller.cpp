@@ -1,6 +1,6 @@
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 
-#include "presentation/screens/tv/tv_catalog_source.h"
+#include "presentation/screens/tv/tv_catalogue_source.h"
 #include "presentation/screens/tv/tv_services.h"
 
 #include "core/logging/log.h"
@@ -27,12 +27,12 @@ LiveTVTabController::LiveTVTabController(QObject* parent)
     : LiveTVTabController(TVServices::instance().source(), parent)
 {}
 
-LiveTVTabController::LiveTVTabController(TVCatalogSource* source, QObject* parent)
+LiveTVTabController::LiveTVTabController(TVCatalogueSource* source, QObject* parent)
     : QObject(parent),
       m_source(source)
 {
     if (m_source)
-        connect(m_source, &TVCatalogSource::changed, this, &LiveTVTabController::onSourceChanged);
+        connect(m_source, &TVCatalogueSource::changed, this, &LiveTVTabController::onSourceChanged);
 }
 
 bool LiveTVTabController::showLoading() const
@@ -69,15 +69,15 @@ void LiveTVTabController::load()
 
 void LiveTVTabController::afterSettle()
 {
-    rebuildCatalog([this] { afterFirstIndex(); });
+    rebuildCatalogue([this] { afterFirstIndex(); });
 }
 
 void LiveTVTabController::afterFirstIndex()
 {
-    bool hasLive = m_catalog.hasLiveGroupItems();
-    if (!hasLive && m_catalog.size() > 0) {
+    bool hasLive = m_catalogue.hasLiveGroupItems();
+    if (!hasLive && m_catalogue.size() > 0) {
         qCDebug(lcUi).noquote() << "📺 LiveTVTab: Using URL pattern fallback";
-        hasLive = m_catalog.hasLiveAddressItems();
+        hasLive = m_catalogue.hasLiveAddressItems();
     }
     if (!hasLive) {
         finishLoad();
@@ -92,7 +92,7 @@ void LiveTVTabController::afterCountry(const std::optional<QString>& code)
     m_userCountry = code && !code->trimmed().isEmpty() ? code->trimmed().toUpper() : QStringLiteral("KE");
     qCDebug(lcUi).noquote() << "📺 LiveTVTab: User country:" << m_userCountry;
     // The catalogue may have changed while the country was looked up.
-    rebuildCatalog([this] {
+    rebuildCatalogue([this] {
         buildCategories();
         buildContentRows();
         refreshGrid();
@@ -117,33 +117,33 @@ void LiveTVTabController::onSourceChanged()
         return;
     }
     // Once loaded, the categories stay; only the grid follows the catalogue.
-    rebuildCatalog([this] { refreshGrid(); });
+    rebuildCatalogue([this] { refreshGrid(); });
 }
 
-void LiveTVTabController::rebuildCatalog(std::function<void()> next)
+void LiveTVTabController::rebuildCatalogue(std::function<void()> next)
 {
-    const quint64 generation = ++m_catalogGeneration;
+    const quint64 generation = ++m_catalogueGeneration;
     QList<Channel> channels = m_source ? m_source->channels() : QList<Channel>();
-    auto* watcher = new QFutureWatcher<LiveTVCatalog>(this);
+    auto* watcher = new QFutureWatcher<LiveTVCatalogue>(this);
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher, generation, next = std::move(next)] {
                 watcher->deleteLater();
-                if (generation != m_catalogGeneration)
+                if (generation != m_catalogueGeneration)
                     return;
-                m_catalog = watcher->result();
+                m_catalogue = watcher->result();
                 next();
             });
     watcher->setFuture(
-        QtConcurrent::run([channels = std::move(channels)] { return LiveTVCatalog(channels); }));
+        QtConcurrent::run([channels = std::move(channels)] { return LiveTVCatalogue(channels); }));
 }
 
 void LiveTVTabController::buildCategories()
 {
-    const TVCatalogSource* source = m_source;
+    const TVCatalogueSource* source = m_source;
     m_categories = CountryCategories::build(
         source ? source->availableCountries() : QStringList(),
         [source](const QString& code) { return source ? source->channelCountByCountry(code) : 0; },
-        m_catalog.allChannelsCount(), m_userCountry);
+        m_catalogue.allChannelsCount(), m_userCountry);
     m_categoryMaps.clear();
     for (const CountryCategory& c : std::as_const(m_categories))
         m_categoryMaps.append(QVariantMap{{"id", c.id},
@@ -163,7 +163,7 @@ QList<Channel> LiveTVTabController::categoryChannels() const
         return {};
     const CountryCategory& category = m_categories[m_selectedIndex];
     if (category.isAll)
-        return m_catalog.liveChannels();
+        return m_catalogue.liveChannels();
     return m_source ? m_source->channelsByCountry(category.id.toUpper()) : QList<Channel>();
 }
 
@@ -217,7 +217,7 @@ QList<Channel> LiveTVTabController::search(const QList<Channel>& channels, const
     if (isAscii(text)) {
         const QByteArray needle = text.toLower().toLatin1();
         for (const Channel& channel : channels)
-            if (LiveTVCatalog::containsFolded(channel.nameUtf8(), needle))
+            if (LiveTVCatalogue::containsFolded(channel.nameUtf8(), needle))
                 result.append(channel);
         return result;
     }

@@ -2,7 +2,7 @@
 
 #include "presentation/screens/tv/country_categories.h"
 #include "presentation/screens/tv/live_channel_grid_model.h"
-#include "presentation/screens/tv/live_tv_catalog.h"
+#include "presentation/screens/tv/live_tv_catalogue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +15,7 @@
 
 namespace zuvelo {
 
-class TVCatalogSource;
+class TVCatalogueSource;
 
 // The live TV tab's data: the one-time content load, the country categories, the selected
 // category and the search, and the grid model they give. Focus and keys stay in the QML.
@@ -38,7 +38,7 @@ public:
 
     // Reads the catalogue of TVServices.
     explicit LiveTVTabController(QObject* parent = nullptr);
-    LiveTVTabController(TVCatalogSource* source, QObject* parent);
+    LiveTVTabController(TVCatalogueSource* source, QObject* parent);
 
     bool loading() const { return m_loading; }
     bool loaded() const { return m_loaded; }
@@ -84,14 +84,14 @@ private:
     void onSourceChanged();
     // Rebuilds the lookups off the UI thread, then runs next; a rebuild overtaken by a newer one
     // is dropped.
-    void rebuildCatalog(std::function<void()> next);
+    void rebuildCatalogue(std::function<void()> next);
     void buildCategories();
     void buildContentRows();
     QList<Channel> categoryChannels() const;
     void refreshGrid();
 
-    QPointer<TVCatalogSource> m_source;
-    LiveTVCatalog m_catalog;
+    QPointer<TVCatalogueSource> m_source;
+    LiveTVCatalogue m_catalogue;
     LiveChannelGridModel m_grid;
     QList<CountryCategory> m_categories;
     QVariantList m_categoryMaps;  // the same, as QML reads it
@@ -102,8 +102,8 @@ private:
     bool m_loaded = false;
     bool m_running = false;
     bool m_hasContent = false;
-    quint64 m_gridGeneration = 0;     // a search answer older than the last request is dropped
-    quint64 m_catalogGeneration = 0;  // likewise a catalogue index older than the last change
+    quint64 m_gridGeneration = 0;       // a search answer older than the last request is dropped
+    quint64 m_catalogueGeneration = 0;  // likewise a catalogue index older than the last change
     std::chrono::milliseconds m_settleDelay{200};
 };
 

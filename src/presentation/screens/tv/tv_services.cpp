@@ -21,13 +21,13 @@ TVServices* TVServices::create(QQmlEngine*, QJSEngine*)
     return &instance();
 }
 
-void TVServices::configure(TVCatalogSource* source, Hooks hooks)
+void TVServices::configure(TVCatalogueSource* source, Hooks hooks)
 {
     instance().m_hooks = std::move(hooks);
     instance().setSource(source);
 }
 
-void TVServices::setSource(TVCatalogSource* source)
+void TVServices::setSource(TVCatalogueSource* source)
 {
     if (m_source == source)
         return;

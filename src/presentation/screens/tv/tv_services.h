@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/screens/tv/tv_catalog_source.h"
+#include "presentation/screens/tv/tv_catalogue_source.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,7 @@ class TVServices : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(zuvelo::TVCatalogSource* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(zuvelo::TVCatalogueSource* source READ source WRITE setSource NOTIFY sourceChanged)
 
 public:
     struct Hooks {
@@ -38,10 +38,10 @@ public:
     static TVServices& instance();
     static TVServices* create(QQmlEngine*, QJSEngine*);
     // Called once by the app before the first TV screen shows.
-    static void configure(TVCatalogSource* source, Hooks hooks);
+    static void configure(TVCatalogueSource* source, Hooks hooks);
 
-    TVCatalogSource* source() const { return m_source; }
-    void setSource(TVCatalogSource* source);
+    TVCatalogueSource* source() const { return m_source; }
+    void setSource(TVCatalogueSource* source);
     const Hooks& hooks() const { return m_hooks; }
 
     // Pushes the player route with the channel record as its extra.
@@ -67,7 +67,7 @@ private:
     TVServices() = default;
     QCoro::Task<> runSignOut();
 
-    QPointer<TVCatalogSource> m_source;
+    QPointer<TVCatalogueSource> m_source;
     Hooks m_hooks;
 };
 

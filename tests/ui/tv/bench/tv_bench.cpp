@@ -1,7 +1,7 @@
 // Cost of one focus move in the live TV grid and of one category switch, at 20k and 200k
 // channels: the figures should stay flat as the catalogue grows.
-#include "fake_tv_catalog.h"
-#include "presentation/screens/tv/live_tv_catalog.h"
+#include "fake_tv_catalogue.h"
+#include "presentation/screens/tv/live_tv_catalogue.h"
 #include "presentation/screens/tv/tv_services.h"
 
 #include <QQmlEngine>
@@ -52,12 +52,12 @@ private slots:
     void catalogueIndex()
     {
         QFETCH(int, count);
-        m_catalog.generate(count, {QStringLiteral("KE"), QStringLiteral("US, GB")});
-        const QList<Channel> channels = m_catalog.channels();
+        m_catalogue.generate(count, {QStringLiteral("KE"), QStringLiteral("US, GB")});
+        const QList<Channel> channels = m_catalogue.channels();
         QBENCHMARK
         {
-            LiveTVCatalog catalog(channels);
-            QVERIFY(catalog.size() == count);
+            LiveTVCatalogue catalogue(channels);
+            QVERIFY(catalogue.size() == count);
         }
     }
 
@@ -80,8 +80,8 @@ private:
     // The tab over count generated channels, loaded, with focus on the first tile.
     void openTab(int count)
     {
-        m_catalog.generate(count, {QStringLiteral("KE"), QStringLiteral("US")});
-        TVServices::configure(&m_catalog, {});
+        m_catalogue.generate(count, {QStringLiteral("KE"), QStringLiteral("US")});
+        TVServices::configure(&m_catalogue, {});
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -99,7 +99,7 @@ private:
         QVERIFY(grid()->hasActiveFocus());
     }
 
-    FakeTVCatalog m_catalog;
+    FakeTVCatalogue m_catalogue;
     std::unique_ptr<QQuickView> m_view;
     QQuickItem* m_tab = nullptr;
 };

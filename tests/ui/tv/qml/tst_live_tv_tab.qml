@@ -9,7 +9,7 @@ Item {
     width: 1280
     height: 720
 
-    FakeTVCatalog { id: catalog }
+    FakeTVCatalogue { id: catalogue }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 2 } }
     SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
 
@@ -18,8 +18,8 @@ Item {
         when: windowShown
 
         function init() {
-            catalog.reset()
-            TVServices.source = catalog
+            catalogue.reset()
+            TVServices.source = catalogue
             navigation.clear()
         }
 
@@ -36,7 +36,7 @@ Item {
         }
 
         function test_categoriesMoveStopAndLeadBack() {
-            catalog.generate(30, ["KE", "US", "NG"])
+            catalogue.generate(30, ["KE", "US", "NG"])
             const ui = enterLiveTab()
             const tab = ui.tab
             tryVerify(() => tab.categoryList.activeFocus)
@@ -59,7 +59,7 @@ Item {
         }
 
         function test_zonesAcrossSearchAndGrid() {
-            catalog.generate(7, [])
+            catalogue.generate(7, [])
             const tab = enterLiveTab().tab
             compare(tab.columnsInRow, 3)
             keyClick(Qt.Key_Right)
@@ -96,7 +96,7 @@ Item {
         }
 
         function test_selectOpensThePlayerWithThatChannel() {
-            catalog.generate(12, [])
+            catalogue.generate(12, [])
             const ui = enterLiveTab()
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Down)
@@ -117,7 +117,7 @@ Item {
         }
 
         function test_selectingACategoryResetsTheTile() {
-            catalog.generate(20, ["KE", "US"])
+            catalogue.generate(20, ["KE", "US"])
             const tab = enterLiveTab().tab
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Down)
@@ -137,7 +137,7 @@ Item {
         }
 
         function test_searchFiltersAndEmptyResultSelectsNothing() {
-            catalog.generate(25, [])
+            catalogue.generate(25, [])
             const tab = enterLiveTab().tab
             keyClick(Qt.Key_Right)
             keyClick("2")
@@ -161,7 +161,7 @@ Item {
             ]
         }
         function test_emptyAndLoadingViewsLeadBack(data) {
-            catalog.loading = data.loading
+            catalogue.loading = data.loading
             const shell = createTemporaryObject(shellComponent, root)
             tryVerify(() => shell.entry(2).activeFocus)
             keyClick(Qt.Key_Right)
@@ -176,7 +176,7 @@ Item {
         }
 
         function test_gridBuildsOnlyVisibleTiles() {
-            catalog.generate(20000, [])
+            catalogue.generate(20000, [])
             const tab = enterLiveTab().tab
             compare(tab.tileCount, 20000)
             let cards = 0

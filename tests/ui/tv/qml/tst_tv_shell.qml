@@ -10,7 +10,7 @@ Item {
     width: 1280
     height: 720
 
-    FakeTVCatalog { id: catalog }
+    FakeTVCatalogue { id: catalogue }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
     SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
     SignalSpy { id: saved; target: TVServices; signalName: "navigationStateSaved" }
@@ -21,9 +21,9 @@ Item {
         when: windowShown
 
         function init() {
-            catalog.reset()
-            catalog.generate(3, [])
-            TVServices.source = catalog
+            catalogue.reset()
+            catalogue.generate(3, [])
+            TVServices.source = catalogue
             navigation.clear()
             saved.clear()
             quickAccess.clear()
@@ -98,12 +98,12 @@ Item {
             ]
         }
         function test_autoLoadOnlyWhenEmptyAndIdle(data) {
-            catalog.reset()
-            catalog.generate(data.count, [])
-            catalog.loading = data.loading
+            catalogue.reset()
+            catalogue.generate(data.count, [])
+            catalogue.loading = data.loading
             createShell()
             wait(0)
-            compare(catalog.loadRequests, data.loads)
+            compare(catalogue.loadRequests, data.loads)
         }
 
         function test_logoutAsksFirst() {
@@ -114,7 +114,7 @@ Item {
             shell.signOutDialog.reject()
             tryVerify(() => !shell.signOutDialog.visible)
             compare(navigation.count, 0)
-            compare(catalog.clearRequests, 0)
+            compare(catalogue.clearRequests, 0)
             verify(!shell.sidebarFocused)  // focus belongs to the home tab after Cancel
 
             shell.signOutDialog.open()
@@ -122,7 +122,7 @@ Item {
             tryCompare(navigation, "count", 1)
             compare(navigation.signalArguments[0][0], "/login")
             compare(navigation.signalArguments[0][2], true)
-            compare(catalog.clearRequests, 1)
+            compare(catalogue.clearRequests, 1)
         }
     }
 }

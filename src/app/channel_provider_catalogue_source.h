@@ -1,0 +1,39 @@
+#pragma once
+
+#include "presentation/screens/tv/tv_catalogue_source.h"
+#include "presentation/state/channel_provider.h"
+
+namespace zuvelo {
+
+// The TV screens' view of the app's catalogue model. Kept in this header, compiled by the app
+// alone, so the screens' library and tests do not depend on the catalogue model's build.
+class ChannelProviderCatalogueSource final : public TVCatalogueSource {
+public:
+    explicit ChannelProviderCatalogueSource(ChannelProvider& provider, QObject* parent = nullptr)
+        : TVCatalogueSource(parent),
+          m_provider(provider)
+    {
+        connect(&m_provider, &ChannelProvider::changed, this, &TVCatalogueSource::changed);
+    }
+
+    QList<Channel> channels() const override { return m_provider.channels(); }
+    bool isLoading() const override { return m_provider.isLoading(); }
+    // The catalogue model's first load for a signed-in user; not awaited.
+    void loadLastPlaylist() override { m_provider.smartLoadUserContent(); }
+    void clearChannels() override { m_provider.clearChannels(); }
+
+    QStringList availableCountries() const override { return m_provider.getAvailableCountries(); }
+    int channelCountByCountry(const QString& code) const override
+    {
+        return m_provider.getChannelCountByCountry(code);
+    }
+    QList<Channel> channelsByCountry(const QString& code) const override
+    {
+        return m_provider.getChannelsByCountry(code);
+    }
+
+private:
+    ChannelProvider& m_provider;
+};
+
+}  // namespace zuvelo

@@ -1,3 +1,0 @@
-# Accounts and sessions: the activity tracker.
-list(APPEND ZUVELO_DATA_SOURCES
-  services/activity_tracker_service.cpp)

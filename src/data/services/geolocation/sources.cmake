@@ -1,0 +1,3 @@
+# Country detection.
+list(APPEND ZUVELO_DATA_SOURCES
+  services/geolocation/geolocation_service.cpp)

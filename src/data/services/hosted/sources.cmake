@@ -1,0 +1,4 @@
+# The user's catalogue in the hosted database.
+list(APPEND ZUVELO_DATA_SOURCES
+  services/hosted/hosted_catalogue.h
+  services/hosted/premium_content_service.cpp)

@@ -1,0 +1,247 @@
+#include "data/services/m3u/chunked_m3u_parser_service.h"
+
+#include "core/logging/log.h"
+
+#include <QNetworkAccessManager>
+
+#include <QCoro/QCoroTimer>
+
+namespace zuvelo {
+
+ChunkedM3UParse::ChunkedM3UParse(SourceFactory open, StatusCallback onStatus, ChunkedM3UParserOptions options)
+    : m_open(std::move(open)),
+      m_onStatus(std::move(onStatus)),
+      m_options(options)
+{}
+
+ChunkedM3UParse::~ChunkedM3UParse()
+{
+    stop();
+}
+
+void ChunkedM3UParse::stop()
+{
+    m_worker.reset();
+    m_download.reset();
+}
+
+void ChunkedM3UParse::cancel()
+{
+    if (m_phase == Phase::done || m_cancelled)
+        return;
+    m_cancelled = true;
+    m_worker.reset();
+    // A pending step wakes up, sees the flag and answers none; it also frees the download.
+    if (m_download)
+        m_download->abort();
+    m_port.interrupt();
+}
+
+void ChunkedM3UParse::status(const QString& text) const
+{
+    if (m_onStatus)
+        m_onStatus(text);
+}
+
+ParsingProgress ChunkedM3UParse::record(ChunkResult&& parsed, bool isFirstBatch, bool isComplete) const
+{
+    return ParsingProgress{std::move(parsed.channels), m_lines->size(), parsed.endIndex, isFirstBatch,
+                           isComplete};
+}
+
+QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::next()
+{
+    std::optional<ParsingProgress> step;
+    if (m_cancelled) {
+        m_phase = Phase::done;
+        stop();
+    }
+    if (m_phase == Phase::done)
+        co_return step;
+    std::optional<QString> failure;
+    try {
+        step = co_await advance();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (m_cancelled) {
+        m_phase = Phase::done;
+        stop();
+        step.reset();
+        co_return step;
+    }
+    if (failure) {
+        m_phase = Phase::done;
+        stop();
+        qCWarning(lcIngest).noquote() << "❌ Chunked parsing error:" << *failure;
+        status(QStringLiteral("Error loading content"));
+        throw ChunkedParseError(failure->toStdString());
+    }
+    co_return step;
+}
+
+QCoro::Task<DownloadChunk> ChunkedM3UParse::nextDownloadChunk()
+{
+    DownloadChunk chunk;
+    while (true) {
+        const std::optional<QByteArray> piece = co_await m_download->nextPiece();
+        chunk.bytesReceived = m_bytesReceived = m_download->bytesReceived();
+        chunk.totalBytes = m_download->announcedLength();
+        if (!piece) {
+            chunk.newLines = m_reader.finish();
+            chunk.isFinal = true;
+            chunk.isVerified = !chunk.totalBytes || chunk.bytesReceived >= *chunk.totalBytes;
+            m_download.reset();
+            if (!chunk.isVerified) {
+                // A cut connection is not the end of the playlist: treating it as complete would
+                // record, cache and upload a partial catalogue in place of the whole one.
+                qCWarning(lcIngest).noquote() << "⚠️ Playlist body ended short:" << chunk.bytesReceived
+                                              << "of" << *chunk.totalBytes << "bytes";
+                throw ChunkedParseError(QStringLiteral("The playlist download ended early (%1 of %2 bytes)")
+                                            .arg(chunk.bytesReceived)
+                                            .arg(*chunk.totalBytes)
+                                            .toStdString());
+            }
+            co_return chunk;
+        }
+        chunk.newLines = m_reader.feed(*piece);
+        if (chunk.newLines > 0)  // a piece that completes no line makes no step
+            co_return chunk;
+    }
+}
+
+std::optional<ParsingProgress> ChunkedM3UParse::stepDuringDownload(bool linesFinal)
+{
+    std::optional<ParsingProgress> step;
+    if (!m_instantDelivered && m_lines->size() >= kInstantLines) {
+        status(QStringLiteral("Ready! Loading content..."));
+        ChunkResult parsed = m_parser.parse(*m_lines, 0, kInstantEntries, linesFinal);
+        m_instantDelivered = true;
+        m_deliveredEnd = parsed.endIndex;
+        m_deliveredEntries = parsed.channels.size();
+        m_deferred = Deferred::pauseThenMore;
+        step = record(std::move(parsed), true, false);
+    } else if (m_instantDelivered && !m_firstChunkDelivered && m_lines->size() >= kFirstChunkLines) {
+        // Continues where the instant batch stopped, so its entries are not made twice.
+        ChunkResult parsed =
+            m_parser.parse(*m_lines, m_deliveredEnd, kChunkEntries - m_deliveredEntries, linesFinal);
+        m_firstChunkDelivered = true;
+        m_deliveredEnd = parsed.endIndex;
+        m_deliveredEntries += parsed.channels.size();
+        m_deferred = Deferred::backgroundStatus;
+        step = record(std::move(parsed), false, false);
+    }
+    return step;
+}
+
+QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
+{
+    std::optional<ParsingProgress> step;
+    // What follows the step the consumer took last.
+    const Deferred deferred = std::exchange(m_deferred, Deferred::none);
+    if (deferred == Deferred::pauseThenMore) {
+        if (m_options.instantBatchPause.count() > 0)
+            co_await QCoro::sleepFor(m_options.instantBatchPause);
+        if (m_cancelled)
+            co_return step;
+        status(QStringLiteral("Loading more content..."));
+    } else if (deferred == Deferred::backgroundStatus) {
+        status(QStringLiteral("Loading remaining content in background..."));
+    }
+
+    if (m_phase == Phase::notStarted) {
+        status(QStringLiteral("Downloading M3U playlist..."));
+        m_download = m_open();
+        const int code = co_await m_download->head();
+        if (code != 200) {
+            m_download.reset();
+            throw DownloadError(DownloadError::Kind::Status,
+                                QStringLiteral("Failed to download M3U: %1").arg(code), code);
+        }
+        m_phase = Phase::downloading;
+    }
+
+    while (m_phase == Phase::downloading) {
+        const DownloadChunk chunk = co_await nextDownloadChunk();
+        if (m_cancelled)
+            co_return step;
+        if (chunk.isFinal)
+            m_phase = Phase::downloadEnded;
+        step = stepDuringDownload(chunk.isFinal);
+        if (step)
+            co_return step;
+    }
+
+    if (m_phase == Phase::downloadEnded) {
+        m_phase = Phase::startWorker;
+        if (!m_instantDelivered) {
+            // A small playlist: its first entries now, and the worker only when lines remain.
+            status(QStringLiteral("Parsing content..."));
+            ChunkResult parsed = m_parser.parse(*m_lines, 0, kInstantEntries, true);
+            m_instantDelivered = true;
+            m_deliveredEnd = parsed.endIndex;
+            const bool complete = parsed.isComplete;
+            if (complete)
+                m_phase = Phase::done;
+            step = record(std::move(parsed), true, complete);
+            co_return step;
+        }
+    }
+
+    if (m_phase == Phase::startWorker) {
+        status(QStringLiteral("Loading remaining content in background..."));
+        m_worker =
+            std::make_unique<M3uParseWorker>(WorkerInput{m_lines, m_deliveredEnd, kChunkEntries}, &m_port);
+        m_phase = Phase::worker;
+    }
+
+    while (m_phase == Phase::worker) {
+        if (!m_port.hasMessage()) {
+            co_await m_port.nextMessage();
+            if (m_cancelled)
+                co_return step;
+            continue;
+        }
+        WorkerMessage message = m_port.take();
+        if (auto* chunk = std::get_if<ParsedChunk>(&message)) {
+            const bool complete = chunk->isComplete;
+            step = ParsingProgress{std::move(chunk->channels), m_lines->size(), chunk->currentIndex, false,
+                                   complete};
+            if (complete) {
+                m_worker.reset();
+                m_phase = Phase::finishing;
+            }
+            co_return step;
+        }
+        if (std::get<QString>(message) == QLatin1String("ERROR"))
+            throw ChunkedParseError("Background parsing failed");
+    }
+
+    if (m_phase == Phase::finishing) {
+        status(QStringLiteral("Content loaded successfully!"));
+        m_phase = Phase::done;
+    }
+    co_return step;
+}
+
+ChunkedM3UParserService::ChunkedM3UParserService(QNetworkAccessManager* network,
+                                                 ChunkedM3UParserOptions options)
+    : m_ownNetwork(network ? nullptr : std::make_unique<QNetworkAccessManager>()),
+      m_network(network ? network : m_ownNetwork.get()),
+      m_options(options)
+{}
+
+ChunkedM3UParserService::~ChunkedM3UParserService() = default;
+
+std::unique_ptr<ChunkedM3UParse>
+ChunkedM3UParserService::parseM3UInChunks(const QString& url, ChunkedM3UParse::StatusCallback onStatus)
+{
+    QNetworkAccessManager* network = m_network;
+    const StreamTimeouts timeouts = m_options.timeouts;
+    auto open = [network, url = QUrl(url), timeouts]() -> std::unique_ptr<BodySource> {
+        return std::make_unique<StreamedDownload>(*network, url, timeouts);
+    };
+    return std::make_unique<ChunkedM3UParse>(std::move(open), std::move(onStatus), m_options);
+}
+
+}  // namespace zuvelo

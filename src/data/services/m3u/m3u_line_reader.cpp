@@ -1,0 +1,65 @@
+#include "data/services/m3u/m3u_line_reader.h"
+
+#include <cstring>
+
+namespace zuvelo {
+
+qsizetype M3uLineReader::feed(const QByteArray& piece)
+{
+    const QByteArrayView decoded = m_decoder.decode(piece, m_scratch);
+    if (decoded.isEmpty())
+        return 0;
+    if (decoded.data() == piece.constData())  // valid as it came: keep the piece itself
+        return split(piece);
+    return split(std::exchange(m_scratch, QByteArray()));
+}
+
+qsizetype M3uLineReader::split(const QByteArray& text)
+{
+    qsizetype added = 0;
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    std::uint32_t retained = UINT32_MAX;
+    while (start < size) {
+        const void* found = std::memchr(data + start, '\n', std::size_t(size - start));
+        if (!found) {
+            m_tail.append(data + start, size - start);
+            break;
+        }
+        const qsizetype end = static_cast<const char*>(found) - data;
+        const QByteArrayView piece(data + start, end - start);
+        if (m_tail.isEmpty()) {
+            if (!m3u::isBlank(QUtf8StringView(piece))) {
+                if (retained == UINT32_MAX)
+                    retained = m_lines.retain(text);
+                m_lines.appendIn(retained, start, piece.size());
+                ++added;
+            }
+        } else {
+            // Blank test on the whole line: both halves are whole characters.
+            if (!m3u::isBlank(QUtf8StringView(m_tail)) || !m3u::isBlank(QUtf8StringView(piece))) {
+                m_lines.append(m_tail, piece);
+                ++added;
+            }
+            m_tail.clear();
+        }
+        start = end + 1;
+    }
+    return added;
+}
+
+qsizetype M3uLineReader::finish()
+{
+    m_tail.append(m_decoder.finish());
+    const QUtf8StringView last = m3u::trimmed(QUtf8StringView(m_tail));
+    qsizetype added = 0;
+    if (!last.isEmpty()) {
+        m_lines.append(QByteArrayView(last.data(), last.size()));
+        added = 1;
+    }
+    m_tail.clear();
+    return added;
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "data/services/m3u/m3u_lines.h"
+#include "data/services/m3u/m3u_text.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace zuvelo {
+
+// Turns the body of a playlist, in whatever pieces the network delivers it, into its non-blank
+// lines: UTF-8 decoded as one stream, split at "\n" only, kept untrimmed (a "\r" stays on its
+// line). The last line, which no "\n" ends, is trimmed when the body ends.
+class M3uLineReader {
+public:
+    explicit M3uLineReader(M3uLines& lines) : m_lines(lines) {}
+
+    // Appends the lines this piece completes; answers how many. The store keeps the piece (shared,
+    // not copied) when its lines can point into it.
+    qsizetype feed(const QByteArray& piece);
+    // The body has ended: appends the carried last line when it is not blank.
+    qsizetype finish();
+
+private:
+    qsizetype split(const QByteArray& text);
+
+    M3uLines& m_lines;
+    m3u::Utf8StreamDecoder m_decoder;
+    QByteArray m_scratch;
+    QByteArray m_tail;  // the start of a line that no "\n" has ended yet
+};
+
+}  // namespace zuvelo

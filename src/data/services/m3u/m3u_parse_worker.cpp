@@ -1,0 +1,71 @@
+#include "data/services/m3u/m3u_parse_worker.h"
+
+#include "data/services/m3u/m3u_entry_parser.h"
+
+#include <QThread>
+
+namespace zuvelo {
+
+WorkerMessage M3uWorkerReplyPort::take()
+{
+    WorkerMessage message = std::move(m_messages.front());
+    m_messages.pop_front();
+    return message;
+}
+
+void M3uWorkerReplyPort::push(WorkerMessage message)
+{
+    m_messages.push_back(std::move(message));
+    m_arrived.wake();
+}
+
+void M3uParseWorker::parseInWorker(const WorkerInput& input, const std::function<void(WorkerMessage)>& send,
+                                   const std::atomic<bool>& stop)
+{
+    try {
+        const M3uLines& lines = *input.lines;
+        const qsizetype count = lines.size();
+        if (input.startIndex >= count) {
+            send(ParsedChunk{{}, input.startIndex, true, 100.0});
+            return;
+        }
+        M3uEntryParser parser;
+        qsizetype at = input.startIndex;
+        while (!stop.load(std::memory_order_relaxed)) {
+            ChunkResult chunk = parser.parse(lines, at, input.chunkSize, true);
+            at = chunk.endIndex;
+            if (!chunk.channels.isEmpty() || chunk.isComplete)
+                send(ParsedChunk{std::move(chunk.channels), at, chunk.isComplete,
+                                 double(at) / double(count) * 100.0});
+            if (chunk.isComplete)
+                return;
+        }
+    } catch (...) {
+        send(QStringLiteral("ERROR"));
+    }
+}
+
+M3uParseWorker::M3uParseWorker(WorkerInput input, M3uWorkerReplyPort* port)
+{
+    m_thread.reset(QThread::create([this, input = std::move(input), port] {
+        parseInWorker(
+            input,
+            [port](WorkerMessage message) {
+                // Queued to the port's thread; dropped if the port is gone by then.
+                QMetaObject::invokeMethod(
+                    port, [port, message = std::move(message)]() mutable { port->push(std::move(message)); },
+                    Qt::QueuedConnection);
+            },
+            m_stop);
+    }));
+    m_thread->setObjectName(QStringLiteral("m3u-parse-worker"));
+    m_thread->start();
+}
+
+M3uParseWorker::~M3uParseWorker()
+{
+    m_stop.store(true, std::memory_order_relaxed);
+    m_thread->wait();
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,846 @@
+#include "data/services/xtream/xtream_list_decoder.h"
+
+#include "core/logging/log.h"
+#include "data/services/common/json_array_pieces.h"
+#include "data/services/common/parallel_slices.h"
+#include "domain/entities/channel_builder.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <simdjson.h>
+
+#include <array>
+#include <charconv>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zuvelo {
+
+namespace dom = simdjson::dom;
+
+namespace {
+
+// The row keys any of the three mappings reads.
+enum class Key : std::uint8_t {
+    streamId,
+    seriesId,
+    name,
+    streamIcon,
+    categoryName,
+    epgChannelId,
+    streamType,
+    containerExtension,
+    plot,
+    releasedate,
+    releaseDateCamel,
+    releaseDateSnake,
+    rating,
+    cast,
+    director,
+    genre,
+    tmdb,
+    backdropPath,
+    cover,
+    count,
+};
+
+Key keyOf(std::string_view text)
+{
+    // By length first: most rows carry a dozen keys nobody reads, and they should cost one compare.
+    switch (text.size()) {
+    case 4:
+        if (text == "name")
+            return Key::name;
+        if (text == "plot")
+            return Key::plot;
+        if (text == "cast")
+            return Key::cast;
+        if (text == "tmdb")
+            return Key::tmdb;
+        break;
+    case 5:
+        if (text == "genre")
+            return Key::genre;
+        if (text == "cover")
+            return Key::cover;
+        break;
+    case 6:
+        if (text == "rating")
+            return Key::rating;
+        break;
+    case 8:
+        if (text == "director")
+            return Key::director;
+        break;
+    case 9:
+        if (text == "stream_id")
+            return Key::streamId;
+        if (text == "series_id")
+            return Key::seriesId;
+        break;
+    case 11:
+        if (text == "stream_icon")
+            return Key::streamIcon;
+        if (text == "stream_type")
+            return Key::streamType;
+        if (text == "releasedate")
+            return Key::releasedate;
+        if (text == "releaseDate")
+            return Key::releaseDateCamel;
+        break;
+    case 12:
+        if (text == "release_date")
+            return Key::releaseDateSnake;
+        break;
+    case 13:
+        if (text == "category_name")
+            return Key::categoryName;
+        if (text == "backdrop_path")
+            return Key::backdropPath;
+        break;
+    case 14:
+        if (text == "epg_channel_id")
+            return Key::epgChannelId;
+        break;
+    case 19:
+        if (text == "container_extension")
+            return Key::containerExtension;
+        break;
+    default:
+        break;
+    }
+    return Key::count;
+}
+
+// One value of a row as the mappings need it.
+struct Field {
+    enum Type : std::uint8_t { absent, null, string, scalar, array, object };
+    Type type = absent;
+    std::string_view text;  // string: the text; scalar: its text form; array: the safe-text join;
+                            // object: its JSON
+
+    bool present() const { return type != absent && type != null; }
+};
+
+// Texts made while reading a row (number forms, joined arrays); addresses stay valid until reset.
+class Arena {
+public:
+    std::string_view keep(std::string_view text)
+    {
+        if (m_main.capacity() - m_main.size() >= text.size()) {
+            const std::size_t at = m_main.size();
+            m_main.append(text);
+            return std::string_view(m_main).substr(at, text.size());
+        }
+        return m_overflow.emplace_back(text);
+    }
+    void reset()
+    {
+        m_main.clear();
+        m_overflow.clear();
+    }
+    Arena() { m_main.reserve(64 * 1024); }
+
+private:
+    std::string m_main;
+    std::deque<std::string> m_overflow;
+};
+
+// Whole numbers as plain digits, others in their shortest round-trip form.
+std::string_view doubleText(double d, char (&buffer)[40])
+{
+    std::to_chars_result written{};
+    if (d == double(std::int64_t(d)) && d > -1e18 && d < 1e18)
+        written = std::to_chars(buffer, buffer + sizeof buffer, std::int64_t(d));
+    else
+        written = std::to_chars(buffer, buffer + sizeof buffer, d);
+    return std::string_view(buffer, std::size_t(written.ptr - buffer));
+}
+
+// Reads one value of a row.
+void readField(dom::element value, Field& out, Arena& arena)
+{
+    char buffer[40];
+    switch (value.type()) {
+    case dom::element_type::STRING:
+        out.type = Field::string;
+        out.text = value.get_string().value_unsafe();
+        return;
+    case dom::element_type::INT64: {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.get_int64().value_unsafe());
+        out.type = Field::scalar;
+        out.text = arena.keep(std::string_view(buffer, std::size_t(written.ptr - buffer)));
+        return;
+    }
+    case dom::element_type::UINT64: {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value.get_uint64().value_unsafe());
+        out.type = Field::scalar;
+        out.text = arena.keep(std::string_view(buffer, std::size_t(written.ptr - buffer)));
+        return;
+    }
+    case dom::element_type::DOUBLE:
+        out.type = Field::scalar;
+        out.text = arena.keep(doubleText(value.get_double().value_unsafe(), buffer));
+        return;
+    case dom::element_type::BOOL:
+        out.type = Field::scalar;
+        out.text = value.get_bool().value_unsafe() ? "true" : "false";
+        return;
+    case dom::element_type::NULL_VALUE:
+        out.type = Field::null;
+        return;
+    case dom::element_type::OBJECT:
+        out.type = Field::object;
+        out.text = arena.keep(simdjson::minify(value));
+        return;
+    case dom::element_type::ARRAY: {
+        // The safe-text form: every element's text form, empty ones dropped, joined with ", ".
+        std::string joined;
+        dom::array elements;
+        if (value.get_array().get(elements) != simdjson::SUCCESS)
+            return;
+        for (const dom::element element : elements) {
+            Field part;
+            readField(element, part, arena);
+            const std::string_view text = part.type == Field::null ? std::string_view("null") : part.text;
+            if (text.empty())
+                continue;
+            if (!joined.empty())
+                joined += ", ";
+            joined += text;
+        }
+        out.type = Field::array;
+        out.text = arena.keep(joined);
+        return;
+    }
+    }
+}
+
+QUtf8StringView utf8(std::string_view text)
+{
+    return QUtf8StringView(text.data(), qsizetype(text.size()));
+}
+
+bool isAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The row's value under a "(text)" reading: a text, the text form of a number or flag, the safe
+// text of an array; an object is ignored.
+std::optional<std::string_view> textOf(const Field& field)
+{
+    switch (field.type) {
+    case Field::string:
+    case Field::scalar:
+    case Field::array:
+        return field.text;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Any value as its text; none for absent and null.
+std::optional<std::string_view> textForm(const Field& field)
+{
+    return field.present() ? std::optional(field.text) : std::nullopt;
+}
+
+// None for absent, null and the empty text.
+std::optional<std::string_view> safeText(const Field& field)
+{
+    if (!field.present() || field.text.empty())
+        return std::nullopt;
+    return field.text;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::optional<double> decimalOf(std::optional<std::string_view> text)
+{
+    if (!text)
+        return std::nullopt;
+    const std::string_view t = trimmed(*text);
+    double value = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || error != std::errc() || end != t.data() + t.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> integerOf(std::optional<std::string_view> text)
+{
+    if (!text)
+        return std::nullopt;
+    std::string_view t = trimmed(*text);
+    if (!t.empty() && t.front() == '+')
+        t.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    if (t.empty() || error != std::errc() || end != t.data() + t.size())
+        return std::nullopt;
+    return value;
+}
+
+// The first four characters of a date text, none when it is shorter.
+std::optional<QString> yearOf(std::optional<std::string_view> text)
+{
+    if (!text)
+        return std::nullopt;
+    if (isAscii(text->substr(0, 4))) {
+        if (text->size() < 4)
+            return std::nullopt;
+        return QString::fromLatin1(text->data(), 4);
+    }
+    const QString decoded = QString::fromUtf8(text->data(), qsizetype(text->size()));
+    if (decoded.size() < 4)
+        return std::nullopt;
+    return decoded.left(4);
+}
+
+// Split at ",", trimmed, empty pieces dropped; none for an absent or empty text.
+std::optional<QStringList> commaList(std::optional<std::string_view> text)
+{
+    if (!text || text->empty())
+        return std::nullopt;
+    QStringList items;
+    std::string_view rest = *text;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view piece = trimmed(rest.substr(0, comma));
+        if (!piece.empty())
+            items.append(QString::fromUtf8(piece.data(), qsizetype(piece.size())));
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    return items;
+}
+
+// A comma list made in storage kept from row to row: the list and its texts are lent to the
+// builder, which only reads them, and taken back, so once the first rows have sized them a row's
+// list costs no allocation.
+class CommaListScratch {
+public:
+    CommaListScratch() : m_list(QStringList()) {}
+
+    const std::optional<QStringList>& of(std::optional<std::string_view> text)
+    {
+        static const std::optional<QStringList> kNone;
+        if (!text || text->empty())
+            return kNone;
+        m_pieces.clear();
+        std::string_view rest = *text;
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view piece = trimmed(rest.substr(0, comma));
+            if (!piece.empty())
+                m_pieces.push_back(piece);
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        const auto count = qsizetype(m_pieces.size());
+        while (m_pool.size() < count)
+            m_pool.emplace_back();
+        QStringList& items = *m_list;
+        items.resize(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            assign(m_pool[i], m_pieces[std::size_t(i)]);
+            items[i].swap(m_pool[i]);
+        }
+        m_lent = count;
+        return m_list;
+    }
+    // Takes the texts back once the builder has read them.
+    void release()
+    {
+        QStringList& items = *m_list;
+        for (qsizetype i = 0; i < m_lent; ++i)
+            items[i].swap(m_pool[i]);
+        m_lent = 0;
+    }
+
+private:
+    static void assign(QString& target, std::string_view piece)
+    {
+        if (!isAscii(piece)) {
+            target = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
+            return;
+        }
+        target.resize(qsizetype(piece.size()));
+        QChar* out = target.data();
+        for (const char c : piece)
+            *out++ = QLatin1Char(c);
+    }
+
+    std::optional<QStringList> m_list;
+    QList<QString> m_pool;
+    qsizetype m_lent = 0;
+    std::vector<std::string_view> m_pieces;
+};
+
+// Comma lists by their text. Genre texts repeat across a catalogue, and a list made once
+// is shared by every record that has it instead of being split and allocated again.
+class CommaLists {
+public:
+    const std::optional<QStringList>& of(std::optional<std::string_view> text)
+    {
+        static const std::optional<QStringList> kNone;
+        if (!text || text->empty())
+            return kNone;
+        const auto found = m_lists.find(*text);
+        if (found != m_lists.end())
+            return found->second;
+        if (m_lists.size() >= kLimit)
+            m_lists.clear();
+        return m_lists.emplace(std::string(*text), commaList(text)).first->second;
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    static constexpr std::size_t kLimit = 4096;
+    std::unordered_map<std::string, std::optional<QStringList>, TextHash, std::equal_to<>> m_lists;
+};
+
+// The two letters at the start of the upper-cased name when a ":", "-" or white space follows.
+std::optional<QByteArray> countryOf(std::string_view name)
+{
+    const auto letter = [](char c) -> char {
+        if (c >= 'a' && c <= 'z')
+            return char(c - 'a' + 'A');
+        return c >= 'A' && c <= 'Z' ? c : 0;
+    };
+    if (name.size() >= 3 && isAscii(name.substr(0, 3))) {
+        const char a = letter(name[0]);
+        const char b = letter(name[1]);
+        const char c = name[2];
+        const bool separator =
+            c == ':' || c == '-' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        if (a && b && separator) {
+            const char code[] = {a, b};
+            return QByteArray(code, 2);
+        }
+        return std::nullopt;
+    }
+    // Non-ASCII start: upper-casing may still make Latin letters of it (as "ß" or dotless "ı").
+    static const QRegularExpression pattern(QStringLiteral("^([A-Z]{2})[:\\-\\s]"));
+    const auto match = pattern.match(
+        QString::fromUtf8(name.data(), qsizetype(std::min<std::size_t>(name.size(), 16))).toUpper());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLatin1();
+}
+
+void setText(ChannelBuilder& builder, ChannelText slot, std::optional<std::string_view> text)
+{
+    if (text)
+        builder.set(slot, utf8(*text));
+}
+
+// Builds one row's Channel from its fields.
+class RowMapper {
+public:
+    RowMapper(XtreamListKind kind, const XtreamStreamBase& base) : m_kind(kind), m_base(base) {}
+
+    Channel map(const std::array<Field, std::size_t(Key::count)>& row)
+    {
+        const auto f = [&row](Key key) -> const Field& { return row[std::size_t(key)]; };
+        m_builder.reset();
+        switch (m_kind) {
+        case XtreamListKind::live:
+            mapLive(f);
+            break;
+        case XtreamListKind::vod:
+            mapVod(f);
+            break;
+        case XtreamListKind::series:
+            mapSeries(f);
+            break;
+        }
+        m_builder.setPremium(true);
+        m_builder.setContentType(contentTypeOf(m_kind));
+        return m_builder.build();
+    }
+
+private:
+    template <typename F> void mapLive(F f)
+    {
+        const auto id = textForm(f(Key::streamId)).value_or(std::string_view());
+        setId("live_", id);
+        const auto name = textOf(f(Key::name));
+        m_builder.set(ChannelText::name, utf8(name.value_or("Unknown Channel")));
+        // Live extension: the stream type lower-cased, "m3u8" for none, empty or "live".
+        std::string extension(textForm(f(Key::streamType)).value_or(std::string_view()));
+        for (char& c : extension)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        if (extension.empty() || extension == "live")
+            extension = "m3u8";
+        setUrl("/live/", id, extension);
+        m_builder.set(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
+        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("General")));
+        setText(m_builder, ChannelText::tvgId, textForm(f(Key::epgChannelId)));
+        if (name)
+            if (const auto country = countryOf(*name))
+                m_builder.set(ChannelText::country, QUtf8StringView(*country));
+    }
+
+    template <typename F> void mapVod(F f)
+    {
+        const auto id = textForm(f(Key::streamId)).value_or(std::string_view());
+        setId("vod_", id);
+        m_builder.set(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Movie")));
+        setUrl("/movie/", id, textOf(f(Key::containerExtension)).value_or("mp4"));
+        m_builder.set(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
+        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Movies")));
+        const auto plot = textOf(f(Key::plot));
+        setText(m_builder, ChannelText::description, plot);
+        setText(m_builder, ChannelText::tmdbOverview, plot);
+        const Field& released =
+            f(Key::releasedate).present() ? f(Key::releasedate) : f(Key::releaseDateSnake);
+        m_builder.setOptional(ChannelText::releaseYear, yearOf(textForm(released)));
+        const auto rating = textForm(f(Key::rating));
+        setText(m_builder, ChannelText::rating, rating);
+        m_builder.setTmdbRating(decimalOf(rating));
+        const auto cast = textOf(f(Key::cast));
+        setText(m_builder, ChannelText::cast, cast);
+        setText(m_builder, ChannelText::director, textOf(f(Key::director)));
+        m_builder.setList(ChannelText::castJson, m_cast.of(cast));
+        m_cast.release();
+        m_builder.setList(ChannelText::genresJson, m_lists.of(textOf(f(Key::genre))));
+        m_builder.setTmdbId(integerOf(textForm(f(Key::tmdb))));
+        setText(m_builder, ChannelText::tmdbBackdropPath, textOf(f(Key::backdropPath)));
+    }
+
+    template <typename F> void mapSeries(F f)
+    {
+        const auto id = textForm(f(Key::seriesId)).value_or(std::string_view());
+        setId("xtream_series_", id);
+        m_builder.set(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Series")));
+        setUrl("/series/", id, "mp4");
+        const auto cover = safeText(f(Key::cover));
+        m_builder.set(ChannelText::logo, utf8(cover.value_or("")));
+        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Series")));
+        const auto plot = safeText(f(Key::plot));
+        setText(m_builder, ChannelText::description, plot);
+        setText(m_builder, ChannelText::tmdbOverview, plot);
+        const Field& released =
+            f(Key::releaseDateCamel).present() ? f(Key::releaseDateCamel) : f(Key::releaseDateSnake);
+        m_builder.setOptional(ChannelText::releaseYear, yearOf(textForm(released)));
+        const auto rating = textForm(f(Key::rating));
+        setText(m_builder, ChannelText::rating, rating);
+        m_builder.setTmdbRating(decimalOf(rating));
+        const auto cast = safeText(f(Key::cast));
+        setText(m_builder, ChannelText::cast, cast);
+        setText(m_builder, ChannelText::director, safeText(f(Key::director)));
+        m_builder.setList(ChannelText::castJson, m_cast.of(cast));
+        m_cast.release();
+        m_builder.setList(ChannelText::genresJson, m_lists.of(safeText(f(Key::genre))));
+        m_builder.setTmdbId(integerOf(textForm(f(Key::tmdb))));
+        setText(m_builder, ChannelText::tmdbPosterPath, cover);
+        setText(m_builder, ChannelText::tmdbBackdropPath, safeText(f(Key::backdropPath)));
+    }
+
+    void setId(std::string_view prefix, std::string_view id)
+    {
+        m_scratch.assign(prefix);
+        m_scratch.append(id);
+        m_builder.set(ChannelText::id, utf8(m_scratch));
+    }
+
+    // server "/kind/" user "/" password "/" id "." extension
+    void setUrl(std::string_view kindPath, std::string_view id, std::string_view extension)
+    {
+        m_scratch.assign(m_base.server.constData(), std::size_t(m_base.server.size()));
+        m_scratch.append(kindPath);
+        m_scratch.append(m_base.user.constData(), std::size_t(m_base.user.size()));
+        m_scratch += '/';
+        m_scratch.append(m_base.password.constData(), std::size_t(m_base.password.size()));
+        m_scratch += '/';
+        m_scratch.append(id);
+        m_scratch += '.';
+        m_scratch.append(extension);
+        m_builder.set(ChannelText::url, utf8(m_scratch));
+    }
+
+    XtreamListKind m_kind;
+    const XtreamStreamBase& m_base;
+    ChannelBuilder m_builder;
+    CommaLists m_lists;
+    CommaListScratch m_cast;
+    std::string m_scratch;
+};
+
+// What one decoding attempt gave.
+struct Attempt {
+    enum Outcome { ok, badJson, notArray } outcome = ok;
+    QList<Channel> channels;
+    QString detail;  // the JSON error, or what came in place of an array
+};
+
+// A padded view of the text; grows the array's capacity when it lacks simdjson's padding.
+simdjson::padded_string_view paddedView(QByteArray& text)
+{
+    if (text.capacity() - text.size() < qsizetype(simdjson::SIMDJSON_PADDING))
+        text.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    return simdjson::padded_string_view(text.constData(), std::size_t(text.size()),
+                                        std::size_t(text.capacity()));
+}
+
+dom::parser& threadParser()
+{
+    thread_local dom::parser parser;
+    return parser;
+}
+
+// Large documents leave large buffers in the parser; a worker thread should not keep them.
+void releaseParserIfLarge(std::size_t size)
+{
+    if (size > 64u * 1024 * 1024)
+        threadParser() = dom::parser();
+}
+
+QString errorName(simdjson::error_code code)
+{
+    return QString::fromUtf8(simdjson::error_message(code));
+}
+
+// "auth": 0 in "user_info": how panels answer a list request with a rejected account.
+bool isRefusal(dom::element root)
+{
+    dom::element auth;
+    if (root.at_key("user_info").at_key("auth").get(auth) != simdjson::SUCCESS)
+        return false;
+    Field field;
+    Arena arena;
+    readField(auth, field, arena);
+    return field.text == "0" || field.text == "false";
+}
+
+// Reads rows into Channel records, keeping its scratch from row to row.
+class RowReader {
+public:
+    RowReader(XtreamListKind kind, const XtreamStreamBase& base) : m_mapper(kind, base) {}
+
+    // None for a row that is not an object: it carries nothing to map.
+    std::optional<Channel> read(dom::element element)
+    {
+        dom::object object;
+        if (element.get_object().get(object) != simdjson::SUCCESS)
+            return std::nullopt;
+        m_row.fill(Field{});
+        m_arena.reset();
+        for (const dom::key_value_pair entry : object) {
+            const Key key = keyOf(entry.key);
+            if (key != Key::count)
+                readField(entry.value, m_row[std::size_t(key)], m_arena);
+        }
+        return m_mapper.map(m_row);
+    }
+
+private:
+    RowMapper m_mapper;
+    Arena m_arena;
+    std::array<Field, std::size_t(Key::count)> m_row;
+};
+
+// Maps rows [begin, end) into the same places of out; a row that is not an object stays empty.
+// Slices run on several threads: the parsed document is read-only by then and each slice writes
+// only its own places.
+void mapRange(XtreamListKind kind, const XtreamStreamBase& base, const std::vector<dom::element>& rows,
+              std::size_t begin, std::size_t end, QList<Channel>& out)
+{
+    RowReader reader(kind, base);
+    for (std::size_t i = begin; i < end; ++i)
+        if (auto channel = reader.read(rows[i]))
+            out[qsizetype(i)] = std::move(*channel);
+}
+
+QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base,
+                       const std::vector<dom::element>& rows)
+{
+    QList<Channel> out(qsizetype(rows.size()));
+    runInSlices(rows.size(), 8192,
+                [&](std::size_t begin, std::size_t end) { mapRange(kind, base, rows, begin, end, out); });
+    out.removeIf([](const Channel& channel) { return channel.allocationSize() == 0; });
+    return out;
+}
+
+// A large list body parsed and mapped in pieces on several threads; none when it cannot be cut or
+// a piece does not parse, and the body then takes the whole-document road.
+std::optional<QList<Channel>> decodeInPieces(XtreamListKind kind, const QByteArray& body,
+                                             const XtreamStreamBase& base)
+{
+    constexpr std::size_t kMinPieceBytes = 1024 * 1024;
+    // Large documents leave large buffers; a worker thread should not keep them.
+    constexpr std::size_t kKeepParsersUpTo = 64u * 1024 * 1024;
+    return JsonArrayPieces::map<Channel>(std::string_view(body.constData(), std::size_t(body.size())),
+                                         kMinPieceBytes, kKeepParsersUpTo,
+                                         [&](dom::array rows, QList<Channel>& out) {
+                                             RowReader reader(kind, base);
+                                             for (const dom::element row : rows)
+                                                 if (auto channel = reader.read(row))
+                                                     out.append(std::move(*channel));
+                                         });
+}
+
+Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base, bool& refused)
+{
+    Attempt attempt;
+    dom::element root;
+    const simdjson::padded_string_view view = paddedView(text);
+    if (const auto error = threadParser().parse(view.data(), view.size(), false).get(root)) {
+        attempt.outcome = Attempt::badJson;
+        attempt.detail = errorName(error);
+        return attempt;
+    }
+    dom::array rows;
+    if (root.get_array().get(rows) != simdjson::SUCCESS) {
+        attempt.outcome = Attempt::notArray;
+        refused = root.is_object() && isRefusal(root);
+        attempt.detail = root.is_object() ? QStringLiteral("an object") : QStringLiteral("a single value");
+        return attempt;
+    }
+    std::vector<dom::element> elements;
+    elements.reserve(rows.size());
+    for (const dom::element element : rows)
+        elements.push_back(element);
+    attempt.channels = mapRows(kind, base, elements);
+    return attempt;
+}
+
+}  // namespace
+
+XtreamStreamBase XtreamStreamBase::of(const XtreamCodes& codes)
+{
+    QString server = codes.serverUrl();
+    if (server.endsWith(u'/'))
+        server.chop(1);
+    // Path segments keep the characters a path allows as they are; "/", "?", "#", "%" and blanks
+    // would change the address, so they are encoded.
+    static const QByteArray kPathSafe = "!$&'()*+,;=:@";
+    return {server.toUtf8(), QUrl::toPercentEncoding(codes.username(), kPathSafe),
+            QUrl::toPercentEncoding(codes.password(), kPathSafe)};
+}
+
+const char* xtreamListLabel(XtreamListKind kind)
+{
+    switch (kind) {
+    case XtreamListKind::live:
+        return "live_streams";
+    case XtreamListKind::vod:
+        return "vod_streams";
+    case XtreamListKind::series:
+        return "series";
+    }
+    return "";
+}
+
+ContentType contentTypeOf(XtreamListKind kind)
+{
+    switch (kind) {
+    case XtreamListKind::live:
+        return ContentType::live;
+    case XtreamListKind::vod:
+        return ContentType::vod;
+    case XtreamListKind::series:
+        return ContentType::series;
+    }
+    return ContentType::live;
+}
+
+QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const XtreamStreamBase& base)
+{
+    // The usual case, a well-formed list, parses in pieces; simdjson checks the UTF-8 there.
+    if (auto channels = decodeInPieces(kind, body, base))
+        return std::move(*channels);
+    const char* label = xtreamListLabel(kind);
+    // Malformed UTF-8 is replaced, not rejected: one bad name must not cost the whole list.
+    if (!simdjson::validate_utf8(body.constData(), std::size_t(body.size())))
+        body = QString::fromUtf8(body).toUtf8();
+    const std::size_t size = std::size_t(body.size());
+
+    bool refused = false;
+    Attempt attempt = decodeOnce(kind, body, base, refused);
+    if (attempt.outcome == Attempt::badJson) {
+        qCWarning(lcIngest).noquote()
+            << "⚠️ Initial JSON decode failed for" << QLatin1StringView(label) + u':' << attempt.detail;
+        qCDebug(lcIngest) << "🔧 Attempting JSON repair...";
+        QByteArray repaired = repairXtreamJson(body);
+        body = QByteArray();
+        attempt = decodeOnce(kind, repaired, base, refused);
+        if (attempt.outcome == Attempt::badJson) {
+            qCWarning(lcIngest).noquote() << "❌ JSON repair also failed:" << attempt.detail;
+            releaseParserIfLarge(size);
+            throw XtreamError(XtreamError::Kind::decode, QStringLiteral("The %1 list is not valid JSON (%2)")
+                                                             .arg(QLatin1StringView(label), attempt.detail));
+        }
+        qCDebug(lcIngest).noquote() << "✅ JSON repair successful for" << QLatin1StringView(label) + u'!';
+    }
+    releaseParserIfLarge(size);
+    if (attempt.outcome == Attempt::notArray) {
+        if (refused)
+            throw XtreamError(XtreamError::Kind::refused,
+                              QStringLiteral("The server rejected the user name or password"));
+        throw XtreamError(XtreamError::Kind::decode, QStringLiteral("The %1 list is %2, not a JSON array")
+                                                         .arg(QLatin1StringView(label), attempt.detail));
+    }
+    return attempt.channels;
+}
+
+QByteArray repairXtreamJson(const QByteArray& text)
+{
+    using RE = QRegularExpression;
+    struct Step {
+        RE pattern;
+        QString replacement;
+    };
+    static const std::array<Step, 14> kSteps{{
+        {RE(QStringLiteral("null\"")), QStringLiteral("null,\"")},
+        {RE(QStringLiteral("true\"")), QStringLiteral("true,\"")},
+        {RE(QStringLiteral("false\"")), QStringLiteral("false,\"")},
+        {RE(QStringLiteral("\\}\"")), QStringLiteral("},\"")},
+        {RE(QStringLiteral("\\]\"")), QStringLiteral("],\"")},
+        {RE(QStringLiteral("(\\d)\"")), QStringLiteral("\\1,\"")},
+        {RE(QStringLiteral(",\\s*([a-zA-Z_][a-zA-Z0-9_]*)\":")), QStringLiteral(",\"\\1\":")},
+        {RE(QStringLiteral("\\{\\s*([a-zA-Z_][a-zA-Z0-9_]*)\":")), QStringLiteral("{\"\\1\":")},
+        {RE(QStringLiteral("\"([^\"]+)\"(\\d+\\.?\\d*)([,\\}\\]])")), QStringLiteral("\"\\1\":\\2\\3")},
+        {RE(QStringLiteral("\"([^\"]+)\"\"([^\"]*)\"")), QStringLiteral("\"\\1\":\"\\2\"")},
+        {RE(QStringLiteral("\"([^\"]+)\"\\s+\"")), QStringLiteral("\"\\1\":\"")},
+        {RE(QStringLiteral(",\\s*\\}")), QStringLiteral("}")},
+        {RE(QStringLiteral(",\\s*\\]")), QStringLiteral("]")},
+        {RE(QStringLiteral(",\\s*,")), QStringLiteral(",")},
+    }};
+    QString out = QString::fromUtf8(text);
+    for (const Step& step : kSteps) {
+        if (!step.pattern.isValid()) {
+            qCWarning(lcIngest).noquote() << "⚠️ JSON repair failed:" << step.pattern.errorString();
+            return text;
+        }
+        out.replace(step.pattern, step.replacement);
+    }
+    return out.toUtf8();
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "domain/entities/channel.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace zuvelo {
+
+// What the TV screens read of the loaded catalogue and call on it. The app hands them the
+// catalogue model behind this; tests hand them generated channels.
+class TVCatalogueSource : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int channelCount READ channelCount NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    int channelCount() const { return int(channels().size()); }
+
+    // Every loaded item in load order (a shared list: copying it is cheap).
+    virtual QList<Channel> channels() const = 0;
+    virtual bool isLoading() const = 0;
+    // Starts the first load when nothing is loaded; does not wait for it.
+    Q_INVOKABLE virtual void loadLastPlaylist() = 0;
+    virtual void clearChannels() = 0;
+
+    // Sorted, distinct, upper-case codes from the items' comma-separated country texts.
+    virtual QStringList availableCountries() const = 0;
+    // Items tagged with the code; "ALL" counts every item.
+    virtual int channelCountByCountry(const QString& code) const = 0;
+    // At most 500 such items in catalogue order; "ALL" gives the first 500 items.
+    virtual QList<Channel> channelsByCountry(const QString& code) const = 0;
+
+signals:
+    // Any of the above changed.
+    void changed();
+};
+
+}  // namespace zuvelo

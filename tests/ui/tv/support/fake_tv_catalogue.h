@@ -1,0 +1,61 @@
+#pragma once
+
+#include "presentation/screens/tv/tv_catalogue_source.h"
+#include "presentation/state/catalogue_index.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace zuvelo {
+
+// A catalogue of generated channels for the TV screens' tests and measurements.
+class FakeTVCatalogue : public TVCatalogueSource {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ isLoading WRITE setLoading NOTIFY changed)
+    Q_PROPERTY(int loadRequests READ loadRequests NOTIFY changed)
+    Q_PROPERTY(int clearRequests READ clearRequests NOTIFY changed)
+
+public:
+    using TVCatalogueSource::TVCatalogueSource;
+
+    QList<Channel> channels() const override { return m_channels; }
+    bool isLoading() const override { return m_loading; }
+    void loadLastPlaylist() override;
+    void clearChannels() override;
+    // Answered by the catalogue model's own index, as the app's catalogue answers them.
+    QStringList availableCountries() const override { return m_index->countries(); }
+    int channelCountByCountry(const QString& code) const override
+    {
+        return int(m_index->countByCountry(code));
+    }
+    QList<Channel> channelsByCountry(const QString& code) const override
+    {
+        return m_index->byCountry(code, 500);
+    }
+
+    void setLoading(bool loading);
+    int loadRequests() const { return m_loadRequests; }
+    int clearRequests() const { return m_clearRequests; }
+    void setChannels(QList<Channel> channels);
+
+    // count live channels "Channel <i>" (id "ch<i>"), the i-th tagged with countries[i % size]
+    // (none when the list is empty).
+    Q_INVOKABLE void generate(int count, const QStringList& countries = {});
+    Q_INVOKABLE void add(const QString& name, const QString& url, const QString& country = {},
+                         const QString& group = {}, const QString& logo = {});
+    Q_INVOKABLE void reset();
+
+    static Channel channel(const QString& id, const QString& name, const QString& url,
+                           const QString& country = {}, const QString& group = {}, const QString& logo = {});
+
+private:
+    QList<Channel> m_channels;
+    std::unique_ptr<CatalogueIndex> m_index = std::make_unique<CatalogueIndex>(QList<Channel>(), nullptr);
+    bool m_loading = false;
+    int m_loadRequests = 0;
+    int m_clearRequests = 0;
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,89 @@
+// The background worker's body and the catalogue tool's summary, both over generated playlists.
+#include "data/services/m3u/m3u_file_summary.h"
+#include "data/services/m3u/m3u_line_reader.h"
+#include "data/services/m3u/m3u_parse_worker.h"
+
+#include "playlist_fixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+using namespace zuvelo::m3utest;
+
+namespace {
+
+std::shared_ptr<const M3uLines> linesOf(const QByteArray& body)
+{
+    auto lines = std::make_shared<M3uLines>();
+    M3uLineReader reader(*lines);
+    reader.feed(body);
+    reader.finish();
+    return lines;
+}
+
+QList<ParsedChunk> runWorker(const WorkerInput& input, bool stopAtOnce = false)
+{
+    QList<ParsedChunk> chunks;
+    const std::atomic<bool> stop{stopAtOnce};
+    M3uParseWorker::parseInWorker(
+        input, [&](WorkerMessage message) { chunks << std::get<ParsedChunk>(std::move(message)); }, stop);
+    return chunks;
+}
+
+TEST(M3uParseWorkerTest, SendsChunksOfTheGivenSizeWithProgress)
+{
+    const auto lines = linesOf(regularPlaylist(17'000));  // 34,001 lines
+    const QList<ParsedChunk> chunks = runWorker({lines, 201, 7500});
+    ASSERT_EQ(chunks.size(), 3);
+    EXPECT_EQ(chunks[0].channels.size(), 7500);
+    EXPECT_EQ(chunks[0].currentIndex, 201 + 15'000);
+    EXPECT_NEAR(chunks[0].progressPercent, 15'201 * 100.0 / 34'001, 1e-9);
+    EXPECT_FALSE(chunks[0].isComplete);
+    EXPECT_EQ(chunks[2].channels.size(), 17'000 - 100 - 15'000);
+    EXPECT_TRUE(chunks[2].isComplete);
+    EXPECT_DOUBLE_EQ(chunks[2].progressPercent, 100.0);
+
+    const QList<ParsedChunk> nothingLeft = runWorker({lines, 34'001, 7500});
+    ASSERT_EQ(nothingLeft.size(), 1);
+    EXPECT_TRUE(nothingLeft[0].channels.isEmpty());
+    EXPECT_TRUE(nothingLeft[0].isComplete);
+    EXPECT_DOUBLE_EQ(nothingLeft[0].progressPercent, 100.0);
+
+    EXPECT_TRUE(runWorker({lines, 0, 7500}, /*stopAtOnce=*/true).isEmpty());
+}
+
+// Chunks without entries are sent only when they are the last.
+TEST(M3uParseWorkerTest, TrailingLinesWithoutEntriesEndInOneCompleteChunk)
+{
+    const auto lines = linesOf(regularPlaylist(3) + QByteArray("#C\n").repeated(50));
+    const QList<ParsedChunk> chunks = runWorker({lines, 0, 2});
+    ASSERT_EQ(chunks.size(), 2);
+    EXPECT_EQ(chunks[0].channels.size(), 2);
+    EXPECT_EQ(chunks[1].channels.size(), 1);
+    EXPECT_TRUE(chunks[1].isComplete);
+}
+
+TEST(M3uFileSummaryTest, CountsEntriesByKind)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.m3u"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(regularPlaylist(5) +
+               "#EXTINF:-1 group-title=\"Series | Drama\",Show S01E01\nhttp://h/s/1.mp4\n");
+    file.close();
+    const M3uFileSummary summary = parseM3uFileForTool(path);
+    EXPECT_FALSE(summary.error.has_value());
+    EXPECT_EQ(summary.entries, 6);
+    EXPECT_EQ(summary.vod, 5);
+    EXPECT_EQ(summary.series, 1);
+    EXPECT_EQ(summary.live, 0);
+    EXPECT_EQ(summary.lines, 13);
+    EXPECT_EQ(summary.bytes, file.size());
+    EXPECT_TRUE(parseM3uFileForTool(dir.filePath(QStringLiteral("missing.m3u"))).error.has_value());
+}
+
+}  // namespace
