@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/clock.h"
 #include "domain/entities/watch_history.h"
 
 #include <QByteArray>
@@ -25,5 +26,10 @@ public:
 
     WatchHistory toEntity() const { return *this; }
 };
+
+// A hosted watch-history row read into an entry: "channel_id" is required; the time is
+// "last_watched", else "created_at" (a text that is not ISO-8601 fails the read), else now.
+// Throws JsonReadError.
+WatchHistory watchHistoryFromRow(const QJsonObject& row, const Clock& clock = Clock::system());
 
 }  // namespace zuvelo

@@ -62,11 +62,6 @@ struct WatchPositionRow {
     int totalDuration = 0;
 };
 
-// A hosted watch-history row read into an entry: "channel_id" is required; the time is
-// "last_watched", else "created_at" (a text that is not ISO-8601 fails the read), else now.
-// Throws JsonReadError.
-WatchHistory watchHistoryFromRow(const QJsonObject& row, const Clock& clock = Clock::system());
-
 // The signed-in user's rows of the hosted watch-history table. Every call may raise.
 class HostedWatchHistory {
 public:

@@ -6,6 +6,7 @@
 #include "core/utils/string_hash.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/models/watch_history_model.h"
 #include "data/repositories/channel_repository.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/services/common/worker_task.h"

@@ -35,10 +35,6 @@ public:
                                           QString userId) override;
     QCoro::Task<void> deleteUserSeries(QString userId) override;
 
-    // The row an item is stored as.
-    static QJsonObject liveRow(const Channel& item, const QString& userId);
-    static QJsonObject movieRow(const Channel& item, const QString& userId);
-
 private:
     QCoro::Task<int> insertChunk(QJsonArray rows);
     QCoro::Task<QList<Channel>> readKind(QString userId, QString contentType, int limit);
