@@ -75,82 +75,56 @@ QCoro::Task<QList<Channel>> fetchGuarded(XtreamApiService& api, const XtreamCode
     co_return items;
 }
 
-QCoro::Task<void> runInBackground(std::shared_ptr<Run> run, std::shared_ptr<XtreamApiService> api,
-                                  XtreamCodes codes, PlaylistDownloadService::BatchHandler onBatch,
-                                  PlaylistDownloadService::ProgressHandler onProgress,
-                                  PlaylistDownloadService::Options options)
-{
-    const CancellationToken cancel = options.cancel;
-    const auto checkCancel = [&cancel] {
-        if (cancel.isCancelled())
-            throw XtreamError(XtreamError::Kind::cancelled, QStringLiteral("The download was cancelled"));
-    };
-    const auto progress = [&onProgress](const char* message, double fraction) {
-        if (onProgress)
-            onProgress(QString::fromUtf8(message), fraction);
-    };
-    // Hands one kind over: appended to the list, then to the caller's handler, awaited.
-    const auto deliver = [&](ContentType kind, const QList<Channel>& items) -> QCoro::Task<void> {
-        KindOutcome& outcome = run->report.kinds[std::size_t(kind)];
-        outcome.count = int(items.size());
-        if (items.isEmpty())
-            co_return;
-        run->items->append(items);
-        if (onBatch)
-            co_await onBatch(items, kind);
-    };
+// The part of one download that goes on after the caller may have been released, as steps.
+struct BackgroundDownload {
+    std::shared_ptr<Run> run;
+    std::shared_ptr<XtreamApiService> api;
+    XtreamCodes codes;
+    PlaylistDownloadService::BatchHandler onBatch;
+    PlaylistDownloadService::ProgressHandler onProgress;
+    PlaylistDownloadService::Options options;
 
-    try {
-        // Phase 1: live channels, then movies.
+    QCoro::Task<void> downloadAll()
+    {
+        try {
+            co_await downloadLiveAndMovies();
+            co_await downloadSeries();
+            progress("Download complete!", 1.0);
+            qCDebug(lcIngest).noquote() << "✅ Progressive download complete:" << run->items->size()
+                                        << "items in" << run->started.elapsed() / 1000 << "s";
+        } catch (const XtreamError& e) {
+            if (e.kind() != XtreamError::Kind::cancelled)
+                qCWarning(lcIngest).noquote() << "❌ Progressive download failed:" << errorText(e);
+            else
+                qCDebug(lcIngest) << "🛑 Progressive download cancelled";
+            run->report.cancelled = e.kind() == XtreamError::Kind::cancelled;
+            run->releaseCaller(std::current_exception());
+        } catch (const std::exception& e) {
+            qCWarning(lcIngest).noquote() << "❌ Progressive download failed:" << errorText(e);
+            run->releaseCaller(std::current_exception());
+        }
+        settleReport();
+    }
+
+    // Phase 1: live channels, then movies; the first non-empty kind releases the caller. A
+    // failure here releases the caller with it; a cancel goes through.
+    QCoro::Task<void> downloadLiveAndMovies()
+    {
         try {
             progress("Loading live channels...", 0.1);
             qCDebug(lcIngest) << "📡 Downloading live streams...";
             for (const ContentType kind : {ContentType::live, ContentType::vod}) {
                 if (kind == ContentType::vod)
                     progress("Loading movies...", 0.4);
-                KindOutcome& outcome = run->report.kinds[std::size_t(kind)];
-                const auto& resumed = kind == ContentType::live ? options.resume.live : options.resume.vod;
-                QList<Channel> items;
-                if (resumed) {
-                    items = *resumed;
-                    outcome.state = KindOutcome::delivered;
-                    outcome.fromResume = true;
-                } else {
-                    items = co_await fetchGuarded(*api, codes, kind, cancel, outcome);
-                }
+                const QList<Channel> items = co_await fetchOrResume(kind);
                 checkCancel();
-                if (options.onKindSettled)
-                    options.onKindSettled(kind, outcome);
+                settle(kind);
                 co_await deliver(kind, items);
                 checkCancel();
-                if (items.isEmpty())
-                    continue;
-                if (kind == ContentType::live) {
-                    qCDebug(lcIngest).noquote() << "⚡ Live channels ready:" << items.size() << "(UI updated)";
-                    if (!run->released) {
-                        run->releaseCaller();
-                        qCDebug(lcIngest)
-                            << "🚀 FIRST BATCH COMPLETE - Caller can proceed, rest loads in background";
-                    }
-                } else {
-                    qCDebug(lcIngest).noquote() << "⚡ Movies ready:" << items.size() << "(UI updated)";
-                    if (!run->released) {
-                        run->releaseCaller();
-                        qCDebug(lcIngest) << "🚀 FIRST BATCH COMPLETE (VOD) - Caller can proceed";
-                    }
-                }
+                if (!items.isEmpty())
+                    announceReady(kind, items.size());
             }
-            if (!run->released) {
-                // Nothing to show: an account the panel refused must not look like an empty one.
-                for (const KindOutcome& outcome : run->report.kinds) {
-                    if (outcome.state == KindOutcome::failed) {
-                        run->releaseCaller(
-                            std::make_exception_ptr(XtreamError(outcome.errorKind, outcome.error)));
-                        break;
-                    }
-                }
-                run->releaseCaller();
-            }
+            releaseWithNothingToShow();
         } catch (const XtreamError& e) {
             if (e.kind() == XtreamError::Kind::cancelled)
                 throw;
@@ -161,18 +135,20 @@ QCoro::Task<void> runInBackground(std::shared_ptr<Run> run, std::shared_ptr<Xtre
             qCWarning(lcIngest).noquote() << "⚠️ Failed to download live/VOD streams:" << errorText(e);
             run->releaseCaller(std::current_exception());
         }
+    }
 
-        // Phase 2: series, in the background.
+    // Phase 2: series, in the background. A failure is only recorded; a cancel goes through.
+    QCoro::Task<void> downloadSeries()
+    {
         try {
             checkCancel();
             progress("Loading series...", 0.7);
             qCDebug(lcIngest) << "📡 Downloading series (background)...";
             KindOutcome& outcome = run->report.kinds[std::size_t(ContentType::series)];
             const QList<Channel> series =
-                co_await fetchGuarded(*api, codes, ContentType::series, cancel, outcome);
+                co_await fetchGuarded(*api, codes, ContentType::series, options.cancel, outcome);
             checkCancel();
-            if (options.onKindSettled)
-                options.onKindSettled(ContentType::series, outcome);
+            settle(ContentType::series);
             co_await deliver(ContentType::series, series);
             if (!series.isEmpty())
                 qCDebug(lcIngest).noquote()
@@ -187,27 +163,105 @@ QCoro::Task<void> runInBackground(std::shared_ptr<Run> run, std::shared_ptr<Xtre
             outcome.state = KindOutcome::failed;
             outcome.error = errorText(e);
         }
-
-        progress("Download complete!", 1.0);
-        qCDebug(lcIngest).noquote() << "✅ Progressive download complete:" << run->items->size() << "items in"
-                                    << run->started.elapsed() / 1000 << "s";
-    } catch (const XtreamError& e) {
-        if (e.kind() != XtreamError::Kind::cancelled)
-            qCWarning(lcIngest).noquote() << "❌ Progressive download failed:" << errorText(e);
-        else
-            qCDebug(lcIngest) << "🛑 Progressive download cancelled";
-        run->report.cancelled = e.kind() == XtreamError::Kind::cancelled;
-        run->releaseCaller(std::current_exception());
-    } catch (const std::exception& e) {
-        qCWarning(lcIngest).noquote() << "❌ Progressive download failed:" << errorText(e);
-        run->releaseCaller(std::current_exception());
     }
-    run->report.total = int(run->items->size());
-    for (KindOutcome& kind : run->report.kinds)
-        if (kind.state == KindOutcome::pending)
-            kind.state = KindOutcome::skipped;
-    if (options.onFinished)
-        options.onFinished(run->report);
+
+    // A live or movie list: the one an interrupted download kept, else the panel's.
+    QCoro::Task<QList<Channel>> fetchOrResume(ContentType kind)
+    {
+        KindOutcome& outcome = run->report.kinds[std::size_t(kind)];
+        const auto& resumed = kind == ContentType::live ? options.resume.live : options.resume.vod;
+        QList<Channel> items;
+        if (resumed) {
+            items = *resumed;
+            outcome.state = KindOutcome::delivered;
+            outcome.fromResume = true;
+        } else {
+            items = co_await fetchGuarded(*api, codes, kind, options.cancel, outcome);
+        }
+        co_return items;
+    }
+
+    // Hands one kind over: appended to the list, then to the caller's handler, awaited.
+    QCoro::Task<void> deliver(ContentType kind, const QList<Channel>& items)
+    {
+        KindOutcome& outcome = run->report.kinds[std::size_t(kind)];
+        outcome.count = int(items.size());
+        if (items.isEmpty())
+            co_return;
+        run->items->append(items);
+        if (onBatch)
+            co_await onBatch(items, kind);
+    }
+
+    void announceReady(ContentType kind, qsizetype count)
+    {
+        if (kind == ContentType::live) {
+            qCDebug(lcIngest).noquote() << "⚡ Live channels ready:" << count << "(UI updated)";
+            if (!run->released) {
+                run->releaseCaller();
+                qCDebug(lcIngest) << "🚀 FIRST BATCH COMPLETE - Caller can proceed, rest loads in background";
+            }
+        } else {
+            qCDebug(lcIngest).noquote() << "⚡ Movies ready:" << count << "(UI updated)";
+            if (!run->released) {
+                run->releaseCaller();
+                qCDebug(lcIngest) << "🚀 FIRST BATCH COMPLETE (VOD) - Caller can proceed";
+            }
+        }
+    }
+
+    // Neither live channels nor movies: an account the panel refused must not look like an empty one.
+    void releaseWithNothingToShow()
+    {
+        if (run->released)
+            return;
+        for (const KindOutcome& outcome : run->report.kinds) {
+            if (outcome.state == KindOutcome::failed) {
+                run->releaseCaller(std::make_exception_ptr(XtreamError(outcome.errorKind, outcome.error)));
+                break;
+            }
+        }
+        run->releaseCaller();
+    }
+
+    // The report's totals, the kinds never reached marked skipped, handed to the caller.
+    void settleReport()
+    {
+        run->report.total = int(run->items->size());
+        for (KindOutcome& kind : run->report.kinds)
+            if (kind.state == KindOutcome::pending)
+                kind.state = KindOutcome::skipped;
+        if (options.onFinished)
+            options.onFinished(run->report);
+    }
+
+    void settle(ContentType kind)
+    {
+        if (options.onKindSettled)
+            options.onKindSettled(kind, run->report.kinds[std::size_t(kind)]);
+    }
+
+    void checkCancel() const
+    {
+        if (options.cancel.isCancelled())
+            throw XtreamError(XtreamError::Kind::cancelled, QStringLiteral("The download was cancelled"));
+    }
+
+    void progress(const char* message, double fraction) const
+    {
+        if (onProgress)
+            onProgress(QString::fromUtf8(message), fraction);
+    }
+};
+
+QCoro::Task<void> runInBackground(std::shared_ptr<Run> run, std::shared_ptr<XtreamApiService> api,
+                                  XtreamCodes codes, PlaylistDownloadService::BatchHandler onBatch,
+                                  PlaylistDownloadService::ProgressHandler onProgress,
+                                  PlaylistDownloadService::Options options)
+{
+    BackgroundDownload download{std::move(run),     std::move(api),        std::move(codes),
+                                std::move(onBatch), std::move(onProgress), std::move(options)};
+    co_await download.downloadAll();
 }
 
 }  // namespace
