@@ -165,13 +165,6 @@ QStringList Box::keys() const
     return result;
 }
 
-QList<QByteArray> Box::rawValues() const
-{
-    QList<QByteArray> result;
-    forEach([&](const QString&, QByteArrayView json) { result << json.toByteArray(); });
-    return result;
-}
-
 void Box::forEach(const std::function<void(const QString& key, QByteArrayView json)>& visit) const
 {
     auto query = m_connection->statement(m_entriesSql);

@@ -58,7 +58,6 @@ public:
     void clear();
 
     QStringList keys() const;
-    QList<QByteArray> rawValues() const;
     // Streams every entry without copying the values: json points into SQLite's row buffer and
     // is valid only during the call.
     void forEach(const std::function<void(const QString& key, QByteArrayView json)>& visit) const;

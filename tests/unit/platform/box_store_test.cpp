@@ -42,7 +42,6 @@ TEST_F(BoxStoreTest, ValuesSurviveReopenAndListInCodePointKeyOrder)
     QStringList visited;
     box.forEach([&](const QString& key, QByteArrayView) { visited << key; });
     EXPECT_EQ(visited, expected);
-    EXPECT_EQ(box.rawValues().size(), keys.size());
 }
 
 TEST_F(BoxStoreTest, BoxNamesOutsideLowercaseAndUnderscoreAreRefused)
