@@ -1,29 +1,22 @@
 #pragma once
 
+#include "support/local_http_server.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHostAddress>
-#include <QHttpServer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 
 #include <memory>
 
-// A QHttpServer on a free loopback port, for routes under test.
-struct LocalServer {
-    QHttpServer server;
-    quint16 port = server.listen(QHostAddress::LocalHost, 0);
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
-};
-
 struct Fetched {
-    int status = 0; // 0: no HTTP answer
+    int status = 0;  // 0: no HTTP answer
     QByteArray body;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    int pieces = 0; // readyRead signals: how many parts the body arrived in
+    int pieces = 0;  // readyRead signals: how many parts the body arrived in
     qint64 elapsedMs = 0;
-    QHash<QByteArray, QByteArray> headers; // lower-case names
+    QHash<QByteArray, QByteArray> headers;  // lower-case names
 };
 
 // A GET that runs the event loop (and so the in-process server) until the reply ends.

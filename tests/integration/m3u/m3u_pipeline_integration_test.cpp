@@ -7,6 +7,7 @@
 
 #include "devstack_support.h"
 #include "iptv/iptv_routes.h"
+#include "support/local_http_server.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
 
@@ -133,17 +134,16 @@ TEST_F(M3uPipelineTest, AFailingChunkFailsTheUploadWhileTheOtherChunksAreStored)
 
 TEST_F(M3uPipelineTest, AParsedPlaylistIsUploadedAndServedFromTheHostedCopyNextTime)
 {
-    QHttpServer server;
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
-    ASSERT_NE(port, 0);
+    LocalHttpServer server;
+    ASSERT_NE(server.port, 0);
     QTemporaryDir dir;
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const QString base = server.base();
     devstack::IptvProviderOptions options;
     options.mediaDir = dir.path();
     options.publicBaseUrl = base;
     options.accounts = {{"m3uonly", "m3u123", devstack::IptvScenario::M3uOnly}};
     options.smallItems = 600;
-    devstack::registerIptvProvider(server, options);
+    devstack::registerIptvProvider(server.server, options);
     const QString playlist = base + QStringLiteral("/playlists/m3u-only.m3u");
 
     MemorySecretStore storeSecrets;

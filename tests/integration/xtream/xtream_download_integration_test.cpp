@@ -6,6 +6,7 @@
 #include "data/services/xtream/catalogue_downloader.h"
 #include "data/services/xtream/xtream_api_service.h"
 #include "platform/storage/file_secret_store.h"
+#include "support/local_http_server.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
 
@@ -30,8 +31,7 @@ class XtreamDownload : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_port = m_server.listen(QHostAddress::LocalHost, 0);
-        ASSERT_NE(m_port, 0);
+        ASSERT_NE(m_http.port, 0);
         devstack::IptvProviderOptions options;
         options.mediaDir = m_dir.path();
         options.publicBaseUrl = base();
@@ -42,7 +42,7 @@ protected:
                             {"flaky", "flaky123", devstack::IptvScenario::Interrupted}};
         options.smallItems = kSmallItems;
         options.largeItems = kLargeItems;
-        devstack::registerIptvProvider(m_server, options);
+        devstack::registerIptvProvider(m_http.server, options);
         ASSERT_TRUE(outcomeOf(m_storage.init(m_dir.filePath(QStringLiteral("data")))).ok());
 
         QObject::connect(
@@ -57,7 +57,7 @@ protected:
                          });
     }
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QString base() const { return m_http.base(); }
     XtreamCodes account(const char* user, const char* password) const
     {
         return XtreamCodes(base(), QString::fromLatin1(user), QString::fromLatin1(password));
@@ -86,8 +86,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QHttpServer m_server;
-    quint16 m_port = 0;
+    LocalHttpServer m_http;
     FileSecretStore m_secrets{m_dir.filePath(QStringLiteral("secrets"))};
     LocalStorage m_storage{m_secrets};
     LocalCacheService m_cache{m_storage};

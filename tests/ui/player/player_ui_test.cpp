@@ -1,6 +1,6 @@
 // The player screen in a real window under Xvfb with software OpenGL: a live channel of the
 // development stack's IPTV provider plays, and the picture moves.
-#include "../../unit/devstack/http_fetch.h"
+#include "support/http_fetch.h"
 
 #include "domain/entities/channel.h"
 #include "domain/entities/series.h"
@@ -229,7 +229,7 @@ private:
     }
 
     QTemporaryDir m_media;
-    LocalServer m_provider;
+    LocalHttpServer m_provider;
 };
 
 int main(int argc, char* argv[])

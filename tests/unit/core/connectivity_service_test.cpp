@@ -1,6 +1,7 @@
 #include "core/services/connectivity_service.h"
 
 #include "support/log_capture.h"
+#include "support/refused_base.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
@@ -66,11 +67,7 @@ private:
 
 QUrl refusedUrl()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const auto port = probe.serverPort();
-    probe.close();  // nothing listens there any more
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    return QUrl(refusedBase() + QStringLiteral("/"));
 }
 
 struct Outcome {

@@ -1,4 +1,4 @@
-#include "http_fetch.h"
+#include "support/http_fetch.h"
 
 #include "iptv/catalogue.h"
 #include "iptv/iptv_routes.h"
@@ -53,7 +53,7 @@ protected:
     static QJsonDocument json(const Fetched& f) { return QJsonDocument::fromJson(f.body); }
 
     QTemporaryDir m_media;
-    LocalServer m_server;
+    LocalHttpServer m_server;
     const Catalogue m_small{600, 42};
 };
 
@@ -113,7 +113,7 @@ TEST_F(IptvProviderTest, ListsCarryEveryRowWithTheFieldsClientsRead)
             }
         }
         if (!c.idKey.isEmpty()) {
-            EXPECT_EQ(ids.size(), c.rows); // ids are unique whatever JSON type carries them
+            EXPECT_EQ(ids.size(), c.rows);  // ids are unique whatever JSON type carries them
         }
     }
     // Movie names carry their year, as the release date does.
@@ -190,7 +190,7 @@ TEST_F(IptvProviderTest, StreamsCheckCredentialsIdsAndKinds)
     struct Case {
         QString path;
         int status;
-        QByteArray body; // expected body start
+        QByteArray body;  // expected body start
     };
     const Case cases[] = {
         {QStringLiteral("/live/demo/demo123/1.ts"), 200, "clip:live.ts"},
@@ -198,10 +198,10 @@ TEST_F(IptvProviderTest, StreamsCheckCredentialsIdsAndKinds)
         {QStringLiteral("/movie/demo/demo123/%1.mkv").arg(movie), 200, "clip:movie.mkv"},
         {QStringLiteral("/movie/demo/demo123/%1.mp4").arg(movie), 200, "clip:movie.mp4"},
         {QStringLiteral("/series/demo/demo123/%1.mp4").arg(episode), 200, "clip:series.mp4"},
-        {QStringLiteral("/series/demo/demo123/1.mp4"), 200, "clip:series.mp4"}, // a series row's own URL
+        {QStringLiteral("/series/demo/demo123/1.mp4"), 200, "clip:series.mp4"},  // a series row's own URL
         {QStringLiteral("/live/demo/wrong/1.ts"), 401, {}},
         {QStringLiteral("/movie/someone/demo123/%1.mp4").arg(movie), 401, {}},
-        {QStringLiteral("/live/demo/demo123/%1.ts").arg(movie), 404, {}}, // a movie id is no channel
+        {QStringLiteral("/live/demo/demo123/%1.ts").arg(movie), 404, {}},  // a movie id is no channel
         {QStringLiteral("/movie/demo/demo123/1.mp4"), 404, {}},
         {QStringLiteral("/live/demo/demo123/1.mp4"), 404, {}},
         {QStringLiteral("/movie/demo/demo123/%1.exe").arg(movie), 404, {}},
@@ -251,7 +251,7 @@ TEST_F(IptvProviderTest, SlowAccountTricklesTheSameBytes)
     const Fetched fast = api("demo", "demo123", action);
     const Fetched slow = api("slow", "slow1", action);
     EXPECT_EQ(slow.status, 200);
-    EXPECT_EQ(slow.body, fast.body); // the lists carry no credentials: byte for byte the same
+    EXPECT_EQ(slow.body, fast.body);  // the lists carry no credentials: byte for byte the same
     // 1 kB per 2 ms tick cannot arrive sooner than this, however fast the machine.
     EXPECT_GE(slow.elapsedMs, slow.body.size() / 1024 * 2);
     EXPECT_GT(slow.pieces, 1);
@@ -345,7 +345,7 @@ TEST(IptvAccounts, ReadFromTheStackSettings)
     const QHash<QString, QString> settings{
         {"XTREAM_USER", "demo"},          {"XTREAM_PASSWORD", "demo123"},
         {"XTREAM_LARGE_USER", "large"},   {"XTREAM_LARGE_PASSWORD", "large123"},
-        {"XTREAM_SLOW_USER", "slow"},     {"XTREAM_SLOW_PASSWORD", ""}, // incomplete: left out
+        {"XTREAM_SLOW_USER", "slow"},     {"XTREAM_SLOW_PASSWORD", ""},  // incomplete: left out
         {"XTREAM_BROKEN_USER", "broken"}, {"XTREAM_BROKEN_PASSWORD", "b"},
     };
     const QList<IptvAccount> accounts = iptvAccountsFromSettings(settings);
@@ -356,4 +356,4 @@ TEST(IptvAccounts, ReadFromTheStackSettings)
     EXPECT_EQ(accounts[2].scenario, IptvScenario::Broken);
 }
 
-} // namespace
+}  // namespace

@@ -1,4 +1,4 @@
-#include "http_fetch.h"
+#include "support/http_fetch.h"
 
 #include "iptv/catalogue.h"
 #include "iptv/iptv_routes.h"
@@ -27,7 +27,7 @@ struct MpvDeleter {
 // provider answering mpv lives on this thread. Answers the end reason, or -1 on no end in time.
 int playToEnd(const QString& url, int boundMs)
 {
-    std::setlocale(LC_NUMERIC, "C"); // libmpv refuses to start under another numeric locale
+    std::setlocale(LC_NUMERIC, "C");  // libmpv refuses to start under another numeric locale
     std::unique_ptr<mpv_handle, MpvDeleter> mpv(mpv_create());
     if (!mpv)
         return -2;
@@ -76,7 +76,7 @@ protected:
         registerIptvProvider(m_server.server, options);
     }
 
-    LocalServer m_server;
+    LocalHttpServer m_server;
     const Catalogue m_catalogue{600, 42};
 };
 
@@ -101,4 +101,4 @@ TEST_F(MediaPlaybackTest, AStreamOfEachKindPlaysToItsEnd)
               MPV_END_FILE_REASON_ERROR);
 }
 
-} // namespace
+}  // namespace

@@ -1,4 +1,4 @@
-#include "http_fetch.h"
+#include "support/http_fetch.h"
 
 #include "iptv/iptv_routes.h"
 
@@ -19,7 +19,7 @@ protected:
         registerMediaServices(m_server.server, {QStringLiteral("198.51.100.7"), QStringLiteral("FR")});
     }
     Fetched get(const QString& path) { return fetch(m_server.base() + path); }
-    LocalServer m_server;
+    LocalHttpServer m_server;
 };
 
 TEST_F(MediaServicesTest, ImagePathsAnswerPostersAndBackdropsOfTheirSize)
@@ -73,4 +73,4 @@ TEST_F(MediaServicesTest, IpEchoAndGeolocationAnswerTheShapesClientsRead)
     EXPECT_EQ(geo[u"ip"].toString(), QStringLiteral("198.51.100.7"));
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,7 @@
 #include "data/services/geolocation/geolocation_service.h"
 
 #include "platform/storage/box_store.h"
+#include "support/local_http_server.h"
 
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -19,27 +20,24 @@ class Geolocation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server.route(QStringLiteral("/json/"), [this] {
+        http.server.route(QStringLiteral("/json/"), [this] {
             ++lookups;
             return QHttpServerResponse(QByteArray(reply), status);
         });
-        port = server.listen(QHostAddress::LocalHost);
-        ASSERT_GT(port, 0);
+        ASSERT_GT(http.port, 0);
     }
 
     std::optional<QString> country()
     {
         GeolocationService service(
-            network, [this] { return store.preferences(); },
-            QStringLiteral("http://127.0.0.1:%1/").arg(port));
+            network, [this] { return store.preferences(); }, http.url(QStringLiteral("/")));
         return QCoro::waitFor(service.getUserCountryCode());
     }
 
     QTemporaryDir dir;
     BoxStore store{dir.path()};
     QNetworkAccessManager network;
-    QHttpServer server;
-    quint16 port = 0;
+    LocalHttpServer http;
     QByteArray reply = R"({"country_code":"KE","country_name":"Kenya","city":"Nairobi","ip":"203.0.113.9"})";
     QHttpServerResponse::StatusCode status = QHttpServerResponse::StatusCode::Ok;
     int lookups = 0;
@@ -75,8 +73,7 @@ TEST_F(Geolocation, RefusalsAndOddRepliesGiveNoneAndStoreNothing)
 TEST_F(Geolocation, BrokenPreferencesGiveNone)
 {
     GeolocationService service(
-        network, []() -> PreferencesStore { throw std::runtime_error("closed"); },
-        QStringLiteral("http://127.0.0.1:%1").arg(port));
+        network, []() -> PreferencesStore { throw std::runtime_error("closed"); }, http.base());
     EXPECT_EQ(QCoro::waitFor(service.getUserCountryCode()), std::nullopt);
 }
 

@@ -87,7 +87,7 @@ protected:
     QTemporaryDir dir;
     MemorySecretStore secrets;
     LocalStorage storage{secrets};
-    LocalHttp http;
+    LocalHttpServer http;
     QHash<QString, QByteArray> bodies;
     FakeHostedFavorites hosted;
     ChannelRepositoryImpl repository{

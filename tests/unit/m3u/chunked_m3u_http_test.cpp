@@ -49,7 +49,7 @@ ParseRun runParse(const QString& url, ChunkedM3UParserOptions options = {})
 
 TEST(ChunkedM3UHttpTest, AGeneratedPlaylistArrivesWhole)
 {
-    LocalHttp http;
+    LocalHttpServer http;
     QTemporaryDir media;
     devstack::IptvProviderOptions options;
     options.mediaDir = media.path();
@@ -72,7 +72,7 @@ TEST(ChunkedM3UHttpTest, AGeneratedPlaylistArrivesWhole)
 
 TEST(ChunkedM3UHttpTest, TransferFailuresEndTheParse)
 {
-    LocalHttp http;
+    LocalHttpServer http;
     QByteArray userAgent;
     http.server.route(QStringLiteral("/missing.m3u"), [&](const QHttpServerRequest& request) {
         userAgent = request.value("User-Agent");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QHostAddress>
-#include <QHttpServer>
+#include "support/local_http_server.h"
+
 #include <QHttpServerResponse>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,16 +10,6 @@
 #include <vector>
 
 namespace zuvelo::m3utest {
-
-// A QHttpServer on a free loopback port.
-struct LocalHttp {
-    QHttpServer server;
-    quint16 port = server.listen(QHostAddress::LocalHost, 0);
-    QString url(const QString& path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
-    }
-};
 
 // Answers every connection with `reply` (possibly nothing) and then keeps it open and silent, to
 // run a client into its head or idle time-out, or closes it (`hangUp`).
@@ -45,14 +35,10 @@ private:
     std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
 };
 
-// A loopback address on which nothing listens.
+// A playlist address on which nothing listens.
 inline QString refusedUrl()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(port);
+    return refusedBase() + QStringLiteral("/list.m3u");
 }
 
 }  // namespace zuvelo::m3utest

@@ -7,6 +7,7 @@
 
 #include "local_http.h"
 #include "support/log_capture.h"
+#include "support/texts_of.h"
 
 #include <QCoroTask>
 
@@ -19,10 +20,7 @@ namespace {
 
 QStringList urlsOf(const QList<ChannelModel>& channels)
 {
-    QStringList out;
-    for (const ChannelModel& c : channels)
-        out << c.url();
-    return out;
+    return textsOf(channels, &Channel::url);
 }
 
 TEST(M3UParserServiceTest, OnlyTheVeryNextLineCanBeTheUrl)
@@ -126,7 +124,7 @@ TEST(M3UFetchParserServiceTest, LenientDialect)
 
 TEST(M3UFetchParserServiceTest, EveryFailureIsAnEmptyList)
 {
-    LocalHttp http;
+    LocalHttpServer http;
     http.server.route(QStringLiteral("/ok.m3u"), [](const QHttpServerRequest& request) {
         const bool player = request.value("User-Agent") == "VLC/3.0.20 LibVLC/3.0.20";
         return QHttpServerResponse("audio/x-mpegurl",

@@ -1,6 +1,6 @@
-#include "../devstack/http_fetch.h"
 #include "presentation/player/mpv_engine.h"
 #include "stream_server.h"
+#include "support/http_fetch.h"
 
 #include "iptv/catalogue.h"
 #include "iptv/iptv_routes.h"
@@ -69,7 +69,7 @@ protected:
 
     MpvEngine::Options m_options{
         .headless = true, .networkTimeoutSeconds = 5, .stallTimeout = 2s, .openTimeout = 8s};
-    LocalServer m_provider;
+    LocalHttpServer m_provider;
 };
 
 TEST_F(MpvEngineTest, ProviderClipsPlayToTheirEnd)

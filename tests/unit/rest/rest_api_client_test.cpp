@@ -1,5 +1,6 @@
 #include "platform/rest/rest_api_client.h"
 
+#include "support/local_http_server.h"
 #include "support/log_capture.h"
 
 #include <QHostAddress>
@@ -34,17 +35,17 @@ class RestApiClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_server.route(QStringLiteral("/api/<arg>"), [this](const QUrl&, const QHttpServerRequest& request,
-                                                            QHttpServerResponder&& responder) {
-            record(request);
-            if (m_hang) {
-                m_parked.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
-                return;
-            }
-            responder.write(m_answer, {{"Content-Type", m_contentType}}, m_status);
-        });
-        m_port = m_server.listen(QHostAddress::LocalHost, 0);
-        ASSERT_NE(m_port, 0);
+        m_http.server.route(
+            QStringLiteral("/api/<arg>"),
+            [this](const QUrl&, const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                record(request);
+                if (m_hang) {
+                    m_parked.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+                    return;
+                }
+                responder.write(m_answer, {{"Content-Type", m_contentType}}, m_status);
+            });
+        ASSERT_NE(m_http.port, 0);
     }
 
     void record(const QHttpServerRequest& request)
@@ -71,14 +72,12 @@ protected:
     RestApiClient client(QString token = {}, QString base = {})
     {
         return RestApiClient(
-            m_network, [token] { return token; },
-            base.isEmpty() ? QStringLiteral("http://127.0.0.1:%1/api").arg(m_port) : base);
+            m_network, [token] { return token; }, base.isEmpty() ? m_http.url(QStringLiteral("/api")) : base);
     }
 
     template <typename T> static T run(QCoro::Task<T>&& task) { return QCoro::waitFor(std::move(task)); }
 
-    QHttpServer m_server;
-    quint16 m_port = 0;
+    LocalHttpServer m_http;
     QNetworkAccessManager m_network;
     std::vector<Seen> m_seen;
     QByteArray m_answer = R"({"success":true,"message":"done"})";
@@ -112,7 +111,7 @@ TEST_F(RestApiClientTest, PostSendsJsonWithTheSessionTokenAndReadsTheOutcome)
 TEST_F(RestApiClientTest, MethodsPathsAndTheBearerOnlyWithASession)
 {
     // The base's own trailing "/" is not doubled; a path with "/api" in it is appended as written.
-    auto withSlash = client({}, QStringLiteral("http://127.0.0.1:%1/api/").arg(m_port));
+    auto withSlash = client({}, m_http.url(QStringLiteral("/api/")));
     ASSERT_TRUE(run(withSlash.get(QStringLiteral("/premium/check-content?user_id=ab-12"), 10s)));
     ASSERT_TRUE(
         run(client(QStringLiteral("t"))
@@ -124,7 +123,7 @@ TEST_F(RestApiClientTest, MethodsPathsAndTheBearerOnlyWithASession)
     EXPECT_EQ(m_seen[0].method, "GET");
     EXPECT_EQ(m_seen[0].path, QStringLiteral("/api/premium/check-content"));
     EXPECT_EQ(m_seen[0].query, QStringLiteral("user_id=ab-12"));
-    EXPECT_FALSE(m_seen[0].hasAuthorization); // no session, no header at all
+    EXPECT_FALSE(m_seen[0].hasAuthorization);  // no session, no header at all
     EXPECT_EQ(m_seen[0].contentType, "application/json");
 
     EXPECT_EQ(m_seen[1].method, "PATCH");
@@ -153,7 +152,7 @@ TEST_F(RestApiClientTest, EveryHttpAnswerIsAReplyForTheCallerToJudge)
          QStringLiteral("Email already registered")},
         {Status::Forbidden, R"({"error":"userId does not match the session"})", true, false,
          QStringLiteral("userId does not match the session")},
-        {Status::Ok, R"({"success":"yes","error":42})", true, false, {}}, // wrong types read as absent
+        {Status::Ok, R"({"success":"yes","error":42})", true, false, {}},  // wrong types read as absent
         {Status::InternalServerError, "<html>boom</html>", false, false, {}},
         {Status::Ok, R"([1,2])", false, false, {}},
         {Status::NotFound, "", false, false, {}},
@@ -184,12 +183,8 @@ TEST_F(RestApiClientTest, TimeOutAndRefusedConnectionAreNetworkFailures)
     EXPECT_TRUE(late.error().message().contains(QLatin1String("timed out")));
     EXPECT_LT(clock.elapsed(), 5000);
 
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
     const auto refused =
-        run(client({}, QStringLiteral("http://127.0.0.1:%1/api").arg(port)).get(QStringLiteral("/x"), 5s));
+        run(client({}, refusedBase() + QStringLiteral("/api")).get(QStringLiteral("/x"), 5s));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().kind(), zuvelo::Failure::Kind::Network);
 }
@@ -204,8 +199,8 @@ TEST_F(RestApiClientTest, TokenAndBodyNeverReachTheLog)
     m_hang = true;
     run(client(QStringLiteral("sekrit-access-token"))
             .post(QStringLiteral("/auth/register"), QJsonObject{{"password", "Hunter2-pass"}}, 100ms));
-    ASSERT_FALSE(log.lines().isEmpty());                               // the calls were logged...
-    EXPECT_FALSE(log.contains(QStringLiteral("sekrit-access-token"))); // ...without the secrets
+    ASSERT_FALSE(log.lines().isEmpty());                                // the calls were logged...
+    EXPECT_FALSE(log.contains(QStringLiteral("sekrit-access-token")));  // ...without the secrets
     EXPECT_FALSE(log.contains(QStringLiteral("Hunter2-pass")));
 }
 
@@ -217,4 +212,4 @@ TEST(RestApiClientBase, DefaultsToTheBuildSetting)
     EXPECT_TRUE(client.baseUrl().endsWith(QLatin1String("/api")));
 }
 
-} // namespace
+}  // namespace

@@ -3,6 +3,7 @@
 #include "state_fixture.h"
 
 #include "core/utils/string_hash.h"
+#include "support/texts_of.h"
 
 #include <QSignalSpy>
 
@@ -19,13 +20,7 @@ protected:
         testModels();
     }
 
-    static QStringList ids(const QList<Channel>& list)
-    {
-        QStringList out;
-        for (const Channel& item : list)
-            out << item.id();
-        return out;
-    }
+    static QStringList ids(const QList<Channel>& list) { return textsOf(list, &Channel::id); }
 };
 
 TEST_F(BrowseTest, LivePagesStopExactlyAtTheEndOfTheList)

@@ -53,8 +53,6 @@ protected:
         return int(log.lines().filter(text).size());
     }
 
-    QHttpServer server;
-    quint16 port = server.listen(QHostAddress::LocalHost, 0);
     const devstack::Catalogue demo{kDemoItems, 42};
 };
 

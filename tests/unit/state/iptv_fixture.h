@@ -3,9 +3,7 @@
 #include "state_fixture.h"
 
 #include "iptv/iptv_routes.h"
-
-#include <QHostAddress>
-#include <QHttpServer>
+#include "support/local_http_server.h"
 
 namespace state_test {
 
@@ -15,21 +13,20 @@ class IptvProviderTest : public ProviderTest {
 protected:
     void startIptv(QList<devstack::IptvAccount> panels, qint64 items)
     {
-        ASSERT_NE(port, 0);
+        ASSERT_NE(http.port, 0);
         devstack::IptvProviderOptions options;
         options.mediaDir = dir.path();
         options.publicBaseUrl = base();
         options.imageBaseUrl = QStringLiteral("http://img.test/tmdb");
         options.accounts = std::move(panels);
         options.smallItems = items;
-        devstack::registerIptvProvider(server, options);
+        devstack::registerIptvProvider(http.server, options);
         accounts->userId = QStringLiteral("u1");
     }
 
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString base() const { return http.base(); }
 
-    QHttpServer server;
-    quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    LocalHttpServer http;
 };
 
 }  // namespace state_test

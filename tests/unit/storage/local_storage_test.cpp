@@ -1,6 +1,7 @@
 #include "local_storage_fixture.h"
 
 #include "support/log_capture.h"
+#include "support/texts_of.h"
 
 #include <QFile>
 
@@ -52,10 +53,7 @@ void run(QCoro::Task<void> task)
 
 QStringList ids(const QList<WatchHistoryModel>& entries)
 {
-    QStringList result;
-    for (const auto& entry : entries)
-        result << entry.channelId();
-    return result;
+    return textsOf(entries, &WatchHistory::channelId);
 }
 
 TEST_F(LocalStorageTest, NewInstanceOverTheSameFolderReadsWhatTheOldOneWrote)
@@ -115,8 +113,8 @@ TEST_F(LocalStorageTest, FavouritesKeepAdditionOrderWithoutRepeats)
     EXPECT_TRUE(valueOf(storage.getFavorites()).isEmpty());
     const std::vector<std::tuple<bool, QString, QStringList>> steps = {
         {true, u"a"_qs, {u"a"_qs}},           {true, u"b"_qs, {u"a"_qs, u"b"_qs}},
-        {true, u"a"_qs, {u"a"_qs, u"b"_qs}},  // already there: unchanged
-        {false, u"c"_qs, {u"a"_qs, u"b"_qs}}, // not there: same list
+        {true, u"a"_qs, {u"a"_qs, u"b"_qs}},   // already there: unchanged
+        {false, u"c"_qs, {u"a"_qs, u"b"_qs}},  // not there: same list
         {false, u"a"_qs, {u"b"_qs}},          {true, u"a"_qs, {u"b"_qs, u"a"_qs}},
     };
     for (const auto& [add, id, expected] : steps) {
@@ -160,15 +158,15 @@ TEST_F(LocalStorageTest, SettingsReadBackTypedAndAnotherTypeFails)
 
 TEST_F(LocalStorageTest, LastPlaylistIsNoneWhenItCannotBeFound)
 {
-    EXPECT_FALSE(valueOf(storage.getLastPlaylist()).has_value()); // no id stored
+    EXPECT_FALSE(valueOf(storage.getLastPlaylist()).has_value());  // no id stored
 
     run(storage.saveLastPlaylistId(u"gone"_qs));
-    EXPECT_FALSE(valueOf(storage.getLastPlaylist()).has_value()); // id names nothing
+    EXPECT_FALSE(valueOf(storage.getLastPlaylist()).has_value());  // id names nothing
 
     writeRaw("box_playlists", u"broken"_qs, "{\"id\":\"broken\"}");
     run(storage.saveLastPlaylistId(u"broken"_qs));
     LogCapture log;
-    EXPECT_FALSE(valueOf(storage.getLastPlaylist()).has_value()); // unreadable entry
+    EXPECT_FALSE(valueOf(storage.getLastPlaylist()).has_value());  // unreadable entry
     EXPECT_TRUE(log.contains(u"Failed to get playlist: "_qs));
     EXPECT_TRUE(outcomeOf(storage.getPlaylist(u"broken"_qs))
                     .error.startsWith(u"CacheException: Failed to get playlist: "_qs));
@@ -229,7 +227,7 @@ TEST_F(LocalStorageTest, DatabaseFilesHoldNoPasswordOrPlaylistAddressInClear)
 {
     const QString folder = dir.filePath(u"own"_qs);
     const QString path = QDir(folder).filePath(QString::fromLatin1(BoxStore::kFileName));
-    const QString plainName = u"Living-room-zq81"_qs; // stored in clear: shows the scan sees the data
+    const QString plainName = u"Living-room-zq81"_qs;  // stored in clear: shows the scan sees the data
     const auto scan = [&](const QString& suffix) {
         QFile file(path + suffix);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -316,4 +314,4 @@ TEST(LocalStorageLifecycle, InitFailureNamesTheOperation)
     EXPECT_FALSE(storage.isInitialized());
 }
 
-} // namespace
+}  // namespace

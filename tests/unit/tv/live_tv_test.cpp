@@ -4,6 +4,7 @@
 #include "presentation/screens/tv/live_tv_catalogue.h"
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 #include "presentation/screens/tv/tv_services.h"
+#include "support/texts_of.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -22,10 +23,7 @@ Channel item(const QString& name, const QString& url, const QString& country = {
 
 QStringList names(const QList<Channel>& channels)
 {
-    QStringList out;
-    for (const Channel& c : channels)
-        out << c.name();
-    return out;
+    return textsOf(channels, &Channel::name);
 }
 
 TEST(LiveTVCatalogueTest, LiveTestsFollowAddressAndType)

@@ -1,5 +1,6 @@
 #include "data/services/xtream/xtream_api_service.h"
 
+#include "support/local_http_server.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
 
@@ -79,8 +80,8 @@ protected:
 
     void SetUp() override
     {
-        m_server.route(QStringLiteral("/player_api.php"), [this](const QHttpServerRequest& request,
-                                                                 QHttpServerResponder&& responder) {
+        m_http.server.route(QStringLiteral("/player_api.php"), [this](const QHttpServerRequest& request,
+                                                                      QHttpServerResponder&& responder) {
             const QUrlQuery query(request.url());
             m_requests << request.url();
             m_headers << request.headers();
@@ -91,18 +92,12 @@ protected:
             }
             responder.write(answer.body, answer.contentType, answer.status);
         });
-        m_port = m_server.listen(QHostAddress::LocalHost, 0);
-        ASSERT_NE(m_port, 0);
+        ASSERT_NE(m_http.port, 0);
     }
 
-    XtreamCodes codes() const
-    {
-        return XtreamCodes(QStringLiteral("http://127.0.0.1:%1").arg(m_port), QStringLiteral("u"),
-                           QStringLiteral("p"));
-    }
+    XtreamCodes codes() const { return XtreamCodes(m_http.base(), QStringLiteral("u"), QStringLiteral("p")); }
 
-    QHttpServer m_server;
-    quint16 m_port = 0;
+    LocalHttpServer m_http;
     QHash<QString, Answer> m_answers;
     QList<QUrl> m_requests;
     QList<QList<std::pair<QByteArray, QByteArray>>> m_headers;
@@ -177,19 +172,14 @@ TEST_F(ScriptedPanel, SeriesInfoAnswersTheObjectOrNone)
 TEST_F(ScriptedPanel, ErrorsAndLogsCarryNoCredentials)
 {
     LogCapture log;
-    const XtreamCodes secret(QStringLiteral("http://127.0.0.1:%1").arg(m_port), QStringLiteral("alice"),
-                             QStringLiteral("s3cret"));
+    const XtreamCodes secret(m_http.base(), QStringLiteral("alice"), QStringLiteral("s3cret"));
     m_answers["get_live_streams"] = {"oops"};
     XtreamApiService api;
     const QString liveError = outcomeOf(api.fetchLiveStreams(secret)).error;
     // A panel that refuses the connection.
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    const quint16 deadPort = closed.serverPort();
-    closed.close();
     const QString networkError =
-        outcomeOf(api.fetchVodStreams(XtreamCodes(QStringLiteral("http://127.0.0.1:%1").arg(deadPort),
-                                                  QStringLiteral("alice"), QStringLiteral("s3cret"))))
+        outcomeOf(api.fetchVodStreams(
+                      XtreamCodes(refusedBase(), QStringLiteral("alice"), QStringLiteral("s3cret"))))
             .error;
     EXPECT_TRUE(networkError.startsWith("Failed to fetch VOD: ")) << networkError.toStdString();
     for (const QString& text : {liveError, networkError, log.all()}) {
