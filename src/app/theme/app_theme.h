@@ -46,6 +46,16 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor divider MEMBER divider CONSTANT)
     Q_PROPERTY(QColor navSelected MEMBER primary CONSTANT)
     Q_PROPERTY(QColor navUnselected MEMBER secondaryText CONSTANT)
+    Q_PROPERTY(QColor progressTrack MEMBER inputFill CONSTANT)
+    Q_PROPERTY(QColor primaryTint MEMBER primaryTint CONSTANT)
+    Q_PROPERTY(QColor primaryGlow MEMBER primaryGlow CONSTANT)
+    // The player: what is drawn over or instead of the video
+    Q_PROPERTY(QColor videoBackground MEMBER videoBackground CONSTANT)
+    Q_PROPERTY(QColor onVideo MEMBER onVideo CONSTANT)
+    Q_PROPERTY(QColor videoHint MEMBER videoHint CONSTANT)
+    Q_PROPERTY(QColor videoError MEMBER videoError CONSTANT)
+    Q_PROPERTY(QColor videoScrim MEMBER videoScrim CONSTANT)
+    Q_PROPERTY(QColor videoOverlay MEMBER videoOverlay CONSTANT)
     // Text styles
     Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
     Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
@@ -87,6 +97,14 @@ public:
     const QColor cardColor{0x1E, 0x25, 0x2E};
     const QColor inputFill{0x25, 0x2B, 0x35};
     const QColor divider{0x2D, 0x35, 0x42};
+    const QColor primaryTint = QColor::fromRgbF(0.0f, 0.51f, 0.61f, 0.2f);
+    const QColor primaryGlow = QColor::fromRgbF(0.0f, 0.51f, 0.61f, 0.3f);
+    const QColor videoBackground{Qt::black};
+    const QColor onVideo{Qt::white};
+    const QColor videoHint{0xD0, 0xD0, 0xD0};
+    const QColor videoError{0xFF, 0x8A, 0x80};
+    const QColor videoScrim = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.7f);
+    const QColor videoOverlay = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.87f);
     const int cardRadius = 12;
     const int cardElevation = 4;
     const int inputRadius = 8;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zuvelo.Player
+import Zuvelo.Theme
 
 // Plays one stream: the picture on black with a control bar, a top bar with back and title that
 // hides after three seconds and follows the pointer, the keyboard (Space, arrows, M, F, Esc), a
@@ -12,7 +13,7 @@ FocusScope {
     property bool autoplay: true
     property int startPosition: 0   // whole seconds; 0: from the start
     readonly property alias playerState: playerState
-    readonly property color accent: "#00829B"
+    readonly property color accent: AppTheme.primary
 
     signal back()
     signal completed()
@@ -48,7 +49,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: AppTheme.videoBackground
     }
 
     MouseArea {
@@ -80,7 +81,7 @@ FocusScope {
         }
         Text {
             text: qsTr("Loading video...")
-            color: "#D0D0D0"
+            color: AppTheme.videoHint
         }
     }
 
@@ -94,7 +95,7 @@ FocusScope {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "\u26A0"
-            color: "#FF8A80"
+            color: AppTheme.videoError
             font.pixelSize: 56
         }
         Text {
@@ -103,7 +104,7 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: playerState.errorMessage
-            color: "white"
+            color: AppTheme.onVideo
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -129,7 +130,7 @@ FocusScope {
         opacity: playerState.showControls ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.7) }
+            GradientStop { position: 0; color: AppTheme.videoScrim }
             GradientStop { position: 1; color: "transparent" }
         }
         ToolButton {
@@ -144,7 +145,7 @@ FocusScope {
         Text {
             anchors { left: backButton.right; right: parent.right; margins: 8; verticalCenter: parent.verticalCenter }
             text: root.title
-            color: "white"
+            color: AppTheme.onVideo
             font.weight: Font.DemiBold
             elide: Text.ElideRight
         }
@@ -159,7 +160,7 @@ FocusScope {
         Behavior on opacity { NumberAnimation { duration: 200 } }
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7) }
+            GradientStop { position: 1; color: AppTheme.videoScrim }
         }
         Row {
             anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
@@ -174,7 +175,7 @@ FocusScope {
                         anchors.centerIn: parent
                         visible: playerState.isPaused
                         text: "\u25B6"
-                        color: "white"
+                        color: AppTheme.onVideo
                         font.pixelSize: 18
                     }
                     Row {
@@ -183,14 +184,14 @@ FocusScope {
                         spacing: 4
                         Repeater {
                             model: 2
-                            Rectangle { width: 5; height: 16; color: "white" }
+                            Rectangle { width: 5; height: 16; color: AppTheme.onVideo }
                         }
                     }
                 }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                color: "white"
+                color: AppTheme.onVideo
                 text: playerState.duration > 0
                       ? root.timeText(playerState.position) + " / " + root.timeText(playerState.duration)
                       : qsTr("LIVE")
@@ -223,7 +224,7 @@ FocusScope {
                         width: playerState.isFullscreen ? 12 : 18
                         height: playerState.isFullscreen ? 9 : 13
                         color: "transparent"
-                        border.color: "white"
+                        border.color: AppTheme.onVideo
                         border.width: 2
                     }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zuvelo.Theme
 
 // The card laid over the video when an episode has ended and another follows. It counts down
 // from `seconds` and calls playNext when the count has run out; Cancel stops it first.
@@ -14,7 +15,7 @@ Rectangle {
     implicitWidth: column.implicitWidth + 48
     implicitHeight: column.implicitHeight + 48
     radius: 12
-    color: Qt.rgba(0, 0, 0, 0.87)
+    color: AppTheme.videoOverlay
 
     Component.onCompleted: {
         remainingSeconds = seconds
@@ -43,14 +44,14 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("Next Episode Starting In")
-            color: "white"
+            color: AppTheme.onVideo
             font.pixelSize: 16
         }
         Text {
             objectName: "remaining"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.remainingSeconds
-            color: "white"
+            color: AppTheme.onVideo
             font.pixelSize: 48
             font.bold: true
         }

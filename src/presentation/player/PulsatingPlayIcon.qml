@@ -1,4 +1,5 @@
 import QtQuick
+import Zuvelo.Theme
 
 // The play mark shown while the player prepares: rings that grow and fade, a third of a period
 // apart, around a round play button.
@@ -8,7 +9,7 @@ Item {
     property int rippleCount: 3
     property int period: 2000
     property string icon: "\u25B6"
-    readonly property color accent: "#00829B"
+    readonly property color accent: AppTheme.primary
     property real phase: 0
 
     width: size
@@ -44,7 +45,7 @@ Item {
         width: 45
         height: 45
         radius: width / 2
-        color: Qt.rgba(0, 0.51, 0.61, 0.3)
+        color: AppTheme.primaryGlow
     }
     Rectangle {
         anchors.centerIn: parent
@@ -55,7 +56,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: root.icon
-            color: "white"
+            color: AppTheme.onPrimary
             font.pixelSize: 20
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Player
+import Zuvelo.Theme
 
 // Asks whether to resume an item at its saved position or to start over. show() answers false
 // when no question is needed (under 5 % or over 95 % watched, or no known length); otherwise it
@@ -10,7 +11,7 @@ Dialog {
     id: root
     property int position: 0        // whole seconds
     property int totalDuration: 0   // whole seconds
-    readonly property color accent: "#00829B"
+    readonly property color accent: AppTheme.primary
     signal answered(bool resume)
 
     function show(positionSeconds, itemTitle, totalSeconds) {
@@ -34,7 +35,7 @@ Dialog {
     width: Math.min(400, parent ? parent.width - 32 : 400)
     padding: 24
     background: Rectangle {
-        color: "#1E252E"
+        color: AppTheme.cardColor
         radius: 16
     }
     header: null
@@ -46,7 +47,7 @@ Dialog {
             width: 64
             height: 64
             radius: 32
-            color: Qt.rgba(0, 0.51, 0.61, 0.2)
+            color: AppTheme.primaryTint
             Text {
                 anchors.centerIn: parent
                 text: "\u25B6"
@@ -57,7 +58,7 @@ Dialog {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Resume Playback?")
-            color: "white"
+            color: AppTheme.onSurface
             font.pixelSize: 20
             font.bold: true
         }
@@ -65,7 +66,7 @@ Dialog {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.title
-            color: "#B0B8C1"
+            color: AppTheme.secondaryText
             font.pixelSize: 14
             maximumLineCount: 2
             wrapMode: Text.Wrap
@@ -75,7 +76,7 @@ Dialog {
             Layout.fillWidth: true
             height: 6
             radius: 3
-            color: "#252B35"
+            color: AppTheme.progressTrack
             Rectangle {
                 width: parent.width * ResumePlayback.progress(root.position, root.totalDuration)
                 height: parent.height
@@ -88,14 +89,14 @@ Dialog {
             Text {
                 objectName: "lastWatched"
                 text: qsTr("Last watched: ") + ResumePlayback.formatDuration(root.position)
-                color: "#B0B8C1"
+                color: AppTheme.secondaryText
                 font.pixelSize: 12
             }
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "watchedPercent"
                 text: Math.round(ResumePlayback.progress(root.position, root.totalDuration) * 100) + qsTr("% watched")
-                color: "#B0B8C1"
+                color: AppTheme.secondaryText
                 font.pixelSize: 12
             }
         }

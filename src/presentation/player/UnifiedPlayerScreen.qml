@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zuvelo.Player
+import Zuvelo.Theme
 
 // The one screen that plays a live channel, a movie or a series episode. Its properties are the
 // "/player" route's: channel, episode, series, playbackType (0 live, 1 movie, 2 episode),
@@ -45,7 +46,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: "black"
+        color: AppTheme.videoBackground
     }
 
     Loader {
@@ -79,7 +80,7 @@ FocusScope {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: screenState.errorMessage
-            color: "white"
+            color: AppTheme.onVideo
         }
         Button {
             anchors.horizontalCenter: parent.horizontalCenter

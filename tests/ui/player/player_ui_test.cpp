@@ -22,6 +22,7 @@
 #include <clocale>
 
 Q_IMPORT_QML_PLUGIN(Zuvelo_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_ThemePlugin)
 
 using namespace zuvelo;
 
