@@ -1,11 +1,13 @@
 #include "body_streamer.h"
 #include "catalogue_writer.h"
 #include "iptv_routes.h"
+#include "live_clip.h"
 
 #include "core/config/build_settings.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -15,6 +17,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -25,18 +28,39 @@ using Status = QHttpServerResponder::StatusCode;
 
 constexpr char kJson[] = "application/json";
 constexpr char kM3u[] = "audio/x-mpegurl";
+constexpr char kHls[] = "application/vnd.apple.mpegurl";
+constexpr char kTs[] = "video/mp2t";
+// Segments a live HLS playlist lists; players start three from its end.
+constexpr qint64 kHlsWindow = 5;
+constexpr int kLiveTickMs = 40;
+
+// A live channel's body: the clip's repetitions, one after the other, without end.
+class LiveSource : public ChunkSource {
+public:
+    explicit LiveSource(std::shared_ptr<const LiveClip> clip) : m_clip(std::move(clip)) {}
+    bool fill(QByteArray& out, qsizetype want) override
+    {
+        const qsizetype target = out.size() + want;
+        while (out.size() < target)
+            out += m_clip->repetition(m_next++);
+        return true;
+    }
+
+private:
+    std::shared_ptr<const LiveClip> m_clip;
+    qint64 m_next = 0;
+};
 
 struct ScenarioInfo {
     IptvScenario scenario;
-    const char* settingsKey; // XTREAM_<key>_USER / XTREAM_<key>_PASSWORD; empty: XTREAM_USER
-    const char* fileName;    // /playlists/<fileName>.m3u
+    const char* settingsKey;  // XTREAM_<key>_USER / XTREAM_<key>_PASSWORD; empty: XTREAM_USER
+    const char* fileName;     // /playlists/<fileName>.m3u
 };
 
 constexpr ScenarioInfo kScenarios[] = {
     {IptvScenario::Small, "", "small"},          {IptvScenario::Large, "LARGE_", "large"},
     {IptvScenario::M3uOnly, "M3U_", "m3u-only"}, {IptvScenario::Slow, "SLOW_", "slow"},
-    {IptvScenario::Broken, "BROKEN_", "broken"},
-    {IptvScenario::Interrupted, "INTERRUPTED_", "interrupted"},
+    {IptvScenario::Broken, "BROKEN_", "broken"}, {IptvScenario::Interrupted, "INTERRUPTED_", "interrupted"},
 };
 
 // One account with its catalogue and the addresses its playlists carry.
@@ -50,6 +74,7 @@ class Provider {
 public:
     explicit Provider(const IptvProviderOptions& options) : m_options(options)
     {
+        m_liveClock.start();
         if (m_options.accounts.isEmpty()) {
             QHash<QString, QString> env;
             const auto system = QProcessEnvironment::systemEnvironment();
@@ -59,7 +84,7 @@ public:
         }
         const QByteArray imageBase = m_options.imageBaseUrl.isEmpty() ? QByteArray(settings::kTmdbImageBase)
                                                                       : m_options.imageBaseUrl.toUtf8();
-        std::map<qint64, std::shared_ptr<const Catalogue>> bySize; // the small scenarios share one
+        std::map<qint64, std::shared_ptr<const Catalogue>> bySize;  // the small scenarios share one
         for (const IptvAccount& account : m_options.accounts) {
             const qint64 items =
                 account.scenario == IptvScenario::Large ? m_options.largeItems : m_options.smallItems;
@@ -88,6 +113,12 @@ public:
             [self](const QString& file, const QHttpServerRequest&, QHttpServerResponder&& responder) {
                 self->playlistFile(file, std::move(responder));
             });
+        server.route(QStringLiteral("/live/<arg>/<arg>/<arg>/<arg>"),
+                     [self](const QString& user, const QString& password, const QString& id,
+                            const QString& segment, const QHttpServerRequest&,
+                            QHttpServerResponder&& responder) {
+                         self->liveSegment(user, password, id, segment, std::move(responder));
+                     });
         for (const char* kind : {"live", "movie", "series"}) {
             const QString path = QStringLiteral("/%1/<arg>/<arg>/<arg>").arg(QLatin1String(kind));
             server.route(path, [self, kind = QByteArray(kind)](
@@ -293,17 +324,93 @@ private:
             responder.write(Status::NotFound);
             return;
         }
-        if (extension == QLatin1String("m3u8")) {
-            // One segment and an end: a live stand-in that players can play to its end.
-            const QByteArray body =
-                "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
-                "#EXTINF:10.0,\n" +
-                match.captured(1).toUtf8() + ".ts\n#EXT-X-ENDLIST\n";
-            responder.write(body, "application/vnd.apple.mpegurl");
+        const QString clipPath =
+            QDir(m_options.mediaDir).filePath(QString::fromLatin1(kind) + u'.' + extension);
+        if (kind == "live")
+            return extension == QLatin1String("m3u8") ? livePlaylist(match.captured(1), std::move(responder))
+                                                      : liveStream(std::move(responder));
+        serveClip(clipPath, extension, request, std::move(responder));
+    }
+
+    std::shared_ptr<const LiveClip> liveClip() const
+    {
+        if (!m_liveClip) {
+            const QByteArray* clip = this->clip(QDir(m_options.mediaDir).filePath(QStringLiteral("live.ts")));
+            if (!clip)
+                return nullptr;
+            m_liveClip = std::make_shared<const LiveClip>(*clip);
+        }
+        return m_liveClip;
+    }
+
+    static void refuseMissingClips(QHttpServerResponder&& responder)
+    {
+        responder.write(QByteArray("media clips missing: run scripts/make-media\n"), "text/plain",
+                        Status::ServiceUnavailable);
+    }
+
+    // The channel as a real panel sends it: a burst for the player's buffer, then real time.
+    void liveStream(QHttpServerResponder&& responder) const
+    {
+        const auto clip = liveClip();
+        if (!clip)
+            return refuseMissingClips(std::move(responder));
+        BodyPace pace;
+        pace.intervalMs = kLiveTickMs;
+        pace.bytesPerSecond = std::max<qint64>(
+            1, qint64(double(clip->size()) * 90'000 / clip->period90k() * m_options.liveSpeed));
+        pace.burstBytes = pace.bytesPerSecond;
+        BodyStreamer::start(std::move(responder), kTs, std::make_unique<LiveSource>(clip), pace);
+    }
+
+    // The newest segment published by now: one repetition of the clip per clip length of wall time.
+    qint64 newestSegment(const LiveClip& clip) const
+    {
+        const double played = double(m_liveClock.elapsed()) * 90 * m_options.liveSpeed;
+        return kHlsWindow - 1 + qint64(played / double(clip.period90k()));
+    }
+
+    void livePlaylist(const QString& id, QHttpServerResponder&& responder) const
+    {
+        const auto clip = liveClip();
+        if (!clip)
+            return refuseMissingClips(std::move(responder));
+        const double seconds = double(clip->period90k()) / 90'000;
+        const qint64 newest = newestSegment(*clip);
+        QByteArray body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:" +
+                          QByteArray::number(qint64(std::ceil(seconds))) +
+                          "\n#EXT-X-MEDIA-SEQUENCE:" + QByteArray::number(newest - kHlsWindow + 1) + '\n';
+        for (qint64 sequence = newest - kHlsWindow + 1; sequence <= newest; ++sequence)
+            body += "#EXTINF:" + QByteArray::number(seconds, 'f', 3) + ",\n" + id.toUtf8() + '/' +
+                    QByteArray::number(sequence) + ".ts\n";
+        responder.write(body, kHls, Status::Ok);
+    }
+
+    void liveSegment(const QString& user, const QString& password, const QString& id, const QString& segment,
+                     QHttpServerResponder&& responder) const
+    {
+        const Panel* p = panel(user, password);
+        if (!p) {
+            responder.write(Status::Unauthorized);
             return;
         }
-        serveClip(QDir(m_options.mediaDir).filePath(QString::fromLatin1(kind) + u'.' + extension), extension,
-                  request, std::move(responder));
+        static const QRegularExpression number(QStringLiteral("^\\d{1,12}$"));
+        static const QRegularExpression name(QStringLiteral("^(\\d{1,15})\\.ts$"));
+        const auto match = name.match(segment);
+        if (!number.match(id).hasMatch() || !knownStream(*p, "live", id.toLongLong()) || !match.hasMatch()) {
+            responder.write(Status::NotFound);
+            return;
+        }
+        const auto clip = liveClip();
+        if (!clip)
+            return refuseMissingClips(std::move(responder));
+        // Segments not yet published are unknown, as on a real server.
+        const qint64 sequence = match.captured(1).toLongLong();
+        if (sequence > newestSegment(*clip)) {
+            responder.write(Status::NotFound);
+            return;
+        }
+        responder.write(clip->repetition(sequence), kTs, Status::Ok);
     }
 
     static bool knownStream(const Panel& p, const QByteArray& kind, qint64 id)
@@ -320,14 +427,9 @@ private:
                    QHttpServerResponder&& responder) const
     {
         const QByteArray* clip = this->clip(path);
-        if (!clip) {
-            responder.write(QByteArray("media clips missing: run scripts/make-media\n"), "text/plain",
-                            Status::ServiceUnavailable);
-            return;
-        }
-        const QByteArray type = extension == QLatin1String("ts")    ? "video/mp2t"
-                                : extension == QLatin1String("mp4") ? "video/mp4"
-                                                                    : "video/x-matroska";
+        if (!clip)
+            return refuseMissingClips(std::move(responder));
+        const QByteArray type = extension == QLatin1String("mp4") ? "video/mp4" : "video/x-matroska";
         const qint64 size = clip->size();
         // Players seek with byte ranges; answer "bytes=a-" and "bytes=a-b".
         static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
@@ -366,10 +468,12 @@ private:
     IptvProviderOptions m_options;
     std::vector<Panel> m_panels;
     mutable std::map<QString, QByteArray> m_clips;
-    mutable QSet<QString> m_interrupted; // accounts whose first VOD list was already cut
+    mutable std::shared_ptr<const LiveClip> m_liveClip;
+    QElapsedTimer m_liveClock;            // live channels began when the provider did
+    mutable QSet<QString> m_interrupted;  // accounts whose first VOD list was already cut
 };
 
-} // namespace
+}  // namespace
 
 QList<IptvAccount> iptvAccountsFromSettings(const QHash<QString, QString>& settings)
 {
@@ -390,4 +494,4 @@ void registerIptvProvider(QHttpServer& server, const IptvProviderOptions& option
     provider->registerRoutes(server, provider);
 }
 
-} // namespace zuvelo::devstack
+}  // namespace zuvelo::devstack

@@ -17,6 +17,7 @@ struct Fetched {
     int pieces = 0;  // readyRead signals: how many parts the body arrived in
     qint64 elapsedMs = 0;
     QHash<QByteArray, QByteArray> headers;  // lower-case names
+    bool finished = false;                  // false: the body was still coming at the time limit
 };
 
 // A GET that runs the event loop (and so the in-process server) until the reply ends.
@@ -44,6 +45,7 @@ inline Fetched fetch(const QString& url, const QList<std::pair<QByteArray, QByte
     out.elapsedMs = clock.elapsed();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.error = reply->error();
+    out.finished = reply->isFinished();
     for (const auto& [name, value] : reply->rawHeaderPairs())
         out.headers.insert(name.toLower(), value);
     if (!reply->isFinished())

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -209,23 +210,22 @@ TEST_F(IptvProviderTest, StreamsCheckCredentialsIdsAndKinds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const Fetched f = fetch(b + c.path);
+        // A live channel never ends: what arrived within a moment tells.
+        const Fetched f = fetch(b + c.path, {}, c.path.startsWith(QLatin1String("/live/")) ? 300 : 20000);
         EXPECT_EQ(f.status, c.status);
         EXPECT_TRUE(f.body.startsWith(c.body));
     }
-    // The HLS playlist names its one segment relative to itself, and ends.
-    const Fetched hls = fetch(b + QStringLiteral("/live/demo/demo123/7.m3u8"));
-    EXPECT_TRUE(hls.body.contains("\n7.ts\n#EXT-X-ENDLIST"));
 }
 
 TEST_F(IptvProviderTest, ByteRangesAndMissingClips)
 {
-    const QString url = m_server.base() + QStringLiteral("/live/demo/demo123/1.ts");
+    const QString url =
+        m_server.base() + QStringLiteral("/movie/demo/demo123/%1.mkv").arg(m_small.liveCount() + 1);
     const Fetched part = fetch(url, {{"Range", "bytes=5-7"}});
     EXPECT_EQ(part.status, 206);
-    EXPECT_EQ(part.body, QByteArray("liv"));
-    EXPECT_EQ(part.headers.value("content-range"), QByteArray("bytes 5-7/12"));
-    EXPECT_EQ(fetch(url, {{"Range", "bytes=4-"}}).body, QByteArray(":live.ts"));
+    EXPECT_EQ(part.body, QByteArray("mov"));
+    EXPECT_EQ(part.headers.value("content-range"), QByteArray("bytes 5-7/14"));
+    EXPECT_EQ(fetch(url, {{"Range", "bytes=4-"}}).body, QByteArray(":movie.mkv"));
     EXPECT_EQ(fetch(url, {{"Range", "bytes=50-"}}).status, 416);
 
     QFile::remove(QDir(m_media.path()).filePath(QStringLiteral("movie.mp4")));
@@ -233,6 +233,153 @@ TEST_F(IptvProviderTest, ByteRangesAndMissingClips)
         fetch(m_server.base() + QStringLiteral("/movie/demo/demo123/%1.mp4").arg(m_small.liveCount() + 1));
     EXPECT_EQ(missing.status, 503);
     EXPECT_TRUE(missing.body.contains("make-media"));
+}
+
+// A transport stream packet of one PID: a PES start with its PTS, or filler; the first packet of
+// the video PID carries a PCR as encoders put it.
+QByteArray tsPacket(int pid, int continuity, std::optional<qint64> pts, std::optional<qint64> pcr = {})
+{
+    QByteArray packet(188, char(0xFF));
+    packet[0] = char(0x47);
+    packet[1] = char((pts ? 0x40 : 0) | (pid >> 8));
+    packet[2] = char(pid & 0xFF);
+    packet[3] = char((pcr ? 0x30 : 0x10) | continuity);
+    int at = 4;
+    if (pcr) {
+        packet[4] = 7;
+        packet[5] = 0x10;
+        const qint64 base = *pcr;
+        const char field[] = {char(base >> 25),
+                              char(base >> 17),
+                              char(base >> 9),
+                              char(base >> 1),
+                              char(((base & 1) << 7) | 0x7E),
+                              0};
+        packet.replace(6, 6, field, 6);
+        at = 12;
+    }
+    if (pts) {
+        const qint64 t = *pts;
+        const char pes[] = {0,
+                            0,
+                            1,
+                            char(0xE0),
+                            0,
+                            0,
+                            char(0x80),
+                            char(0x80),
+                            5,
+                            char(0x21 | ((t >> 29) & 0x0E)),
+                            char(t >> 22),
+                            char(((t >> 14) & 0xFE) | 1),
+                            char(t >> 7),
+                            char(((t << 1) & 0xFE) | 1)};
+        packet.replace(at, sizeof pes, pes, sizeof pes);
+    }
+    return packet;
+}
+
+struct TsPacketInfo {
+    int continuity;
+    std::optional<qint64> pts;
+    std::optional<qint64> pcr;
+};
+
+TsPacketInfo readTsPacket(const QByteArray& data, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return qint64(quint8(data[at + i])); };
+    TsPacketInfo info{int(byte(3) & 0x0F), {}, {}};
+    qsizetype payload = 4;
+    if (byte(3) & 0x20) {
+        if (byte(5) & 0x10)
+            info.pcr = (byte(6) << 25) | (byte(7) << 17) | (byte(8) << 9) | (byte(9) << 1) | (byte(10) >> 7);
+        payload += 1 + byte(4);
+    }
+    if ((byte(1) & 0x40) && byte(payload) == 0 && byte(payload + 2) == 1) {
+        const qsizetype p = payload + 9;
+        info.pts = ((byte(p) & 0x0E) << 29) | (byte(p + 1) << 22) | ((byte(p + 2) & 0xFE) << 14) |
+                   (byte(p + 3) << 7) | (byte(p + 4) >> 1);
+    }
+    return info;
+}
+
+// A live channel's clip: two frames a tenth of a second apart (so one pass lasts 0.2 s) and a
+// packet of filler, timestamps starting where encoders start them.
+class LiveChannelTest : public IptvProviderTest {
+protected:
+    static constexpr qint64 kStart = 126000;
+    static constexpr qint64 kPeriod = 18000;  // 0.2 s in 90 kHz ticks
+
+    void SetUp() override
+    {
+        IptvProviderTest::SetUp();
+        QFile file(QDir(m_media.path()).filePath(QStringLiteral("live.ts")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        m_clip = tsPacket(256, 0, kStart, kStart) + tsPacket(256, 1, {}) + tsPacket(256, 2, kStart + 9000);
+        file.write(m_clip);
+    }
+
+    // The timestamps of a body of repetitions must run on, pass after pass, with no break in the
+    // continuity counter: what a player needs to play past the clip's end.
+    void expectSeamless(const QByteArray& body, qint64 firstPass)
+    {
+        ASSERT_EQ(body.size() % 188, 0);
+        for (qsizetype at = 0; at < body.size(); at += 188) {
+            const qsizetype packet = at / 188;
+            const qint64 pass = firstPass + packet / 3;
+            const TsPacketInfo info = readTsPacket(body, at);
+            SCOPED_TRACE(packet);
+            EXPECT_EQ(info.continuity, (firstPass * 3 + packet) % 16);
+            if (packet % 3 == 0) {
+                EXPECT_EQ(info.pts, kStart + pass * kPeriod);
+                EXPECT_EQ(info.pcr, kStart + pass * kPeriod);
+            } else if (packet % 3 == 2) {
+                EXPECT_EQ(info.pts, kStart + 9000 + pass * kPeriod);
+            }
+        }
+    }
+
+    QByteArray m_clip;
+};
+
+TEST_F(LiveChannelTest, TransportStreamLoopsInRealTimeWithoutEnd)
+{
+    const Fetched live = fetch(m_server.base() + QStringLiteral("/live/demo/demo123/1.ts"), {}, 1000);
+    EXPECT_EQ(live.status, 200);
+    EXPECT_EQ(live.headers.value("content-type"), QByteArray("video/mp2t"));
+    EXPECT_FALSE(live.finished);
+    // A second's burst (five passes) and then real time: for a second, five passes more.
+    const qint64 passes = live.body.size() / m_clip.size();
+    EXPECT_GE(passes, 5 + 2);
+    EXPECT_LE(passes, 5 + 5 + 3);
+    expectSeamless(live.body.first(live.body.size() / 188 * 188), 0);
+}
+
+TEST_F(LiveChannelTest, HlsPlaylistSlidesWithTheClockAndServesItsSegments)
+{
+    const QString base = m_server.base() + QStringLiteral("/live/demo/demo123/");
+    static const QRegularExpression sequence(QStringLiteral("#EXT-X-MEDIA-SEQUENCE:(\\d+)\n"));
+    const Fetched first = fetch(base + QStringLiteral("3.m3u8"));
+    EXPECT_EQ(first.status, 200);
+    EXPECT_FALSE(first.body.contains("#EXT-X-ENDLIST"));
+    EXPECT_EQ(first.body.count("#EXTINF:0.200,\n"), 5);
+    const qint64 before = sequence.match(QString::fromLatin1(first.body)).captured(1).toLongLong();
+    EXPECT_TRUE(first.body.contains(QStringLiteral("\n3/%1.ts\n").arg(before).toLatin1()));
+
+    QThread::msleep(450);
+    const Fetched later = fetch(base + QStringLiteral("3.m3u8"));
+    const qint64 after = sequence.match(QString::fromLatin1(later.body)).captured(1).toLongLong();
+    EXPECT_GE(after, before + 2);
+    const qint64 newest = after + 4;
+    EXPECT_TRUE(later.body.endsWith(QStringLiteral("\n3/%1.ts\n").arg(newest).toLatin1()));
+
+    const Fetched segment = fetch(base + QStringLiteral("3/%1.ts").arg(newest));
+    EXPECT_EQ(segment.status, 200);
+    expectSeamless(segment.body, newest);
+    EXPECT_EQ(fetch(base + QStringLiteral("3/%1.ts").arg(newest + 50)).status, 404);  // not yet published
+    EXPECT_EQ(fetch(base + QStringLiteral("%1/1.ts").arg(m_small.liveCount() + 1)).status,
+              404);  // no channel
+    EXPECT_EQ(fetch(m_server.base() + QStringLiteral("/live/demo/wrong/3/1.ts")).status, 401);
 }
 
 TEST_F(IptvProviderTest, M3uOnlyAccountHasPlaylistsButNoPlayerApi)

@@ -75,17 +75,22 @@ protected:
 TEST_F(MpvEngineTest, ProviderClipsPlayToTheirEnd)
 {
     // A movie file completes. A live HLS channel (whose segments the engine must be allowed to
-    // fetch) that stops short of its announced length has failed, not finished.
+    // fetch) that stops short of its announced length has failed, not finished: here a playlist
+    // that ends after one of the provider's four-second live segments, announced as ten.
+    StreamServer shortLive;
+    shortLive.body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                     "#EXTINF:10.0,\n" +
+                     providerUrl(QStringLiteral("/live/demo/demo123/2/0.ts")).toUtf8() + "\n#EXT-X-ENDLIST\n";
     const struct {
-        QString path;
+        QString url;
         QString end;
-    } cases[] = {{QStringLiteral("/movie/demo/demo123/%1.mp4").arg(movieId()), "completed"},
-                 {QStringLiteral("/live/demo/demo123/2.m3u8"), "failed"}};
+    } cases[] = {{providerUrl(QStringLiteral("/movie/demo/demo123/%1.mp4").arg(movieId())), "completed"},
+                 {shortLive.url(QStringLiteral("/live/demo/demo123/2.m3u8")), "failed"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+        SCOPED_TRACE(c.url.toStdString());
         MpvEngine engine(m_options);
         Recorder recorder(engine);
-        engine.open(providerUrl(c.path), true, std::nullopt);
+        engine.open(c.url, true, std::nullopt);
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.ended(); }, 20000));
         EXPECT_EQ(recorder.events, (QStringList{"opened", c.end})) << recorder.failure.toStdString();
