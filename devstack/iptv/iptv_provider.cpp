@@ -2,6 +2,7 @@
 #include "catalogue_writer.h"
 #include "iptv_routes.h"
 #include "live_clip.h"
+#include "ranged_reply.h"
 
 #include "core/config/build_settings.h"
 
@@ -110,8 +111,8 @@ public:
                      });
         server.route(
             QStringLiteral("/playlists/<arg>"),
-            [self](const QString& file, const QHttpServerRequest&, QHttpServerResponder&& responder) {
-                self->playlistFile(file, std::move(responder));
+            [self](const QString& file, const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                self->playlistFile(file, request, std::move(responder));
             });
         server.route(QStringLiteral("/live/<arg>/<arg>/<arg>/<arg>"),
                      [self](const QString& user, const QString& password, const QString& id,
@@ -281,26 +282,30 @@ private:
         CatalogueAddresses addresses = p->addresses;
         if (query.queryItemValue(QStringLiteral("output")) == QLatin1String("m3u8"))
             addresses.liveExtension = "m3u8";
-        playlist(*p, addresses, std::move(responder));
+        playlist(*p, addresses, request, std::move(responder));
     }
 
-    void playlistFile(const QString& file, QHttpServerResponder&& responder) const
+    void playlistFile(const QString& file, const QHttpServerRequest& request,
+                      QHttpServerResponder&& responder) const
     {
         for (const ScenarioInfo& info : kScenarios) {
             if (file != QLatin1String(info.fileName) + QLatin1String(".m3u"))
                 continue;
             for (const Panel& p : m_panels)
                 if (p.account.scenario == info.scenario)
-                    return playlist(p, p.addresses, std::move(responder));
+                    return playlist(p, p.addresses, request, std::move(responder));
         }
         responder.write(Status::NotFound);
     }
 
-    void playlist(const Panel& p, const CatalogueAddresses& addresses, QHttpServerResponder&& responder) const
+    void playlist(const Panel& p, const CatalogueAddresses& addresses, const QHttpServerRequest& request,
+                  QHttpServerResponder&& responder) const
     {
         auto source = makeM3uSource(p.catalogue, addresses);
         if (p.account.scenario == IptvScenario::Broken)
             sendTruncated(std::move(responder), kM3u, *source);
+        else if (!request.value("Range").isEmpty())  // a resumed download: the part asked for, whole
+            writeRanged(std::move(responder), request, readAll(*source), kM3u);
         else
             send(p, std::move(responder), kM3u, std::move(source));
     }
@@ -430,26 +435,8 @@ private:
         if (!clip)
             return refuseMissingClips(std::move(responder));
         const QByteArray type = extension == QLatin1String("mp4") ? "video/mp4" : "video/x-matroska";
-        const qint64 size = clip->size();
-        // Players seek with byte ranges; answer "bytes=a-" and "bytes=a-b".
-        static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
-        const auto m = range.match(QString::fromLatin1(request.value("Range")));
-        if (!m.hasMatch()) {
-            responder.write(*clip, {{"Content-Type", type}, {"Accept-Ranges", "bytes"}});
-            return;
-        }
-        const qint64 from = m.captured(1).toLongLong();
-        const qint64 to = m.captured(2).isEmpty() ? size - 1 : std::min(m.captured(2).toLongLong(), size - 1);
-        if (from >= size || from > to) {
-            responder.write({{"Content-Range", "bytes */" + QByteArray::number(size)}},
-                            Status::RequestRangeNotSatisfiable);
-            return;
-        }
-        const QByteArray contentRange = "bytes " + QByteArray::number(from) + '-' + QByteArray::number(to) +
-                                        '/' + QByteArray::number(size);
-        responder.write(clip->mid(from, to - from + 1),
-                        {{"Content-Type", type}, {"Accept-Ranges", "bytes"}, {"Content-Range", contentRange}},
-                        Status::PartialContent);
+        // Players seek with byte ranges.
+        writeRanged(std::move(responder), request, *clip, type);
     }
 
     // Clips are a few hundred kB each: read once, kept.

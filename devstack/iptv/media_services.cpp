@@ -1,4 +1,5 @@
 #include "iptv_routes.h"
+#include "ranged_reply.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -83,13 +84,13 @@ Place placeOf(const QString& code)
     return it == kPlaces.end() ? Place{code, QString()} : it->second;
 }
 
-} // namespace
+}  // namespace
 
 void registerMediaServices(QHttpServer& server, const MediaServicesOptions& options)
 {
-    auto cache = std::make_shared<QCache<QString, QByteArray>>(32 * 1024 * 1024); // cost: bytes
+    auto cache = std::make_shared<QCache<QString, QByteArray>>(32 * 1024 * 1024);  // cost: bytes
     server.route(QStringLiteral("/tmdb/t/p/<arg>/<arg>"), [cache](const QString& size, const QString& file,
-                                                                  const QHttpServerRequest&,
+                                                                  const QHttpServerRequest& request,
                                                                   QHttpServerResponder&& responder) {
         static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_\\-]{1,100}\\.(jpg|jpeg|png)$"));
         if (widthOf(size) == 0 || !name.match(file).hasMatch()) {
@@ -102,7 +103,8 @@ void registerMediaServices(QHttpServer& server, const MediaServicesOptions& opti
             cache->insert(key, image, image->size());
         }
         const QByteArray type = file.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
-        responder.write(*cache->object(key), {{"Content-Type", type}, {"Cache-Control", "max-age=86400"}});
+        writeRanged(std::move(responder), request, *cache->object(key), type,
+                    {{"Cache-Control", "max-age=86400"}});
     });
 
     const QString ip = options.publicIp;
@@ -130,4 +132,4 @@ void registerMediaServices(QHttpServer& server, const MediaServicesOptions& opti
         });
 }
 
-} // namespace zuvelo::devstack
+}  // namespace zuvelo::devstack

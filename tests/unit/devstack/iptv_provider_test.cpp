@@ -227,6 +227,18 @@ TEST_F(IptvProviderTest, ByteRangesAndMissingClips)
     EXPECT_EQ(part.headers.value("content-range"), QByteArray("bytes 5-7/14"));
     EXPECT_EQ(fetch(url, {{"Range", "bytes=4-"}}).body, QByteArray(":movie.mkv"));
     EXPECT_EQ(fetch(url, {{"Range", "bytes=50-"}}).status, 416);
+    EXPECT_EQ(fetch(url, {{"Range", "bytes=-3"}}).body, QByteArray("mkv"));
+
+    // Playlists are files too: a resumed download gets its part, one past the end 416.
+    const QString playlist = m_server.base() + QStringLiteral("/playlists/small.m3u");
+    const QByteArray whole = fetch(playlist).body;
+    const Fetched head = fetch(playlist, {{"Range", "bytes=0-6"}});
+    EXPECT_EQ(head.status, 206);
+    EXPECT_EQ(head.body, QByteArray("#EXTM3U"));
+    EXPECT_EQ(head.headers.value("content-range"), "bytes 0-6/" + QByteArray::number(whole.size()));
+    const Fetched past = fetch(playlist, {{"Range", "bytes=" + QByteArray::number(whole.size()) + "-"}});
+    EXPECT_EQ(past.status, 416);
+    EXPECT_EQ(past.headers.value("content-range"), "bytes */" + QByteArray::number(whole.size()));
 
     QFile::remove(QDir(m_media.path()).filePath(QStringLiteral("movie.mp4")));
     const Fetched missing =

@@ -60,6 +60,23 @@ TEST_F(MediaServicesTest, UnknownSizesAndOddFileNamesAreNotFound)
     }
 }
 
+// Images are files to a client: byte ranges within answer their part, past the end 416.
+TEST_F(MediaServicesTest, ImageByteRangesAnswerTheirPartOr416PastTheEnd)
+{
+    const QString path = QStringLiteral("/tmdb/t/p/w92/movie_1.jpg");
+    const QByteArray whole = get(path).body;
+    ASSERT_GT(whole.size(), 100);
+    const Fetched part = fetch(m_server.base() + path, {{"Range", "bytes=10-19"}});
+    EXPECT_EQ(part.status, 206);
+    EXPECT_EQ(part.body, whole.mid(10, 10));
+    const Fetched tail = fetch(m_server.base() + path, {{"Range", "bytes=-4"}});
+    EXPECT_EQ(tail.body, whole.right(4));
+    const Fetched past =
+        fetch(m_server.base() + path, {{"Range", "bytes=" + QByteArray::number(whole.size()) + "-"}});
+    EXPECT_EQ(past.status, 416);
+    EXPECT_EQ(past.headers.value("content-range"), "bytes */" + QByteArray::number(whole.size()));
+}
+
 TEST_F(MediaServicesTest, IpEchoAndGeolocationAnswerTheShapesClientsRead)
 {
     const Fetched echo = get(QStringLiteral("/ip/echo?format=json"));
