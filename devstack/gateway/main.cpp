@@ -9,6 +9,7 @@
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
+#include "request_limits.h"
 #include "rest_routes.h"
 #include "schema_catalogue.h"
 
@@ -96,16 +97,21 @@ int main(int argc, char** argv)
     registerMediaServices(server, mediaOptions);
 #endif
 
-    const QHostAddress host(config.host);
-    if (server.listen(host, config.gatewayPort) != config.gatewayPort) {
-        std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(config.gatewayPort));
+    // Both servers weigh each request before it is buffered: oversized ones never reach a route.
+    const auto listen = [&](QHttpServer& http, quint16 port) {
+        auto* tcp = new LimitedTcpServer(RequestLimits{}, &http);
+        if (!tcp->listen(QHostAddress(config.host), port)) {
+            std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(port));
+            return false;
+        }
+        http.bind(tcp);
+        return true;
+    };
+    if (!listen(server, config.gatewayPort))
         return 1;
-    }
 #ifdef ZUVELO_DEVSTACK_WITH_IPTV
-    if (iptvServer.listen(host, config.iptvPort) != config.iptvPort) {
-        std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(config.iptvPort));
+    if (!listen(iptvServer, config.iptvPort))
         return 1;
-    }
 #endif
     qCInfo(lcGateway, "✅ listening on %s:%u", qPrintable(config.host), unsigned(config.gatewayPort));
     return app.exec();

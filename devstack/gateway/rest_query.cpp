@@ -352,7 +352,7 @@ std::optional<RestError> RestQuery::parseFilter(const QString& key, const QStrin
 {
     if (key == "or" || key == "and" || key == "not.or" || key == "not.and") {
         std::unique_ptr<Condition> group;
-        if (auto error = parseLogic(value, key.endsWith("or"), key.startsWith("not."), group))
+        if (auto error = parseLogic(value, key.endsWith("or"), key.startsWith("not."), 1, group))
             return error;
         m_conditions << std::shared_ptr<Condition>(std::move(group));
         return std::nullopt;
@@ -377,9 +377,12 @@ std::optional<RestError> RestQuery::parseFilter(const QString& key, const QStrin
     return std::nullopt;
 }
 
-std::optional<RestError> RestQuery::parseLogic(const QString& text, bool isOr, bool negate,
+std::optional<RestError> RestQuery::parseLogic(const QString& text, bool isOr, bool negate, int depth,
                                                std::unique_ptr<Condition>& out)
 {
+    if (depth > kMaxLogicDepth)
+        return parseError(QStringLiteral("logic tree"),
+                          QStringLiteral("nested deeper than %1 levels").arg(kMaxLogicDepth));
     const QString trimmed = text.trimmed();
     if (!trimmed.startsWith(u'(') || !trimmed.endsWith(u')'))
         return parseError(QStringLiteral("logic tree"), text);
@@ -396,7 +399,7 @@ std::optional<RestError> RestQuery::parseLogic(const QString& text, bool isOr, b
         std::unique_ptr<Condition> child;
         if (item.startsWith("and(") || item.startsWith("or(")) {
             const bool childOr = item.startsWith("or(");
-            if (auto error = parseLogic(item.mid(childOr ? 2 : 3), childOr, itemNegate, child))
+            if (auto error = parseLogic(item.mid(childOr ? 2 : 3), childOr, itemNegate, depth + 1, child))
                 return error;
         } else {
             const qsizetype dot = item.indexOf(u'.');

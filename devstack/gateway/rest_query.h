@@ -76,7 +76,7 @@ private:
     std::optional<RestError> parseSelect(const QString& text);
     std::optional<RestError> parseOrder(const QString& text);
     std::optional<RestError> parseFilter(const QString& key, const QString& value);
-    std::optional<RestError> parseLogic(const QString& text, bool isOr, bool negate,
+    std::optional<RestError> parseLogic(const QString& text, bool isOr, bool negate, int depth,
                                         std::unique_ptr<Condition>& out);
     std::optional<RestError> parseLeaf(const QString& column, const SchemaCatalogue::Table& table,
                                        const QString& alias, const QString& operation,
@@ -92,6 +92,10 @@ private:
     QList<std::shared_ptr<Condition>> m_conditions;  // and-ed, on the base row
     QStringList m_order;
 };
+
+// How deep and/or groups may nest: real filters are a few levels deep, and each level is a
+// stack frame here.
+inline constexpr int kMaxLogicDepth = 32;
 
 // The table layer's status for a failed statement's SQLSTATE.
 int httpStatusForSqlState(const QString& sqlState, bool anonymous);
