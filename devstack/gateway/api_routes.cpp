@@ -444,7 +444,7 @@ public:
 
     Reply checkContent(const QHttpServerRequest& request, const ApiCaller& who)
     {
-        const QUrlQuery query(request.url());
+        const QUrlQuery query = formQuery(request);
         if (auto refused = refuseForeign(who, query.queryItemValue("user_id", QUrl::FullyDecoded)))
             return std::move(*refused);
         const auto counts = m_db.run(
@@ -474,7 +474,7 @@ public:
 
     Reply channels(const QHttpServerRequest& request, const ApiCaller& who)
     {
-        const QUrlQuery query(request.url());
+        const QUrlQuery query = formQuery(request);
         if (auto refused = refuseForeign(who, query.queryItemValue("user_id", QUrl::FullyDecoded)))
             return std::move(*refused);
         bool limitOk = false;
@@ -597,7 +597,7 @@ private:
             return ApiCaller{};
         const AccessCheck check = checkAccessToken(m_db, m_jwt, token);
         if (check.problem == AccessCheck::Problem::DatabaseError)
-            return failure(500, QStringLiteral("Database error"));
+            return unavailable();
         if (check.problem != AccessCheck::Problem::None)
             return failure(401, QStringLiteral("Invalid or expired token"));
         return ApiCaller{check.claims.value("sub").toString()};
@@ -665,8 +665,12 @@ private:
     Reply serverError(const Database::Outcome& outcome) const
     {
         qCWarning(lcGatewayApi) << "❌ database:" << outcome.sqlState << outcome.message;
+        if (Database::unavailable(outcome))
+            return unavailable();
         return failure(500, QStringLiteral("Database error"));
     }
+
+    static Reply unavailable() { return failure(503, QStringLiteral("Service temporarily unavailable")); }
 
     Database& m_db;
     const Jwt& m_jwt;
@@ -720,7 +724,7 @@ void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const 
                      });
                  });
     server.route("/devstack/v1/faults", Method::Post, [handler, &jwt](const QHttpServerRequest& request) {
-        if (auto refused = refuseWithoutApiKey(request, jwt))
+        if (auto refused = refuseWithoutServiceRole(request, jwt))
             return std::move(*refused);
         return handler->setFault(request);
     });

@@ -14,7 +14,8 @@ struct GatewayConfig;
 // user is refused, and the account's status is decided here, never taken from the caller.
 // Outcomes carry `success` and, on failure, an `error` text.
 //
-// For tests, /devstack/v1/faults makes the next requests to a path fail with a chosen status.
+// For tests, /devstack/v1/faults (service-role key only) makes the next requests to a path fail
+// with a chosen status.
 void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config);
 
 }  // namespace zuvelo::devstack

@@ -26,6 +26,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcGatewayAuth, "devstack.auth")
 
 constexpr int kMinPasswordLength = 6;
+constexpr int kCodeAttempts = 5;  // wrong one-time codes an address may send before its codes are void
 
 QString randomToken()
 {
@@ -74,12 +75,21 @@ public:
     QHttpServerResponse serverError(const QHttpServerRequest& request, const Database::Outcome& outcome) const
     {
         qCWarning(lcGatewayAuth) << "❌ database:" << outcome.sqlState << outcome.message;
+        if (Database::unavailable(outcome))
+            return unavailable(request);
         return error(request, 500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error"));
+    }
+
+    QHttpServerResponse unavailable(const QHttpServerRequest& request) const
+    {
+        return error(request, 503, QStringLiteral("unexpected_failure"),
+                     QStringLiteral("The service is unavailable, try again later"));
     }
 
     QHttpServerResponse token(const QHttpServerRequest& request)
     {
-        const QString grant = request.query().queryItemValue(QStringLiteral("grant_type"));
+        const QString grant =
+            formQuery(request).queryItemValue(QStringLiteral("grant_type"), QUrl::FullyDecoded);
         const QJsonObject body = parseObject(request.body());
         if (grant == "password")
             return passwordGrant(request, body);
@@ -195,8 +205,16 @@ public:
                                         "and code_hash = encode(digest(?, 'sha256'), 'hex') and not used "
                                         "and expires_at > now() order by id desc limit 1) returning id"),
                          {email, code});
-            if (!used.ok || used.rows.isEmpty())
+            if (!used.ok)
                 return used;
+            if (used.rows.isEmpty()) {
+                // A wrong guess counts against the address's live codes, which are void after a few.
+                return m_db.run(
+                    QStringLiteral("update auth.one_time_codes set failed_attempts = failed_attempts "
+                                   "+ 1, used = failed_attempts + 1 >= ? where email = ? and not used "
+                                   "and expires_at > now()"),
+                    {kCodeAttempts, email});
+            }
             // Codes issued before this one are spent too.
             auto spent = m_db.run(
                 QStringLiteral("update auth.one_time_codes set used = true where email = ?"), {email});
@@ -272,8 +290,9 @@ public:
         if (auto* refused = std::get_if<QHttpServerResponse>(&who))
             return std::move(*refused);
         const QJsonObject claims = std::get<QJsonObject>(who);
-        const QString scope = request.query().hasQueryItem("scope") ? request.query().queryItemValue("scope")
-                                                                    : QStringLiteral("global");
+        const QUrlQuery query = formQuery(request);
+        const QString scope = query.hasQueryItem("scope") ? query.queryItemValue("scope", QUrl::FullyDecoded)
+                                                          : QStringLiteral("global");
         const QString session = claims.value("session_id").toString();
         const QString user = claims.value("sub").toString();
         Database::Outcome outcome;
@@ -296,7 +315,8 @@ public:
 
     QHttpServerResponse mailbox(const QHttpServerRequest& request)
     {
-        const QString email = request.query().queryItemValue("email", QUrl::FullyDecoded).trimmed().toLower();
+        const QString email =
+            formQuery(request).queryItemValue("email", QUrl::FullyDecoded).trimmed().toLower();
         const auto rows =
             m_db.run(QStringLiteral("select coalesce(json_agg(json_build_object('kind', kind, 'code', code, "
                                     "'sent_at', sent_at) order by id desc), '[]'::json)::text "
@@ -337,8 +357,9 @@ private:
             return error(
                 request, 403, QStringLiteral("bad_jwt"),
                 QStringLiteral("invalid JWT: unable to parse or verify signature, signature is invalid"));
-        case Problem::NoSession:
         case Problem::DatabaseError:
+            return unavailable(request);
+        case Problem::NoSession:
             break;
         }
         return error(request, 403, QStringLiteral("session_not_found"),
@@ -526,13 +547,14 @@ void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const
 {
     auto handler = std::make_shared<AuthHandler>(db, jwt, config);
     using Method = QHttpServerRequest::Method;
-    const auto guarded = [handler, &jwt](auto member) {
-        return [handler, &jwt, member](const QHttpServerRequest& request) {
-            if (auto refused = refuseWithoutApiKey(request, jwt))
+    const auto guardedBy = [handler, &jwt](auto check, auto member) {
+        return [handler, &jwt, check, member](const QHttpServerRequest& request) {
+            if (auto refused = check(request, jwt))
                 return std::move(*refused);
             return ((*handler).*member)(request);
         };
     };
+    const auto guarded = [guardedBy](auto member) { return guardedBy(&refuseWithoutApiKey, member); };
     server.route("/auth/v1/token", Method::Post, guarded(&AuthHandler::token));
     server.route("/auth/v1/signup", Method::Post, guarded(&AuthHandler::signup));
     server.route("/auth/v1/otp", Method::Post, guarded(&AuthHandler::otp));
@@ -541,7 +563,8 @@ void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const
     server.route("/auth/v1/user", Method::Get, guarded(&AuthHandler::getUser));
     server.route("/auth/v1/user", Method::Put, guarded(&AuthHandler::updateUser));
     server.route("/auth/v1/logout", Method::Post, guarded(&AuthHandler::logout));
-    server.route("/devstack/v1/mailbox", Method::Get, guarded(&AuthHandler::mailbox));
+    server.route("/devstack/v1/mailbox", Method::Get,
+                 guardedBy(&refuseWithoutServiceRole, &AuthHandler::mailbox));
 }
 
 }  // namespace zuvelo::devstack

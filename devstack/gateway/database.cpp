@@ -44,9 +44,45 @@ QVariant Database::text(const QString& value)
 
 Database::Outcome Database::run(const QString& sql, const QVariantList& params)
 {
+    if (m_inTransaction && m_transactionLost)
+        return {false, QStringLiteral("08006"), QStringLiteral("connection lost in a transaction"), {}, 0};
+    Outcome outcome = execute(sql, params);
+    if (outcome.ok || !connectionLost(outcome))
+        return outcome;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    m_failed.clear();  // statements of the closed connection
+    m_transactionLost = m_inTransaction;
+    if (!m_inTransaction) {
+        outcome = execute(sql, params);
+        if (outcome.ok || !connectionLost(outcome))
+            return outcome;
+    }
+    outcome.sqlState = QStringLiteral("08006");
+    return outcome;
+}
+
+// A failure that is the connection's rather than the statement's: a connection class SQLSTATE,
+// the server shutting down, or no SQLSTATE at all while even a trivial query fails.
+bool Database::connectionLost(const Outcome& failure)
+{
+    const QString& state = failure.sqlState;
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0")))
+        return true;
+    if (!state.isEmpty())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery probe(db);
+    return !probe.exec(QStringLiteral("select 1"));
+}
+
+Database::Outcome Database::execute(const QString& sql, const QVariantList& params)
+{
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen() && !db.open())
-        return {false, QStringLiteral("08006"), db.lastError().text(), {}};
+        return {false, QStringLiteral("08006"), db.lastError().text(), {}, 0};
     QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ok = false;
@@ -72,6 +108,7 @@ Database::Outcome Database::run(const QString& sql, const QVariantList& params)
             m_failed << query;
         return outcome;
     }
+    outcome.affected = query.numRowsAffected();
     const int columns = query.record().count();
     while (query.next()) {
         QVariantList row;

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <variant>
+
 namespace zuvelo::devstack {
 
 QByteArray requestHeader(const QHttpServerRequest& request, QByteArrayView name)
@@ -22,6 +24,13 @@ QByteArray requestHeader(const QHttpServerRequest& request, QByteArrayView name)
         joined += value.trimmed();
     }
     return joined;
+}
+
+QUrlQuery formQuery(const QHttpServerRequest& request)
+{
+    QString query = request.url().query(QUrl::FullyEncoded);
+    query.replace(u'+', QLatin1String("%20"));
+    return QUrlQuery(query);
 }
 
 QByteArray bearerToken(const QHttpServerRequest& request)
@@ -57,11 +66,15 @@ QHttpServerResponse restError(int status, const QString& code, const QString& me
                      QJsonObject{{"code", code}, {"details", details}, {"hint", hint}, {"message", message}});
 }
 
-std::optional<QHttpServerResponse> refuseWithoutApiKey(const QHttpServerRequest& request, const Jwt& jwt)
+namespace {
+
+// The role of the request's API key; empty when it has none. A key that is not one of the
+// project's gets the gateway's 401.
+std::variant<QString, QHttpServerResponse> apiKeyRole(const QHttpServerRequest& request, const Jwt& jwt)
 {
     QByteArray key = requestHeader(request, "apikey");
     if (key.isEmpty())
-        key = request.query().queryItemValue(QStringLiteral("apikey")).toUtf8();
+        key = formQuery(request).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded).toUtf8();
     if (key.isEmpty())
         return jsonReply(401, QJsonObject{{"message", "No API key found in request"}});
     const auto verified = jwt.verify(key, QDateTime::currentSecsSinceEpoch());
@@ -71,6 +84,26 @@ std::optional<QHttpServerResponse> refuseWithoutApiKey(const QHttpServerRequest&
             401, QJsonObject{{"message", "Invalid API key"},
                              {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
     }
+    return role;
+}
+
+}  // namespace
+
+std::optional<QHttpServerResponse> refuseWithoutApiKey(const QHttpServerRequest& request, const Jwt& jwt)
+{
+    auto role = apiKeyRole(request, jwt);
+    if (auto* refused = std::get_if<QHttpServerResponse>(&role))
+        return std::move(*refused);
+    return std::nullopt;
+}
+
+std::optional<QHttpServerResponse> refuseWithoutServiceRole(const QHttpServerRequest& request, const Jwt& jwt)
+{
+    auto role = apiKeyRole(request, jwt);
+    if (auto* refused = std::get_if<QHttpServerResponse>(&role))
+        return std::move(*refused);
+    if (std::get<QString>(role) != QLatin1String("service_role"))
+        return jsonReply(403, QJsonObject{{"message", "This endpoint requires the service_role key"}});
     return std::nullopt;
 }
 

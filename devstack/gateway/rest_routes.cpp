@@ -67,6 +67,11 @@ QHttpServerResponse fromRestError(const RestError& error)
 // PostgreSQL's message split into the error body's message and details.
 QHttpServerResponse fromSqlFailure(const Database::Outcome& outcome, bool anonymous)
 {
+    if (Database::unavailable(outcome)) {
+        qCWarning(lcRest) << "database unavailable:" << outcome.message;
+        return restError(503, QStringLiteral("PGRST001"),
+                         QStringLiteral("Database client error. Retrying the connection."));
+    }
     QString message;
     QJsonValue details = QJsonValue::Null;
     QJsonValue hint = QJsonValue::Null;
@@ -205,11 +210,13 @@ private:
                              QStringLiteral("relation \"public.%1\" does not exist").arg(name));
         }
         RestQuery query(m_catalogue, *table);
-        const bool read = request.method() == QHttpServerRequest::Method::Get;
-        if (auto error = query.parse(request.query().queryItems(QUrl::FullyDecoded), read))
+        const bool read = request.method() == QHttpServerRequest::Method::Get ||
+                          request.method() == QHttpServerRequest::Method::Head;
+        if (auto error = query.parse(formQuery(request).queryItems(QUrl::FullyDecoded), read))
             return fromRestError(*error);
         switch (request.method()) {
         case QHttpServerRequest::Method::Get:
+        case QHttpServerRequest::Method::Head:
             return select(query, request, caller);
         case QHttpServerRequest::Method::Post:
             return insert(query, request, caller);
@@ -332,8 +339,11 @@ private:
             return response;
         }
         const bool partial = total && returned < *total;
-        auto response =
-            rowsReply(partial && !wantsObject(request) ? 206 : 200, json, returned, wantsObject(request));
+        // HEAD answers what GET would, without the rows: how clients count a table.
+        auto response = request.method() == QHttpServerRequest::Method::Head
+                            ? emptyReply(partial ? 206 : 200)
+                            : rowsReply(partial && !wantsObject(request) ? 206 : 200, json, returned,
+                                        wantsObject(request));
         const QString contentRange =
             returned > 0 ? QStringLiteral("%1-%2/%3").arg(offset).arg(offset + returned - 1).arg(totalText)
                          : QStringLiteral("*/") + totalText;
@@ -348,16 +358,24 @@ private:
                query.selectList() + QStringLiteral(" from w as t) x");
     }
 
-    QHttpServerResponse write(const SqlPart& statement, const QHttpServerRequest& request,
-                              const Caller& caller, int status)
+    // Runs a write. With return=representation the changed rows come back through the column
+    // list; otherwise only their count, and the statement carries no RETURNING, so a table that
+    // grants INSERT alone (and no SELECT policy) takes it, as the real table layer does.
+    QHttpServerResponse write(const SqlPart& statement, bool returnsRows, const RestQuery& query,
+                              const QHttpServerRequest& request, const Caller& caller, int status)
     {
         const Prefer prefer = readPrefer(request);
+        SqlPart sql = statement;
+        if (prefer.representation)
+            sql.sql = QStringLiteral("with w as (") + statement.sql +
+                      (returnsRows ? QStringLiteral(" returning t.*") : QString()) + returning(query);
         QByteArray json;
         qint64 affected = 0;
         const auto outcome = asCaller(m_db, caller, [&] {
-            auto result = m_db.run(statement.sql, statement.params);
+            auto result = m_db.run(sql.sql, sql.params);
             json = result.value(0, 0).toString().toUtf8();
-            affected = result.value(0, 1).toLongLong();
+            affected = prefer.representation ? result.value(0, 1).toLongLong()
+                                             : std::max<qint64>(0, result.affected);
             return result;
         });
         if (!outcome.ok)
@@ -392,16 +410,15 @@ private:
         if (auto error = query.checkColumns(columns))
             return fromRestError(*error);
         if (rows.isEmpty() || columns.isEmpty())
-            return write(SqlPart{QStringLiteral("with w as (select * from public.%1 where false")
-                                         .arg(quoteIdentifier(query.table().name)) +
-                                     returning(query),
+            return write(SqlPart{QStringLiteral("select * from public.%1 as t where false")
+                                     .arg(quoteIdentifier(query.table().name)),
                                  {}},
-                         request, caller, 201);
+                         false, query, request, caller, 201);
         QStringList quoted;
         for (const auto& column : columns)
             quoted << quoteIdentifier(column);
         const QString table = QStringLiteral("public.") + quoteIdentifier(query.table().name);
-        QString sql = QStringLiteral("with w as (insert into %1 as t (%2) select %2 from "
+        QString sql = QStringLiteral("insert into %1 as t (%2) select %2 from "
                                      "json_populate_recordset(null::%1, ?::json)")
                           .arg(table, quoted.join(", "));
         const Prefer prefer = readPrefer(request);
@@ -430,9 +447,8 @@ private:
                 sql += QStringLiteral("do update set ") + sets.join(", ");
             }
         }
-        sql += QStringLiteral(" returning t.*") + returning(query);
         const QByteArray body = QJsonDocument(rows).toJson(QJsonDocument::Compact);
-        return write(SqlPart{sql, {QString::fromUtf8(body)}}, request, caller, 201);
+        return write(SqlPart{sql, {QString::fromUtf8(body)}}, true, query, request, caller, 201);
     }
 
     QHttpServerResponse update(RestQuery& query, const QHttpServerRequest& request, const Caller& caller)
@@ -451,13 +467,11 @@ private:
             sets << QStringLiteral("%1 = r.%1").arg(quoteIdentifier(column));
         const QString table = QStringLiteral("public.") + quoteIdentifier(query.table().name);
         SqlPart statement{
-            QStringLiteral(
-                "with w as (update %1 as t set %2 from json_populate_record(null::%1, ?::json) as r")
+            QStringLiteral("update %1 as t set %2 from json_populate_record(null::%1, ?::json) as r")
                 .arg(table, sets.join(", ")),
             {QString::fromUtf8(doc.toJson(QJsonDocument::Compact))}};
         statement += query.where();
-        statement.sql += QStringLiteral(" returning t.*") + returning(query);
-        return write(statement, request, caller, 200);
+        return write(statement, true, query, request, caller, 200);
     }
 
     QHttpServerResponse remove(RestQuery& query, const QHttpServerRequest& request, const Caller& caller)
@@ -465,11 +479,9 @@ private:
         if (!query.hasFilters())
             return restError(400, QStringLiteral("21000"), QStringLiteral("DELETE requires a WHERE clause"));
         SqlPart statement{
-            QStringLiteral("with w as (delete from public.%1 as t").arg(quoteIdentifier(query.table().name)),
-            {}};
+            QStringLiteral("delete from public.%1 as t").arg(quoteIdentifier(query.table().name)), {}};
         statement += query.where();
-        statement.sql += QStringLiteral(" returning t.*") + returning(query);
-        return write(statement, request, caller, 200);
+        return write(statement, true, query, request, caller, 200);
     }
 
     Database& m_db;
@@ -487,7 +499,7 @@ void registerRestRoutes(QHttpServer& server, Database& db, const SchemaCatalogue
                  [handler](const QString& name, const QHttpServerRequest& request) {
                      return handler->rpc(name, request);
                  });
-    server.route("/rest/v1/<arg>", Method::Get | Method::Post | Method::Patch | Method::Delete,
+    server.route("/rest/v1/<arg>", Method::Get | Method::Head | Method::Post | Method::Patch | Method::Delete,
                  [handler](const QString& name, const QHttpServerRequest& request) {
                      return handler->table(name, request);
                  });

@@ -31,6 +31,7 @@ const Devstack& Devstack::get()
         Devstack result;
         result.backendUrl = QUrl(values.value(QStringLiteral("BACKEND_URL")));
         result.anonKey = values.value(QStringLiteral("ANON_KEY"));
+        result.serviceRoleKey = values.value(QStringLiteral("SERVICE_ROLE_KEY"));
         result.demoEmail = values.value(QStringLiteral("DEMO_EMAIL"));
         result.demoPassword = values.value(QStringLiteral("DEMO_PASSWORD"));
         result.xtreamUser = values.value(QStringLiteral("XTREAM_USER"));
@@ -93,8 +94,10 @@ RawReply rawRequest(const QByteArray& method, const QString& pathAndQuery, const
 
 QString latestCode(const QString& email)
 {
-    const RawReply reply = rawRequest("GET", QStringLiteral("/devstack/v1/mailbox?email=") +
-                                                 QString::fromLatin1(QUrl::toPercentEncoding(email)));
+    const RawReply reply = rawRequest("GET",
+                                      QStringLiteral("/devstack/v1/mailbox?email=") +
+                                          QString::fromLatin1(QUrl::toPercentEncoding(email)),
+                                      {}, {{"apikey", Devstack::get().serviceRoleKey.toUtf8()}});
     return reply.json.object().value("messages").toArray().first().toObject().value("code").toString();
 }
 

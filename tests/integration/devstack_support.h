@@ -25,6 +25,7 @@ namespace zuvelo::testing {
 struct Devstack {
     QUrl backendUrl;
     QString anonKey;
+    QString serviceRoleKey;  // opens the test endpoints (mailbox, fault injection)
     QString demoEmail;
     QString demoPassword;
     QString xtreamUser;

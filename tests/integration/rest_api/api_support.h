@@ -44,7 +44,8 @@ inline void injectFault(const QString& path, int status, int count = 1)
 {
     const QJsonObject body{{"path", path}, {"status", status}, {"count", count}};
     const RawReply reply =
-        rawRequest("POST", QStringLiteral("/devstack/v1/faults"), QJsonDocument(body).toJson());
+        rawRequest("POST", QStringLiteral("/devstack/v1/faults"), QJsonDocument(body).toJson(),
+                   {{"apikey", Devstack::get().serviceRoleKey.toUtf8()}});
     if (reply.status != 200)
         throw std::runtime_error("the stack refused the fault");
 }
