@@ -39,6 +39,9 @@ public:
     };
 
     bool load(Database& db, QString* error);
+    // A catalogue made by hand, for the query grammar's fuzzer.
+    void addTable(const Table& table) { m_tables.insert(table.name, table); }
+    void addForeignKey(const ForeignKey& key) { m_foreignKeys.append(key); }
 
     const Table* table(const QString& name) const;
     const Function* function(const QString& name) const;
