@@ -1,9 +1,13 @@
 #include "app/app.h"
 
-#include "app/qml/root_instance.h"
-
+#include "app/channel_provider_catalogue_source.h"
+#include "app/qml/screen_registry.h"
 #include "core/config/build_settings.h"
+#include "core/error/exceptions.h"
+#include "core/l10n/localization.h"
 #include "core/logging/log.h"
+#include "core/logging/redact.h"
+#include "core/qml/root_instance.h"
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
 #include "data/datasources/local/local_storage.h"
@@ -12,6 +16,8 @@
 #include "data/services/geolocation/geolocation_service.h"
 #include "data/services/hosted/premium_content_service.h"
 #include "platform/hosted/hosted_backend_client.h"
+#include "platform/rest/rest_api_client.h"
+#include "platform/storage/secret_store.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/player_services.h"
 #include "presentation/player/wake_lock.h"
@@ -26,13 +32,46 @@
 #include "services/navigation_state_service.h"
 #include "services/player_state_service.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QTimer>
 
+#include <QCoro/QCoroTask>
+
 namespace zuvelo {
+namespace {
+
+// Runs one start-up step to its end; QCoro::waitFor cannot carry an exception out of a task.
+template <typename T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
+{
+    try {
+        co_await std::move(step);
+    } catch (const std::exception& e) {
+        co_return redact(errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+// A development build may point at another local stack (tests start private ones on free
+// ports); a production build is configured with CMake options only.
+void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
+                               [[maybe_unused]] QString& apiBase)
+{
+#ifdef ZUVELO_DEV_OVERRIDES
+    if (const QString url = qEnvironmentVariable("ZUVELO_BACKEND_URL"); !url.isEmpty())
+        backend.url = QUrl(url);
+    if (const QString key = qEnvironmentVariable("ZUVELO_ANON_KEY"); !key.isEmpty())
+        backend.anonKey = key;
+    if (const QString api = qEnvironmentVariable("ZUVELO_API_URL"); !api.isEmpty())
+        apiBase = api;
+#endif
+}
+
+}  // namespace
 
 // The guard reads the session and the account row through the hosted backend.
 class MyApp::GuardSource final : public GuardAuthSource {
@@ -40,7 +79,7 @@ public:
     explicit GuardSource(MyApp& app) : m_app(app) {}
     std::optional<User> currentUser() override
     {
-        const auto user = m_app.m_backend.auth().currentUser();
+        const auto user = m_app.m_backend->auth().currentUser();
         if (!user)
             return std::nullopt;
         return User{user->id, user->email};
@@ -66,14 +105,47 @@ private:
 // The player's viewing records go to the activity tracker.
 class MyApp::ViewingTracker final : public ActivityTrackerInterface {
 public:
+    explicit ViewingTracker(ActivityTrackerService& tracker) : m_tracker(tracker) {}
     QCoro::Task<bool> startWatching(std::optional<QString> category, QString contentId, QString contentTitle,
                                     QString contentType) override
     {
-        const bool started = co_await ActivityTrackerService::instance().startWatching(
+        const bool started = co_await m_tracker.startWatching(
             std::move(category), std::move(contentId), std::move(contentTitle), std::move(contentType));
         co_return started;
     }
-    QCoro::Task<void> stopWatching() override { co_await ActivityTrackerService::instance().stopWatching(); }
+    QCoro::Task<void> stopWatching() override { co_await m_tracker.stopWatching(); }
+
+private:
+    ActivityTrackerService& m_tracker;
+};
+
+// The TV shell's sign-out, navigation-state store and country, over the root's services.
+class MyApp::TVSessionSource final : public TVSession {
+public:
+    explicit TVSessionSource(MyApp& app) : m_app(app) {}
+    QCoro::Task<> signOut() override { co_await m_app.signOut(); }
+    void saveNavigationState(const QString& route, int tabIndex) override
+    {
+        m_app.navigationState().saveNavigationState(route, tabIndex);
+    }
+    QCoro::Task<std::optional<QString>> userCountryCode() override
+    {
+        auto code = co_await m_app.geolocation().getUserCountryCode();
+        co_return code;
+    }
+
+private:
+    MyApp& m_app;
+};
+
+// Whose last-watched record the player keeps: the signed-in user's.
+class MyApp::PlayerUser final : public CurrentUser {
+public:
+    explicit PlayerUser(const MyApp& app) : m_app(app) {}
+    QString currentUserId() const override { return m_app.currentUserId(); }
+
+private:
+    const MyApp& m_app;
 };
 
 // What the splash decision needs, over the root's services.
@@ -83,7 +155,7 @@ public:
 
     QCoro::Task<> cleanupOrphanedSession() override
     {
-        co_await ActivityTrackerService::instance().cleanupOrphanedSession();
+        co_await m_app.activityTracker().cleanupOrphanedSession();
     }
     bool preferencesLoading() override { return m_app.preferencesProvider().isLoading(); }
     bool hasSeenWelcome() override { return m_app.preferencesProvider().hasSeenWelcome(); }
@@ -93,7 +165,7 @@ public:
         return false;
     }
     bool isDesktopPlatform() override { return true; }
-    bool hasSession() override { return m_app.m_backend.auth().isSignedIn(); }
+    bool hasSession() override { return m_app.m_backend->auth().isSignedIn(); }
     QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override
     {
         co_return co_await m_app.currentUserAccount();
@@ -123,17 +195,13 @@ public:
     void checkVersionInBackground() override { check(); }
 
 private:
-    QString userId() const
-    {
-        const auto user = m_app.m_backend.auth().currentUser();
-        return user ? user->id : QString();
-    }
+    QString userId() const { return m_app.currentUserId(); }
 
     QCoro::Task<> check()
     {
         QPointer<MyApp> app(&m_app);
         AppVersionService service(
-            [client = &m_app.m_backend](QString platform) -> QCoro::Task<std::optional<QJsonObject>> {
+            [client = m_app.m_backend.get()](QString platform) -> QCoro::Task<std::optional<QJsonObject>> {
                 auto row = co_await client->from(QStringLiteral("app_versions"))
                                .select()
                                .eq(QStringLiteral("platform"), platform)
@@ -158,36 +226,87 @@ private:
     MyApp& m_app;
 };
 
-void MyApp::setInstance(MyApp* app)
-{
-    RootInstance<MyApp>::set(app);
-}
-
 MyApp* MyApp::create(QQmlEngine*, QJSEngine*)
 {
     return RootInstance<MyApp>::forQml();
 }
 
-MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api, QObject* parent)
-    : QObject(parent),
-      m_localStorage(localStorage),
-      m_backend(backend),
-      m_api(api),
-      m_accounts(std::make_unique<SupabaseAuthRepository>(backend, api, ActivityTrackerService::instance())),
-      m_viewingTracker(std::make_unique<ViewingTracker>()),
-      m_wakeLock(std::make_unique<ScreenSaverWakeLock>()),
-      m_network(std::make_unique<QNetworkAccessManager>()),
-      m_geolocation(std::make_unique<GeolocationService>(
-          *m_network, [&localStorage] { return localStorage.preferences(); }))
+MyApp::MyApp(QGuiApplication& application, QObject* parent) : QObject(parent), m_application(application)
 {
+    RootInstance<MyApp>::set(this);
     // The logo on every window, for desktops that do not take the icon from the installed
     // desktop entry (X11, or a build that is not installed).
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/logo/app_icon.png")));
+}
+
+std::optional<QString> MyApp::bringUp()
+{
+    // Localisation first: every later text may need it. The choice is kept in the app's
+    // settings file, since the preferences store opens later in the sequence.
+    m_localization = std::make_unique<Localization>(
+        QStringLiteral(":/translations"),
+        Localization::Persistence{
+            [] { return QSettings().value(QStringLiteral("language")).toString(); },
+            [](const QString& code) { QSettings().setValue(QStringLiteral("language"), code); }});
+    if (!m_localization->initialize())
+        return QStringLiteral("The translations could not be loaded.");
+    RootInstance<Localization>::set(m_localization.get());
+
+    // The hosted backend, with the session a previous run left.
+    HostedClientOptions backendOptions = HostedClientOptions::fromBuildSettings();
+    QString apiBase = RestApiClient::defaultBaseUrl();
+    applyDevelopmentOverrides(backendOptions, apiBase);
+    m_backend = std::make_unique<HostedBackendClient>(backendOptions, SecretStore::platform());
+    m_localStorage = std::make_unique<LocalStorage>();
+
+    // The service's REST API and the activity tracker.
+    m_apiNetwork = std::make_unique<QNetworkAccessManager>();
+    m_api = std::make_unique<RestApiClient>(
+        *m_apiNetwork,
+        [this] {
+            const auto& session = m_backend->auth().currentSession();
+            return session ? session->accessToken : QString();
+        },
+        apiBase);
+    m_activityTracker = std::make_unique<ActivityTrackerService>(
+        *m_api, *m_apiNetwork, [this] { return m_localStorage->preferences(); });
+
+    // The preferences store lives in the local storage, and the activity session keeps its
+    // device fingerprint and session id there: open it before the session step.
+    if (const auto failure = QCoro::waitFor(failureOf(m_localStorage->init())))
+        return failure;
+
+    bool restored = false;
+    if (const auto failure = QCoro::waitFor(
+            failureOf([&]() -> QCoro::Task<> { restored = co_await m_backend->auth().restoreSession(); }())))
+        qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
+    if (restored) {
+        if (const auto user = m_backend->auth().currentUser()) {
+            qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
+            if (const auto failure = QCoro::waitFor(
+                    failureOf(m_activityTracker->startSession(user->id, user->email, displayName(*user)))))
+                qCWarning(lcApp).noquote() << "Failed to start activity tracking:" << *failure;
+        }
+    }
+
+    wireModelsAndScreens();
+    return std::nullopt;
+}
+
+void MyApp::wireModelsAndScreens()
+{
+    m_accounts = std::make_unique<SupabaseAuthRepository>(*m_backend, *m_api, *m_activityTracker);
+    m_viewingTracker = std::make_unique<ViewingTracker>(*m_activityTracker);
+    m_wakeLock = std::make_unique<ScreenSaverWakeLock>();
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_geolocation = std::make_unique<GeolocationService>(
+        *m_network, [storage = m_localStorage.get()] { return storage->preferences(); });
+
     m_guardSource = std::make_unique<GuardSource>(*this);
     m_guard = std::make_unique<SignInGuard>(*m_guardSource);
     m_router = std::make_unique<AppRouter>(m_guard.get());
-    AppRouter::setInstance(m_router.get());
-    connect(&m_backend.auth(), &HostedAuth::authStateChanged, this, [this](HostedAuth::Event event) {
+    RootInstance<AppRouter>::set(m_router.get());
+    connect(&m_backend->auth(), &HostedAuth::authStateChanged, this, [this](HostedAuth::Event event) {
         if (event == HostedAuth::Event::SignedOut) {
             m_guard->onSignedOut();
             playerState().clearPlayerState();  // the remembered item belongs to the user who left
@@ -195,31 +314,50 @@ MyApp::MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiCl
     });
 
     m_splashSource = std::make_unique<SplashSource>(*this);
-    SplashController::configure(m_splashSource.get(), [this](const QString& location, const QVariant& extra) {
-        m_router->go(location, extra);
-    });
+    m_splash = std::make_unique<SplashController>(*m_splashSource, *m_router);
+    RootInstance<SplashController>::set(m_splash.get());
 
-    LoginController::configure(
+    m_login = std::make_unique<LoginController>(
         [this](QString email, QString password) -> QCoro::Task<UserAccount> {
             UserAccount account = co_await m_accounts->signIn(email, password);
             co_return account;
         },
-        [this](const QString& location, const QVariant& extra) { m_router->go(location, extra); });
+        *m_router);
+    RootInstance<LoginController>::set(m_login.get());
 
-    auto& player = PlayerServices::current();
-    player.channelProvider = &channelProvider();
-    player.activityTracker = m_viewingTracker.get();
-    player.playerState = &playerState();
-    player.currentUserId = [this] {
-        const auto user = m_backend.auth().currentUser();
-        return user ? user->id : QString();
-    };
-    player.wakeLock = m_wakeLock.get();
-    player.replaceRoute = [this](const QString& path, const QVariant& extra) {
-        m_router->replace(path, extra);
-    };
+    m_playerUser = std::make_unique<PlayerUser>(*this);
+    m_player = std::make_unique<PlayerContext>(PlayerServices{.channelProvider = &channelProvider(),
+                                                              .activityTracker = m_viewingTracker.get(),
+                                                              .playerState = &playerState(),
+                                                              .currentUser = m_playerUser.get(),
+                                                              .wakeLock = m_wakeLock.get(),
+                                                              .navigator = m_router.get()});
+    RootInstance<PlayerContext>::set(m_player.get());
 
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &MyApp::onApplicationStateChanged);
+    // The TV layout, which a desktop always takes, over the root's catalogue and router.
+    m_tvCatalogue = std::make_unique<ChannelProviderCatalogueSource>(channelProvider());
+    m_tvSession = std::make_unique<TVSessionSource>(*this);
+    m_tv = std::make_unique<TVServices>(m_router.get(), m_tvSession.get());
+    m_tv->setSource(m_tvCatalogue.get());
+    RootInstance<TVServices>::set(m_tv.get());
+
+    QHash<QString, QUrl> screens;
+    for (const char* name : {"AdaptiveNavigationScreen", "ModernTVNavigationScreen"})
+        screens.insert(QString::fromLatin1(name),
+                       QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
+    screens.insert(QStringLiteral("SplashScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
+    screens.insert(QStringLiteral("UnifiedPlayerScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
+    for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
+    m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
+    RootInstance<ScreenRegistry>::set(m_screens.get());
+
+    connect(&m_application, &QGuiApplication::applicationStateChanged, this,
+            &MyApp::onApplicationStateChanged);
 }
 
 void MyApp::start(const QString& startLink)
@@ -255,14 +393,36 @@ void MyApp::start(const QString& startLink)
     });
 }
 
+void MyApp::endActivitySession()
+{
+    if (!m_activityTracker)
+        return;
+    qCDebug(lcApp) << "🛑 App detached - ending activity tracking session";
+    QEventLoop loop;
+    bool done = false;
+    auto ending = [](ActivityTrackerService& tracker, bool& finished, QEventLoop& waiting) -> QCoro::Task<> {
+        co_await tracker.endSession();
+        finished = true;
+        waiting.quit();
+    };
+    auto task = ending(*m_activityTracker, done, loop);
+    if (!done) {
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (!done)
+        qCWarning(lcApp) << "⚠️ Activity session end did not finish before exit";
+}
+
 MyApp::~MyApp()
 {
-    PlayerServices::current() = {};
-    TVServices::configure(nullptr, {});
     DeepLinkService::instance().dispose();
-    SplashController::configure(nullptr, {});
-    LoginController::configure({}, {});
-    AppRouter::setInstance(nullptr);
+}
+
+QString MyApp::currentUserId() const
+{
+    const auto user = m_backend->auth().currentUser();
+    return user ? user->id : QString();
 }
 
 QCoro::Task<std::optional<UserAccount>> MyApp::currentUserAccount()
@@ -294,16 +454,15 @@ void MyApp::onApplicationStateChanged(Qt::ApplicationState state)
     m_lastState = state;
     if (resumed) {
         qCDebug(lcApp) << "✅ App resumed - restarting activity tracking session";
-        if (const auto user = m_backend.auth().currentUser()) {
+        if (const auto user = m_backend->auth().currentUser()) {
             qCDebug(lcApp) << "✅ User session active";
-            [](HostedUser user) -> QCoro::Task<> {
-                const bool started = co_await ActivityTrackerService::instance().startSession(
-                    user.id, user.email, displayName(user));
+            [](QPointer<ActivityTrackerService> tracker, HostedUser user) -> QCoro::Task<> {
+                const bool started = co_await tracker->startSession(user.id, user.email, displayName(user));
                 if (started)
                     qCDebug(lcApp) << "✅ Activity tracking session restarted on app resume";
                 else
                     qCWarning(lcApp) << "⚠️ Failed to restart activity tracking";
-            }(*user);
+            }(m_activityTracker.get(), *user);
         } else {
             qCDebug(lcApp) << "⚠️ No active user session found after resume";
         }
@@ -336,7 +495,7 @@ PlayerManager& MyApp::playerManager()
 PreferencesProvider& MyApp::preferencesProvider()
 {
     if (!m_preferencesProvider)
-        m_preferencesProvider = std::make_unique<PreferencesProvider>(m_localStorage.preferences());
+        m_preferencesProvider = std::make_unique<PreferencesProvider>(m_localStorage->preferences());
     return *m_preferencesProvider;
 }
 
@@ -367,15 +526,15 @@ ChannelProvider& MyApp::channelProvider()
         ChannelProviderServices services;
         services.accounts = std::make_shared<CallbackAccountSource>(
             [this]() -> std::optional<QString> {
-                const auto user = m_backend.auth().currentUser();
+                const auto user = m_backend->auth().currentUser();
                 return user ? std::optional<QString>(user->id) : std::nullopt;
             },
             [this] { return currentUserAccount(); });
         ChunkedLoadingOptions chunked;
         chunked.hosted =
-            std::make_shared<PremiumContentService>(m_backend);  // the hosted copy of M3U catalogues
+            std::make_shared<PremiumContentService>(*m_backend);  // the hosted copy of M3U catalogues
         m_channelProvider =
-            std::make_unique<ChannelProvider>(m_localStorage, std::move(services), std::move(chunked));
+            std::make_unique<ChannelProvider>(*m_localStorage, std::move(services), std::move(chunked));
     }
     return *m_channelProvider;
 }
@@ -413,7 +572,7 @@ NotificationProvider& MyApp::notificationProvider()
 NavigationStateService& MyApp::navigationState()
 {
     if (!m_navigationState)
-        m_navigationState = std::make_unique<NavigationStateService>(m_localStorage.preferences());
+        m_navigationState = std::make_unique<NavigationStateService>(m_localStorage->preferences());
     return *m_navigationState;
 }
 
@@ -421,7 +580,7 @@ PlayerStateService& MyApp::playerState()
 {
     if (!m_playerState)
         m_playerState =
-            std::make_unique<PlayerStateService>(m_localStorage.preferences(), m_localStorage.cipher());
+            std::make_unique<PlayerStateService>(m_localStorage->preferences(), m_localStorage->cipher());
     return *m_playerState;
 }
 

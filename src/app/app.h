@@ -9,7 +9,9 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
+class QGuiApplication;
 class QJSEngine;
 class QNetworkAccessManager;
 class QQmlEngine;
@@ -17,6 +19,13 @@ class QQmlEngine;
 namespace zuvelo {
 
 class AIProvider;
+class ActivityTrackerService;
+class ChannelProviderCatalogueSource;
+class Localization;
+class LoginController;
+class PlayerContext;
+class ScreenRegistry;
+class TVServices;
 class ChannelProvider;
 class DemoChannelsProvider;
 class ExplorePreloadManager;
@@ -37,24 +46,38 @@ class SupabaseAuthRepository;
 class GeolocationService;
 class ScreenSaverWakeLock;
 
-// The application root: owns the shared state, created on first lookup in a fixed order and
-// kept for the whole run; the router with its sign-in guard; and the reactions to the
-// application's lifecycle.
+// The application root and its one composition root: it builds and wires every service and
+// model, in the start-up order, and hands them to QML as singletons (the router, the screen
+// registry, the screens' controllers and services) and to C++ by constructor injection. The
+// shared state is created on first lookup in a fixed order and kept for the whole run. It also
+// reacts to the application's lifecycle.
 class MyApp : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static void setInstance(MyApp* app);
     static MyApp* create(QQmlEngine*, QJSEngine*);
 
-    MyApp(LocalStorage& localStorage, HostedBackendClient& backend, RestApiClient& api,
-          QObject* parent = nullptr);
+    // Not default-constructible on purpose: QML would then make its own instance instead of
+    // asking create() for this one.
+    explicit MyApp(QGuiApplication& application, QObject* parent = nullptr);
     ~MyApp() override;
 
-    LocalStorage& localStorage() { return m_localStorage; }
-    HostedBackendClient& backend() { return m_backend; }
+    // The start-up sequence before the first window: localisation, the local storage, the
+    // session a previous run left and its activity session; then the models, the router and the
+    // screens' services. Answers why start-up cannot go on, if it cannot.
+    std::optional<QString> bringUp();
+    // The steps the root starts once its window exists: the deep-link listener now, the cast
+    // service after the first frame.
+    void start(const QString& startLink);
+    // Ends the activity session at quit, waiting a little so the request can leave, but never
+    // holding the exit up for long.
+    void endActivitySession();
+
+    LocalStorage& localStorage() { return *m_localStorage; }
+    HostedBackendClient& backend() { return *m_backend; }
+    ActivityTrackerService& activityTracker() { return *m_activityTracker; }
     ProfileRepository& profileRepository();
     VideoCacheManager& videoCacheManager();
     PlayerManager& playerManager();
@@ -80,10 +103,6 @@ public:
     // The name an activity session carries: the user's "full_name", else the e-mail's local part.
     static QString displayName(const HostedUser& user);
 
-    // The steps the root starts once its window exists: the deep-link listener now, the cast
-    // service after the first frame.
-    void start(const QString& startLink);
-
 signals:
     // The version check found an update: the window shows the dialog.
     void updateAvailable(const QVariantMap& result);
@@ -92,14 +111,24 @@ signals:
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
+    // What bringUp builds once the session steps are done.
+    void wireModelsAndScreens();
+    QString currentUserId() const;
 
     class GuardSource;
     class SplashSource;
     class ViewingTracker;
+    class TVSessionSource;
+    class PlayerUser;
 
-    LocalStorage& m_localStorage;
-    HostedBackendClient& m_backend;
-    RestApiClient& m_api;
+    QGuiApplication& m_application;
+    // In start-up order; destroyed in reverse, so the tracker outlives everything that reports to it.
+    std::unique_ptr<Localization> m_localization;
+    std::unique_ptr<HostedBackendClient> m_backend;
+    std::unique_ptr<LocalStorage> m_localStorage;
+    std::unique_ptr<QNetworkAccessManager> m_apiNetwork;
+    std::unique_ptr<RestApiClient> m_api;
+    std::unique_ptr<ActivityTrackerService> m_activityTracker;
     std::unique_ptr<SupabaseAuthRepository> m_accounts;
     std::unique_ptr<ViewingTracker> m_viewingTracker;
     std::unique_ptr<ScreenSaverWakeLock> m_wakeLock;
@@ -123,6 +152,14 @@ private:
     std::unique_ptr<SignInGuard> m_guard;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<SplashSource> m_splashSource;
+    std::unique_ptr<SplashController> m_splash;
+    std::unique_ptr<LoginController> m_login;
+    std::unique_ptr<PlayerUser> m_playerUser;
+    std::unique_ptr<PlayerContext> m_player;
+    std::unique_ptr<ChannelProviderCatalogueSource> m_tvCatalogue;
+    std::unique_ptr<TVSessionSource> m_tvSession;
+    std::unique_ptr<TVServices> m_tv;
+    std::unique_ptr<ScreenRegistry> m_screens;
     Qt::ApplicationState m_lastState = Qt::ApplicationActive;
 };
 

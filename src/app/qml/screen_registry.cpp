@@ -1,27 +1,21 @@
 #include "app/qml/screen_registry.h"
 
 #include "app/router/app_router.h"
+#include "core/qml/root_instance.h"
 
 #include <QQmlEngine>
 
 namespace zuvelo {
 
-ScreenRegistry::ScreenRegistry()
+ScreenRegistry::ScreenRegistry(QHash<QString, QUrl> urls) : m_urls(std::move(urls))
 {
-    add(QString::fromLatin1(AppRouter::kErrorScreen),
-        QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/ErrorPage.qml")));
-}
-
-ScreenRegistry& ScreenRegistry::instance()
-{
-    static auto* registry = new ScreenRegistry;  // process lifetime; QML never owns it
-    return *registry;
+    m_urls.insert(QString::fromLatin1(AppRouter::kErrorScreen),
+                  QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/ErrorPage.qml")));
 }
 
 ScreenRegistry* ScreenRegistry::create(QQmlEngine*, QJSEngine*)
 {
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
+    return RootInstance<ScreenRegistry>::forQml();
 }
 
 QUrl ScreenRegistry::urlFor(const QString& screen) const

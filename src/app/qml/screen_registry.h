@@ -10,23 +10,22 @@ class QQmlEngine;
 
 namespace zuvelo {
 
-// Where each screen's QML lives. Screens not built yet fall back to a placeholder page that
-// shows their name.
+// Where each screen's QML lives; the root fills it. Screens not built yet fall back to a
+// placeholder page that shows their name.
 class ScreenRegistry : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static ScreenRegistry& instance();
+    // Takes the screens' addresses; the error page is always there.
+    explicit ScreenRegistry(QHash<QString, QUrl> urls);
     static ScreenRegistry* create(QQmlEngine*, QJSEngine*);
 
-    void add(const QString& screen, const QUrl& url) { m_urls.insert(screen, url); }
     Q_INVOKABLE bool isRegistered(const QString& screen) const { return m_urls.contains(screen); }
     Q_INVOKABLE QUrl urlFor(const QString& screen) const;
 
 private:
-    ScreenRegistry();
     QHash<QString, QUrl> m_urls;
 };
 

@@ -1,8 +1,8 @@
 #include "app/router/app_router.h"
 
-#include "app/qml/root_instance.h"
 #include "app/router/route_args.h"
 #include "core/logging/log.h"
+#include "core/qml/root_instance.h"
 #include "domain/entities/country.h"
 
 #include <QQmlEngine>
@@ -62,38 +62,38 @@ template <typename T> std::function<QVariantMap(const QVariant&)> record(const c
 QList<Route> AppRouter::routeTable()
 {
     return {
-        {"/", "splash", "SplashScreen", none},
-        {"/onboarding", "onboarding", "OnboardingScreen", none},
-        {"/welcome", "welcome", "ImmersiveWelcomeScreen", none},
-        {"/guest", "guest", "WelcomingGuestScreen", none},
-        {"/tv-welcome", "tv-welcome", "TVWelcomeScreen", none},
-        {"/tv-pairing", "tv-pairing", "TVPairingScreen", none},
-        {"/qr-scanner", "qr-scanner", "QRScannerScreen", none},
-        {"/register", "register", "RegisterScreen", none},
-        {"/login", "login", "LoginScreen", none},
-        {"/waiting-activation", "waitingActivation", "AccountSetupScreen", none},
-        {"/auth", "auth", "ModernAuthScreen", none},
-        {"/auth/email-signup", "emailSignup", "EmailSignupScreen", none},
-        {"/auth/unified-signup", "unifiedSignup", "UnifiedSignupScreen", none},
-        {"/auth/verify-otp", "verifyOTP", "OTPVerificationScreen",
+        {Routes::splash, "splash", "SplashScreen", none},
+        {Routes::onboarding, "onboarding", "OnboardingScreen", none},
+        {Routes::welcome, "welcome", "ImmersiveWelcomeScreen", none},
+        {Routes::guest, "guest", "WelcomingGuestScreen", none},
+        {Routes::tvWelcome, "tv-welcome", "TVWelcomeScreen", none},
+        {Routes::tvPairing, "tv-pairing", "TVPairingScreen", none},
+        {Routes::qrScanner, "qr-scanner", "QRScannerScreen", none},
+        {Routes::registration, "register", "RegisterScreen", none},
+        {Routes::login, "login", "LoginScreen", none},
+        {Routes::waitingActivation, "waitingActivation", "AccountSetupScreen", none},
+        {Routes::auth, "auth", "ModernAuthScreen", none},
+        {Routes::emailSignup, "emailSignup", "EmailSignupScreen", none},
+        {Routes::unifiedSignup, "unifiedSignup", "UnifiedSignupScreen", none},
+        {Routes::verifyOTP, "verifyOTP", "OTPVerificationScreen",
          textMap({"email"}, {"flow"}, {{"flow", "signup"}})},
-        {"/auth/setup-password", "setupPassword", "PasswordSetupScreen",
+        {Routes::setupPassword, "setupPassword", "PasswordSetupScreen",
          [](const QVariant& extra) {
              // "otpCode" is checked but not passed on.
              auto properties = textMap({"email", "otpCode"})(extra);
              properties.remove(QStringLiteral("otpCode"));
              return properties;
          }},
-        {"/auth/forgot-password", "forgotPassword", "ForgotPasswordScreen", none},
-        {"/auth/password-reset-confirmation", "passwordResetConfirmation", "PasswordResetConfirmationScreen",
+        {Routes::forgotPassword, "forgotPassword", "ForgotPasswordScreen", none},
+        {Routes::passwordResetConfirmation, "passwordResetConfirmation", "PasswordResetConfirmationScreen",
          textMap({"email"})},
-        {"/auth/reset-password", "resetPassword", "ResetPasswordScreen", textMap({"email", "otpCode"})},
-        {"/auth/welcome", "welcomeSuccess", "WelcomeSuccessScreen",
+        {Routes::resetPassword, "resetPassword", "ResetPasswordScreen", textMap({"email", "otpCode"})},
+        {Routes::welcomeSuccess, "welcomeSuccess", "WelcomeSuccessScreen",
          textMap({}, {"email"}, {{"email", "User"}}, false)},
-        {"/profile-selection", "profileSelection", "ProfileSelectionScreen", none},
-        {"/profile-management", "profileManagement", "ProfileManagementScreen", none},
-        {"/profile-create", "profileCreate", "ProfileCreateScreen", none},
-        {"/home", "home", "AdaptiveNavigationScreen",
+        {Routes::profileSelection, "profileSelection", "ProfileSelectionScreen", none},
+        {Routes::profileManagement, "profileManagement", "ProfileManagementScreen", none},
+        {Routes::profileCreate, "profileCreate", "ProfileCreateScreen", none},
+        {Routes::home, "home", "AdaptiveNavigationScreen",
          [](const QVariant& extra) {
              if (!extra.isValid())
                  return QVariantMap{};
@@ -108,9 +108,9 @@ QList<Route> AppRouter::routeTable()
                  throw RouteError("initialTabIndex must be a number");
              return QVariantMap{{QStringLiteral("initialTabIndex"), tab}};
          }},
-        {"/countries", "countries", "CountrySelectionScreen", none},
-        {"/country/:code", "countryDetail", "CountryDetailScreen", record<Country>("country")},
-        {"/player", "player", "UnifiedPlayerScreen",
+        {Routes::countries, "countries", "CountrySelectionScreen", none},
+        {Routes::countryDetail, "countryDetail", "CountryDetailScreen", record<Country>("country")},
+        {Routes::player, "player", "UnifiedPlayerScreen",
          [](const QVariant& extra) {
              const auto args = playerRouteArgs(extra);
              return QVariantMap{
@@ -118,21 +118,21 @@ QList<Route> AppRouter::routeTable()
                  {"series", orNull(args.series)},   {"playbackType", int(args.playbackType)},
                  {"guestMode", args.guestMode},     {"startPosition", orNull(args.startPosition)}};
          }},
-        {"/favorites", "favorites", "FavoritesScreen", none},
-        {"/watch-history", "watch-history", "WatchHistoryScreen", none},
-        {"/settings", "settings", "SettingsScreen", none},
-        {"/ai-settings", "aiSettings", "AISettingsScreen", none},
-        {"/my-devices", "myDevices", "MyDevicesScreen", none},
-        {"/search", "search", "SearchScreen", none},
-        {"/category", "category", "CategoryScreen",
+        {Routes::favorites, "favorites", "FavoritesScreen", none},
+        {Routes::watchHistory, "watch-history", "WatchHistoryScreen", none},
+        {Routes::settings, "settings", "SettingsScreen", none},
+        {Routes::aiSettings, "aiSettings", "AISettingsScreen", none},
+        {Routes::myDevices, "myDevices", "MyDevicesScreen", none},
+        {Routes::search, "search", "SearchScreen", none},
+        {Routes::category, "category", "CategoryScreen",
          [](const QVariant& extra) {
              const auto args = categoryRouteArgs(extra);
              return QVariantMap{{"categoryName", args.categoryName},
                                 {"countryCode", orNull(args.countryCode)},
                                 {"contentType", orNull(args.contentType)}};
          }},
-        {"/content-details", "contentDetails", "ContentDetailsScreen", record<Channel>("channel")},
-        {"/explore", "explore", "SwipeableExploreScreen",
+        {Routes::contentDetails, "contentDetails", "ContentDetailsScreen", record<Channel>("channel")},
+        {Routes::explore, "explore", "SwipeableExploreScreen",
          [](const QVariant& extra) {
              if (extra.metaType() != QMetaType::fromType<QVariantMap>())
                  throw RouteError("This page needs a map of arguments");
@@ -144,18 +144,13 @@ QList<Route> AppRouter::routeTable()
              return QVariantMap{{"channels", channels},
                                 {"initialIndex", index.isValid() && !index.isNull() ? index.toInt() : 0}};
          }},
-        {"/notifications", "notifications", "NotificationCenterScreen", none},
-        {"/feedback", "feedback", "FeedbackScreen", none},
-        {"/series-detail", "seriesDetail", "SeriesDetailScreen", record<Series>("series")},
-        {"/contact-us", "contactUs", "ContactUsScreen", none},
-        {"/privacy-policy", "privacyPolicy", "PrivacyPolicyScreen", none},
-        {"/terms-of-service", "termsOfService", "TermsOfServiceScreen", none},
+        {Routes::notifications, "notifications", "NotificationCenterScreen", none},
+        {Routes::feedback, "feedback", "FeedbackScreen", none},
+        {Routes::seriesDetail, "seriesDetail", "SeriesDetailScreen", record<Series>("series")},
+        {Routes::contactUs, "contactUs", "ContactUsScreen", none},
+        {Routes::privacyPolicy, "privacyPolicy", "PrivacyPolicyScreen", none},
+        {Routes::termsOfService, "termsOfService", "TermsOfServiceScreen", none},
     };
-}
-
-void AppRouter::setInstance(AppRouter* router)
-{
-    RootInstance<AppRouter>::set(router);
 }
 
 AppRouter* AppRouter::create(QQmlEngine*, QJSEngine*)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/navigation/navigator.h"
+#include "services/navigation/routes.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -41,7 +44,7 @@ struct Route {
 // The application's one router: a flat table of named paths, a global redirect with a limit,
 // and an error page. Screens navigate by path (go replaces the stack, push adds a page); the
 // QML host listens to pageReady and shows the screen.
-class AppRouter : public QObject {
+class AppRouter : public QObject, public Navigator {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -54,7 +57,6 @@ public:
     explicit AppRouter(NavigationGuard* guard, QObject* parent = nullptr);
 
     // QML reaches the router the root created.
-    static void setInstance(AppRouter* router);
     static AppRouter* create(QQmlEngine*, QJSEngine*);
 
     // The application's route table, in order.
@@ -66,9 +68,9 @@ public:
     enum class Mode { Push, ReplaceStack, ReplaceTop };
     Q_ENUM(Mode)
 
-    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {});       // replaces the stack
-    Q_INVOKABLE void push(const QString& location, const QVariant& extra = {});     // on top
-    Q_INVOKABLE void replace(const QString& location, const QVariant& extra = {});  // the top page only
+    Q_INVOKABLE void go(const QString& location, const QVariant& extra = {}) override;
+    Q_INVOKABLE void push(const QString& location, const QVariant& extra = {}) override;
+    Q_INVOKABLE void replace(const QString& location, const QVariant& extra = {}) override;
 
     struct Page {
         QString location;  // after redirects

@@ -1,5 +1,7 @@
 #include "core/l10n/localization.h"
 
+#include "core/qml/root_instance.h"
+
 #include "core/logging/log.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,11 @@ Localization::Localization(QString translationsDir, Persistence persistence, QOb
       m_persistence(std::move(persistence)),
       m_translator(std::make_unique<JsonTranslator>(*this))
 {}
+
+Localization* Localization::create(QQmlEngine*, QJSEngine*)
+{
+    return RootInstance<Localization>::forQml();
+}
 
 Localization::~Localization()
 {

@@ -4,17 +4,24 @@
 #include <QObject>
 #include <QStringList>
 #include <QTranslator>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace zuvelo {
 
 // Translations from JSON files (one per language, nested objects flattened to dotted keys),
 // served through Qt's translator machinery: QML writes qsTr("key") and C++ tr-less code calls
 // Localization::text(), and a language switch re-evaluates every such binding at run time.
-// A key missing in the chosen language falls back to English, then to the key itself.
+// A key missing in the chosen language falls back to English, then to the key itself. QML sees
+// the root's instance as the singleton Localization.
 class Localization : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(QStringList supportedLanguages READ supportedLanguages CONSTANT)
 
@@ -29,6 +36,7 @@ public:
     // translationsDir holds "<code>.json" for each supported language.
     explicit Localization(QString translationsDir, Persistence persistence = {}, QObject* parent = nullptr);
     ~Localization() override;
+    static Localization* create(QQmlEngine*, QJSEngine*);
 
     // Loads the files, restores the saved language (or English) and installs the translator.
     // Returns false when the English file, the one every fallback rests on, cannot be read.

@@ -1,5 +1,7 @@
 #include "core/services/connectivity_service.h"
 
+#include <QQmlEngine>
+
 #include "core/config/build_settings.h"
 #include "core/logging/log.h"
 
@@ -64,6 +66,12 @@ ConnectivityService::Options ConnectivityService::defaultOptions()
          QString::fromUtf8(settings::kConnectivityProbes).split(u',', Qt::SkipEmptyParts))
         options.endpoints << QUrl(address.trimmed());
     return options;
+}
+
+ConnectivityService* ConnectivityService::create(QQmlEngine*, QJSEngine*)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
 }
 
 ConnectivityService& ConnectivityService::instance()

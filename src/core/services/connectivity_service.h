@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <memory>
 
+class QJSEngine;
 class QNetworkAccessManager;
+class QQmlEngine;
 
 namespace zuvelo {
 
@@ -28,8 +31,11 @@ signals:
 
 // Tells whether the internet is reachable: the platform's network types plus an active probe of
 // a few endpoints. Both flags start true, so the app counts as online until a check says not.
+// QML sees the process-wide instance as the singleton Connectivity.
 class ConnectivityService : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Connectivity)
+    QML_SINGLETON
     Q_PROPERTY(bool isConnected READ isConnected NOTIFY connectionResult)
     Q_PROPERTY(bool hasInternetAccess READ hasInternetAccess NOTIFY connectionResult)
 
@@ -43,6 +49,7 @@ public:
     // The process-wide instance, created on first use with the platform source and the
     // configured endpoints.
     static ConnectivityService& instance();
+    static ConnectivityService* create(QQmlEngine*, QJSEngine*);
     static Options defaultOptions();
 
     ConnectivityService(std::unique_ptr<NetworkTypesSource> source, Options options,

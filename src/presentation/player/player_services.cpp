@@ -1,11 +1,16 @@
 #include "presentation/player/player_services.h"
 
+#include "core/qml/root_instance.h"
+
 namespace zuvelo {
 
-PlayerServices& PlayerServices::current()
+PlayerContext::PlayerContext(PlayerServices services, QObject* parent) : QObject(parent), m_services(services)
+{}
+
+PlayerServices PlayerContext::rootServices()
 {
-    static PlayerServices services;
-    return services;
+    const PlayerContext* context = RootInstance<PlayerContext>::get();
+    return context ? context->services() : PlayerServices{};
 }
 
 }  // namespace zuvelo

@@ -1,33 +1,53 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <chrono>
-#include <functional>
 
 namespace zuvelo {
 
 class ActivityTrackerInterface;
 class ChannelProviderInterface;
+class Navigator;
 class PlayerStateService;
 class WakeLock;
 
-// What a player screen works with. The app fills current() at start-up; a service left empty is
-// skipped (the player still plays). Tests hand their own to the screen state.
+// Whose last-watched record the player keeps.
+class CurrentUser {
+public:
+    virtual ~CurrentUser() = default;
+    virtual QString currentUserId() const = 0;  // empty when nobody is signed in
+};
+
+// What a player screen works with; a service left empty is skipped (the player still plays).
+// Tests hand their own to the screen state.
 struct PlayerServices {
     ChannelProviderInterface* channelProvider = nullptr;
     ActivityTrackerInterface* activityTracker = nullptr;
     PlayerStateService* playerState = nullptr;
-    std::function<QString()> currentUserId;  // whose last-watched record the player keeps
+    const CurrentUser* currentUser = nullptr;
     WakeLock* wakeLock = nullptr;
-    // The router's replace of the top page, for the next and previous episode. Left empty, the
-    // screen asks its page stack directly.
-    std::function<void(const QString& path, const QVariant& extra)> replaceRoute;
+    // Replaces the top page for the next and previous episode. Left empty, the screen asks its
+    // page stack directly.
+    Navigator* navigator = nullptr;
     std::chrono::milliseconds progressInterval{10'000};
     std::chrono::milliseconds countdownTick{1'000};
+};
 
-    static PlayerServices& current();
+// The root's player services, which the player screens that QML creates take.
+class PlayerContext : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PlayerContext(PlayerServices services, QObject* parent = nullptr);
+
+    const PlayerServices& services() const { return m_services; }
+    // The root's services, or none when no root made them (the player then plays alone).
+    static PlayerServices rootServices();
+
+private:
+    PlayerServices m_services;
 };
 
 }  // namespace zuvelo

@@ -6,6 +6,8 @@
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/channel_provider_interface.h"
 #include "presentation/player/wake_lock.h"
+#include "services/navigation/navigator.h"
+#include "services/navigation/routes.h"
 #include "services/player_state_service.h"
 
 #include <QGuiApplication>
@@ -46,7 +48,7 @@ struct UnifiedPlayerScreenState::WatchSave {
 };
 
 UnifiedPlayerScreenState::UnifiedPlayerScreenState(QObject* parent)
-    : UnifiedPlayerScreenState(PlayerServices::current(), {}, parent)
+    : UnifiedPlayerScreenState(PlayerContext::rootServices(), {}, parent)
 {}
 
 UnifiedPlayerScreenState::UnifiedPlayerScreenState(PlayerServices services, PlayerRequest request,
@@ -346,8 +348,9 @@ QCoro::Task<void> UnifiedPlayerScreenState::save(PlayerServices services, WatchS
         if (periodic)
             qCDebug(lcPlayer) << "💾 Watch position updated:" << save.position << "/" << save.duration;
         if (save.channel && services.playerState)
-            services.playerState->savePlayerState(
-                services.currentUserId ? services.currentUserId() : QString(), *save.channel, save.position);
+            services.playerState->savePlayerState(services.currentUser ? services.currentUser->currentUserId()
+                                                                       : QString(),
+                                                  *save.channel, save.position);
     } catch (const std::exception& error) {
         qCWarning(lcPlayer) << (periodic ? "⚠️ Failed to update watch position:"
                                          : "⚠️ Failed to save final watch position:")
@@ -404,10 +407,10 @@ void UnifiedPlayerScreenState::openEpisode(const std::optional<Episode>& episode
         {QStringLiteral("channel"), QVariant()}, {QStringLiteral("episode"), next},
         {QStringLiteral("series"), series},      {QStringLiteral("playbackType"), int(PlaybackType::episode)},
         {QStringLiteral("guestMode"), false},    {QStringLiteral("startPosition"), QVariant()}};
-    if (m_services.replaceRoute)
-        m_services.replaceRoute(QStringLiteral("/player"), extra);
+    if (m_services.navigator)
+        m_services.navigator->replace(Routes::player, extra);
     else
-        emit replaceRequested(QStringLiteral("/player"), extra, properties);
+        emit replaceRequested(QString::fromLatin1(Routes::player), extra, properties);
 }
 
 void UnifiedPlayerScreenState::playNextEpisode()

@@ -265,24 +265,3 @@ TEST_F(ActivityTrackerTest, FailingPreferencesGiveUnstoredFallbacks)
 }
 
 }  // namespace
-
-namespace {
-
-TEST(ActivityTrackerInstance, IsMadeOnceOnFirstUse)
-{
-    EXPECT_THROW(ActivityTrackerService::instance(), std::logic_error);
-    static QNetworkAccessManager network;
-    static RestApiClient api(network, {}, QStringLiteral("http://127.0.0.1:9/api"));
-    int made = 0;
-    ActivityTrackerService::configure([&made] {
-        ++made;
-        return std::make_unique<ActivityTrackerService>(
-            api, network, []() -> PreferencesStore { throw std::runtime_error("no storage in this test"); });
-    });
-    ActivityTrackerService* first = &ActivityTrackerService::instance();
-    EXPECT_EQ(&ActivityTrackerService::instance(), first);
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(first->parent(), QCoreApplication::instance());
-}
-
-}  // namespace

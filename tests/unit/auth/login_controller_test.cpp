@@ -1,5 +1,6 @@
 #include "presentation/screens/auth/login_controller.h"
 
+#include "support/recording_navigator.h"
 #include "support/test_accounts.h"
 
 #include <QSignalSpy>
@@ -31,12 +32,13 @@ TEST(LoginController, ValidatesOnlyWhatItMustAndBothAtOnce)
         {"a@", " ", "", ""},  // any text with "@" will do here; a blank password is a password
     };
     int calls = 0;
+    RecordingNavigator navigator;
     LoginController controller(
         [&](QString, QString) -> QCoro::Task<UserAccount> {
             ++calls;
             co_return testAccount("active", QDateTime::currentDateTimeUtc());
         },
-        [](const QString&, const QVariant&) {});
+        navigator);
     for (const Case& c : cases) {
         controller.validate(QString::fromLatin1(c.email), QString::fromLatin1(c.password));
         EXPECT_EQ(controller.emailError(), QString::fromLatin1(c.emailError)) << c.email;
@@ -81,6 +83,7 @@ TEST(LoginController, FailureTextsAndOneAttemptAtATime)
               QStringLiteral("Login failed: timeout after 30000 ms"));
 
     int calls = 0;
+    RecordingNavigator navigator;
     LoginController controller(
         [&](QString, QString) -> QCoro::Task<UserAccount> {
             ++calls;
@@ -89,20 +92,21 @@ TEST(LoginController, FailureTextsAndOneAttemptAtATime)
             co_await timer;
             throw std::runtime_error("Invalid login credentials");
         },
-        [](const QString&, const QVariant&) { ADD_FAILURE() << "no navigation on failure"; });
+        navigator);
     QSignalSpy failed(&controller, &LoginController::failed);
     controller.submit(QStringLiteral("a@b.c"), QStringLiteral("pw"));
     EXPECT_TRUE(controller.loading());
     controller.submit(QStringLiteral("a@b.c"), QStringLiteral("pw"));  // ignored while loading
     ASSERT_TRUE(failed.wait(1000));
     EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(navigator.calls.isEmpty());  // no navigation on failure
     EXPECT_EQ(failed.first().at(0).toString(), QStringLiteral("Login failed: Invalid email or password"));
     EXPECT_FALSE(controller.loading());
 }
 
 TEST(LoginController, LeavingDuringTheCallChangesNothing)
 {
-    int navigations = 0;
+    RecordingNavigator navigator;
     auto* controller = new LoginController(
         [](QString, QString) -> QCoro::Task<UserAccount> {
             QTimer timer;
@@ -110,13 +114,13 @@ TEST(LoginController, LeavingDuringTheCallChangesNothing)
             co_await timer;
             co_return testAccount("active", QDateTime::currentDateTimeUtc().addDays(-9));
         },
-        [&](const QString&, const QVariant&) { ++navigations; });
+        navigator);
     controller->submit(QStringLiteral("a@b.c"), QStringLiteral("pw"));
     delete controller;
     QEventLoop loop;
     QTimer::singleShot(150ms, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_EQ(navigations, 0);
+    EXPECT_TRUE(navigator.calls.isEmpty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "player_fakes.h"
 #include "presentation/player/unified_player_screen_state.h"
+#include "support/recording_navigator.h"
 
 #include "platform/storage/preferences_store.h"
 #include "services/player_state_service.h"
@@ -71,7 +72,7 @@ protected:
         PlayerServices services{.channelProvider = m_provider.get(),
                                 .activityTracker = &m_tracker,
                                 .playerState = &m_playerState,
-                                .currentUserId = [] { return QStringLiteral("u1"); },
+                                .currentUser = &m_user,
                                 .wakeLock = &m_wakeLock,
                                 .progressInterval = 20ms,
                                 .countdownTick = 5ms};
@@ -97,6 +98,9 @@ protected:
                                      m_provider->localStorage().cipher()};
     FakeActivityTracker m_tracker;
     FakeWakeLock m_wakeLock;
+    struct SignedInUser final : CurrentUser {
+        QString currentUserId() const override { return QStringLiteral("u1"); }
+    } m_user;
 };
 
 TEST_F(UnifiedPlayerScreenTest, StartUpResolvesTheStreamTitleAndWakeLock)
@@ -291,17 +295,17 @@ TEST_F(UnifiedPlayerScreenTest, TheEndOfAnEpisodeCountsDownToTheNextOne)
     EXPECT_EQ(properties.value(QStringLiteral("playbackType")).toInt(), int(PlaybackType::episode));
 
     // With the router's replace at hand, the route's own extra goes there instead.
-    QVariant routed;
+    RecordingNavigator navigator;
     PlayerServices services;
-    services.replaceRoute = [&](const QString& path, const QVariant& extra) {
-        EXPECT_EQ(path, QStringLiteral("/player"));
-        routed = extra;
-    };
+    services.navigator = &navigator;
     UnifiedPlayerScreenState routedScreen(services, episodeOf(episode(1, 1)));
     QSignalSpy notAsked(&routedScreen, &UnifiedPlayerScreenState::replaceRequested);
     routedScreen.playNextEpisode();
     EXPECT_TRUE(notAsked.isEmpty());
-    const QVariantMap extra = routed.toMap();
+    ASSERT_EQ(navigator.calls.size(), 1);
+    EXPECT_EQ(navigator.calls[0].mode, RecordingNavigator::Mode::Replace);
+    EXPECT_EQ(navigator.calls[0].location, QStringLiteral("/player"));
+    const QVariantMap extra = navigator.calls[0].extra.toMap();
     EXPECT_EQ(extra.value(QStringLiteral("type")).value<PlaybackType>(), PlaybackType::episode);
     EXPECT_EQ(static_cast<const Episode*>(extra.value(QStringLiteral("episode")).constData())->id(),
               QStringLiteral("e1-2"));

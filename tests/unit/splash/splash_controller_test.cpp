@@ -1,6 +1,7 @@
 #include "presentation/screens/splash/splash_controller.h"
 
 #include "support/log_capture.h"
+#include "support/recording_navigator.h"
 #include "support/test_accounts.h"
 
 #include <QElapsedTimer>
@@ -100,15 +101,14 @@ Outcome run(FakeEnvironment& env)
 {
     Outcome outcome;
     QElapsedTimer clock;
-    SplashController controller(
-        env,
-        [&](const QString& location, const QVariant& extra) {
-            outcome.location = location;
-            outcome.extra = extra;
-            outcome.elapsedMs = clock.elapsed();
-            ++outcome.navigations;
-        },
-        fast());
+    RecordingNavigator navigator([&](const RecordingNavigator::Call& call) {
+        EXPECT_EQ(call.mode, RecordingNavigator::Mode::Go);  // every destination replaces the stack
+        outcome.location = call.location;
+        outcome.extra = call.extra;
+        outcome.elapsedMs = clock.elapsed();
+        ++outcome.navigations;
+    });
+    SplashController controller(env, navigator, fast());
     clock.start();
     QCoro::waitFor(controller.initializeApp());
     return outcome;
@@ -230,15 +230,14 @@ TEST(SplashController, ActiveWithoutCredentialsGoesHomeAtOnce)
 TEST(SplashController, DestroyedDuringTheWaitNavigatesNowhere)
 {
     FakeEnvironment env;
-    int navigations = 0;
-    auto* controller = new SplashController(
-        env, [&](const QString&, const QVariant&) { ++navigations; }, fast());
+    RecordingNavigator navigator;
+    auto* controller = new SplashController(env, navigator, fast());
     auto task = controller->initializeApp();
     QTimer::singleShot(50ms, controller, [controller] { delete controller; });
     QEventLoop loop;
     QTimer::singleShot(400ms, &loop, &QEventLoop::quit);
     loop.exec();
-    EXPECT_EQ(navigations, 0);
+    EXPECT_TRUE(navigator.calls.isEmpty());
 }
 
 }  // namespace

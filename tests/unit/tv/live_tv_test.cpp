@@ -1,3 +1,4 @@
+#include "core/qml/root_instance.h"
 #include "fake_tv_catalogue.h"
 #include "presentation/screens/tv/country_categories.h"
 #include "presentation/screens/tv/live_channel_grid_model.h"
@@ -5,6 +6,7 @@
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "support/texts_of.h"
+#include "support/recording_navigator.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -139,8 +141,12 @@ TEST(LiveTVSearchTest, MatchesNamesIgnoringCase)
 
 class LiveTVControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { TVServices::configure(&source, {}); }
-    void TearDown() override { TVServices::configure(nullptr, {}); }
+    void SetUp() override
+    {
+        services.setSource(&source);
+        RootInstance<TVServices>::set(&services);  // what the tab's controller reaches
+    }
+    void TearDown() override { RootInstance<TVServices>::set(nullptr); }
 
     void loadAndWait(LiveTVTabController& controller)
     {
@@ -150,6 +156,8 @@ protected:
     }
 
     FakeTVCatalogue source;
+    RecordingNavigator navigator;
+    TVServices services{&navigator, nullptr};
 };
 
 TEST_F(LiveTVControllerTest, EmptyCatalogueStaysEmptyUntilReopened)
@@ -208,11 +216,15 @@ TEST_F(LiveTVControllerTest, OpensThePlayerWithTheChannelRecord)
     source.generate(3);
     LiveTVTabController controller;
     loadAndWait(controller);
-    QSignalSpy spy(&TVServices::instance(), &TVServices::navigationRequested);
+    QSignalSpy spy(&services, &TVServices::navigationRequested);
     controller.openChannel(99);  // limited to the last tile
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].toString(), "/player");
     EXPECT_EQ(spy[0][1].value<Channel>().id(), "ch2");
+    ASSERT_EQ(navigator.calls.size(), 1);  // the player goes on top of the shell
+    EXPECT_EQ(navigator.calls[0].mode, RecordingNavigator::Mode::Push);
+    EXPECT_EQ(navigator.calls[0].location, "/player");
+    EXPECT_EQ(navigator.calls[0].extra.value<Channel>().id(), "ch2");
     controller.setSearchText("none");
     controller.openChannel(0);
     EXPECT_EQ(spy.size(), 1);  // no tiles, nothing opens
@@ -241,27 +253,34 @@ namespace {
 
 TEST(TVServicesTest, SignOutNavigatesOnlyAfterItSucceeded)
 {
+    struct FailingSession final : TVSession {
+        bool fail = true;
+        QCoro::Task<> signOut() override
+        {
+            if (fail)
+                throw std::runtime_error("offline");
+            co_return;
+        }
+        void saveNavigationState(const QString&, int) override {}
+        QCoro::Task<std::optional<QString>> userCountryCode() override { co_return std::nullopt; }
+    };
     FakeTVCatalogue source;
     source.generate(2);
-    bool fail = true;
-    QStringList went;
-    TVServices::configure(&source, {.go = [&](const QString& location, const QVariant&) { went << location; },
-                                    .signOut = [&]() -> QCoro::Task<> {
-                                        if (fail)
-                                            throw std::runtime_error("offline");
-                                        co_return;
-                                    }});
-    QSignalSpy failed(&TVServices::instance(), &TVServices::signOutFailed);
-    TVServices::instance().signOut();
+    FailingSession session;
+    RecordingNavigator navigator;
+    TVServices services(&navigator, &session);
+    services.setSource(&source);
+    QSignalSpy failed(&services, &TVServices::signOutFailed);
+    services.signOut();
     EXPECT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, 1000));
-    EXPECT_TRUE(went.isEmpty());
+    EXPECT_TRUE(navigator.calls.isEmpty());
     EXPECT_EQ(source.clearRequests(), 1);  // the catalogue is cleared first, as before any sign-out
 
-    fail = false;
-    TVServices::instance().signOut();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return went.size() == 1; }, 1000));
-    EXPECT_EQ(went, QStringList{"/login"});
-    TVServices::configure(nullptr, {});
+    session.fail = false;
+    services.signOut();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.calls.size() == 1; }, 1000));
+    EXPECT_EQ(navigator.calls[0].mode, RecordingNavigator::Mode::Go);
+    EXPECT_EQ(navigator.calls[0].location, QStringLiteral("/login"));
 }
 
 }  // namespace

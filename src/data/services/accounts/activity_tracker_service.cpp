@@ -5,7 +5,6 @@
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QPointer>
@@ -25,12 +24,6 @@ const QString kDeviceFingerprint = QStringLiteral("device_fingerprint");
 const QString kFirstInstallDate = QStringLiteral("first_install_date");
 const QString kAnonymousUserId = QStringLiteral("anonymous_user_id");
 constexpr int kEndAttempts = 3;
-
-std::function<std::unique_ptr<ActivityTrackerService>()>& factory()
-{
-    static std::function<std::unique_ptr<ActivityTrackerService>()> f;
-    return f;
-}
 
 qint64 millisNow(const Clock& clock)
 {
@@ -99,24 +92,6 @@ ActivityTrackerService::ActivityTrackerService(RestApiClient& api, QNetworkAcces
 }
 
 ActivityTrackerService::~ActivityTrackerService() = default;
-
-void ActivityTrackerService::configure(std::function<std::unique_ptr<ActivityTrackerService>()> make)
-{
-    factory() = std::move(make);
-}
-
-ActivityTrackerService& ActivityTrackerService::instance()
-{
-    // Owned by the application object, so it goes before the event loop's objects do.
-    static ActivityTrackerService* tracker = [] {
-        if (!factory())
-            throw std::logic_error("ActivityTrackerService::configure() was not called");
-        std::unique_ptr<ActivityTrackerService> made = factory()();
-        made->setParent(QCoreApplication::instance());
-        return made.release();
-    }();
-    return *tracker;
-}
 
 QJsonObject ActivityTrackerService::deviceDescription()
 {

@@ -39,9 +39,9 @@ struct ActivityTrackerSettings {
 // and user (or anonymous viewer) with a heartbeat, and one viewing record per played item. It
 // also ends, at start-up, a session that an earlier run left open.
 //
-// One instance per process (instance()); every operation catches its own failures, logs them and
-// answers false or nothing. Session starts and ends are serialised, so a device never holds two
-// open sessions even when starts overlap. Neither e-mail addresses nor IP addresses are logged.
+// One instance per process, owned by the application root; every operation catches its own failures, logs
+// them and answers false or nothing. Session starts and ends are serialised, so a device never holds two open
+// sessions even when starts overlap. Neither e-mail addresses nor IP addresses are logged.
 class ActivityTrackerService : public QObject {
     Q_OBJECT
 
@@ -54,10 +54,6 @@ public:
                            const Clock& clock = Clock::system(), ActivityTrackerSettings settings = {},
                            QObject* parent = nullptr);
     ~ActivityTrackerService() override;
-
-    // The process-wide tracker, made by the factory on first use; configure() comes first.
-    static void configure(std::function<std::unique_ptr<ActivityTrackerService>()> factory);
-    static ActivityTrackerService& instance();
 
     // True when the REST API opened a session. An open session is ended first.
     QCoro::Task<bool> startSession(QString userId, std::optional<QString> email = std::nullopt,

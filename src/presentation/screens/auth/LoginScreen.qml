@@ -12,9 +12,9 @@ Page {
     objectName: "loginScreen"
     background: Rectangle { color: AppTheme.pageBackground }
 
-    LoginController {
-        id: controller
-        onFailed: (message) => snack.show(message)
+    Connections {
+        target: LoginController
+        function onFailed(message) { snack.show(message) }
     }
 
     header: ToolBar {
@@ -26,7 +26,7 @@ Page {
         }
     }
 
-    function submit() { controller.submit(email.text, password.text) }
+    function submit() { LoginController.submit(email.text, password.text) }
     // The keyboard lands in the e-mail field whenever this page comes to the top.
     StackView.onActivated: email.forceActiveFocus()
 
@@ -61,12 +61,12 @@ Page {
                 focus: true
                 placeholderText: "✉  Email"
                 inputMethodHints: Qt.ImhEmailCharactersOnly
-                hasError: controller.emailError !== ""
+                hasError: LoginController.emailError !== ""
                 onAccepted: page.submit()
             }
             Label {
-                visible: controller.emailError !== ""
-                text: controller.emailError
+                visible: LoginController.emailError !== ""
+                text: LoginController.emailError
                 color: AppTheme.error; font: AppTheme.bodySmall
             }
             AppTextField {
@@ -75,7 +75,7 @@ Page {
                 Layout.fillWidth: true
                 placeholderText: "🔒  Password"
                 echoMode: reveal.checked ? TextInput.Normal : TextInput.Password
-                hasError: controller.passwordError !== ""
+                hasError: LoginController.passwordError !== ""
                 rightPadding: 48
                 onAccepted: page.submit()
                 ToolButton {
@@ -88,8 +88,8 @@ Page {
                 }
             }
             Label {
-                visible: controller.passwordError !== ""
-                text: controller.passwordError
+                visible: LoginController.passwordError !== ""
+                text: LoginController.passwordError
                 color: AppTheme.error; font: AppTheme.bodySmall
             }
             RowLayout {
@@ -106,7 +106,7 @@ Page {
                 objectName: "signInButton"
                 Layout.fillWidth: true
                 text: "Sign In"
-                busy: controller.loading
+                busy: LoginController.loading
                 onClicked: page.submit()
                 Keys.onReturnPressed: page.submit()
             }

@@ -3,37 +3,23 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
+#include "core/qml/root_instance.h"
+#include "services/navigation/routes.h"
 
 #include <QPointer>
 
 namespace zuvelo {
-namespace {
-struct Configuration {
-    LoginController::SignIn signIn;
-    LoginController::Go go;
-};
-Configuration& configuration()
-{
-    static Configuration config;
-    return config;
-}
-}  // namespace
-
-void LoginController::configure(SignIn signIn, Go go)
-{
-    configuration() = {std::move(signIn), std::move(go)};
-}
-
-LoginController::LoginController(SignIn signIn, Go go, const Clock& clock, QObject* parent)
+LoginController::LoginController(SignIn signIn, Navigator& navigator, const Clock& clock, QObject* parent)
     : QObject(parent),
       m_signIn(std::move(signIn)),
-      m_go(std::move(go)),
+      m_navigator(navigator),
       m_clock(&clock)
 {}
 
-LoginController::LoginController(QObject* parent)
-    : LoginController(configuration().signIn, configuration().go, Clock::system(), parent)
-{}
+LoginController* LoginController::create(QQmlEngine*, QJSEngine*)
+{
+    return RootInstance<LoginController>::forQml();
+}
 
 bool LoginController::validate(const QString& email, const QString& password)
 {
@@ -68,13 +54,15 @@ LoginController::Destination LoginController::destinationFor(const UserAccount& 
         const qint64 ageMinutes = (nowMs - account.createdAt().toMSecsSinceEpoch()) / 60'000;  // toward zero
         if (ageMinutes > 5) {
             qCDebug(lcAuth) << "✅ Login successful! Navigating to home...";
-            return {QStringLiteral("/home"), {}, {}};
+            return {QString::fromLatin1(Routes::home), {}, {}};
         }
         qCDebug(lcAuth) << "✅ First time login detected! Showing welcome screen...";
-        return {QStringLiteral("/auth/welcome"), QVariantMap{{QStringLiteral("email"), account.email()}}, {}};
+        return {QString::fromLatin1(Routes::welcomeSuccess),
+                QVariantMap{{QStringLiteral("email"), account.email()}},
+                {}};
     }
     if (account.status() == QLatin1StringView("pending"))
-        return {QStringLiteral("/waiting-activation"), {}, {}};
+        return {QString::fromLatin1(Routes::waitingActivation), {}, {}};
     return {{}, {}, QStringLiteral("Account status: %1. Please contact support.").arg(account.status())};
 }
 
@@ -100,7 +88,7 @@ QCoro::Task<> LoginController::handleLogin(QString email, QString password)
         if (destination.location.isEmpty())
             emit failed(destination.message);
         else
-            m_go(destination.location, destination.extra);
+            m_navigator.go(destination.location, destination.extra);
     } catch (const std::exception& e) {
         failure = errorText(e);
     }

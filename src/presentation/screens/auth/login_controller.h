@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "domain/entities/user_account.h"
+#include "services/navigation/navigator.h"
 
 #include <QObject>
 #include <QVariant>
@@ -11,13 +12,18 @@
 
 #include <functional>
 
+class QJSEngine;
+class QQmlEngine;
+
 namespace zuvelo {
 
 // The sign-in form's logic: validation on submit, the sign-in call, and where the account's
-// state leads. The page binds to its properties and calls submit().
+// state leads. The page binds to its properties and calls submit(); the root owns the one
+// instance the page shows.
 class LoginController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString emailError READ emailError NOTIFY validationChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY validationChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
@@ -25,12 +31,10 @@ class LoginController : public QObject {
 public:
     // Signs in and answers the account row; throws with a text the page shows.
     using SignIn = std::function<QCoro::Task<UserAccount>(QString email, QString password)>;
-    using Go = std::function<void(const QString& location, const QVariant& extra)>;
 
-    LoginController(SignIn signIn, Go go, const Clock& clock = Clock::system(), QObject* parent = nullptr);
-    // The page's controller, over what the app configured at start-up.
-    explicit LoginController(QObject* parent = nullptr);
-    static void configure(SignIn signIn, Go go);
+    LoginController(SignIn signIn, Navigator& navigator, const Clock& clock = Clock::system(),
+                    QObject* parent = nullptr);
+    static LoginController* create(QQmlEngine*, QJSEngine*);
 
     QString emailError() const { return m_emailError; }
     QString passwordError() const { return m_passwordError; }
@@ -59,7 +63,7 @@ private:
     void setLoading(bool loading);
 
     SignIn m_signIn;
-    Go m_go;
+    Navigator& m_navigator;
     const Clock* m_clock;
     QString m_emailError;
     QString m_passwordError;

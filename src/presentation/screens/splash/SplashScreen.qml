@@ -11,11 +11,9 @@ Page {
     objectName: "splashScreen"
     background: Rectangle { color: "#0F1419" }
 
-    SplashController { id: controller }
-
     property real fade: 0
     NumberAnimation on fade { from: 0; to: 1; duration: 600; easing.type: Easing.OutCubic }
-    Component.onCompleted: controller.start()
+    Component.onCompleted: SplashController.start()
 
     LanguageSelector {
         anchors.top: parent.top
@@ -74,7 +72,7 @@ Page {
                 color: "#B0B8C1"
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
-                text: controller.loadingText
+                text: SplashController.loadingText
                 // The new line fades in while sliding up from below its place.
                 onTextChanged: entering.restart()
                 ParallelAnimation {

@@ -1,6 +1,8 @@
 #include "presentation/screens/splash/splash_controller.h"
 
 #include "core/logging/log.h"
+#include "core/qml/root_instance.h"
+#include "services/navigation/routes.h"
 
 #include <QTimer>
 
@@ -8,52 +10,27 @@
 
 namespace zuvelo {
 
-namespace {
-struct Configuration {
-    SplashEnvironment* environment = nullptr;
-    SplashController::Go go;
-    SplashTimings timings;
-};
-Configuration& configuration()
-{
-    static Configuration config;
-    return config;
-}
-}  // namespace
-
-void SplashController::configure(SplashEnvironment* environment, Go go, Timings timings)
-{
-    configuration() = {environment, std::move(go), timings};
-}
-
-SplashController::SplashController(QObject* parent)
+SplashController::SplashController(SplashEnvironment& environment, Navigator& navigator, Timings timings,
+                                   QObject* parent)
     : QObject(parent),
-      m_env(configuration().environment),
-      m_go(configuration().go),
-      m_timings(configuration().timings)
+      m_env(&environment),
+      m_navigator(navigator),
+      m_timings(timings)
 {
     startTextRotation();
+}
+
+SplashController* SplashController::create(QQmlEngine*, QJSEngine*)
+{
+    return RootInstance<SplashController>::forQml();
 }
 
 void SplashController::start()
 {
-    if (!m_env) {
-        qCWarning(lcUi) << "❌ Splash: no start-up environment configured";
-        return;
-    }
     QTimer::singleShot(300, this, [this] {
         qCDebug(lcUi) << "🎬 Splash: Animation started, beginning initialization...";
         initializeApp();
     });
-}
-
-SplashController::SplashController(SplashEnvironment& environment, Go go, Timings timings, QObject* parent)
-    : QObject(parent),
-      m_env(&environment),
-      m_go(std::move(go)),
-      m_timings(timings)
-{
-    startTextRotation();
 }
 
 void SplashController::startTextRotation()
@@ -92,7 +69,7 @@ QCoro::Task<> SplashController::waitFor(std::chrono::milliseconds duration)
 
 void SplashController::go(const QString& location, const QVariant& extra)
 {
-    m_go(location, extra);
+    m_navigator.go(location, extra);
 }
 
 QCoro::Task<> SplashController::ensureMinimumDisplayTime()
@@ -122,11 +99,11 @@ QCoro::Task<> SplashController::goHome()
     if (!self)
         co_return;
     if (!tab) {
-        go(QStringLiteral("/home"));
+        go(Routes::home);
         co_return;
     }
     qCDebug(lcUi) << "📍 Navigating to home with restored tab:" << *tab;
-    go(QStringLiteral("/home"), QVariantMap{{QStringLiteral("initialTabIndex"), *tab}});
+    go(Routes::home, QVariantMap{{QStringLiteral("initialTabIndex"), *tab}});
 }
 
 QCoro::Task<> SplashController::initializeApp()
@@ -134,61 +111,78 @@ QCoro::Task<> SplashController::initializeApp()
     QPointer<SplashController> self(this);
     m_startTime = std::chrono::steady_clock::now();
 
+    co_await cleanupOrphanedSession();
+    if (!self)
+        co_return;
+    const DeviceCheck check = co_await routeDeviceWithoutSession();
+    if (!self || check == DeviceCheck::Navigated || check == DeviceCheck::Gone)
+        co_return;
+    if (check == DeviceCheck::Failed) {
+        co_await ensureMinimumDisplayTime();
+        if (!self)
+            co_return;
+        qCDebug(lcUi) << "🚀 Navigating to welcome (fallback)";
+        go(Routes::welcome);
+        co_return;
+    }
+    co_await routeSignedInUser();
+}
+
+// A session an earlier run left open ends before this run's starts; a failure only is logged.
+QCoro::Task<> SplashController::cleanupOrphanedSession()
+{
     try {
         co_await m_env->cleanupOrphanedSession();
     } catch (const std::exception& e) {
         qCWarning(lcUi).noquote() << "⚠️ Failed to cleanup orphaned session:" << e.what();
     }
-    if (!self)
-        co_return;
+}
 
-    // Phase A: everything a device without a session needs.
-    bool signedIn = false;
+// Phase A: everything a device without a session needs. Without a session it also picks the
+// first page (TV welcome, guest or welcome).
+QCoro::Task<SplashController::DeviceCheck> SplashController::routeDeviceWithoutSession()
+{
+    QPointer<SplashController> self(this);
     try {
         for (int waits = 0; m_env->preferencesLoading() && waits < m_timings.preferencesPolls; ++waits) {
             co_await waitFor(m_timings.preferencesPoll);
             if (!self)
-                co_return;
+                co_return DeviceCheck::Gone;
         }
         m_env->checkVersionInBackground();
         m_qrLogin = m_env->requiresQRLogin();
-        signedIn = m_env->hasSession();
-        if (!signedIn) {
-            qCDebug(lcUi).noquote() << "📺 Platform Detection (no user): requiresQRLogin=" +
-                                           QString::fromLatin1(m_qrLogin ? "true" : "false") +
-                                           QStringLiteral(", isDesktop=") +
-                                           QString::fromLatin1(m_env->isDesktopPlatform() ? "true" : "false");
-            co_await ensureMinimumDisplayTime();
-            if (!self)
-                co_return;
-            if (m_qrLogin) {
-                qCDebug(lcUi) << "🚀 Navigating to TV welcome (QR login)";
-                go(QStringLiteral("/tv-welcome"));
-            } else if (m_env->hasSeenWelcome()) {
-                qCDebug(lcUi) << "🚀 Navigating to guest mode";
-                go(QStringLiteral("/guest"));
-            } else {
-                qCDebug(lcUi) << "🚀 Navigating to welcome screen";
-                go(QStringLiteral("/welcome"));
-            }
-            co_return;
+        if (m_env->hasSession())
+            co_return DeviceCheck::SignedIn;
+        qCDebug(lcUi).noquote() << "📺 Platform Detection (no user): requiresQRLogin=" +
+                                       QString::fromLatin1(m_qrLogin ? "true" : "false") +
+                                       QStringLiteral(", isDesktop=") +
+                                       QString::fromLatin1(m_env->isDesktopPlatform() ? "true" : "false");
+        co_await ensureMinimumDisplayTime();
+        if (!self)
+            co_return DeviceCheck::Gone;
+        if (m_qrLogin) {
+            qCDebug(lcUi) << "🚀 Navigating to TV welcome (QR login)";
+            go(Routes::tvWelcome);
+        } else if (m_env->hasSeenWelcome()) {
+            qCDebug(lcUi) << "🚀 Navigating to guest mode";
+            go(Routes::guest);
+        } else {
+            qCDebug(lcUi) << "🚀 Navigating to welcome screen";
+            go(Routes::welcome);
         }
+        co_return DeviceCheck::Navigated;
     } catch (const std::exception& e) {
         qCWarning(lcUi).noquote() << "❌ Error in splash initialization:" << e.what();
     }
-    if (!self)
-        co_return;
-    if (!signedIn) {  // phase A failed
-        co_await ensureMinimumDisplayTime();
-        if (!self)
-            co_return;
-        qCDebug(lcUi) << "🚀 Navigating to welcome (fallback)";
-        go(QStringLiteral("/welcome"));
-        co_return;
-    }
+    co_return DeviceCheck::Failed;
+}
 
-    // Phase B: a device with a session.
-    const QString signedOutDestination = m_qrLogin ? QStringLiteral("/tv-welcome") : QStringLiteral("/guest");
+// Phase B: a device with a session. The account row decides; a failure leads where a signed-out
+// device goes.
+QCoro::Task<> SplashController::routeSignedInUser()
+{
+    QPointer<SplashController> self(this);
+    const QString signedOutDestination = QString::fromLatin1(m_qrLogin ? Routes::tvWelcome : Routes::guest);
     try {
         const std::optional<UserAccount> account = co_await m_env->getCurrentUserAccount();
         if (!self)
@@ -197,75 +191,18 @@ QCoro::Task<> SplashController::initializeApp()
             qCWarning(lcUi) << "⚠️ User logged in but account not found in database - keeping session";
             co_await ensureMinimumDisplayTime();
             if (self)
-                go(QStringLiteral("/home"));
+                go(Routes::home);
             co_return;
         }
         if (account->isPending()) {
             co_await ensureMinimumDisplayTime();
             if (self)
-                go(QStringLiteral("/waiting-activation"));
+                go(Routes::waitingActivation);
             co_return;
         }
         if (account->isActive()) {
-            if (m_env->wasRecentlyWatching()) {
-                if (const auto last = m_env->lastPlayback()) {
-                    qCDebug(lcUi).noquote() << QStringLiteral("🎬 Restoring player state: %1 at %2m")
-                                                   .arg(last->channel.name())
-                                                   .arg(last->positionSeconds / 60);
-                    const auto type = last->channel.contentType();
-                    const QVariant kind = !type || *type == ContentType::live
-                                              ? QVariant(QStringLiteral("live"))
-                                          : *type == ContentType::vod ? QVariant(QStringLiteral("movie"))
-                                                                      : QVariant(QStringLiteral("episode"));
-                    co_await ensureMinimumDisplayTime();
-                    if (self)
-                        go(QStringLiteral("/player"),
-                           QVariantMap{{QStringLiteral("channel"), QVariant::fromValue(last->channel)},
-                                       {QStringLiteral("type"), kind},
-                                       {QStringLiteral("startPosition"), last->positionSeconds}});
-                    co_return;
-                }
-            }
-            if (!account->credentials()) {
-                qCDebug(lcUi) << "✅ Active user without credentials - navigating to home with guest content";
-                co_await goHome();
-                co_return;
-            }
-            qCDebug(lcUi).noquote() << "👤 Splash: loading content for account" << account->id();
-            const bool hit =
-                co_await m_env->loadFromCacheOnly(account->credentials()->m3uUrl(), account->id());
-            if (!self)
-                co_return;
-            qCDebug(lcUi) << "🔄 Splash: Cache result =" << hit;
-            if (hit) {
-                qCDebug(lcUi) << "⚡ Splash: CACHE HIT - navigating with cached content";
-                co_await goHome();
-                if (self)
-                    m_env->refreshPlaylistLater();
-                co_return;
-            }
-            qCDebug(lcUi) << "📭 Splash: CACHE MISS - downloading fresh content via Xtream API";
-            co_await m_env->smartLoadUserContent();
-            if (!self)
-                co_return;
-            for (int j = 0;
-                 m_env->loadedItemCount() == 0 && !m_env->loadError() && j < m_timings.contentPolls; ++j) {
-                if (j % 25 == 0)
-                    qCDebug(lcUi).noquote()
-                        << QStringLiteral("⏳ Splash: Waiting for initial content... (%1ms)").arg(j * 200);
-                co_await waitFor(m_timings.contentPoll);
-                if (!self)
-                    co_return;
-            }
-            if (m_env->loadedItemCount() > 0)
-                qCDebug(lcUi).noquote()
-                    << QStringLiteral("✅ Splash: Content ready (%1 items), navigating to home")
-                           .arg(m_env->loadedItemCount());
-            else if (!m_env->loadError())
-                qCWarning(lcUi) << "⚠️ Splash: Content wait timed out after 30s, navigating anyway";
-            else
-                qCWarning(lcUi) << "⚠️ Splash: Content loading had error, navigating anyway";
-            co_await goHome();
+            const UserAccount active = *account;
+            co_await routeActiveAccount(active);
             co_return;
         }
         qCWarning(lcUi) << "⚠️ User is suspended/expired - signing out";
@@ -282,6 +219,87 @@ QCoro::Task<> SplashController::initializeApp()
     co_await ensureMinimumDisplayTime();
     if (self)
         go(signedOutDestination);
+}
+
+// An active account: back into the interrupted playback, else home once its content is there.
+QCoro::Task<> SplashController::routeActiveAccount(UserAccount account)
+{
+    if (m_env->wasRecentlyWatching()) {
+        if (const auto last = m_env->lastPlayback()) {
+            const SplashEnvironment::LastPlayback playback = *last;
+            co_await resumePlayback(playback);
+            co_return;
+        }
+    }
+    if (!account.credentials()) {
+        qCDebug(lcUi) << "✅ Active user without credentials - navigating to home with guest content";
+        co_await goHome();
+        co_return;
+    }
+    co_await loadContentThenGoHome(account);
+}
+
+QCoro::Task<> SplashController::resumePlayback(SplashEnvironment::LastPlayback last)
+{
+    QPointer<SplashController> self(this);
+    qCDebug(lcUi).noquote() << QStringLiteral("🎬 Restoring player state: %1 at %2m")
+                                   .arg(last.channel.name())
+                                   .arg(last.positionSeconds / 60);
+    const auto type = last.channel.contentType();
+    const QVariant kind = !type || *type == ContentType::live ? QVariant(QStringLiteral("live"))
+                          : *type == ContentType::vod         ? QVariant(QStringLiteral("movie"))
+                                                              : QVariant(QStringLiteral("episode"));
+    co_await ensureMinimumDisplayTime();
+    if (self)
+        go(Routes::player, QVariantMap{{QStringLiteral("channel"), QVariant::fromValue(last.channel)},
+                                       {QStringLiteral("type"), kind},
+                                       {QStringLiteral("startPosition"), last.positionSeconds}});
+}
+
+// The cached catalogue goes home at once and refreshes behind it; a cache miss starts the
+// download and goes home when the first items arrive, the load fails or the wait runs out.
+QCoro::Task<> SplashController::loadContentThenGoHome(UserAccount account)
+{
+    QPointer<SplashController> self(this);
+    qCDebug(lcUi).noquote() << "👤 Splash: loading content for account" << account.id();
+    const bool hit = co_await m_env->loadFromCacheOnly(account.credentials()->m3uUrl(), account.id());
+    if (!self)
+        co_return;
+    qCDebug(lcUi) << "🔄 Splash: Cache result =" << hit;
+    if (hit) {
+        qCDebug(lcUi) << "⚡ Splash: CACHE HIT - navigating with cached content";
+        co_await goHome();
+        if (self)
+            m_env->refreshPlaylistLater();
+        co_return;
+    }
+    qCDebug(lcUi) << "📭 Splash: CACHE MISS - downloading fresh content via Xtream API";
+    co_await m_env->smartLoadUserContent();
+    if (!self)
+        co_return;
+    co_await waitForFirstContent();
+    if (self)
+        co_await goHome();
+}
+
+QCoro::Task<> SplashController::waitForFirstContent()
+{
+    QPointer<SplashController> self(this);
+    for (int j = 0; m_env->loadedItemCount() == 0 && !m_env->loadError() && j < m_timings.contentPolls; ++j) {
+        if (j % 25 == 0)
+            qCDebug(lcUi).noquote()
+                << QStringLiteral("⏳ Splash: Waiting for initial content... (%1ms)").arg(j * 200);
+        co_await waitFor(m_timings.contentPoll);
+        if (!self)
+            co_return;
+    }
+    if (m_env->loadedItemCount() > 0)
+        qCDebug(lcUi).noquote() << QStringLiteral("✅ Splash: Content ready (%1 items), navigating to home")
+                                       .arg(m_env->loadedItemCount());
+    else if (!m_env->loadError())
+        qCWarning(lcUi) << "⚠️ Splash: Content wait timed out after 30s, navigating anyway";
+    else
+        qCWarning(lcUi) << "⚠️ Splash: Content loading had error, navigating anyway";
 }
 
 }  // namespace zuvelo

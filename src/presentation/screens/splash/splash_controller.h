@@ -2,6 +2,7 @@
 
 #include "domain/entities/channel.h"
 #include "domain/entities/user_account.h"
+#include "services/navigation/navigator.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,9 @@
 
 #include <chrono>
 #include <optional>
+
+class QJSEngine;
+class QQmlEngine;
 
 namespace zuvelo {
 
@@ -58,23 +62,21 @@ struct SplashTimings {
 
 // Decides where the app really starts: welcome, guest, activation, a resumed player or the home
 // after the user's catalogue is loaded from the cache or its download has begun. Every
-// destination replaces the page stack, never before the minimum display time.
+// destination replaces the page stack, never before the minimum display time. The root owns the
+// one instance the splash page shows.
 class SplashController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(int textIndex READ textIndex NOTIFY textIndexChanged)
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY textIndexChanged)
 
 public:
     using Timings = SplashTimings;
 
-    // go(location, extra) replaces the page stack.
-    using Go = std::function<void(const QString& location, const QVariant& extra)>;
-
-    SplashController(SplashEnvironment& environment, Go go, Timings timings = {}, QObject* parent = nullptr);
-    // The page's controller, over what the app configured at start-up.
-    explicit SplashController(QObject* parent = nullptr);
-    static void configure(SplashEnvironment* environment, Go go, Timings timings = {});
+    SplashController(SplashEnvironment& environment, Navigator& navigator, Timings timings = {},
+                     QObject* parent = nullptr);
+    static SplashController* create(QQmlEngine*, QJSEngine*);
 
     // Starts the decision shortly after the page's first frame, so the fade-in is not held up.
     Q_INVOKABLE void start();
@@ -90,14 +92,24 @@ signals:
     void textIndexChanged();
 
 private:
+    // How the checks that need no session ended.
+    enum class DeviceCheck { Navigated, SignedIn, Failed, Gone };
+
     void startTextRotation();
+    QCoro::Task<> cleanupOrphanedSession();
+    QCoro::Task<DeviceCheck> routeDeviceWithoutSession();
+    QCoro::Task<> routeSignedInUser();
+    QCoro::Task<> routeActiveAccount(UserAccount account);
+    QCoro::Task<> resumePlayback(SplashEnvironment::LastPlayback last);
+    QCoro::Task<> loadContentThenGoHome(UserAccount account);
+    QCoro::Task<> waitForFirstContent();
     QCoro::Task<> ensureMinimumDisplayTime();
     QCoro::Task<> goHome();
     QCoro::Task<> waitFor(std::chrono::milliseconds duration);
     void go(const QString& location, const QVariant& extra = {});
 
     SplashEnvironment* m_env;
-    Go m_go;
+    Navigator& m_navigator;
     Timings m_timings;
     int m_textIndex = 0;
     bool m_qrLogin = false;

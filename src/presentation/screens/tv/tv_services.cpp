@@ -3,28 +3,30 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
+#include "core/qml/root_instance.h"
 #include "core/utils/tv_focus_helper.h"
+#include "services/navigation/routes.h"
 
 #include <QQmlEngine>
 
 namespace zuvelo {
 
+TVServices::TVServices(Navigator* navigator, TVSession* session, QObject* parent)
+    : QObject(parent),
+      m_navigator(navigator),
+      m_session(session)
+{}
+
 TVServices& TVServices::instance()
 {
-    static TVServices* services = new TVServices;  // lives as long as the process
+    TVServices* services = RootInstance<TVServices>::get();
+    Q_ASSERT_X(services, "TVServices", "the root creates it before the first TV screen");
     return *services;
 }
 
 TVServices* TVServices::create(QQmlEngine*, QJSEngine*)
 {
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
-void TVServices::configure(TVCatalogueSource* source, Hooks hooks)
-{
-    instance().m_hooks = std::move(hooks);
-    instance().setSource(source);
+    return RootInstance<TVServices>::forQml();
 }
 
 void TVServices::setSource(TVCatalogueSource* source)
@@ -42,16 +44,16 @@ void TVServices::openPlayer(const QVariant& channel)
         return;
     }
     qCDebug(lcUi).noquote() << "▶️ TV: opening the player for" << channel.value<Channel>().name();
-    emit navigationRequested(QStringLiteral("/player"), channel, false);
-    if (m_hooks.push)
-        m_hooks.push(QStringLiteral("/player"), channel);
+    emit navigationRequested(QString::fromLatin1(Routes::player), channel, false);
+    if (m_navigator)
+        m_navigator->push(Routes::player, channel);
 }
 
 void TVServices::saveNavigationState(const QString& route, int tabIndex)
 {
     emit navigationStateSaved(route, tabIndex);
-    if (m_hooks.saveNavigationState)
-        m_hooks.saveNavigationState(route, tabIndex);
+    if (m_session)
+        m_session->saveNavigationState(route, tabIndex);
 }
 
 void TVServices::signOut()
@@ -64,17 +66,17 @@ QCoro::Task<> TVServices::runSignOut()
     if (m_source)
         m_source->clearChannels();
     try {
-        if (m_hooks.signOut)
-            co_await m_hooks.signOut();
+        if (m_session)
+            co_await m_session->signOut();
     } catch (const std::exception& e) {
         const QString message = redact(errorText(e));
         qCWarning(lcAuth).noquote() << "❌ TV: sign-out failed:" << message;
         emit signOutFailed(message);
         co_return;
     }
-    emit navigationRequested(QStringLiteral("/login"), {}, true);
-    if (m_hooks.go)
-        m_hooks.go(QStringLiteral("/login"), {});
+    emit navigationRequested(QString::fromLatin1(Routes::login), {}, true);
+    if (m_navigator)
+        m_navigator->go(Routes::login);
 }
 
 void TVServices::showQuickAccess()
@@ -91,9 +93,9 @@ bool TVServices::shouldUseTVLayout(qreal width, qreal height) const
 QCoro::Task<std::optional<QString>> TVServices::userCountryCode()
 {
     std::optional<QString> code;
-    if (m_hooks.userCountryCode) {
+    if (m_session) {
         try {
-            code = co_await m_hooks.userCountryCode();
+            code = co_await m_session->userCountryCode();
         } catch (const std::exception& e) {
             qCWarning(lcUi).noquote() << "⚠️ TV: country lookup failed:" << redact(errorText(e));
             code.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/screens/tv/tv_catalogue_source.h"
+#include "services/navigation/navigator.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <optional>
 
 class QJSEngine;
@@ -17,9 +17,19 @@ class QQmlEngine;
 
 namespace zuvelo {
 
-// What the TV screens need of the rest of the app, wired once at start-up: the catalogue, the
-// router, the sign-out, the navigation-state store and the user's country. Every navigation is
-// also announced by navigationRequested, so tests can watch it without a router.
+// What the TV shell asks of the signed-in account and its stores.
+class TVSession {
+public:
+    virtual ~TVSession() = default;
+    virtual QCoro::Task<> signOut() = 0;  // the hosted backend's sign-out; may throw
+    virtual void saveNavigationState(const QString& route, int tabIndex) = 0;
+    virtual QCoro::Task<std::optional<QString>> userCountryCode() = 0;  // two letters or none
+};
+
+// What the TV screens need of the rest of the app: the catalogue, the navigator and the session.
+// The root owns the one instance QML sees. Every navigation is also announced by
+// navigationRequested, so tests can watch it without a router; without a navigator or a session
+// (test harnesses) the navigation is only announced and nothing is signed out or stored.
 class TVServices : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -27,22 +37,14 @@ class TVServices : public QObject {
     Q_PROPERTY(zuvelo::TVCatalogueSource* source READ source WRITE setSource NOTIFY sourceChanged)
 
 public:
-    struct Hooks {
-        std::function<void(const QString& location, const QVariant& extra)> push;
-        std::function<void(const QString& location, const QVariant& extra)> go;
-        std::function<QCoro::Task<>()> signOut;  // the hosted backend's sign-out; may throw
-        std::function<void(const QString& route, int tabIndex)> saveNavigationState;
-        std::function<QCoro::Task<std::optional<QString>>()> userCountryCode;  // two letters or none
-    };
+    TVServices(Navigator* navigator, TVSession* session, QObject* parent = nullptr);
 
+    // The root's instance, for QML and for the objects QML creates.
     static TVServices& instance();
     static TVServices* create(QQmlEngine*, QJSEngine*);
-    // Called once by the app before the first TV screen shows.
-    static void configure(TVCatalogueSource* source, Hooks hooks);
 
     TVCatalogueSource* source() const { return m_source; }
     void setSource(TVCatalogueSource* source);
-    const Hooks& hooks() const { return m_hooks; }
 
     // Pushes the player route with the channel record as its extra.
     Q_INVOKABLE void openPlayer(const QVariant& channel);
@@ -64,11 +66,11 @@ signals:
     void signOutFailed(const QString& message);
 
 private:
-    TVServices() = default;
     QCoro::Task<> runSignOut();
 
+    Navigator* m_navigator;
+    TVSession* m_session;
     QPointer<TVCatalogueSource> m_source;
-    Hooks m_hooks;
 };
 
 }  // namespace zuvelo

@@ -81,7 +81,7 @@ private:
     void openTab(int count)
     {
         m_catalogue.generate(count, {QStringLiteral("KE"), QStringLiteral("US")});
-        TVServices::configure(&m_catalogue, {});
+        TVServices::instance().setSource(&m_catalogue);
         m_view = std::make_unique<QQuickView>();
         m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -1,5 +1,24 @@
 #include "fake_tv_catalogue.h"
 
+#include "core/qml/root_instance.h"
+#include "presentation/screens/tv/tv_services.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// The TV screens reach their services through the root's instance. A harness has no root: it
+// gets one without a navigator or a session, so navigations are only announced.
+void provideTVServices()
+{
+    using namespace zuvelo;
+    RootInstance<TVServices>::set(new TVServices(nullptr, nullptr, QCoreApplication::instance()));
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(provideTVServices)
+
 namespace zuvelo {
 
 void FakeTVCatalogue::loadLastPlaylist()

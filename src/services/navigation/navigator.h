@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace zuvelo {
+
+// How screens and their controllers move between pages, by path (see Routes). The router
+// implements it; tests record the calls.
+class Navigator {
+public:
+    virtual ~Navigator() = default;
+    virtual void go(const QString& location, const QVariant& extra = {}) = 0;       // replaces the stack
+    virtual void push(const QString& location, const QVariant& extra = {}) = 0;     // on top
+    virtual void replace(const QString& location, const QVariant& extra = {}) = 0;  // the top page only
+};
+
+}  // namespace zuvelo
