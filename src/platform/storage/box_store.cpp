@@ -1,5 +1,6 @@
 #include "platform/storage/box_store.h"
 
+#include "platform/storage/owner_only.h"
 #include "platform/storage/sqlite_connection.h"
 #include "platform/storage/storage_error.h"
 
@@ -12,7 +13,7 @@ BoxStore::BoxStore(const QString& directory)
 {
     const QString folder =
         directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : directory;
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (!makeOwnerOnlyFolder(folder))
         throw StorageError(QStringLiteral("Could not create the data folder"));
     m_connection = std::make_shared<SqliteConnection>(QDir(folder).filePath(QString::fromLatin1(kFileName)));
     PreferencesStore::createTable(*m_connection);
@@ -55,4 +56,4 @@ void BoxStore::transaction(const std::function<void()>& body)
     m_connection->transaction(body);
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo

@@ -1,6 +1,7 @@
 #include "platform/storage/file_secret_store.h"
 
 #include "core/logging/log.h"
+#include "platform/storage/owner_only.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-} // namespace
+}  // namespace
 
 FileSecretStore::FileSecretStore(QString directory) : m_directory(std::move(directory)) {}
 
@@ -24,6 +25,9 @@ QString FileSecretStore::filePath() const
 
 QJsonObject FileSecretStore::load() const
 {
+    // A file left readable by others (an older version, a copied profile) is closed to them first.
+    if (!restrictToOwner(filePath()))
+        qCWarning(lcStorage) << "⚠️ Could not restrict the secret file to this user";
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -37,7 +41,7 @@ QJsonObject FileSecretStore::load() const
 
 bool FileSecretStore::save(const QJsonObject& secrets)
 {
-    if (!QDir().mkpath(m_directory))
+    if (!makeOwnerOnlyFolder(m_directory))
         return false;
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly))
@@ -90,4 +94,4 @@ QCoro::Task<bool> FileSecretStore::remove(QString key)
     co_return removeNow(key);
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo

@@ -4,6 +4,7 @@ list(APPEND ZUVELO_PLATFORM_SOURCES
   storage/box_store.cpp
   storage/file_secret_store.cpp
   storage/keychain_secret_store.cpp
+  storage/owner_only.cpp
   storage/preferences_store.cpp
   storage/secret_store.cpp
   storage/sqlite_connection.cpp

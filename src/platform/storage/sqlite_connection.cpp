@@ -1,5 +1,6 @@
 #include "platform/storage/sqlite_connection.h"
 
+#include "platform/storage/owner_only.h"
 #include "platform/storage/storage_error.h"
 
 #include <QThread>
@@ -13,10 +14,17 @@ namespace {
 // How long a statement waits for another connection's write to finish before giving up.
 constexpr int kBusyTimeoutMs = 5000;
 
-} // namespace
+}  // namespace
 
 SqliteConnection::SqliteConnection(const QString& path) : m_path(path), m_owner(QThread::currentThread())
 {
+    // SQLite gives its -wal and -shm files the main file's mode, so that mode is set first; files
+    // left wider by an older version are tightened here.
+    bool restricted = createOwnerOnlyFile(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        restricted = restrictToOwner(path + QLatin1StringView(suffix)) && restricted;
+    if (!restricted)
+        throw StorageError(QStringLiteral("Could not restrict the database files to this user"));
     // NOMUTEX: each connection stays on one thread, so SQLite's own per-call locking is wasted.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
@@ -210,4 +218,4 @@ double SqliteStatement::real(int column) const
     return sqlite3_column_double(m_stmt, column);
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo
