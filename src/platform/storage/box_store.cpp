@@ -5,18 +5,61 @@
 #include "platform/storage/storage_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace zuvelo {
 
+namespace {
+
+QString folderFor(const QString& directory)
+{
+    return directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : directory;
+}
+
+const char* const kLogSuffixes[] = {"-wal", "-shm"};
+
+}  // namespace
+
 BoxStore::BoxStore(const QString& directory)
 {
-    const QString folder =
-        directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : directory;
+    const QString folder = folderFor(directory);
     if (!makeOwnerOnlyFolder(folder))
         throw StorageError(QStringLiteral("Could not create the data folder"));
     m_connection = std::make_shared<SqliteConnection>(QDir(folder).filePath(QString::fromLatin1(kFileName)));
     PreferencesStore::createTable(*m_connection);
+}
+
+QString BoxStore::databasePathIn(const QString& directory)
+{
+    return QDir(folderFor(directory)).filePath(QString::fromLatin1(kFileName));
+}
+
+QString BoxStore::setAsideDamaged(const QString& directory)
+{
+    const QString path = databasePathIn(directory);
+    if (!QFile::exists(path))
+        return {};
+    const QString dated = damagedCopyName(path);
+    QString kept = dated;
+    // Two damaged starts within one second keep both copies.
+    for (int n = 2; QFile::exists(kept); ++n)
+        kept = dated + u'-' + QString::number(n);
+    if (!QFile::rename(path, kept))
+        throw StorageError(QStringLiteral("Could not move the damaged database aside"));
+    // The logs go with it: left in place, a fresh database would be read through them.
+    for (const char* suffix : kLogSuffixes) {
+        const QString log = path + QLatin1StringView(suffix);
+        if (QFile::exists(log) && !QFile::rename(log, kept + QLatin1StringView(suffix)))
+            throw StorageError(QStringLiteral("Could not move the damaged database's log aside"));
+    }
+    return kept;
+}
+
+void BoxStore::checkIntegrity()
+{
+    m_connection->checkIntegrity();
 }
 
 QString BoxStore::databasePath() const

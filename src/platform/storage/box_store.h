@@ -43,8 +43,21 @@ public:
 
     static bool isValidBoxName(const QString& name);
 
+    // Checks the whole file once (see SqliteConnection::checkIntegrity); throws
+    // DatabaseDamagedError when it is broken, StorageError when it cannot be read just now.
+    void checkIntegrity();
+
+    // The database file in directory (the application's data folder when empty).
+    static QString databasePathIn(const QString& directory);
+
+    // Renames a damaged database, with its -wal and -shm files, to "<name>.damaged-YYYYMMDD-HHMMSS"
+    // beside it, so a fresh one can start while the old one stays for inspection. Returns the new
+    // path of the database file, empty when there was none; throws StorageError when it cannot be
+    // moved. No connection to it may be open.
+    static QString setAsideDamaged(const QString& directory);
+
 private:
     std::shared_ptr<SqliteConnection> m_connection;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo

@@ -14,6 +14,16 @@ namespace {
 // How long a statement waits for another connection's write to finish before giving up.
 constexpr int kBusyTimeoutMs = 5000;
 
+// Only NOTADB and CORRUPT say the file itself is broken; everything else (busy, locked, full, I/O)
+// is about the moment, and the file must be left as it is.
+[[noreturn]] void throwFor(int code, const QString& message)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw DatabaseDamagedError(message);
+    throw StorageError(message);
+}
+
 }  // namespace
 
 SqliteConnection::SqliteConnection(const QString& path) : m_path(path), m_owner(QThread::currentThread())
@@ -33,7 +43,7 @@ SqliteConnection::SqliteConnection(const QString& path) : m_path(path), m_owner(
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw StorageError(QStringLiteral("Could not open the database: ") + cause);
+        throwFor(rc, QStringLiteral("Could not open the database: ") + cause);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
@@ -70,7 +80,7 @@ void SqliteConnection::exec(const char* sql)
     if (rc != SQLITE_OK) {
         const QString cause = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
         sqlite3_free(error);
-        throw StorageError(QStringLiteral("Database statement failed: ") + cause);
+        throwFor(rc, QStringLiteral("Database statement failed: ") + cause);
     }
 }
 
@@ -132,7 +142,14 @@ void SqliteConnection::fail(int code, const char* step) const
 {
     const QString cause = m_db && sqlite3_errcode(m_db) == code ? QString::fromUtf8(sqlite3_errmsg(m_db))
                                                                 : QString::fromUtf8(sqlite3_errstr(code));
-    throw StorageError(QStringLiteral("Database error while %1: %2").arg(QLatin1String(step), cause));
+    throwFor(code, QStringLiteral("Database error while %1: %2").arg(QLatin1String(step), cause));
+}
+
+void SqliteConnection::checkIntegrity()
+{
+    auto check = statement("PRAGMA quick_check");
+    if (!check.next() || check.text(0) != QLatin1String("ok"))
+        throw DatabaseDamagedError(QStringLiteral("The database failed its integrity check"));
 }
 
 SqliteStatement::~SqliteStatement()

@@ -41,8 +41,13 @@ public:
     // Throws unless called on the thread that opened the connection.
     void checkThread() const;
 
-    // Throws StorageError for a non-OK SQLite result code, naming the step.
+    // Throws StorageError for a non-OK SQLite result code, naming the step; DatabaseDamagedError
+    // when the code says the file is not a database or is corrupt.
     [[noreturn]] void fail(int code, const char* step) const;
+
+    // Walks the whole file's structure (PRAGMA quick_check); throws DatabaseDamagedError when it is
+    // broken. Reads every page, so it is for the once-per-start open, not for every connection.
+    void checkIntegrity();
 
     sqlite3* handle() const { return m_db; }
 
@@ -90,4 +95,4 @@ private:
     bool m_oneOff;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo

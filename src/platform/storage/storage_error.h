@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <stdexcept>
@@ -26,4 +27,25 @@ public:
     using StorageError::StorageError;
 };
 
-} // namespace zuvelo
+// The database file is not a database or its structure is broken (SQLite's NOTADB and CORRUPT, or a
+// failed integrity check). Only this means the file itself is damaged: busy, locked, full or I/O
+// errors are plain StorageErrors and say nothing about the file.
+class DatabaseDamagedError : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
+// The name a damaged file or secret is kept under beside a fresh one: "<name>.damaged-YYYYMMDD-HHMMSS".
+inline QString damagedCopyName(const QString& name)
+{
+    return name + QStringLiteral(".damaged-") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// The stored local encryption key cannot be a key (it has the wrong length).
+class MalformedKeyError : public StorageError {
+public:
+    using StorageError::StorageError;
+};
+
+}  // namespace zuvelo

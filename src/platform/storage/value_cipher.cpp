@@ -1,5 +1,6 @@
 #include "platform/storage/value_cipher.h"
 
+#include "core/logging/log.h"
 #include "platform/storage/secret_store.h"
 #include "platform/storage/storage_error.h"
 
@@ -18,14 +19,27 @@ void ensureSodium()
         throw StorageError(QStringLiteral("The encryption library could not be initialised"));
 }
 
-} // namespace
+// A new random key, stored under name.
+QCoro::Task<std::shared_ptr<const ValueCipher>> createKey(SecretStore& store, QString name)
+{
+    ensureSodium();
+    QByteArray key(ValueCipher::kKeyBytes, Qt::Uninitialized);
+    randombytes_buf(key.data(), size_t(key.size()));
+    if (!co_await store.write(name, key))
+        throw StorageError(QStringLiteral("The local encryption key could not be stored"));
+    auto cipher = std::make_shared<const ValueCipher>(key);
+    sodium_memzero(key.data(), size_t(key.size()));
+    co_return cipher;
+}
+
+}  // namespace
 
 ValueCipher::ValueCipher(const QByteArray& key)
 {
     static_assert(kKeyBytes == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
     ensureSodium();
     if (key.size() != kKeyBytes)
-        throw StorageError(QStringLiteral("The local encryption key has the wrong length"));
+        throw MalformedKeyError(QStringLiteral("The local encryption key has the wrong length"));
     m_key = key;
     m_key.detach();
 }
@@ -40,15 +54,19 @@ QCoro::Task<std::shared_ptr<const ValueCipher>> ValueCipher::fromSecretStore(Sec
     const QString name = kKeyName.toString();
     if (const auto stored = co_await store.read(name))
         co_return std::make_shared<const ValueCipher>(*stored);
+    co_return co_await createKey(store, name);
+}
 
-    ensureSodium();
-    QByteArray key(kKeyBytes, Qt::Uninitialized);
-    randombytes_buf(key.data(), size_t(key.size()));
-    if (!co_await store.write(name, key))
-        throw StorageError(QStringLiteral("The local encryption key could not be stored"));
-    auto cipher = std::make_shared<const ValueCipher>(key);
-    sodium_memzero(key.data(), size_t(key.size()));
-    co_return cipher;
+QCoro::Task<std::shared_ptr<const ValueCipher>> ValueCipher::replaceMalformedKey(SecretStore& store)
+{
+    const QString name = kKeyName.toString();
+    // Kept, not dropped: a key that only gained bytes may still open the set-aside values.
+    if (const auto old = co_await store.read(name)) {
+        const QString kept = damagedCopyName(name);
+        if (!co_await store.write(kept, *old))
+            qCWarning(lcStorage) << "⚠️ Could not keep the malformed local encryption key";
+    }
+    co_return co_await createKey(store, name);
 }
 
 QString ValueCipher::encrypt(QStringView plain, QStringView context) const
@@ -96,4 +114,4 @@ QString ValueCipher::decrypt(QStringView stored, QStringView context) const
     return QString::fromUtf8(plain.constData(), qsizetype(length));
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo

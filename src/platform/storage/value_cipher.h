@@ -31,10 +31,15 @@ public:
     ValueCipher& operator=(const ValueCipher&) = delete;
 
     // Reads the key from the store, creating and storing a random one on first use. Throws
-    // StorageError when the key cannot be stored or the stored one is malformed (it is never
-    // replaced: that would make every value encrypted under it unreadable).
+    // StorageError when the key cannot be stored, MalformedKeyError when the stored one has the
+    // wrong length (it is never replaced here: that is the owner's decision, see replaceMalformedKey).
     // Call once per store and share the result: two first uses at the same time would make two keys.
     static QCoro::Task<std::shared_ptr<const ValueCipher>> fromSecretStore(SecretStore& store);
+
+    // Keeps the malformed key under "<kKeyName>.damaged-YYYYMMDD-HHMMSS" in the store and stores a
+    // new random one. Every value encrypted under the old key stays unreadable: the caller sets
+    // those values aside. Throws StorageError when the new key cannot be stored.
+    static QCoro::Task<std::shared_ptr<const ValueCipher>> replaceMalformedKey(SecretStore& store);
 
     QString encrypt(QStringView plain, QStringView context = {}) const;
     // Throws DecryptionError on a wrong key, a changed byte, another context or a foreign format.
@@ -46,4 +51,4 @@ private:
     QByteArray m_key;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo

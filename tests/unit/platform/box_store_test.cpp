@@ -1,11 +1,15 @@
 #include "platform/storage/box_store.h"
+#include "platform/storage/sqlite_connection.h"
 #include "platform/storage/storage_error.h"
 
+#include <QFile>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <thread>
 
@@ -182,6 +186,76 @@ TEST_F(BoxStoreTest, WorkerThreadUsesItsOwnConnection)
     }
     writer.waitForFinished();
     EXPECT_EQ(box.count(), 20001);
+}
+
+// Only a broken file is damage; a busy, locked, full or failing disk says nothing about the file,
+// so the store above must never be discarded for one of those.
+TEST_F(BoxStoreTest, OnlyCorruptionIsReportedAsDamage)
+{
+    SqliteConnection connection(dir.filePath(u"db"_qs));
+    for (const int code : {SQLITE_CORRUPT, SQLITE_NOTADB, SQLITE_CORRUPT_INDEX})
+        EXPECT_THROW(connection.fail(code, "reading"), DatabaseDamagedError) << code;
+    for (const int code : {SQLITE_BUSY, SQLITE_BUSY_SNAPSHOT, SQLITE_LOCKED, SQLITE_FULL, SQLITE_IOERR_WRITE,
+                           SQLITE_IOERR_SHORT_READ, SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_PERM}) {
+        try {
+            connection.fail(code, "writing");
+            ADD_FAILURE() << "no error for " << code;
+        } catch (const DatabaseDamagedError&) {
+            ADD_FAILURE() << "damage reported for " << code;
+        } catch (const StorageError&) {
+        }
+    }
+}
+
+// A broken page deep in the file does not show when the store opens, only when it is read: the
+// check at open finds it before any operation does.
+TEST_F(BoxStoreTest, IntegrityCheckFindsABrokenPageThatOpeningMisses)
+{
+    const QString path = BoxStore::databasePathIn(dir.path());
+    {
+        BoxStore store(dir.path());
+        QList<std::pair<QString, QByteArray>> entries;
+        for (int i = 0; i < 3000; ++i)
+            entries.append({QString::number(i), "{\"name\":\"channel " + QByteArray::number(i) + "\"}"});
+        store.box(u"channels"_qs).putAll(entries);
+        EXPECT_NO_THROW(store.checkIntegrity());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    ASSERT_GT(file.size(), 8 * pageSize);
+    ASSERT_TRUE(file.seek((file.size() / pageSize / 2) * pageSize));
+    file.write(QByteArray(pageSize, '\x5a'));
+    file.close();
+
+    BoxStore store(dir.path());
+    EXPECT_THROW(store.checkIntegrity(), DatabaseDamagedError);
+}
+
+TEST_F(BoxStoreTest, DamagedDatabaseIsSetAsideWithItsLogsUnderDatedNames)
+{
+    const QString path = BoxStore::databasePathIn(dir.path());
+    const QStringList suffixes = {u""_qs, u"-shm"_qs, u"-wal"_qs};
+    QStringList kept;
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& suffix : suffixes) {
+            QFile file(path + suffix);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::number(round) + suffix.toLatin1());
+        }
+        kept << BoxStore::setAsideDamaged(dir.path());
+        for (const QString& suffix : suffixes) {
+            EXPECT_FALSE(QFile::exists(path + suffix));
+            QFile copy(kept.last() + suffix);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << (kept.last() + suffix).toStdString();
+            EXPECT_EQ(copy.readAll(), QByteArray::number(round) + suffix.toLatin1());
+        }
+    }
+    // Two damaged starts within the same second keep both copies.
+    EXPECT_NE(kept[0], kept[1]);
+    const QRegularExpression dated(u"/zuvelo\\.sqlite3\\.damaged-\\d{8}-\\d{6}(-\\d+)?$"_qs);
+    for (const QString& copy : kept)
+        EXPECT_TRUE(dated.match(copy).hasMatch()) << copy.toStdString();
 }
 
 }  // namespace

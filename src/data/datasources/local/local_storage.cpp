@@ -73,7 +73,7 @@ void transformCredentialFields(QJsonObject& json, const QString& id, Transform&&
     }
 }
 
-} // namespace
+}  // namespace
 
 struct LocalStorage::State {
     std::unique_ptr<BoxStore> store;
@@ -112,15 +112,56 @@ LocalStorage::State& LocalStorage::state() const
     return *m_state;
 }
 
-QCoro::Task<void> LocalStorage::init(QString directory)
+void LocalStorage::setAside(const QString& directory, const QString& why)
+{
+    m_damagedCopyPath = BoxStore::setAsideDamaged(directory);
+    if (m_damagedCopyPath.isEmpty())
+        qCWarning(lcStorage).noquote()
+            << "⚠️ Local storage was damaged (" + why + "); there was no store yet";
+    else
+        qCWarning(lcStorage).noquote() << "⚠️ Local storage was damaged (" + why + "); kept it as"
+                                       << m_damagedCopyPath << "and started with an empty store";
+}
+
+QCoro::Task<std::shared_ptr<const ValueCipher>> LocalStorage::openCipher(QString directory)
 {
     try {
+        co_return co_await ValueCipher::fromSecretStore(m_secrets);
+    } catch (const MalformedKeyError& e) {
+        // Nothing encrypted under that key can be opened again, so its store goes with it.
+        setAside(directory, errorText(e));
+    }
+    co_return co_await ValueCipher::replaceMalformedKey(m_secrets);
+}
+
+std::unique_ptr<BoxStore> LocalStorage::openStore(const QString& directory)
+{
+    // The whole file is checked once per start: a broken page found later would fail operations
+    // one by one, and a file that is not a database would fail every start.
+    const auto open = [&] {
         auto store = std::make_unique<BoxStore>(directory);
+        store->checkIntegrity();
+        return store;
+    };
+    try {
+        return open();
+    } catch (const DatabaseDamagedError& e) {
+        setAside(directory, errorText(e));
+    }
+    return open();
+}
+
+QCoro::Task<void> LocalStorage::init(QString directory)
+{
+    m_damagedCopyPath.clear();
+    try {
+        // The key first: a malformed one sets the store aside before it is opened.
+        auto cipher = co_await openCipher(directory);
+        auto store = openStore(directory);
         Box channels = store->box(QStringLiteral("channels"));
         Box playlists = store->box(QStringLiteral("playlists"));
         Box watchHistory = store->box(QStringLiteral("watch_history"));
         PreferencesStore prefs = store->preferences();
-        auto cipher = co_await ValueCipher::fromSecretStore(m_secrets);
         m_state =
             std::make_unique<State>(State{std::move(store), std::move(channels), std::move(playlists),
                                           std::move(watchHistory), std::move(prefs), std::move(cipher)});
@@ -292,4 +333,4 @@ PlaylistUrlTracker LocalStorage::playlistUrlTracker() const
     return PlaylistUrlTracker(s.prefs, s.cipher);
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo

@@ -37,14 +37,23 @@ public:
     static constexpr int kWatchHistoryLimit = 20;
 
     explicit LocalStorage(SecretStore& secrets);
-    LocalStorage(); // with SecretStore::platform()
+    LocalStorage();  // with SecretStore::platform()
     ~LocalStorage();
     LocalStorage(const LocalStorage&) = delete;
     LocalStorage& operator=(const LocalStorage&) = delete;
 
     // Opens the store in directory (the app's data folder when empty, as the app calls it).
+    // A database that is not one or fails its integrity check, or a stored key of the wrong
+    // length, does not fail the start: the database is moved aside (kept under a dated name), an
+    // empty store starts and recoveredFromDamage() says so. A busy, locked or full store fails.
     QCoro::Task<void> init(QString directory = {});
     bool isInitialized() const { return m_state != nullptr; }
+
+    // True only after an init() that had to set a damaged store aside: the signed-in account and
+    // the downloaded catalogue are gone, and the user is told once (the next start is clean).
+    bool recoveredFromDamage() const { return !m_damagedCopyPath.isEmpty(); }
+    // Where that init() kept the damaged database; empty otherwise.
+    const QString& damagedCopyPath() const { return m_damagedCopyPath; }
 
     QCoro::Task<void> saveWatchHistory(WatchHistoryModel entry);
     // Newest lastWatched first, at most kWatchHistoryLimit entries.
@@ -91,8 +100,13 @@ private:
     State& state() const;
     QStringList favorites() const;
 
+    QCoro::Task<std::shared_ptr<const ValueCipher>> openCipher(QString directory);
+    std::unique_ptr<BoxStore> openStore(const QString& directory);
+    void setAside(const QString& directory, const QString& why);
+
     SecretStore& m_secrets;
     std::unique_ptr<State> m_state;
+    QString m_damagedCopyPath;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo
