@@ -18,27 +18,26 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x360:rate=25:duration=40"
 mv "$out/live.ts.tmp" "$media/live.ts"
 
 log=$out/live_tv_$account.log
+steps=$(dirname "$0")/app_steps.sh
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   set -e
   app=$0 out=$1 log=$2 account=$3
+  source "$4"
   "$app" > "$log" 2>&1 & pid=$!
-  shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$out/$1"; }
-  wait_for() { for _ in $(seq 1 60); do grep -q "$1" "$log" && return 0; sleep 0.25; done; return 1; }
-  sleep 3.5
-  window=$(xdotool search --name "Zuvelo IPTV" | head -1)
-  xdotool windowfocus "$window"; sleep 0.3
-  xdotool key Return; sleep 1
+  open_sign_in
   xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
   xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
-  wait_for "Auth guard checking route: /home"; sleep 3
-  xdotool key Down; sleep 0.3; xdotool key Down; sleep 3      # the Live TV entry
+  wait_for "Auth guard checking route: /home"
+  wait_for "MenuItem 0 gained focus"; sleep 1
+  xdotool key Down; sleep 0.3; xdotool key Down                # the Live TV entry
+  wait_for "LiveTVTab: Got [1-9]"; sleep 2
   shot "live_tv_$account.png"
-  xdotool key Right; sleep 0.3; xdotool key Right; sleep 0.3; xdotool key Down; sleep 0.3
+  xdotool key Right; sleep 0.5; xdotool key Right; sleep 0.5; xdotool key Down; sleep 0.5
   xdotool key Return                                         # the first channel card
-  wait_for "Stream opened"; sleep 1.5
+  wait_for "Stream opened" 60; sleep 1.5
   shot "player_1_$account.png"; sleep 0.8; shot "player_2_$account.png"
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$account"
+' "$app" "$out" "$log" "$account" "$steps"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/live_tv_$account.png" 200
 # The video area: two frames of a moving pattern differ, and neither is black.
 QT_QPA_PLATFORM=offscreen "$checker" "$out/player_1_$account.png" 24 --differs "$out/player_2_$account.png" 5000

@@ -1,0 +1,40 @@
+# Sourced inside the Xvfb session of the app tests. Each step waits for the app to say it is
+# ready (a line in its log) instead of sleeping a fixed time: a loaded machine may take several
+# times longer than usual, and a key sent before its page has focus is lost.
+# Needs $log (the app's log file) and $out (where screenshots go).
+
+# Waits until the log holds the pattern (grep -E), at most $2 seconds (default 40).
+wait_for() {
+  local pattern=$1 limit=${2:-40} i
+  for ((i = 0; i < limit * 4; i++)); do
+    grep -qE "$pattern" "$log" && return 0
+    sleep 0.25
+  done
+  echo "waited ${limit}s in vain for: $pattern" >&2
+  tail -15 "$log" >&2
+  return 1
+}
+
+shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$out/$1"; }
+
+# Gives the app's window the keyboard (Xvfb has no window manager to do it).
+focus_window() {
+  local window="" i
+  for ((i = 0; i < 120; i++)); do
+    window=$(xdotool search --name "Zuvelo IPTV" | head -1) && [[ -n "$window" ]] && break
+    sleep 0.25
+  done
+  [[ -n "$window" ]] || { echo "no app window" >&2; return 1; }
+  xdotool windowfocus "$window"
+  sleep 0.3
+}
+
+# From the first start to the sign-in form with its e-mail field focused.
+open_sign_in() {
+  wait_for "Allowing access to public route: /welcome"
+  sleep 1  # the page's enter transition, after which its button holds focus
+  focus_window
+  xdotool key Return  # "Sign In" on the welcome page
+  wait_for "Allowing access to public route: /login"
+  sleep 1
+}
