@@ -3,7 +3,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
-#include "core/utils/string_hash.h"
+#include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/models/watch_history_model.h"
@@ -16,8 +16,6 @@
 
 #include <QPointer>
 #include <QScopeGuard>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <QSet>
 
@@ -34,23 +32,6 @@ public:
 bool isTypedSeries(const Channel& item)
 {
     return item.contentType() == ContentType::series;
-}
-
-// A playlist file ("/lists/all.m3u") rather than a panel's export: its path segments are no
-// account, so it is parsed instead of asked through a player API.
-bool isPlainPlaylistFile(const QString& playlistUrl)
-{
-    const QUrl url(playlistUrl);
-    const QUrlQuery query(url);
-    if (query.hasQueryItem(QStringLiteral("username")) && query.hasQueryItem(QStringLiteral("password")))
-        return false;
-    const QString path = url.path().toLower();
-    return path.endsWith(QLatin1String(".m3u")) || path.endsWith(QLatin1String(".m3u8"));
-}
-
-QString memoryCacheKey(const QString& userId)
-{
-    return QStringLiteral("channels_") + userId;
 }
 
 }  // namespace
@@ -95,7 +76,7 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices 
                 }
                 // The next cache start in this process shows the new catalogue, not an older one.
                 if (userId == m_downloadUserId)
-                    m_services.memoryCache->put(memoryCacheKey(userId), std::any(m_channels));
+                    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(m_channels));
                 qCDebug(lcCatalogue) << "✅ Catalogue download complete and cached";
             });
 
@@ -136,9 +117,7 @@ void ChannelProvider::throttledNotifyListeners()
 
 QString ChannelProvider::hashPlaylistUrl(const QString& playlistUrl)
 {
-    if (playlistUrl.isEmpty())
-        return {};
-    return QString::number(stringHash(playlistUrl), 16);
+    return playlistUrlHash(playlistUrl);
 }
 
 void ChannelProvider::setChannels(QList<Channel> channels)
@@ -170,7 +149,7 @@ void ChannelProvider::setError(std::optional<QString> error)
 
 void ChannelProvider::forgetRemembered(const QString& userId)
 {
-    m_services.memoryCache->put(memoryCacheKey(userId), std::any());  // an empty value reads as a miss
+    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any());  // an empty value reads as a miss
 }
 
 std::optional<QString> ChannelProvider::signedInUserId() const
@@ -455,7 +434,7 @@ QCoro::Task<bool> ChannelProvider::loadFromCacheOnly(std::optional<QString> play
             }
         }
 
-        const std::optional<std::any> remembered = m_services.memoryCache->get(memoryCacheKey(userId));
+        const std::optional<std::any> remembered = m_services.memoryCache->get(catalogueMemoryKey(userId));
         const auto* rememberedList = remembered ? std::any_cast<QList<Channel>>(&*remembered) : nullptr;
         if (rememberedList && !rememberedList->isEmpty()) {
             co_await publishChannels(*rememberedList);
@@ -482,7 +461,7 @@ QCoro::Task<bool> ChannelProvider::loadFromCacheOnly(std::optional<QString> play
         QList<Series> series = co_await m_cache->getSeries(userId);
         if (!self)
             co_return false;
-        m_services.memoryCache->put(memoryCacheKey(userId), std::any(items));
+        m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(items));
         co_await publishChannels(items);
         if (!self)
             co_return false;
@@ -916,7 +895,7 @@ QCoro::Task<void> ChannelProvider::cacheChunkedCatalogue(QString userId, QString
     if (!self)
         co_return;
     m_loadedPlaylistHash = hash;
-    m_services.memoryCache->put(memoryCacheKey(userId), std::any(items));
+    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(items));
     qCDebug(lcCatalogue) << "✅ Parsed playlist cached:" << items.size() << "items";
 }
 

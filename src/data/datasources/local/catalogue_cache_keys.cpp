@@ -1,0 +1,32 @@
+#include "data/datasources/local/catalogue_cache_keys.h"
+
+#include "core/utils/string_hash.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace zuvelo {
+
+QString playlistUrlHash(const QString& playlistUrl)
+{
+    if (playlistUrl.isEmpty())
+        return {};
+    return QString::number(stringHash(playlistUrl), 16);
+}
+
+QString catalogueMemoryKey(const QString& userId)
+{
+    return QStringLiteral("channels_") + userId;
+}
+
+bool isPlainPlaylistFile(const QString& playlistUrl)
+{
+    const QUrl url(playlistUrl);
+    const QUrlQuery query(url);
+    if (query.hasQueryItem(QStringLiteral("username")) && query.hasQueryItem(QStringLiteral("password")))
+        return false;
+    const QString path = url.path().toLower();
+    return path.endsWith(QLatin1String(".m3u")) || path.endsWith(QLatin1String(".m3u8"));
+}
+
+}  // namespace zuvelo

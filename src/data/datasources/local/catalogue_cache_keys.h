@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace zuvelo {
+
+// How a user's loaded catalogue is named in the caches, and which addresses are parsed rather
+// than downloaded through a player API.
+
+// Lower-case hexadecimal of the app's stable string hash; empty for an empty URL. The disk cache
+// records it, so a cache of another playlist is told apart without keeping the address.
+QString playlistUrlHash(const QString& playlistUrl);
+
+// The in-process memory cache entry of a user's loaded items: "channels_" followed by the id.
+QString catalogueMemoryKey(const QString& userId);
+
+// A playlist file ("/lists/all.m3u") rather than a panel's export: its path segments are no
+// account, so it is parsed instead of asked through a player API. An address that names a
+// username and a password in its query is a panel's export whatever its path.
+bool isPlainPlaylistFile(const QString& playlistUrl);
+
+}  // namespace zuvelo
