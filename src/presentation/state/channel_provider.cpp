@@ -82,6 +82,8 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices 
 
     m_index = std::make_shared<CatalogueIndex>(QList<Channel>(), m_services.seriesFilter);
     m_moviesIndex = m_index;
+    m_library = std::make_unique<UserLibrary>(storage, m_services);
+    m_library->setCatalogue(m_index);
 
     m_notifyTimer.setSingleShot(true);
     m_notifyTimer.setInterval(m_services.notifyThrottle);
@@ -125,6 +127,7 @@ void ChannelProvider::setChannels(QList<Channel> channels)
     ++m_catalogueGeneration;
     m_channels = std::move(channels);
     m_index = std::make_shared<CatalogueIndex>(m_channels, m_services.seriesFilter);
+    m_library->setCatalogue(m_index);
 }
 
 QCoro::Task<void> ChannelProvider::publishChannels(QList<Channel> channels)
@@ -140,6 +143,7 @@ QCoro::Task<void> ChannelProvider::publishChannels(QList<Channel> channels)
         co_return;
     m_channels = std::move(channels);
     m_index = std::move(index);
+    m_library->setCatalogue(m_index);
 }
 
 void ChannelProvider::setError(std::optional<QString> error)
@@ -374,7 +378,7 @@ QList<Channel> ChannelProvider::getContinueWatchingChannels() const
 {
     QList<Channel> items;
     QSet<QString> taken;
-    for (const WatchHistory& entry : m_watchHistory.entries()) {
+    for (const WatchHistory& entry : watchHistory()) {
         if (items.size() >= kContinueWatchingLimit)
             break;
         if (taken.contains(entry.channelId()))
@@ -407,10 +411,10 @@ QCoro::Task<void> ChannelProvider::afterCatalogueLoaded(bool initializePages)
     co_await loadCategories();
     if (!self)
         co_return;
-    co_await loadFavorites();
+    co_await m_library->loadFavorites();
     if (!self)
         co_return;
-    co_await loadWatchHistoryQuietly();
+    co_await m_library->loadWatchHistory();
     if (!self || !initializePages)
         co_return;
     initializeLiveTVPagination();
@@ -957,193 +961,40 @@ QCoro::Task<bool> ChannelProvider::refreshPlaylist()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Favourites
+// Favourites and watch history: the library's lists
 
 bool ChannelProvider::isFavorite(const QString& channelId) const
 {
-    const QByteArray key = channelId.toUtf8();
-    for (const Channel& item : m_favorites.items()) {
-        if (item.idUtf8() == QUtf8StringView(key))
-            return true;
-    }
-    return false;
+    return m_library->isFavorite(channelId);
 }
 
 QCoro::Task<bool> ChannelProvider::toggleFavorite(QString channelId)
 {
     QPointer<ChannelProvider> self(this);
-    if (isFavorite(channelId)) {
-        const Result<Unit> removed = co_await m_services.repository->removeFromFavorites(channelId);
-        if (!self)
-            co_return false;
-        if (!removed) {
-            m_error = removed.error().message();
-            emit changed();
-            co_return false;
-        }
-        m_favorites.removeId(channelId);
+    const Result<Unit> toggled = co_await m_library->toggleFavorite(std::move(channelId));
+    if (!self)
+        co_return false;
+    if (toggled)
         m_error.reset();
-        emit changed();
-        co_return true;
-    }
-    const Result<Unit> added = co_await m_services.repository->addToFavorites(channelId);
-    if (!self)
-        co_return false;
-    if (!added) {
-        m_error = added.error().message();
-        emit changed();
-        co_return false;
-    }
-    if (const auto item = m_index->find(channelId)) {
-        m_favorites.append({*item});
-    } else {
-        // Stored by the repository but not loaded: a record of the id keeps isFavorite true.
-        ChannelFields fields;
-        fields.id = channelId;
-        fields.isFavorite = true;
-        m_favorites.append({Channel(fields)});
-    }
-    m_error.reset();
+    else
+        m_error = toggled.error().message();
     emit changed();
-    co_return true;
+    co_return toggled.has_value();
 }
-
-QCoro::Task<void> ChannelProvider::loadFavorites()
-{
-    QPointer<ChannelProvider> self(this);
-    const Result<QList<Channel>> answer = co_await m_services.repository->getFavorites();
-    if (!self)
-        co_return;
-    if (!answer) {
-        qCDebug(lcCatalogue).noquote() << "Failed to load favorites:" << answer.error().message();
-        co_return;
-    }
-    QList<Channel> favorites;
-    QSet<QString> seen;
-    for (const Channel& record : *answer) {
-        const QString id = record.id();
-        if (seen.contains(id))
-            continue;
-        // The loaded item when there is one (it can be played); else a hosted record with its
-        // name and logo; a bare stored id of an item not loaded is of no use to a screen.
-        if (const auto item = m_index->find(id))
-            favorites.append(*item);
-        else if (!record.nameUtf8().isEmpty())
-            favorites.append(record);
-        else
-            continue;
-        seen.insert(id);
-    }
-    m_favorites.setItems(std::move(favorites));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Watch history
 
 QCoro::Task<void> ChannelProvider::updateWatchPosition(QString channelId, int position, int duration,
                                                        std::optional<QString> channelGroup,
                                                        std::optional<QString> channelLogo,
                                                        QString channelName)
 {
-    QPointer<ChannelProvider> self(this);
-    KeyedSerializer::Lease lease = co_await m_positionSaves.acquire(channelId);
-    if (!self)
-        co_return;
-    co_await saveWatchPosition(std::move(channelId), position, duration, std::move(channelGroup),
-                               std::move(channelLogo), std::move(channelName));
-}
-
-QCoro::Task<void> ChannelProvider::saveWatchPosition(QString channelId, int position, int duration,
-                                                     std::optional<QString> channelGroup,
-                                                     std::optional<QString> channelLogo, QString channelName)
-{
-    QPointer<ChannelProvider> self(this);
-    try {
-        const std::optional<WatchHistoryModel> saved =
-            co_await m_storage.getWatchHistoryForChannel(channelId);
-        if (!self)
-            co_return;
-        const std::optional<Channel> item = m_index->find(channelId);
-        const auto pick = [&](const std::optional<QString>& given, const std::optional<QString>& stored,
-                              const std::optional<QString>& loaded) {
-            return given ? given : stored ? stored : loaded;
-        };
-        const std::optional<QString> logo = pick(channelLogo, saved ? saved->channelLogo() : std::nullopt,
-                                                 item ? item->logo() : std::nullopt);
-        const std::optional<QString> group = pick(channelGroup, saved ? saved->channelGroup() : std::nullopt,
-                                                  item ? item->group() : std::nullopt);
-        const WatchHistoryModel entry(channelId, channelName, logo, group, localNow(*m_services.clock),
-                                      position, duration);
-        co_await m_storage.saveWatchHistory(entry);
-        if (!self)
-            co_return;
-        const std::optional<QString> userId = signedInUserId();
-        if (userId && m_services.hostedHistory) {
-            // A named row: GCC 12 destroys a temporary argument of a coroutine call twice.
-            WatchPositionRow row{*userId, channelId, channelName, logo, group, position, duration};
-            co_await m_services.hostedHistory->updateWatchPosition(std::move(row));
-        }
-    } catch (const std::exception& e) {
-        qCDebug(lcCatalogue).noquote() << "Failed to update watch position:" << zuvelo::errorText(e);
-    }
-}
-
-QCoro::Task<void> ChannelProvider::loadWatchHistoryQuietly()
-{
-    QPointer<ChannelProvider> self(this);
-    const std::optional<QString> userId = signedInUserId();
-    if (userId && m_services.hostedHistory) {
-        try {
-            const QList<QJsonObject> rows = co_await m_services.hostedHistory->getWatchHistory(*userId);
-            if (!self)
-                co_return;
-            QList<WatchHistory> entries;
-            entries.reserve(rows.size());
-            for (const QJsonObject& row : rows)
-                entries.append(watchHistoryFromRow(row, *m_services.clock));
-            if (!entries.isEmpty()) {
-                m_watchHistory.setEntries(entries);
-                for (const WatchHistory& entry : entries) {
-                    try {
-                        WatchHistoryModel copy(entry.channelId(), entry.channelName(), std::nullopt,
-                                               std::nullopt, entry.lastWatched(), entry.watchDuration(),
-                                               entry.totalDuration());
-                        co_await m_storage.saveWatchHistory(std::move(copy));
-                    } catch (const std::exception& e) {
-                        qCDebug(lcCatalogue).noquote()
-                            << "⚠️ Failed to sync watch history to local:" << zuvelo::errorText(e);
-                    }
-                    if (!self)
-                        co_return;
-                }
-                co_return;
-            }
-        } catch (const std::exception& e) {
-            qCDebug(lcCatalogue).noquote()
-                << "⚠️ Failed to load watch history from Supabase:" << zuvelo::errorText(e);
-            qCDebug(lcCatalogue).noquote() << "   Falling back to local storage...";
-        }
-        if (!self)
-            co_return;
-    }
-    try {
-        const QList<WatchHistoryModel> local = co_await m_storage.getWatchHistory();
-        if (!self)
-            co_return;
-        QList<WatchHistory> entries;
-        entries.reserve(local.size());
-        for (const WatchHistoryModel& model : local)
-            entries.append(model.toEntity());
-        m_watchHistory.setEntries(std::move(entries));
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalogue).noquote() << "❌ Failed to load watch history:" << zuvelo::errorText(e);
-    }
+    return m_library->updateWatchPosition(std::move(channelId), position, duration, std::move(channelGroup),
+                                          std::move(channelLogo), std::move(channelName));
 }
 
 QCoro::Task<void> ChannelProvider::loadWatchHistory()
 {
     QPointer<ChannelProvider> self(this);
-    co_await loadWatchHistoryQuietly();
+    co_await m_library->loadWatchHistory();
     if (self)
         emit changed();
 }
@@ -1151,43 +1002,17 @@ QCoro::Task<void> ChannelProvider::loadWatchHistory()
 QCoro::Task<void> ChannelProvider::deleteWatchHistory(QString channelId)
 {
     QPointer<ChannelProvider> self(this);
-    try {
-        co_await m_storage.deleteWatchHistory(channelId);
-        if (!self)
-            co_return;
-        const std::optional<QString> userId = signedInUserId();
-        if (userId && m_services.hostedHistory)
-            co_await m_services.hostedHistory->deleteWatchHistoryEntry(channelId, *userId);
-        if (!self)
-            co_return;
-        co_await loadWatchHistoryQuietly();
-        if (!self)
-            co_return;
+    co_await m_library->deleteWatchHistory(std::move(channelId));
+    if (self)
         emit changed();
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalogue).noquote() << "Failed to delete watch history:" << zuvelo::errorText(e);
-        throw;
-    }
 }
 
 QCoro::Task<void> ChannelProvider::clearWatchHistory()
 {
     QPointer<ChannelProvider> self(this);
-    try {
-        co_await m_storage.clearWatchHistory();
-        if (!self)
-            co_return;
-        const std::optional<QString> userId = signedInUserId();
-        if (userId && m_services.hostedHistory)
-            co_await m_services.hostedHistory->clearWatchHistory(*userId);
-        if (!self)
-            co_return;
-        m_watchHistory.setEntries({});
+    co_await m_library->clearWatchHistory();
+    if (self)
         emit changed();
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalogue).noquote() << "Failed to clear watch history:" << zuvelo::errorText(e);
-        throw;
-    }
 }
 
 }  // namespace zuvelo

@@ -11,7 +11,7 @@
 #include "presentation/state/channel_list_model.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
 #include "presentation/state/coroutine_queue.h"
-#include "presentation/state/keyed_serializer.h"
+#include "presentation/state/user_library.h"
 #include "presentation/state/watch_history_list_model.h"
 
 #include <QDateTime>
@@ -39,8 +39,8 @@ class LocalStorage;
 //
 // Loading: the cache-only start (memory, then the per-user disk cache), the main entry point
 // (a usable disk cache, else a progressive download that resumes an unfinished one of the same
-// playlist, or a chunked parse of a plain playlist file), and the refresh after a cache start. The load operations never raise: a failure
-// ends in error() with isLoading() false; content already shown stays.
+// playlist, or a chunked parse of a plain playlist file), and the refresh after a cache start. The load
+// operations never raise: a failure ends in error() with isLoading() false; content already shown stays.
 //
 // Everything runs on the UI thread; background continuations of a download write into the same
 // fields. changed() is the one notification; a burst of progress passes a throttle.
@@ -85,8 +85,8 @@ public:
     const QList<Series>& hierarchicalSeries() const { return m_hierarchicalSeries; }
     int seriesCount() const { return int(m_hierarchicalSeries.size()); }
     const QList<Category>& categories() const { return m_categories; }
-    const QList<Channel>& favorites() const { return m_favorites.items(); }
-    const QList<WatchHistory>& watchHistory() const { return m_watchHistory.entries(); }
+    const QList<Channel>& favorites() const { return m_library->favorites(); }
+    const QList<WatchHistory>& watchHistory() const { return m_library->watchHistory(); }
     const std::optional<QString>& error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
     bool isLoading() const { return m_isLoading; }
@@ -101,8 +101,8 @@ public:
     ChannelListModel* liveTVModel() { return &m_live.model; }
     ChannelListModel* moviesModel() { return &m_movies.model; }
     ChannelListModel* seriesModel() { return &m_series.model; }
-    ChannelListModel* favoritesModel() { return &m_favorites; }
-    WatchHistoryListModel* watchHistoryModel() { return &m_watchHistory; }
+    ChannelListModel* favoritesModel() { return m_library->favoritesModel(); }
+    WatchHistoryListModel* watchHistoryModel() { return m_library->watchHistoryModel(); }
     const QList<Channel>& paginatedLiveTV() const { return m_live.model.items(); }
     const QList<Channel>& paginatedMovies() const { return m_movies.model.items(); }
     const QList<Channel>& paginatedSeries() const { return m_series.model.items(); }
@@ -228,11 +228,6 @@ private:
     void startBackgroundSync();
 
     QCoro::Task<void> loadCategories();
-    QCoro::Task<void> loadFavorites();
-    QCoro::Task<void> loadWatchHistoryQuietly();
-    QCoro::Task<void> saveWatchPosition(QString channelId, int position, int duration,
-                                        std::optional<QString> channelGroup,
-                                        std::optional<QString> channelLogo, QString channelName);
 
     // The chunked road from the main entry point: returns once the first chunk is shown or the
     // load has ended; the rest goes on in the background.
@@ -247,14 +242,14 @@ private:
     ChannelProviderServices m_services;
     std::unique_ptr<LocalCacheService> m_cache;
     std::unique_ptr<CatalogueDownloader> m_downloader;
+    // Favourites and watch history; the loads below reload them against each new catalogue.
+    std::unique_ptr<UserLibrary> m_library;
 
     QList<Channel> m_channels;
     std::shared_ptr<const CatalogueIndex> m_index;
     quint64 m_catalogueGeneration = 0;  // counts replacements, so a late index build is dropped
     QList<Series> m_hierarchicalSeries;
     QList<Category> m_categories;
-    ChannelListModel m_favorites;
-    WatchHistoryListModel m_watchHistory;
     bool m_isLoading = false;
     double m_loadingProgress = 0;
     std::optional<QString> m_loadingMessage;
@@ -276,7 +271,6 @@ private:
     bool m_isBackgroundSyncing = false;
     QString m_downloadUserId;  // whose download batches are shown
     std::optional<QString> m_loadedPlaylistHash;
-    KeyedSerializer m_positionSaves;
     std::unique_ptr<ChunkedLoadingManager> m_chunkedLoadingManager;
     quint64 m_chunkedRunId = 0;            // the running chunked load; a newer one or clearing stops it
     ChunkedLoad* m_chunkedLoad = nullptr;  // that load while it runs

@@ -1,0 +1,234 @@
+#include "presentation/state/user_library.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "core/utils/iso_date_time.h"
+#include "data/datasources/local/local_storage.h"
+#include "data/repositories/channel_repository.h"
+
+#include <QPointer>
+#include <QSet>
+
+namespace zuvelo {
+
+UserLibrary::UserLibrary(LocalStorage& storage, const ChannelProviderServices& services, QObject* parent)
+    : QObject(parent),
+      m_storage(storage),
+      m_repository(services.repository),
+      m_accounts(services.accounts),
+      m_hostedHistory(services.hostedHistory),
+      m_clock(*services.clock)
+{}
+
+std::optional<QString> UserLibrary::signedInUserId() const
+{
+    return m_accounts ? m_accounts->signedInUserId() : std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Favourites
+
+bool UserLibrary::isFavorite(const QString& channelId) const
+{
+    const QByteArray key = channelId.toUtf8();
+    for (const Channel& item : m_favorites.items()) {
+        if (item.idUtf8() == QUtf8StringView(key))
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<Result<Unit>> UserLibrary::toggleFavorite(QString channelId)
+{
+    QPointer<UserLibrary> self(this);
+    if (isFavorite(channelId)) {
+        Result<Unit> removed = co_await m_repository->removeFromFavorites(channelId);
+        if (self && removed)
+            m_favorites.removeId(channelId);
+        co_return removed;
+    }
+    Result<Unit> added = co_await m_repository->addToFavorites(channelId);
+    if (!self || !added)
+        co_return added;
+    if (const auto item = m_index->find(channelId)) {
+        m_favorites.append({*item});
+    } else {
+        // Stored by the repository but not loaded: a record of the id keeps isFavorite true.
+        ChannelFields fields;
+        fields.id = channelId;
+        fields.isFavorite = true;
+        m_favorites.append({Channel(fields)});
+    }
+    co_return added;
+}
+
+QCoro::Task<void> UserLibrary::loadFavorites()
+{
+    QPointer<UserLibrary> self(this);
+    const Result<QList<Channel>> answer = co_await m_repository->getFavorites();
+    if (!self)
+        co_return;
+    if (!answer) {
+        qCDebug(lcCatalogue).noquote() << "Failed to load favorites:" << answer.error().message();
+        co_return;
+    }
+    QList<Channel> favorites;
+    QSet<QString> seen;
+    for (const Channel& record : *answer) {
+        const QString id = record.id();
+        if (seen.contains(id))
+            continue;
+        // The loaded item when there is one (it can be played); else a hosted record with its
+        // name and logo; a bare stored id of an item not loaded is of no use to a screen.
+        if (const auto item = m_index->find(id))
+            favorites.append(*item);
+        else if (!record.nameUtf8().isEmpty())
+            favorites.append(record);
+        else
+            continue;
+        seen.insert(id);
+    }
+    m_favorites.setItems(std::move(favorites));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Watch history
+
+QCoro::Task<void> UserLibrary::updateWatchPosition(QString channelId, int position, int duration,
+                                                   std::optional<QString> channelGroup,
+                                                   std::optional<QString> channelLogo, QString channelName)
+{
+    QPointer<UserLibrary> self(this);
+    KeyedSerializer::Lease lease = co_await m_positionSaves.acquire(channelId);
+    if (!self)
+        co_return;
+    co_await saveWatchPosition(std::move(channelId), position, duration, std::move(channelGroup),
+                               std::move(channelLogo), std::move(channelName));
+}
+
+QCoro::Task<void> UserLibrary::saveWatchPosition(QString channelId, int position, int duration,
+                                                 std::optional<QString> channelGroup,
+                                                 std::optional<QString> channelLogo, QString channelName)
+{
+    QPointer<UserLibrary> self(this);
+    try {
+        const std::optional<WatchHistoryModel> saved =
+            co_await m_storage.getWatchHistoryForChannel(channelId);
+        if (!self)
+            co_return;
+        const std::optional<Channel> item = m_index->find(channelId);
+        const auto pick = [&](const std::optional<QString>& given, const std::optional<QString>& stored,
+                              const std::optional<QString>& loaded) {
+            return given ? given : stored ? stored : loaded;
+        };
+        const std::optional<QString> logo = pick(channelLogo, saved ? saved->channelLogo() : std::nullopt,
+                                                 item ? item->logo() : std::nullopt);
+        const std::optional<QString> group = pick(channelGroup, saved ? saved->channelGroup() : std::nullopt,
+                                                  item ? item->group() : std::nullopt);
+        const WatchHistoryModel entry(channelId, channelName, logo, group, localNow(m_clock), position,
+                                      duration);
+        co_await m_storage.saveWatchHistory(entry);
+        if (!self)
+            co_return;
+        const std::optional<QString> userId = signedInUserId();
+        if (userId && m_hostedHistory) {
+            // A named row: GCC 12 destroys a temporary argument of a coroutine call twice.
+            WatchPositionRow row{*userId, channelId, channelName, logo, group, position, duration};
+            co_await m_hostedHistory->updateWatchPosition(std::move(row));
+        }
+    } catch (const std::exception& e) {
+        qCDebug(lcCatalogue).noquote() << "Failed to update watch position:" << zuvelo::errorText(e);
+    }
+}
+
+QCoro::Task<void> UserLibrary::loadWatchHistory()
+{
+    QPointer<UserLibrary> self(this);
+    const std::optional<QString> userId = signedInUserId();
+    if (userId && m_hostedHistory) {
+        try {
+            const QList<QJsonObject> rows = co_await m_hostedHistory->getWatchHistory(*userId);
+            if (!self)
+                co_return;
+            QList<WatchHistory> entries;
+            entries.reserve(rows.size());
+            for (const QJsonObject& row : rows)
+                entries.append(watchHistoryFromRow(row, m_clock));
+            if (!entries.isEmpty()) {
+                m_watchHistory.setEntries(entries);
+                for (const WatchHistory& entry : entries) {
+                    try {
+                        WatchHistoryModel copy(entry.channelId(), entry.channelName(), std::nullopt,
+                                               std::nullopt, entry.lastWatched(), entry.watchDuration(),
+                                               entry.totalDuration());
+                        co_await m_storage.saveWatchHistory(std::move(copy));
+                    } catch (const std::exception& e) {
+                        qCDebug(lcCatalogue).noquote()
+                            << "⚠️ Failed to sync watch history to local:" << zuvelo::errorText(e);
+                    }
+                    if (!self)
+                        co_return;
+                }
+                co_return;
+            }
+        } catch (const std::exception& e) {
+            qCDebug(lcCatalogue).noquote()
+                << "⚠️ Failed to load watch history from Supabase:" << zuvelo::errorText(e);
+            qCDebug(lcCatalogue).noquote() << "   Falling back to local storage...";
+        }
+        if (!self)
+            co_return;
+    }
+    try {
+        const QList<WatchHistoryModel> local = co_await m_storage.getWatchHistory();
+        if (!self)
+            co_return;
+        QList<WatchHistory> entries;
+        entries.reserve(local.size());
+        for (const WatchHistoryModel& model : local)
+            entries.append(model.toEntity());
+        m_watchHistory.setEntries(std::move(entries));
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Failed to load watch history:" << zuvelo::errorText(e);
+    }
+}
+
+QCoro::Task<void> UserLibrary::deleteWatchHistory(QString channelId)
+{
+    QPointer<UserLibrary> self(this);
+    try {
+        co_await m_storage.deleteWatchHistory(channelId);
+        if (!self)
+            co_return;
+        const std::optional<QString> userId = signedInUserId();
+        if (userId && m_hostedHistory)
+            co_await m_hostedHistory->deleteWatchHistoryEntry(channelId, *userId);
+        if (!self)
+            co_return;
+        co_await loadWatchHistory();
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "Failed to delete watch history:" << zuvelo::errorText(e);
+        throw;
+    }
+}
+
+QCoro::Task<void> UserLibrary::clearWatchHistory()
+{
+    QPointer<UserLibrary> self(this);
+    try {
+        co_await m_storage.clearWatchHistory();
+        if (!self)
+            co_return;
+        const std::optional<QString> userId = signedInUserId();
+        if (userId && m_hostedHistory)
+            co_await m_hostedHistory->clearWatchHistory(*userId);
+        if (!self)
+            co_return;
+        m_watchHistory.setEntries({});
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "Failed to clear watch history:" << zuvelo::errorText(e);
+        throw;
+    }
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "domain/entities/channel.h"
+#include "domain/entities/watch_history.h"
+#include "presentation/state/catalogue_index.h"
+#include "presentation/state/catalogue_services.h"
+#include "presentation/state/channel_list_model.h"
+#include "presentation/state/keyed_serializer.h"
+#include "presentation/state/watch_history_list_model.h"
+
+#include "core/error/failures.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace zuvelo {
+
+class LocalStorage;
+
+// The signed-in user's own lists beside the catalogue: the favourites, kept by the channel
+// repository, and the watch history with each item's last position, kept in the local store and
+// (signed in) in the hosted history. Items are taken from the current catalogue where it has
+// them, so a favourite or a watched item can be played.
+//
+// Its list models notify their views; the owner notifies for the model as a whole once an
+// operation here has completed.
+class UserLibrary : public QObject {
+    Q_OBJECT
+
+public:
+    // `services` with its defaults filled in: the repository, the accounts, the hosted history
+    // and the clock are read here.
+    UserLibrary(LocalStorage& storage, const ChannelProviderServices& services, QObject* parent = nullptr);
+
+    // The catalogue the lists take their items from; set whenever it is replaced.
+    void setCatalogue(std::shared_ptr<const CatalogueIndex> index) { m_index = std::move(index); }
+
+    ChannelListModel* favoritesModel() { return &m_favorites; }
+    WatchHistoryListModel* watchHistoryModel() { return &m_watchHistory; }
+    const QList<Channel>& favorites() const { return m_favorites.items(); }
+    const QList<WatchHistory>& watchHistory() const { return m_watchHistory.entries(); }
+
+    bool isFavorite(const QString& channelId) const;
+    // The store's answer; on success the favourite was added or removed here too.
+    QCoro::Task<Result<Unit>> toggleFavorite(QString channelId);
+    // Replaces the favourites with the stored ones; a failure is only logged.
+    QCoro::Task<void> loadFavorites();
+
+    // Never raises; saves of one item run one after another, so the last call stays.
+    QCoro::Task<void> updateWatchPosition(QString channelId, int position, int duration,
+                                          std::optional<QString> channelGroup,
+                                          std::optional<QString> channelLogo, QString channelName);
+    // The hosted history when signed in and it has entries (copied to the device), else the
+    // local one. Never raises.
+    QCoro::Task<void> loadWatchHistory();
+    // These two raise their failure after logging it.
+    QCoro::Task<void> deleteWatchHistory(QString channelId);
+    QCoro::Task<void> clearWatchHistory();
+
+private:
+    QCoro::Task<void> saveWatchPosition(QString channelId, int position, int duration,
+                                        std::optional<QString> channelGroup,
+                                        std::optional<QString> channelLogo, QString channelName);
+    std::optional<QString> signedInUserId() const;
+
+    LocalStorage& m_storage;
+    std::shared_ptr<ChannelRepository> m_repository;
+    std::shared_ptr<AccountSource> m_accounts;
+    std::shared_ptr<HostedWatchHistory> m_hostedHistory;
+    const Clock& m_clock;
+    std::shared_ptr<const CatalogueIndex> m_index;
+    ChannelListModel m_favorites;
+    WatchHistoryListModel m_watchHistory;
+    KeyedSerializer m_positionSaves;
+};
+
+}  // namespace zuvelo
