@@ -7,10 +7,10 @@
 #include "domain/entities/watch_history.h"
 #include "presentation/player/channel_provider_interface.h"
 #include "presentation/state/catalogue_index.h"
+#include "presentation/state/catalogue_loader.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_list_model.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
-#include "presentation/state/coroutine_queue.h"
 #include "presentation/state/user_library.h"
 #include "presentation/state/watch_history_list_model.h"
 
@@ -18,7 +18,6 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
@@ -28,8 +27,6 @@
 
 namespace zuvelo {
 
-class CatalogueDownloader;
-class LocalCacheService;
 class LocalStorage;
 
 // The one model of the signed-in user's loaded catalogue: every item (live channels, movies and
@@ -42,8 +39,11 @@ class LocalStorage;
 // playlist, or a chunked parse of a plain playlist file), and the refresh after a cache start. The load
 // operations never raise: a failure ends in error() with isLoading() false; content already shown stays.
 //
-// Everything runs on the UI thread; background continuations of a download write into the same
-// fields. changed() is the one notification; a burst of progress passes a throttle.
+// The loading roads and the catalogue with the state of its load are CatalogueLoader's, the
+// favourites and the watch history UserLibrary's; this model keeps the paginated lists and the
+// browse queries, forwards the rest and notifies for all of them. Everything runs on the UI
+// thread; background continuations of a download write into the same state. changed() is the one
+// notification; a burst of progress passes a throttle.
 class ChannelProvider : public QObject, public ChannelProviderInterface {
     Q_OBJECT
     Q_PROPERTY(int channelCount READ channelCount NOTIFY changed)
@@ -80,22 +80,22 @@ public:
     ~ChannelProvider() override;
 
     // --- state ---
-    const QList<Channel>& channels() const { return m_channels; }
-    int channelCount() const { return int(m_channels.size()); }
-    const QList<Series>& hierarchicalSeries() const { return m_hierarchicalSeries; }
-    int seriesCount() const { return int(m_hierarchicalSeries.size()); }
-    const QList<Category>& categories() const { return m_categories; }
+    const QList<Channel>& channels() const { return m_loader->channels(); }
+    int channelCount() const { return int(channels().size()); }
+    const QList<Series>& hierarchicalSeries() const { return m_loader->hierarchicalSeries(); }
+    int seriesCount() const { return int(hierarchicalSeries().size()); }
+    const QList<Category>& categories() const { return m_loader->categories(); }
     const QList<Channel>& favorites() const { return m_library->favorites(); }
     const QList<WatchHistory>& watchHistory() const { return m_library->watchHistory(); }
-    const std::optional<QString>& error() const { return m_error; }
-    QString errorText() const { return m_error.value_or(QString()); }
-    bool isLoading() const { return m_isLoading; }
-    double loadingProgress() const { return m_loadingProgress; }
-    const std::optional<QString>& loadingMessage() const { return m_loadingMessage; }
-    QString loadingMessageText() const { return m_loadingMessage.value_or(QString()); }
+    const std::optional<QString>& error() const { return m_loader->error(); }
+    QString errorText() const { return error().value_or(QString()); }
+    bool isLoading() const { return m_loader->isLoading(); }
+    double loadingProgress() const { return m_loader->loadingProgress(); }
+    const std::optional<QString>& loadingMessage() const { return m_loader->loadingMessage(); }
+    QString loadingMessageText() const { return loadingMessage().value_or(QString()); }
     LocalStorage& localStorage() override { return m_storage; }
     // The index of the current catalogue (rebuilt whenever the catalogue is replaced).
-    const CatalogueIndex& index() const { return *m_index; }
+    const CatalogueIndex& index() const { return *m_loader->index(); }
 
     // --- paginated lists (pages of kPageSize) ---
     ChannelListModel* liveTVModel() { return &m_live.model; }
@@ -154,7 +154,7 @@ public:
     // and uploaded to the hosted catalogue in the background. Completes when the load has ended;
     // never raises: a failure sets error(), and what was delivered stays.
     QCoro::Task<void> loadChannelsChunked(QString userId, QString playlistUrl);
-    ChunkedLoadingManager& chunkedLoadingManager() { return *m_chunkedLoadingManager; }
+    ChunkedLoadingManager& chunkedLoadingManager() { return m_loader->chunkedLoadingManager(); }
     // The road after pairing or changed credentials: the account's playlist address through the
     // chunked loader (which serves the hosted copy of an unchanged playlist). Completes when that
     // load has ended; never raises.
@@ -211,49 +211,13 @@ private:
     void refreshPagesQuietly();
     void loadMore(ListKind kind);
 
-    // Replaces the catalogue and rebuilds its index.
-    void setChannels(QList<Channel> channels);
-    // The same with the index built on a worker thread, for the large lists of the cache starts
-    // (building it for 200k items would hold the event loop for about a frame).
-    QCoro::Task<void> publishChannels(QList<Channel> channels);
-    void setError(std::optional<QString> error);
-    std::optional<QString> signedInUserId() const;
-    // Drops the user's list from the memory cache, so no cache start shows it again.
-    void forgetRemembered(const QString& userId);
-
-    QCoro::Task<void> runSmartLoad(bool forceRefresh);
-    QCoro::Task<void> initializeContentWithLocalCache(QString userId, UserCredentials credentials);
-    QCoro::Task<void> downloadAndCachePlaylist(QString userId, UserCredentials credentials);
-    QCoro::Task<void> afterCatalogueLoaded(bool initializePages);
-    void startBackgroundSync();
-
-    QCoro::Task<void> loadCategories();
-
-    // The chunked road from the main entry point: returns once the first chunk is shown or the
-    // load has ended; the rest goes on in the background.
-    QCoro::Task<void> loadM3uPlaylist(QString userId, QString playlistUrl);
-    QCoro::Task<void> cacheChunkedCatalogue(QString userId, QString playlistUrl, QList<Channel> items);
-
-    void onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
-                      const QList<Channel>& all);
-    void onDownloadProgress(const QString& userId, const QString& message, double fraction);
+    static ListKind listOf(ContentType list);
 
     LocalStorage& m_storage;
     ChannelProviderServices m_services;
-    std::unique_ptr<LocalCacheService> m_cache;
-    std::unique_ptr<CatalogueDownloader> m_downloader;
-    // Favourites and watch history; the loads below reload them against each new catalogue.
+    // Declared before the loader, which reloads the user's lists through it, so it outlives it.
     std::unique_ptr<UserLibrary> m_library;
-
-    QList<Channel> m_channels;
-    std::shared_ptr<const CatalogueIndex> m_index;
-    quint64 m_catalogueGeneration = 0;  // counts replacements, so a late index build is dropped
-    QList<Series> m_hierarchicalSeries;
-    QList<Category> m_categories;
-    bool m_isLoading = false;
-    double m_loadingProgress = 0;
-    std::optional<QString> m_loadingMessage;
-    std::optional<QString> m_error;
+    std::unique_ptr<CatalogueLoader> m_loader;
 
     PagedList m_live;
     PagedList m_movies;
@@ -265,18 +229,6 @@ private:
 
     QTimer m_notifyTimer;
     std::optional<Clock::TimePoint> m_lastNotifyTime;
-
-    bool m_smartLoadRunning = false;
-    CoroutineQueue m_smartLoadJoiners;  // calls made while a smart load runs
-    bool m_isBackgroundSyncing = false;
-    QString m_downloadUserId;  // whose download batches are shown
-    std::optional<QString> m_loadedPlaylistHash;
-    std::unique_ptr<ChunkedLoadingManager> m_chunkedLoadingManager;
-    quint64 m_chunkedRunId = 0;            // the running chunked load; a newer one or clearing stops it
-    ChunkedLoad* m_chunkedLoad = nullptr;  // that load while it runs
-    bool m_chunkedReleased = true;         // the running chunked load showed its first chunk or ended
-    CoroutineQueue m_chunkedReleaseWaiters;
-    QThreadPool m_indexWorker;  // last member: its destructor waits for a build still running
 };
 
 }  // namespace zuvelo

@@ -4,6 +4,7 @@
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/models/watch_history_model.h"
 #include "data/repositories/channel_repository.h"
 
 #include <QPointer>

@@ -1,0 +1,690 @@
+#include "presentation/state/catalogue_loader.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "core/utils/iso_date_time.h"
+#include "data/datasources/local/catalogue_cache_keys.h"
+#include "data/datasources/local/local_cache_service.h"
+#include "data/datasources/local/local_storage.h"
+#include "data/repositories/channel_repository.h"
+#include "data/services/common/worker_task.h"
+#include "data/services/xtream/catalogue_downloader.h"
+#include "data/services/xtream/xtream_api_service.h"
+#include "presentation/state/user_library.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace zuvelo {
+
+namespace {
+
+// A load failure whose text is shown to the user as it stands.
+class LoadError : public AppException {
+public:
+    explicit LoadError(QString message) : AppException("", std::move(message)) {}
+};
+
+}  // namespace
+
+CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderServices& services,
+                                 ChunkedLoadingOptions chunked, UserLibrary& library, QObject* parent)
+    : QObject(parent),
+      m_storage(storage),
+      m_library(library),
+      m_services(services),
+      m_chunkedLoadingManager(std::make_unique<ChunkedLoadingManager>(storage, std::move(chunked)))
+{
+    m_indexWorker.setMaxThreadCount(1);
+    m_cache = std::make_unique<LocalCacheService>(storage);
+    m_downloader = std::make_unique<CatalogueDownloader>(*m_cache, m_services.xtreamApi, *m_services.clock);
+    connect(m_downloader.get(), &CatalogueDownloader::batchReady, this, &CatalogueLoader::onBatchReady);
+    connect(m_downloader.get(), &CatalogueDownloader::progressChanged, this,
+            &CatalogueLoader::onDownloadProgress);
+    connect(m_downloader.get(), &CatalogueDownloader::finished, this,
+            [this](const QString& userId, const DownloadProgress&, const QString& error) {
+                if (!error.isEmpty()) {
+                    qCDebug(lcCatalogue).noquote() << "⚠️ Catalogue download ended early:" << error;
+                    return;
+                }
+                // The next cache start in this process shows the new catalogue, not an older one.
+                if (userId == m_downloadUserId)
+                    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(m_channels));
+                qCDebug(lcCatalogue) << "✅ Catalogue download complete and cached";
+            });
+
+    m_index = std::make_shared<CatalogueIndex>(QList<Channel>(), m_services.seriesFilter);
+}
+
+CatalogueLoader::~CatalogueLoader()
+{
+    // A chunked load resumed by its cancellation must find itself superseded, not a loader half
+    // taken down.
+    ++m_chunkedRunId;
+    if (m_chunkedLoad)
+        std::exchange(m_chunkedLoad, nullptr)->cancel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The catalogue and small state
+
+void CatalogueLoader::setChannels(QList<Channel> channels)
+{
+    ++m_catalogueGeneration;
+    m_channels = std::move(channels);
+    m_index = std::make_shared<CatalogueIndex>(m_channels, m_services.seriesFilter);
+    emit catalogueReplaced();
+}
+
+QCoro::Task<void> CatalogueLoader::publishChannels(QList<Channel> channels)
+{
+    QPointer<CatalogueLoader> self(this);
+    const quint64 generation = ++m_catalogueGeneration;
+    auto build = [channels, filter = m_services.seriesFilter] {
+        return std::make_shared<const CatalogueIndex>(channels, filter);
+    };
+    std::shared_ptr<const CatalogueIndex> index = co_await runOnWorker(m_indexWorker, std::move(build));
+    // A catalogue published meanwhile is newer: it stays.
+    if (!self || generation != m_catalogueGeneration)
+        co_return;
+    m_channels = std::move(channels);
+    m_index = std::move(index);
+    emit catalogueReplaced();
+}
+
+void CatalogueLoader::forgetRemembered(const QString& userId)
+{
+    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any());  // an empty value reads as a miss
+}
+
+std::optional<QString> CatalogueLoader::signedInUserId() const
+{
+    return m_services.accounts ? m_services.accounts->signedInUserId() : std::nullopt;
+}
+
+void CatalogueLoader::clear()
+{
+    // A download still delivering (sign-out) must not bring the catalogue back; what it kept
+    // stays for a later resume.
+    if (!m_downloadUserId.isEmpty()) {
+        m_downloader->cancel(m_downloadUserId);
+        m_downloadUserId.clear();
+    }
+    if (!m_chunkedReleased) {
+        m_chunkedReleased = true;
+        m_chunkedReleaseWaiters.resumeAll();
+    }
+    ++m_chunkedRunId;  // a chunked load still delivering stops here
+    if (m_chunkedLoad)
+        std::exchange(m_chunkedLoad, nullptr)->cancel();
+    setChannels({});
+    m_hierarchicalSeries.clear();
+    m_error.reset();
+    m_isLoading = false;
+    m_loadingProgress = 0;
+    m_loadingMessage.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+QCoro::Task<void> CatalogueLoader::loadCategories()
+{
+    QPointer<CatalogueLoader> self(this);
+    const Result<QList<Channel>> answer = co_await m_services.repository->getChannels();
+    if (!self)
+        co_return;
+    // The repository has no category source: a successful answer leaves the list empty.
+    if (!answer)
+        qCDebug(lcCatalogue).noquote() << "⚠️ Failed to load categories:" << answer.error().message();
+}
+
+QCoro::Task<void> CatalogueLoader::afterCatalogueLoaded(bool initializePages)
+{
+    QPointer<CatalogueLoader> self(this);
+    co_await loadCategories();
+    if (!self)
+        co_return;
+    co_await m_library.loadFavorites();
+    if (!self)
+        co_return;
+    co_await m_library.loadWatchHistory();
+    if (!self || !initializePages)
+        co_return;
+    emit listReplaced(ContentType::live);
+    emit listReplaced(ContentType::vod);
+    emit listReplaced(ContentType::series);
+}
+
+QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId)
+{
+    QPointer<CatalogueLoader> self(this);
+    try {
+        if (playlistUrl) {
+            const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(userId);
+            if (!self)
+                co_return false;
+            if (metadata && metadata->playlistUrlHash() != playlistUrlHash(*playlistUrl)) {
+                qCDebug(lcCatalogue) << "🔄 The cached catalogue belongs to another playlist: cleared";
+                forgetRemembered(userId);
+                co_await m_cache->clearCache(userId);
+                co_return false;
+            }
+        }
+
+        const std::optional<std::any> remembered = m_services.memoryCache->get(catalogueMemoryKey(userId));
+        const auto* rememberedList = remembered ? std::any_cast<QList<Channel>>(&*remembered) : nullptr;
+        if (rememberedList && !rememberedList->isEmpty()) {
+            QList<Channel> items = *rememberedList;
+            std::optional<QList<Series>> series;  // the remembered list comes without them
+            const bool shown = co_await showCached(std::move(items), std::move(series), playlistUrl);
+            co_return shown;
+        }
+
+        co_await m_cache->initialize();
+        if (!self)
+            co_return false;
+        QList<Channel> items = co_await m_cache->getChannels(userId);
+        if (!self || items.isEmpty())
+            co_return false;
+        QList<Series> series = co_await m_cache->getSeries(userId);
+        if (!self)
+            co_return false;
+        m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(items));
+        std::optional<QList<Series>> cachedSeries = std::move(series);
+        if (!co_await showCached(items, std::move(cachedSeries), playlistUrl))
+            co_return false;
+        qCDebug(lcCatalogue) << "✅ Catalogue shown from the disk cache:" << m_channels.size() << "items";
+        co_return true;
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Failed to load from cache:" << zuvelo::errorText(e);
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> CatalogueLoader::showCached(QList<Channel> items, std::optional<QList<Series>> series,
+                                              std::optional<QString> playlistUrl)
+{
+    QPointer<CatalogueLoader> self(this);
+    co_await publishChannels(std::move(items));
+    if (!self)
+        co_return false;
+    if (series)
+        m_hierarchicalSeries = std::move(*series);
+    if (playlistUrl)
+        m_loadedPlaylistHash = playlistUrlHash(*playlistUrl);
+    // The pages follow the catalogue here too, so a list never shows another catalogue.
+    co_await afterCatalogueLoaded(true);
+    if (!self)
+        co_return false;
+    m_isLoading = false;
+    m_error.reset();
+    emit changed();
+    co_return true;
+}
+
+QCoro::Task<> CatalogueLoader::smartLoadUserContent(bool forceRefresh)
+{
+    QPointer<CatalogueLoader> self(this);
+    if (m_smartLoadRunning) {
+        // Joined: the running load's outcome is this call's outcome.
+        co_await m_smartLoadJoiners.wait();
+        co_return;
+    }
+    if (!forceRefresh && !m_channels.isEmpty() && !m_isLoading && !m_error)
+        co_return;
+    m_smartLoadRunning = true;
+    co_await runSmartLoad(forceRefresh);
+    if (!self)
+        co_return;
+    m_smartLoadRunning = false;
+    m_smartLoadJoiners.resumeAll();
+}
+
+QCoro::Task<void> CatalogueLoader::runSmartLoad(bool forceRefresh)
+{
+    QPointer<CatalogueLoader> self(this);
+    if (forceRefresh) {
+        setChannels({});
+        m_hierarchicalSeries.clear();
+    }
+    m_isLoading = true;
+    m_loadingProgress = 0;
+    m_loadingMessage = QStringLiteral("Checking for content...");
+    m_error.reset();
+    emit changed();
+
+    QString failure;
+    try {
+        std::optional<UserAccount> account;
+        if (m_services.accounts)
+            account = co_await m_services.accounts->getCurrentUserAccount();
+        if (!self)
+            co_return;
+        if (!account) {
+            m_isLoading = false;
+            m_error = QStringLiteral("No account found");
+            emit changed();
+            co_return;
+        }
+        if (account->credentials() && account->isActive()) {
+            co_await initializeContentWithLocalCache(account->id(), *account->credentials());
+        } else {
+            // The guest catalogue is loaded by its own road; nothing of this account is shown.
+            qCDebug(lcCatalogue) << "👤 Account without an active playlist: no personal catalogue";
+            m_isLoading = false;
+            m_loadingMessage.reset();
+            emit changed();
+        }
+        co_return;
+    } catch (const std::exception& e) {
+        failure = zuvelo::errorText(e);
+    }
+    if (!self)
+        co_return;
+    qCWarning(lcCatalogue).noquote() << "❌ Smart load failed:" << failure;
+    m_error = QStringLiteral("Failed to load content: ") + failure;
+    m_isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userId,
+                                                                   UserCredentials credentials)
+{
+    QPointer<CatalogueLoader> self(this);
+    bool cacheFailed = false;
+    try {
+        co_await m_cache->initialize();
+        if (!self)
+            co_return;
+        QList<Channel> items = co_await m_cache->getChannels(userId);
+        if (!self)
+            co_return;
+        QList<Series> series = co_await m_cache->getSeries(userId);
+        if (!self)
+            co_return;
+        const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(userId);
+        if (!self)
+            co_return;
+
+        const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
+        const bool urlChanged = !metadata || metadata->playlistUrlHash() != hash;
+        if (!items.isEmpty() && !urlChanged && !metadata->isStale(*m_services.clock)) {
+            bool migrated = false;
+            bool showable = false;
+            for (Channel& item : items) {
+                if (!item.contentType()) {
+                    item = item.copyWith(inferredContentType(item));
+                    migrated = true;
+                }
+                const auto type = item.contentType();
+                showable = showable || type == ContentType::live || type == ContentType::vod;
+            }
+            if (migrated) {
+                co_await m_cache->saveChannels(items, userId);
+                if (!self)
+                    co_return;
+            }
+            if (showable) {
+                co_await publishChannels(std::move(items));
+                if (!self)
+                    co_return;
+                m_hierarchicalSeries = std::move(series);
+                m_loadedPlaylistHash = hash;
+                m_isLoading = false;
+                m_loadingMessage.reset();
+                m_error.reset();
+                co_await afterCatalogueLoaded(true);
+                if (!self)
+                    co_return;
+                emit changed();
+                startBackgroundSync();
+                qCDebug(lcCatalogue) << "✅ Catalogue shown from the disk cache:" << m_channels.size()
+                                     << "items";
+                co_return;
+            }
+            qCDebug(lcCatalogue)
+                << "⚠️ The cached catalogue has no live channel or movie: downloading again";
+        } else if (metadata && metadata->playlistUrlHash() != hash) {
+            // Only a cache of another playlist is dropped: a missing record may sit beside an
+            // unfinished download of this playlist, which the download resumes.
+            qCDebug(lcCatalogue) << "🔄 The playlist changed: the cached catalogue is cleared";
+            forgetRemembered(userId);
+            co_await m_cache->clearCache(userId);
+            if (!self)
+                co_return;
+        }
+        co_await downloadAndCachePlaylist(userId, credentials);
+        co_return;
+    } catch (const std::exception& e) {
+        qCDebug(lcCatalogue).noquote()
+            << "⚠️ Loading through the cache failed, downloading again:" << zuvelo::errorText(e);
+        cacheFailed = true;
+    }
+    if (self && cacheFailed)
+        co_await downloadAndCachePlaylist(userId, credentials);  // its failure reaches the caller
+}
+
+QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, UserCredentials credentials)
+{
+    QPointer<CatalogueLoader> self(this);
+    m_isLoading = true;
+    m_loadingMessage = QStringLiteral("Connecting to server...");
+    m_loadingProgress = 0;
+    emit changed();
+
+    QString failure;
+    try {
+        // A playlist URL decides the account; the stored codes serve only when there is none.
+        const std::optional<XtreamCodes> codes =
+            credentials.hasM3u() ? XtreamApiService::convertM3uUrlToXtream(*credentials.m3uUrl())
+                                 : credentials.xtreamCodes();
+        if (credentials.hasM3u() && (!codes || isPlainPlaylistFile(*credentials.m3uUrl()))) {
+            // A plain playlist address: no player API to download from, so it is parsed.
+            co_await loadM3uPlaylist(userId, *credentials.m3uUrl());
+            co_return;
+        }
+        if (!codes)
+            throw LoadError(QStringLiteral("No valid credentials found"));
+        const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
+        m_downloadUserId = userId;
+        const Result<QList<Channel>> delivered = co_await m_downloader->download(userId, hash, *codes);
+        if (!self)
+            co_return;
+        if (!delivered)
+            throw LoadError(delivered.error().message());
+        m_loadedPlaylistHash = hash;
+        if (delivered->size() != m_channels.size())
+            setChannels(*delivered);
+        m_isLoading = false;
+        m_loadingMessage.reset();
+        m_error.reset();
+        co_await afterCatalogueLoaded(false);
+        if (!self)
+            co_return;
+        emit changed();
+        startBackgroundSync();
+        co_return;
+    } catch (const std::exception& e) {
+        failure = zuvelo::errorText(e);
+    }
+    if (!self)
+        co_return;
+    m_isLoading = false;
+    m_loadingMessage.reset();
+    if (m_channels.isEmpty() && m_hierarchicalSeries.isEmpty()) {
+        m_error = QStringLiteral("Failed to download content: ") + failure;
+        emit changed();
+        throw LoadError(failure);
+    }
+    // Some content arrived: it stays on screen.
+    qCWarning(lcCatalogue).noquote() << "⚠️ Download failed after the first content:" << failure;
+    m_error.reset();
+    emit changed();
+}
+
+void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
+                                   const QList<Channel>& all)
+{
+    if (userId != m_downloadUserId)
+        return;
+    setChannels(all);
+    if (kind == ContentType::series)
+        m_hierarchicalSeries = CatalogueDownloader::seriesFromItems(batch);  // one series batch per download
+    m_isLoading = false;
+    m_error.reset();
+    emit listReplaced(kind);
+    emit changed();
+}
+
+void CatalogueLoader::onDownloadProgress(const QString& userId, const QString& message, double fraction)
+{
+    if (userId != m_downloadUserId)
+        return;
+    m_loadingMessage = message;
+    m_loadingProgress = fraction;
+    emit progressed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chunked M3U road
+
+QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString playlistUrl)
+{
+    QPointer<CatalogueLoader> self(this);
+    const quint64 run = ++m_chunkedRunId;
+    if (m_chunkedLoad)
+        std::exchange(m_chunkedLoad, nullptr)->cancel();
+    if (!m_chunkedReleased)
+        m_chunkedReleaseWaiters.resumeAll();  // a caller of the superseded load goes on
+    m_chunkedReleased = false;
+    const auto release = [this, run] {
+        if (run == m_chunkedRunId && !m_chunkedReleased) {
+            m_chunkedReleased = true;
+            m_chunkedReleaseWaiters.resumeAll();
+        }
+    };
+    m_isLoading = true;
+    m_error.reset();
+    emit changed();
+
+    std::optional<QList<Channel>> delivered;
+    auto onChunk = [&delivered](const QList<Channel>& items) { delivered = items; };
+    auto onStatus = [this, self, run](const QString& text) {
+        if (!self || run != m_chunkedRunId)
+            return;
+        m_loadingMessage = text;
+        emit progressed();
+    };
+    std::unique_ptr<ChunkedLoad> load =
+        m_chunkedLoadingManager->smartLoadPlaylist(playlistUrl, onChunk, onStatus, userId);
+    m_chunkedLoad = load.get();
+    // However the load ends, the provider no longer points at it.
+    const auto forget = qScopeGuard([this, self, raw = load.get()] {
+        if (self && m_chunkedLoad == raw)
+            m_chunkedLoad = nullptr;
+    });
+
+    bool first = true;
+    std::optional<QString> failure;
+    try {
+        while (true) {
+            std::optional<ChunkedLoadResult> step = co_await load->next();
+            if (!self || run != m_chunkedRunId) {
+                // Cleared or superseded: the parse stops with the load.
+                qCDebug(lcCatalogue) << "⏹️ Chunked load stopped";
+                co_return;
+            }
+            if (delivered) {
+                QList<Channel> items = std::move(*delivered);
+                delivered.reset();
+                co_await publishChannels(items);  // the index of a large list is built off the UI thread
+                if (!self || run != m_chunkedRunId)
+                    co_return;
+                if (first) {
+                    first = false;
+                    m_isLoading = false;
+                }
+                emit catalogueGrew();
+                emit progressed();
+                release();
+            }
+            if (!step)
+                break;
+            const double percent =
+                step->totalCount < 1 ? 0.0 : double(step->processedCount) * 100.0 / double(step->totalCount);
+            qCDebug(lcCatalogue).noquote()
+                << "📊 Chunked load:" << QString::number(percent, 'f', 1) + QLatin1Char('%')
+                << m_channels.size() << "items";
+            if (step->isComplete) {
+                co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels);
+                if (!self || run != m_chunkedRunId)
+                    co_return;
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
+        failure = QStringLiteral(
+            "Failed to load content from M3U playlist. Please check your internet connection and try again.");
+    }
+    if (!self || run != m_chunkedRunId)
+        co_return;
+    if (!failure) {
+        co_await afterCatalogueLoaded(false);
+        if (!self || run != m_chunkedRunId)
+            co_return;
+    }
+    m_error = failure;  // items already delivered stay
+    m_isLoading = false;
+    emit changed();
+    release();
+}
+
+QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
+{
+    QPointer<CatalogueLoader> self(this);
+    m_isLoading = true;
+    m_loadingProgress = 0;
+    m_loadingMessage = QStringLiteral("Loading your channels...");
+    m_error.reset();
+    emit changed();
+
+    std::optional<UserAccount> account;
+    QString failure;
+    try {
+        if (m_services.accounts)
+            account = co_await m_services.accounts->getCurrentUserAccount();
+    } catch (const std::exception& e) {
+        failure = zuvelo::errorText(e);
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty() || !account || !account->credentials()) {
+        m_error = failure.isEmpty()
+                      ? QStringLiteral("No credentials found. Please wait for account activation.")
+                      : QStringLiteral("Failed to load channels: ") + failure;
+        m_isLoading = false;
+        emit changed();
+        co_return;
+    }
+    m_loadingMessage = QStringLiteral("Checking for premium content...");
+    m_loadingProgress = 0.1;
+    emit changed();
+
+    const UserCredentials& credentials = *account->credentials();
+    if (credentials.hasM3u()) {
+        const QString userId = account->id();  // named: GCC 12 mishandles temporary coroutine arguments
+        const QString playlistUrl = *credentials.m3uUrl();
+        co_await loadChannelsChunked(userId, playlistUrl);
+        co_return;
+    }
+    m_error = QStringLiteral("Content not ready yet. Please contact support.");
+    m_isLoading = false;
+    m_loadingProgress = 0;
+    m_loadingMessage.reset();
+    emit changed();
+}
+
+QCoro::Task<void> CatalogueLoader::loadM3uPlaylist(QString userId, QString playlistUrl)
+{
+    QPointer<CatalogueLoader> self(this);
+    QCoro::Task<void> running = loadChannelsChunked(std::move(userId), std::move(playlistUrl));
+    Q_UNUSED(running);  // runs on by itself after the first chunk
+    if (!m_chunkedReleased)
+        co_await m_chunkedReleaseWaiters.wait();
+}
+
+QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString playlistUrl,
+                                                         QList<Channel> items)
+{
+    QPointer<CatalogueLoader> self(this);
+    const QString hash = playlistUrlHash(playlistUrl);
+    DownloadProgress::Fields progress;
+    for (const Channel& item : items) {
+        if (item.contentType() == ContentType::vod)
+            ++progress.downloadedVod;
+        else
+            ++progress.downloadedLive;
+    }
+    progress.expectedLive = progress.downloadedLive;
+    progress.expectedVod = progress.downloadedVod;
+    progress.status = DownloadStatus::complete;
+    progress.lastUpdated = localNow(*m_services.clock);
+    PendingDownload complete{CacheMetadata(hash, progress.lastUpdated,
+                                           QLatin1StringView(CacheMetadata::kVersion),
+                                           DownloadProgress(progress)),
+                             items,
+                             {}};
+    try {
+        // One transaction: a complete catalogue replaces the cached one, or nothing changes.
+        co_await m_cache->commitDownload(userId, std::move(complete));
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ Could not cache the parsed playlist:" << zuvelo::errorText(e);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_loadedPlaylistHash = hash;
+    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(items));
+    qCDebug(lcCatalogue) << "✅ Parsed playlist cached:" << items.size() << "items";
+}
+
+void CatalogueLoader::startBackgroundSync()
+{
+    if (m_isBackgroundSyncing)
+        return;
+    m_isBackgroundSyncing = true;
+    qCDebug(lcCatalogue) << "🔄 Background sync:" << m_channels.size() << "items,"
+                         << m_hierarchicalSeries.size() << "series";
+    m_isBackgroundSyncing = false;
+}
+
+QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
+{
+    QPointer<CatalogueLoader> self(this);
+    const std::optional<QString> userId = signedInUserId();
+    if (!userId)
+        co_return false;
+    QString failure;
+    try {
+        const std::optional<UserAccount> account = co_await m_services.accounts->getCurrentUserAccount();
+        if (!self)
+            co_return false;
+        if (!account)
+            co_return false;
+        std::optional<QString> shownHash = m_loadedPlaylistHash;
+        if (!shownHash) {
+            const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(account->id());
+            if (!self)
+                co_return false;
+            if (metadata)
+                shownHash = metadata->playlistUrlHash();
+        }
+        const auto& credentials = account->credentials();
+        const QString currentHash =
+            playlistUrlHash(credentials ? credentials->m3uUrl().value_or(QString()) : QString());
+        if (!shownHash || *shownHash == currentHash)
+            co_return true;
+        qCDebug(lcCatalogue) << "🔄 The account's playlist changed: reloading";
+        forgetRemembered(account->id());
+        co_await m_cache->clearCache(account->id());
+        if (!self)
+            co_return false;
+        m_loadedPlaylistHash.reset();
+        co_await smartLoadUserContent(true);
+        if (!self)
+            co_return false;
+        co_return !m_error.has_value();
+    } catch (const std::exception& e) {
+        failure = zuvelo::errorText(e);
+    }
+    if (!self)
+        co_return false;
+    qCWarning(lcCatalogue).noquote() << "❌ Refresh failed:" << failure;
+    m_error = QStringLiteral("Failed to refresh playlist: ") + failure;
+    emit changed();
+    co_return false;
+}
+
+}  // namespace zuvelo

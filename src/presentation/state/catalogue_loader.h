@@ -1,0 +1,147 @@
+#pragma once
+
+#include "domain/entities/category.h"
+#include "domain/entities/channel.h"
+#include "domain/entities/series.h"
+#include "domain/entities/user_account.h"
+#include "presentation/state/catalogue_index.h"
+#include "presentation/state/catalogue_services.h"
+#include "presentation/state/channel_provider_chunked_loading.h"
+#include "presentation/state/coroutine_queue.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace zuvelo {
+
+class CatalogueDownloader;
+class LocalCacheService;
+class LocalStorage;
+class UserLibrary;
+
+// Brings the signed-in user's catalogue in and keeps it with the state of its load: the
+// cache-only start (memory, then the per-user disk cache), the main entry point (a usable disk
+// cache, else a progressive download that resumes an unfinished one of the same playlist, or a
+// chunked parse of a plain playlist file), the chunked M3U road with its hosted copy and
+// background upload, and the refresh after a cache start. The load operations never raise: a
+// failure ends in error() with isLoading() false; content already shown stays.
+//
+// Once a catalogue is in place the user's lists are reloaded against it (UserLibrary). What the
+// owner shows follows the signals: changed() for a state to notify at once, progressed() for a
+// step of a burst, catalogueReplaced() and catalogueGrew() for the catalogue, and listReplaced()
+// when one list's first page is due. Everything runs on the UI thread.
+class CatalogueLoader : public QObject {
+    Q_OBJECT
+
+public:
+    // `services` with its defaults filled in.
+    CatalogueLoader(LocalStorage& storage, const ChannelProviderServices& services,
+                    ChunkedLoadingOptions chunked, UserLibrary& library, QObject* parent = nullptr);
+    ~CatalogueLoader() override;
+
+    // --- the catalogue ---
+    const QList<Channel>& channels() const { return m_channels; }
+    // Rebuilt whenever the catalogue is replaced.
+    const std::shared_ptr<const CatalogueIndex>& index() const { return m_index; }
+    const QList<Series>& hierarchicalSeries() const { return m_hierarchicalSeries; }
+    const QList<Category>& categories() const { return m_categories; }
+
+    // --- the load in progress ---
+    bool isLoading() const { return m_isLoading; }
+    double loadingProgress() const { return m_loadingProgress; }
+    const std::optional<QString>& loadingMessage() const { return m_loadingMessage; }
+    // The model's one error line: a refused favourite writes it too.
+    const std::optional<QString>& error() const { return m_error; }
+    void setError(std::optional<QString> error) { m_error = std::move(error); }
+
+    // --- the roads (see ChannelProvider) ---
+    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId);
+    QCoro::Task<> smartLoadUserContent(bool forceRefresh);
+    QCoro::Task<bool> refreshPlaylist();
+    QCoro::Task<void> loadChannelsChunked(QString userId, QString playlistUrl);
+    QCoro::Task<void> loadChannelsFromUserCredentials();
+    ChunkedLoadingManager& chunkedLoadingManager() { return *m_chunkedLoadingManager; }
+
+    // Stops a download or a chunked load still delivering and empties the catalogue and the load
+    // state; signals catalogueReplaced() only.
+    void clear();
+
+signals:
+    void changed();
+    void progressed();
+    // channels() and index() were replaced.
+    void catalogueReplaced();
+    // A chunk grew the catalogue: lists paged further keep what they show.
+    void catalogueGrew();
+    // The items of one list (live, vod or series) are in place: its first page is due.
+    void listReplaced(ContentType list);
+
+private:
+    // Replaces the catalogue and rebuilds its index.
+    void setChannels(QList<Channel> channels);
+    // The same with the index built on a worker thread, for the large lists of the cache starts
+    // (building it for 200k items would hold the event loop for about a frame).
+    QCoro::Task<void> publishChannels(QList<Channel> channels);
+    std::optional<QString> signedInUserId() const;
+    // Drops the user's list from the memory cache, so no cache start shows it again.
+    void forgetRemembered(const QString& userId);
+
+    // A catalogue of the memory or the disk cache on screen, with its series when it has them;
+    // false when the loader went away meanwhile.
+    QCoro::Task<bool> showCached(QList<Channel> items, std::optional<QList<Series>> series,
+                                 std::optional<QString> playlistUrl);
+    QCoro::Task<void> runSmartLoad(bool forceRefresh);
+    QCoro::Task<void> initializeContentWithLocalCache(QString userId, UserCredentials credentials);
+    QCoro::Task<void> downloadAndCachePlaylist(QString userId, UserCredentials credentials);
+    // Categories, favourites and watch history against the new catalogue; then, when asked, the
+    // first page of each list.
+    QCoro::Task<void> afterCatalogueLoaded(bool initializePages);
+    QCoro::Task<void> loadCategories();
+    void startBackgroundSync();
+
+    // The chunked road from the main entry point: returns once the first chunk is shown or the
+    // load has ended; the rest goes on in the background.
+    QCoro::Task<void> loadM3uPlaylist(QString userId, QString playlistUrl);
+    QCoro::Task<void> cacheChunkedCatalogue(QString userId, QString playlistUrl, QList<Channel> items);
+
+    void onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
+                      const QList<Channel>& all);
+    void onDownloadProgress(const QString& userId, const QString& message, double fraction);
+
+    LocalStorage& m_storage;
+    UserLibrary& m_library;
+    ChannelProviderServices m_services;
+    std::unique_ptr<LocalCacheService> m_cache;
+    std::unique_ptr<CatalogueDownloader> m_downloader;
+
+    QList<Channel> m_channels;
+    std::shared_ptr<const CatalogueIndex> m_index;
+    quint64 m_catalogueGeneration = 0;  // counts replacements, so a late index build is dropped
+    QList<Series> m_hierarchicalSeries;
+    QList<Category> m_categories;
+    bool m_isLoading = false;
+    double m_loadingProgress = 0;
+    std::optional<QString> m_loadingMessage;
+    std::optional<QString> m_error;
+
+    bool m_smartLoadRunning = false;
+    CoroutineQueue m_smartLoadJoiners;  // calls made while a smart load runs
+    bool m_isBackgroundSyncing = false;
+    QString m_downloadUserId;  // whose download batches are shown
+    std::optional<QString> m_loadedPlaylistHash;
+    std::unique_ptr<ChunkedLoadingManager> m_chunkedLoadingManager;
+    quint64 m_chunkedRunId = 0;            // the running chunked load; a newer one or clearing stops it
+    ChunkedLoad* m_chunkedLoad = nullptr;  // that load while it runs
+    bool m_chunkedReleased = true;         // the running chunked load showed its first chunk or ended
+    CoroutineQueue m_chunkedReleaseWaiters;
+    QThreadPool m_indexWorker;  // last member: its destructor waits for a build still running
+};
+
+}  // namespace zuvelo
