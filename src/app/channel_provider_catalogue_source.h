@@ -31,6 +31,7 @@ public:
     {
         return m_provider.getChannelsByCountry(code);
     }
+    LiveTVLists liveTVLists() const override { return m_provider.index().liveTV(); }
 
 private:
     ChannelProvider& m_provider;

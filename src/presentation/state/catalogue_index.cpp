@@ -30,6 +30,7 @@ CatalogueIndex::CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& ser
     };
     std::unordered_map<std::string_view, GroupInfo> infoOfGroup;
     std::unordered_map<std::string_view, std::vector<int>> slotsOfCountry;
+    LiveTVLists::Builder liveTV;
     for (int i = 0; i < count; ++i) {
         const Channel& item = m_catalogue.at(i);
         m_all[std::size_t(i)] = i;
@@ -79,7 +80,9 @@ CatalogueIndex::CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& ser
 
         if (m_trending.size() < kTrendingLimit && !item.utf8(ChannelText::logo).isEmpty() && !group.empty())
             m_trending.append(item);
+        liveTV.add(item);
     }
+    m_liveTV = std::move(liveTV).build();
     for (Grouped* groups : {&m_liveGroups, &m_movieGroups, &m_seriesGroups}) {
         for (qsizetype slot = 0; slot < groups->categories.size(); ++slot)
             groups->categories[slot].channelCount = int(groups->positions[std::size_t(slot)].size());

@@ -2,6 +2,7 @@
 
 #include "domain/entities/category.h"
 #include "domain/entities/channel.h"
+#include "domain/entities/live_tv_lists.h"
 #include "presentation/state/catalogue_filters.h"
 
 #include <QHash>
@@ -57,6 +58,9 @@ public:
     // The first items whose logo and group are both present and not empty.
     const QList<Channel>& trending() const { return m_trending; }
 
+    // What the live TV tab shows (its own live tests, not those of live()).
+    const LiveTVLists& liveTV() const { return m_liveTV; }
+
     // Position of the first item with this id; built on first use.
     std::optional<int> positionOf(QStringView id) const;
     std::optional<Channel> find(QStringView id) const;
@@ -88,6 +92,7 @@ private:
     std::vector<std::vector<int>> m_countryPositions;
     QStringList m_countries;
     QList<Channel> m_trending;
+    LiveTVLists m_liveTV;
     // Narrowed country lists, made on first ask: key is the code and the type.
     mutable QHash<QString, std::vector<int>> m_byCountryAndType;
     mutable std::unique_ptr<std::unordered_map<std::string_view, int>> m_ids;

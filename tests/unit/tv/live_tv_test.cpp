@@ -1,8 +1,8 @@
 #include "core/qml/root_instance.h"
+#include "domain/entities/live_tv_lists.h"
 #include "fake_tv_catalogue.h"
 #include "presentation/screens/tv/country_categories.h"
 #include "presentation/screens/tv/live_channel_grid_model.h"
-#include "presentation/screens/tv/live_tv_catalogue.h"
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "support/texts_of.h"
@@ -28,7 +28,7 @@ QStringList names(const QList<Channel>& channels)
     return textsOf(channels, &Channel::name);
 }
 
-TEST(LiveTVCatalogueTest, LiveTestsFollowAddressAndType)
+TEST(LiveTVListsTest, LiveTestsFollowAddressAndType)
 {
     struct Case {
         const char* url;
@@ -42,17 +42,17 @@ TEST(LiveTVCatalogueTest, LiveTestsFollowAddressAndType)
     };
     for (const auto& c : cases) {
         const Channel channel = item("n", c.url);
-        EXPECT_EQ(LiveTVCatalogue::isLiveForGrid(channel), c.grid) << c.url;
-        EXPECT_EQ(LiveTVCatalogue::countsAsAllChannels(channel), c.allCount) << c.url;
+        EXPECT_EQ(LiveTVLists::isLiveForGrid(channel), c.grid) << c.url;
+        EXPECT_EQ(LiveTVLists::countsAsAllChannels(channel), c.allCount) << c.url;
     }
     ChannelFields live;
     live.id = live.name = "t";
     live.url = "http://x/movie/9";
     live.contentType = ContentType::live;
-    EXPECT_TRUE(LiveTVCatalogue::isLiveForGrid(Channel(live)));
-    EXPECT_TRUE(LiveTVCatalogue::countsAsAllChannels(Channel(live)));
-    EXPECT_FALSE(LiveTVCatalogue::isLiveByGroup(item("m", "http://x/1", {}, "Action Movies")));
-    EXPECT_TRUE(LiveTVCatalogue::isLiveByGroup(item("n", "http://x/1", {}, "News")));
+    EXPECT_TRUE(LiveTVLists::isLiveForGrid(Channel(live)));
+    EXPECT_TRUE(LiveTVLists::countsAsAllChannels(Channel(live)));
+    EXPECT_FALSE(LiveTVLists::isLiveByGroup(item("m", "http://x/1", {}, "Action Movies")));
+    EXPECT_TRUE(LiveTVLists::isLiveByGroup(item("n", "http://x/1", {}, "News")));
 }
 
 struct OrderCase {

@@ -69,15 +69,11 @@ void LiveTVTabController::load()
 
 void LiveTVTabController::afterSettle()
 {
-    rebuildCatalogue([this] { afterFirstIndex(); });
-}
-
-void LiveTVTabController::afterFirstIndex()
-{
-    bool hasLive = m_catalogue.hasLiveGroupItems();
-    if (!hasLive && m_catalogue.size() > 0) {
+    const LiveTVLists lists = liveTVLists();
+    bool hasLive = lists.hasLiveGroupItems();
+    if (!hasLive && m_source && m_source->channelCount() > 0) {
         qCDebug(lcUi).noquote() << "📺 LiveTVTab: Using URL pattern fallback";
-        hasLive = m_catalogue.hasLiveAddressItems();
+        hasLive = lists.hasLiveAddressItems();
     }
     if (!hasLive) {
         finishLoad();
@@ -91,13 +87,10 @@ void LiveTVTabController::afterCountry(const std::optional<QString>& code)
 {
     m_userCountry = code && !code->trimmed().isEmpty() ? code->trimmed().toUpper() : QStringLiteral("KE");
     qCDebug(lcUi).noquote() << "📺 LiveTVTab: User country:" << m_userCountry;
-    // The catalogue may have changed while the country was looked up.
-    rebuildCatalogue([this] {
-        buildCategories();
-        buildContentRows();
-        refreshGrid();
-        finishLoad();
-    });
+    buildCategories();
+    buildContentRows();
+    refreshGrid();
+    finishLoad();
 }
 
 void LiveTVTabController::finishLoad()
@@ -117,24 +110,12 @@ void LiveTVTabController::onSourceChanged()
         return;
     }
     // Once loaded, the categories stay; only the grid follows the catalogue.
-    rebuildCatalogue([this] { refreshGrid(); });
+    refreshGrid();
 }
 
-void LiveTVTabController::rebuildCatalogue(std::function<void()> next)
+LiveTVLists LiveTVTabController::liveTVLists() const
 {
-    const quint64 generation = ++m_catalogueGeneration;
-    QList<Channel> channels = m_source ? m_source->channels() : QList<Channel>();
-    auto* watcher = new QFutureWatcher<LiveTVCatalogue>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this,
-            [this, watcher, generation, next = std::move(next)] {
-                watcher->deleteLater();
-                if (generation != m_catalogueGeneration)
-                    return;
-                m_catalogue = watcher->result();
-                next();
-            });
-    watcher->setFuture(
-        QtConcurrent::run([channels = std::move(channels)] { return LiveTVCatalogue(channels); }));
+    return m_source ? m_source->liveTVLists() : LiveTVLists();
 }
 
 void LiveTVTabController::buildCategories()
@@ -143,7 +124,7 @@ void LiveTVTabController::buildCategories()
     m_categories = CountryCategories::build(
         source ? source->availableCountries() : QStringList(),
         [source](const QString& code) { return source ? source->channelCountByCountry(code) : 0; },
-        m_catalogue.allChannelsCount(), m_userCountry);
+        liveTVLists().allChannelsCount(), m_userCountry);
     m_categoryMaps.clear();
     for (const CountryCategory& c : std::as_const(m_categories))
         m_categoryMaps.append(QVariantMap{{"id", c.id},
@@ -163,7 +144,7 @@ QList<Channel> LiveTVTabController::categoryChannels() const
         return {};
     const CountryCategory& category = m_categories[m_selectedIndex];
     if (category.isAll)
-        return m_catalogue.liveChannels();
+        return liveTVLists().liveChannels();
     return m_source ? m_source->channelsByCountry(category.id.toUpper()) : QList<Channel>();
 }
 
@@ -217,7 +198,7 @@ QList<Channel> LiveTVTabController::search(const QList<Channel>& channels, const
     if (isAscii(text)) {
         const QByteArray needle = text.toLower().toLatin1();
         for (const Channel& channel : channels)
-            if (LiveTVCatalogue::containsFolded(channel.nameUtf8(), needle))
+            if (LiveTVLists::containsFolded(channel.nameUtf8(), needle))
                 result.append(channel);
         return result;
     }

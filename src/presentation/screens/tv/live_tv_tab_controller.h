@@ -1,8 +1,8 @@
 #pragma once
 
+#include "domain/entities/live_tv_lists.h"
 #include "presentation/screens/tv/country_categories.h"
 #include "presentation/screens/tv/live_channel_grid_model.h"
-#include "presentation/screens/tv/live_tv_catalogue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,7 +10,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 
 namespace zuvelo {
@@ -78,20 +77,17 @@ signals:
 private:
     // The load's steps, each started when the one before has answered.
     void afterSettle();
-    void afterFirstIndex();
     void afterCountry(const std::optional<QString>& code);
     void finishLoad();
     void onSourceChanged();
-    // Rebuilds the lookups off the UI thread, then runs next; a rebuild overtaken by a newer one
-    // is dropped.
-    void rebuildCatalogue(std::function<void()> next);
+    // The source's lists of its current catalogue; empty without a source.
+    LiveTVLists liveTVLists() const;
     void buildCategories();
     void buildContentRows();
     QList<Channel> categoryChannels() const;
     void refreshGrid();
 
     QPointer<TVCatalogueSource> m_source;
-    LiveTVCatalogue m_catalogue;
     LiveChannelGridModel m_grid;
     QList<CountryCategory> m_categories;
     QVariantList m_categoryMaps;  // the same, as QML reads it
@@ -102,8 +98,7 @@ private:
     bool m_loaded = false;
     bool m_running = false;
     bool m_hasContent = false;
-    quint64 m_gridGeneration = 0;       // a search answer older than the last request is dropped
-    quint64 m_catalogueGeneration = 0;  // likewise a catalogue index older than the last change
+    quint64 m_gridGeneration = 0;  // a search answer older than the last request is dropped
     std::chrono::milliseconds m_settleDelay{200};
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/channel.h"
+#include "domain/entities/live_tv_lists.h"
 
 #include <QList>
 #include <QObject>
@@ -35,6 +36,9 @@ public:
     virtual int channelCountByCountry(const QString& code) const = 0;
     // At most 500 such items in catalogue order; "ALL" gives the first 500 items.
     virtual QList<Channel> channelsByCountry(const QString& code) const = 0;
+    // The live TV tab's lists of the current catalogue, made with the catalogue's own index (one
+    // pass per catalogue change, never by the tab).
+    virtual LiveTVLists liveTVLists() const = 0;
 
 signals:
     // Any of the above changed.

@@ -1,8 +1,8 @@
 // Cost of one focus move in the live TV grid and of one category switch, at 20k and 200k
 // channels: the figures should stay flat as the catalogue grows.
 #include "fake_tv_catalogue.h"
-#include "presentation/screens/tv/live_tv_catalogue.h"
 #include "presentation/screens/tv/tv_services.h"
+#include "presentation/state/catalogue_index.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -47,7 +47,8 @@ private slots:
         }
     }
 
-    // The lookups rebuilt on the UI thread whenever the catalogue changes.
+    // The one index built whenever the catalogue changes, the live TV tab's lists included (the
+    // tab makes none of its own).
     void catalogueIndex_data() { sizes(); }
     void catalogueIndex()
     {
@@ -56,8 +57,8 @@ private slots:
         const QList<Channel> channels = m_catalogue.channels();
         QBENCHMARK
         {
-            LiveTVCatalogue catalogue(channels);
-            QVERIFY(catalogue.size() == count);
+            const CatalogueIndex index(channels, nullptr);
+            QVERIFY(index.liveTV().liveChannels().size() == count);
         }
     }
 

@@ -34,6 +34,7 @@ public:
     {
         return m_index->byCountry(code, 500);
     }
+    LiveTVLists liveTVLists() const override { return m_index->liveTV(); }
 
     void setLoading(bool loading);
     int loadRequests() const { return m_loadRequests; }

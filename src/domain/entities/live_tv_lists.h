@@ -4,22 +4,23 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QUtf8StringView>
 
 namespace zuvelo {
 
-// What the live TV screen derives from a catalogue, built in one pass (off the UI thread) so that
-// choosing "All Channels" costs the same however large the catalogue is.
-class LiveTVCatalogue {
+// What the live TV tab shows of one catalogue: the grid's "All Channels", the count beside it and
+// whether there is anything live at all. The catalogue index fills it in its one pass over the
+// items (through a Builder), so choosing "All Channels" costs the same however large the
+// catalogue is; once built it does not change, and a copy shares the list.
+class LiveTVLists {
 public:
-    LiveTVCatalogue() = default;
-    explicit LiveTVCatalogue(const QList<Channel>& channels);
+    class Builder;
 
-    qsizetype size() const { return m_all.size(); }
     // The grid's "All Channels": items whose address looks live or whose type is live.
     const QList<Channel>& liveChannels() const { return m_live; }
     // The count shown beside "All Channels" (a looser test than the grid's).
     int allChannelsCount() const { return m_allCount; }
-    // Whether the first page of live items (by group name) is non-empty.
+    // Whether any item's group names no on-demand kind.
     bool hasLiveGroupItems() const { return m_hasLiveGroup; }
     // Whether any item passes the address fallback (live path, or no on-demand path).
     bool hasLiveAddressItems() const { return m_hasLiveAddress; }
@@ -35,11 +36,20 @@ public:
     static bool isLiveByAddress(const Channel& channel);
 
 private:
-    QList<Channel> m_all;
     QList<Channel> m_live;
     int m_allCount = 0;
     bool m_hasLiveGroup = false;
     bool m_hasLiveAddress = false;
+};
+
+// Takes the items one at a time, in catalogue order.
+class LiveTVLists::Builder {
+public:
+    void add(const Channel& channel);
+    LiveTVLists build() && { return std::move(m_lists); }
+
+private:
+    LiveTVLists m_lists;
 };
 
 }  // namespace zuvelo
