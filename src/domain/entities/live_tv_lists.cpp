@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace zuvelo {
@@ -12,17 +13,43 @@ char lowerAscii(char c)
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
 
+bool startsWithFolded(std::string_view text, std::string_view lowerNeedle)
+{
+    return text.size() >= lowerNeedle.size() &&
+           std::equal(lowerNeedle.begin(), lowerNeedle.end(), text.begin(),
+                      [](char needle, char c) { return lowerAscii(c) == needle; });
+}
+
 bool isLiveType(const Channel& channel)
 {
     return channel.contentType() == ContentType::live;
 }
 
-// The count's own address test: as stored, no case folding.
-bool countsByAddress(QUtf8StringView url)
-{
-    const QByteArrayView bytes(url.data(), url.size());
-    return !bytes.contains(QByteArrayView("/movie/")) && !bytes.contains(QByteArrayView("/series/"));
-}
+// The path segments the live tests look for in an address, found in one walk over its slashes.
+struct AddressMarks {
+    bool live = false;           // "/live/", any case
+    bool onDemand = false;       // "/movie/", "/vod/", "/series/" or "/episode/", any case
+    bool movieOrSeries = false;  // "/movie/" or "/series/" exactly as written (the count's test)
+
+    explicit AddressMarks(QUtf8StringView url)
+    {
+        static constexpr std::array<std::string_view, 4> kOnDemand{"movie/", "vod/", "series/", "episode/"};
+        const char* const end = url.data() + url.size();
+        for (const char* slash =
+                 static_cast<const char*>(std::memchr(url.data(), '/', std::size_t(url.size())));
+             slash;
+             slash = static_cast<const char*>(std::memchr(slash + 1, '/', std::size_t(end - slash - 1)))) {
+            const std::string_view rest(slash + 1, std::size_t(end - slash - 1));
+            live = live || startsWithFolded(rest, "live/");
+            onDemand = onDemand ||
+                       std::any_of(kOnDemand.begin(), kOnDemand.end(),
+                                   [&](std::string_view segment) { return startsWithFolded(rest, segment); });
+            movieOrSeries = movieOrSeries || rest.starts_with("movie/") || rest.starts_with("series/");
+        }
+    }
+
+    bool liveByAddress() const { return live || !onDemand; }
+};
 
 }  // namespace
 
@@ -48,7 +75,7 @@ bool LiveTVLists::isLiveForGrid(const Channel& channel)
 
 bool LiveTVLists::countsAsAllChannels(const Channel& channel)
 {
-    return isLiveType(channel) || countsByAddress(channel.urlUtf8());
+    return isLiveType(channel) || !AddressMarks(channel.urlUtf8()).movieOrSeries;
 }
 
 bool LiveTVLists::isLiveByGroup(const Channel& channel)
@@ -62,27 +89,43 @@ bool LiveTVLists::isLiveByGroup(const Channel& channel)
 
 bool LiveTVLists::isLiveByAddress(const Channel& channel)
 {
-    const auto url = channel.urlUtf8();
-    if (containsFolded(url, "/live/"))
-        return true;
-    static constexpr std::array<std::string_view, 4> kOnDemand{"/movie/", "/vod/", "/series/", "/episode/"};
-    return std::none_of(kOnDemand.begin(), kOnDemand.end(),
-                        [&](auto path) { return containsFolded(url, path); });
+    return AddressMarks(channel.urlUtf8()).liveByAddress();
 }
 
 void LiveTVLists::Builder::add(const Channel& channel)
 {
     LiveTVLists& lists = m_lists;
-    // A live type decides the grid and the count alone; the address is then read only while no
-    // item has passed the address fallback yet.
+    // A live type decides the grid and the count alone: its address is read only while no item
+    // has passed the address fallback yet.
     const bool liveType = isLiveType(channel);
-    const bool byAddress = (!liveType || !lists.m_hasLiveAddress) && isLiveByAddress(channel);
-    if (liveType || byAddress)
-        lists.m_live.append(channel);
-    if (liveType || countsByAddress(channel.urlUtf8()))
+    bool byAddress = false;
+    if (!liveType || !lists.m_hasLiveAddress) {
+        const AddressMarks marks(channel.urlUtf8());
+        byAddress = marks.liveByAddress();
+        lists.m_allCount += int(liveType || !marks.movieOrSeries);
+        lists.m_hasLiveAddress = lists.m_hasLiveAddress || byAddress;
+    } else {
         ++lists.m_allCount;
-    lists.m_hasLiveAddress = lists.m_hasLiveAddress || byAddress;
+    }
+    if (liveType || byAddress) {
+        if (!m_allLive)
+            lists.m_live.append(channel);
+    } else if (m_allLive) {
+        // The first item that is not live: the list becomes its own, room made once.
+        m_allLive = false;
+        lists.m_live.reserve(m_catalogue.size() - 1);
+        for (qsizetype i = 0; i < m_added; ++i)
+            lists.m_live.append(m_catalogue.at(i));
+    }
+    ++m_added;
     lists.m_hasLiveGroup = lists.m_hasLiveGroup || isLiveByGroup(channel);
+}
+
+LiveTVLists LiveTVLists::Builder::build() &&
+{
+    if (m_allLive)
+        m_lists.m_live = std::move(m_catalogue);
+    return std::move(m_lists);
 }
 
 }  // namespace zuvelo

@@ -42,13 +42,20 @@ private:
     bool m_hasLiveAddress = false;
 };
 
-// Takes the items one at a time, in catalogue order.
+// Takes the items of one catalogue one at a time, in catalogue order. While every item so far is
+// live the grid's list is the catalogue itself (a shared handle, not a copy), so a live-only
+// catalogue costs no list of its own.
 class LiveTVLists::Builder {
 public:
+    explicit Builder(QList<Channel> catalogue) : m_catalogue(std::move(catalogue)) {}
+    // The catalogue's next item.
     void add(const Channel& channel);
-    LiveTVLists build() && { return std::move(m_lists); }
+    LiveTVLists build() &&;
 
 private:
+    QList<Channel> m_catalogue;
+    qsizetype m_added = 0;
+    bool m_allLive = true;
     LiveTVLists m_lists;
 };
 

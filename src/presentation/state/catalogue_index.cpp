@@ -30,7 +30,7 @@ CatalogueIndex::CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& ser
     };
     std::unordered_map<std::string_view, GroupInfo> infoOfGroup;
     std::unordered_map<std::string_view, std::vector<int>> slotsOfCountry;
-    LiveTVLists::Builder liveTV;
+    LiveTVLists::Builder liveTV(m_catalogue);
     for (int i = 0; i < count; ++i) {
         const Channel& item = m_catalogue.at(i);
         m_all[std::size_t(i)] = i;
