@@ -35,10 +35,11 @@ TEST(LiveTVListsTest, LiveTestsFollowAddressAndType)
         bool grid;
         bool allCount;
     } cases[] = {
-        {"http://x/LIVE/1.ts", true, true},      {"http://x/1.ts", true, true},
+        {"http://x/LIVE/1.ts", true, true},        {"http://x/1.ts", true, true},
         {"http://x/Movie/1.mp4", false, true},  // the count's test is case-sensitive
-        {"http://x/movie/1.mp4", false, false},  {"http://x/vod/1.mp4", false, true},
-        {"http://x/series/1.mp4", false, false}, {"http://x/episode/1.mp4", false, true},
+        {"http://x/movie/1.mp4", false, false},    {"http://x/vod/1.mp4", false, true},
+        {"http://x/series/1.mp4", false, false},   {"http://x/episode/1.mp4", false, true},
+        {"http://x/movie/live/1.ts", true, false},  // a live path wins wherever it stands
     };
     for (const auto& c : cases) {
         const Channel channel = item("n", c.url);
@@ -53,6 +54,69 @@ TEST(LiveTVListsTest, LiveTestsFollowAddressAndType)
     EXPECT_TRUE(LiveTVLists::countsAsAllChannels(Channel(live)));
     EXPECT_FALSE(LiveTVLists::isLiveByGroup(item("m", "http://x/1", {}, "Action Movies")));
     EXPECT_TRUE(LiveTVLists::isLiveByGroup(item("n", "http://x/1", {}, "News")));
+}
+
+Channel typed(const QString& name, const QString& url, ContentType type, const QString& group = {})
+{
+    ChannelFields fields;
+    fields.id = fields.name = name;
+    fields.url = url;
+    fields.contentType = type;
+    if (!group.isEmpty())
+        fields.group = group;
+    return Channel(fields);
+}
+
+// The lists come from the catalogue's index, which feeds every item to them in catalogue order.
+TEST(LiveTVListsTest, TheCatalogueIndexBuildsTheTabsLists)
+{
+    struct Case {
+        const char* what;
+        QList<Channel> items;
+        QStringList live;
+        int allCount;
+        bool byGroup;
+        bool byAddress;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}, 0, false, false},
+        {"live only",
+         {item("a", "http://x/live/1.ts", {}, "News"), item("b", "http://x/2.ts", {}, "Sport")},
+         {"a", "b"},
+         2,
+         true,
+         true},
+        {"on-demand items in between keep the order",
+         {item("a", "http://x/live/1.ts"), item("m", "http://x/movie/2.mp4", {}, "Movies"),
+          item("b", "http://x/3.ts"), item("s", "http://x/series/4.mp4"), item("c", "http://x/5.ts")},
+         {"a", "b", "c"},
+         3,
+         true,
+         true},
+        {"on-demand only",
+         {item("m", "http://x/movie/1.mp4", {}, "Movies"), item("s", "http://x/series/2.mp4", {}, "Series")},
+         {},
+         0,
+         false,
+         false},
+        {"live by type alone, the address fallback still read",
+         {typed("t", "http://x/movie/1.mp4", ContentType::live, "Films"),
+          typed("u", "http://x/live/2.ts", ContentType::live, "Cinema"),
+          item("v", "http://x/vod/3.mp4", {}, "VOD")},
+         {"t", "u"},
+         3,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        FakeTVCatalogue source;
+        source.setChannels(c.items);
+        const LiveTVLists lists = source.liveTVLists();
+        EXPECT_EQ(names(lists.liveChannels()), c.live) << c.what;
+        EXPECT_EQ(lists.allChannelsCount(), c.allCount) << c.what;
+        EXPECT_EQ(lists.hasLiveGroupItems(), c.byGroup) << c.what;
+        EXPECT_EQ(lists.hasLiveAddressItems(), c.byAddress) << c.what;
+    }
 }
 
 struct OrderCase {
