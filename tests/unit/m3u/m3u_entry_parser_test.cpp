@@ -231,8 +231,8 @@ TEST(M3uEntryParserTest, RulesHoldAtEveryOffset)
     }
 }
 
-// Which lines make entries: the marker exactly at the first character, the URL the first later
-// line not beginning with "#".
+// Which lines make entries: the marker at the first character after any white space, the URL the
+// first later line not beginning with "#".
 TEST(M3uEntryParserTest, WhichLinesMakeEntries)
 {
     struct Case {
@@ -249,7 +249,9 @@ TEST(M3uEntryParserTest, WhichLinesMakeEntries)
          "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=x\n#KODIPROP:y\nhttp://a\n",
          {"http://a"}},
         {"a lower-case marker is no header", "#extinf:-1,A\nhttp://a\n", {}},
-        {"a blank before the marker is no header", " #EXTINF:-1,A\nhttp://a\n", {}},
+        {"white space before the marker and the URL",
+         " \t#EXTINF:-1,A\n  \t#EXTVLCOPT:x\n\thttp://a\n",
+         {"http://a"}},
         {"a header without URL is dropped", "#EXTINF:-1,A\n#EXTVLCOPT:x\n", {}},
         {"a second header before the URL is passed over",
          "#EXTINF:-1,A\n#EXTINF:-1,B\nhttp://b\n",

@@ -28,10 +28,13 @@ QStringList readInPieces(const QByteArray& body, const QList<qsizetype>& cuts)
     return out;
 }
 
-TEST(M3uLineReaderTest, KeepsNonBlankLinesUntrimmedAndTrimsTheLast)
+TEST(M3uLineReaderTest, KeepsNonBlankLinesFromTheirFirstCharacterAndTrimsTheLast)
 {
-    const QStringList lines = readInPieces("a\r\n\n  \r\n\t b \n\xE3\x80\x80\nlast  ", {});
-    EXPECT_EQ(lines, (QStringList{"a\r", "\t b ", "last"}));  // U+3000 alone is blank
+    const QByteArray body = "a\r\n\n  \r\n\t b \n\xE3\x80\x80\n\xC2\xA0x\n  \tlast  ";
+    const QStringList whole{"a\r", "b ", "x", "last"};  // U+3000 alone is blank
+    EXPECT_EQ(readInPieces(body, {}), whole);
+    for (qsizetype cut = 1; cut < body.size(); ++cut)  // indentation split from its line
+        EXPECT_EQ(readInPieces(body, {cut}), whole) << "cut at " << cut;
 }
 
 TEST(M3uLineReaderTest, AMultiByteCharacterCutByAPieceBoundaryArrivesWhole)

@@ -28,6 +28,16 @@ bool startsWith(QUtf8StringView text, QUtf8StringView prefix)
            std::memcmp(text.data(), prefix.data(), std::size_t(prefix.size())) == 0;
 }
 
+// The line from its first character that is not white space. Lines from the line reader already
+// start there, so the usual line costs one byte test.
+QUtf8StringView content(QUtf8StringView line)
+{
+    if (!line.isEmpty() && static_cast<unsigned char>(line.front()) > ' ' &&
+        static_cast<unsigned char>(line.front()) < 0x80)
+        return line;
+    return m3u::trimmedFront(line);
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -483,7 +493,7 @@ ChunkResult M3uEntryParser::parse(const M3uLines& lines, qsizetype start, qsizet
     result.channels.reserve(
         std::clamp<qsizetype>((count - at) / 2 + 1, 0, std::max<qsizetype>(maxEntries, 0)));
     while (at < count && result.channels.size() + qsizetype(m_pending.size()) < maxEntries) {
-        const QUtf8StringView header = lines.at(at);
+        const QUtf8StringView header = content(lines.at(at));
         if (at + 16 < count) {
             // Ask for the line eight or so entries on now: a large playlist comes from memory, not
             // from the cache.
@@ -496,7 +506,7 @@ ChunkResult M3uEntryParser::parse(const M3uLines& lines, qsizetype start, qsizet
             continue;
         }
         qsizetype urlLine = at + 1;
-        while (urlLine < count && startsWith(lines.at(urlLine), "#"))
+        while (urlLine < count && startsWith(content(lines.at(urlLine)), "#"))
             ++urlLine;
         if (urlLine >= count) {
             if (!linesFinal)

@@ -23,8 +23,9 @@ struct ChunkResult {
     bool isComplete = false;       // every line was consumed
 };
 
-// The entry rules of the chunked reader. A header is a line that begins with "#EXTINF:" at its
-// first character; its URL is the first later line that does not begin with "#". Each entry
+// The entry rules of the chunked reader. A header is a line that begins with "#EXTINF:" after
+// any white space; its URL is the first later line that does not begin with "#" (white space
+// before it ignored too), trimmed. Each entry
 // becomes a vod or series Channel whose id is its tvg-id, or "ch_" and 16 hex digits of the MD5 of
 // "url|name". One parser per thread: it keeps a record builder and a hash between entries.
 class M3uEntryParser {

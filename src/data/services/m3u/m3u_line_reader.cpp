@@ -28,18 +28,22 @@ qsizetype M3uLineReader::split(const QByteArray& text)
             break;
         }
         const qsizetype end = static_cast<const char*>(found) - data;
-        const QByteArrayView piece(data + start, end - start);
+        const QUtf8StringView piece(data + start, end - start);
         if (m_tail.isEmpty()) {
-            if (!m3u::isBlank(QUtf8StringView(piece))) {
+            const QUtf8StringView line = m3u::trimmedFront(piece);
+            if (!line.isEmpty()) {
                 if (retained == UINT32_MAX)
                     retained = m_lines.retain(text);
-                m_lines.appendIn(retained, start, piece.size());
+                m_lines.appendIn(retained, line.data() - data, line.size());
                 ++added;
             }
         } else {
-            // Blank test on the whole line: both halves are whole characters.
-            if (!m3u::isBlank(QUtf8StringView(m_tail)) || !m3u::isBlank(QUtf8StringView(piece))) {
-                m_lines.append(m_tail, piece);
+            // Both halves are whole characters, so each can be trimmed on its own.
+            const QUtf8StringView head = m3u::trimmedFront(QUtf8StringView(m_tail));
+            const QUtf8StringView rest = head.isEmpty() ? m3u::trimmedFront(piece) : piece;
+            if (!head.isEmpty() || !rest.isEmpty()) {
+                m_lines.append(QByteArrayView(head.data(), head.size()),
+                               QByteArrayView(rest.data(), rest.size()));
                 ++added;
             }
             m_tail.clear();

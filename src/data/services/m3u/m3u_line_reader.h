@@ -9,8 +9,9 @@
 namespace zuvelo {
 
 // Turns the body of a playlist, in whatever pieces the network delivers it, into its non-blank
-// lines: UTF-8 decoded as one stream, split at "\n" only, kept untrimmed (a "\r" stays on its
-// line). The last line, which no "\n" ends, is trimmed when the body ends.
+// lines: UTF-8 decoded as one stream, split at "\n" only. A line starts at its first character
+// that is not white space (playlists are often indented) and keeps its end as it came (a "\r"
+// stays on it). The last line, which no "\n" ends, is trimmed when the body ends.
 class M3uLineReader {
 public:
     explicit M3uLineReader(M3uLines& lines) : m_lines(lines) {}

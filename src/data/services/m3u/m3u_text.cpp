@@ -177,6 +177,12 @@ QUtf8StringView trimmed(QUtf8StringView text)
     return text.sliced(qsizetype(front), qsizetype(size - front - back));
 }
 
+QUtf8StringView trimmedFront(QUtf8StringView text)
+{
+    return text.sliced(
+        qsizetype(frontSpace(reinterpret_cast<const unsigned char*>(text.data()), std::size_t(text.size()))));
+}
+
 bool isBlank(QUtf8StringView text)
 {
     return frontSpace(reinterpret_cast<const unsigned char*>(text.data()), std::size_t(text.size())) ==

@@ -11,6 +11,8 @@ namespace zuvelo::m3u {
 // U+FEFF). Texts are valid UTF-8.
 bool isTrimSpace(char32_t codePoint);
 QUtf8StringView trimmed(QUtf8StringView text);
+// The text from its first character that is not white space (empty for a blank text).
+QUtf8StringView trimmedFront(QUtf8StringView text);
 bool isBlank(QUtf8StringView text);
 
 // Decodes a byte stream as UTF-8 piece by piece: a sequence cut by a piece boundary is completed
