@@ -12,13 +12,17 @@ struct Rule {
     QString replacement;
 };
 
-const std::array<Rule, 6>& rules()
+const std::array<Rule, 7>& rules()
 {
     using RE = QRegularExpression;
-    static const std::array<Rule, 6> list{{
+    static const std::array<Rule, 7> list{{
         // Xtream stream addresses carry the account in the path: /live/USER/PASS/123.ts
         {RE(R"re((/(?:live|movie|series|timeshift)/)[^/\s?#]+/[^/\s?#]+/)re", RE::CaseInsensitiveOption),
          QStringLiteral("\\1***/***/")},
+        // ...or right after the host, the form playlists list and players print: host/USER/PASS/123.ts
+        {RE(R"re(\b([a-z][a-z0-9+.\-]*://[^/\s?#"'<>]+/)[^/\s?#"'<>]+/[^/\s?#"'<>]+/(\d+(?:\.[a-z0-9]+)?)(?![\w/\-]))re",
+            RE::CaseInsensitiveOption),
+         QStringLiteral("\\1***/***/\\2")},
         // ...and panel requests in the query: player_api.php?username=U&password=P
         {RE(R"re(([?&;](?:username|password|user|pass|token|access_token|refresh_token|apikey)=)[^&\s#"']*)re",
             RE::CaseInsensitiveOption),

@@ -25,6 +25,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"http://p.tv/movie/alice/s3cret/9.mkv?x=1", "http://p.tv/movie/***/***/9.mkv?x=1"},
         Case{"http://p.tv/series/alice/s3cret/77.mp4", "http://p.tv/series/***/***/77.mp4"},
         Case{"http://p.tv/LIVE/alice/s3cret/1.m3u8", "http://p.tv/LIVE/***/***/1.m3u8"},
+        // The bare form the app itself reads an account from: host, user, password, stream id.
+        Case{"http://p.tv:8080/alice/s3cret/123", "http://p.tv:8080/***/***/123"},
+        Case{"http://p.tv/alice/s3cret/123.ts", "http://p.tv/***/***/123.ts"},
+        Case{"[ffmpeg] https://p.tv/alice/s3cret/77.m3u8: HTTP error 403 Forbidden",
+             "[ffmpeg] https://p.tv/***/***/77.m3u8: HTTP error 403 Forbidden"},
+        Case{"Failed to open http://p.tv/a.b%40c/p%26w/9.ts.", "Failed to open http://p.tv/***/***/9.ts."},
+        Case{"\"http://p.tv/alice/s3cret/5\" and http://p.tv/live/bob/pw/6.m3u8",
+             "\"http://p.tv/***/***/5\" and http://p.tv/live/***/***/6.m3u8"},
         Case{"http://p.tv/player_api.php?username=alice&password=s3cret&action=get_live_streams",
              "http://p.tv/player_api.php?username=***&password=***&action=get_live_streams"},
         Case{"GET http://p.tv/get.php?username=a%40b&password=p%26w&type=m3u_plus failed",
@@ -41,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"✅ Loaded 200 channels from /series/ list", "✅ Loaded 200 channels from /series/ list"},
         Case{"https://api.example/rest/v1/users?select=*&id=eq.42",
              "https://api.example/rest/v1/users?select=*&id=eq.42"},
+        Case{"https://docs.example/guide/v2/index.html", "https://docs.example/guide/v2/index.html"},
+        Case{"https://img.example/t/p/w500/abc123.jpg", "https://img.example/t/p/w500/abc123.jpg"},
         Case{"", ""}));
 
 TEST(RedactingHandler, LogLinesReachSinksMasked)
