@@ -29,10 +29,10 @@ bool PlayerStateService::ownedBy(const QString& userId) const
 void PlayerStateService::savePlayerState(const QString& userId, const Channel& item, double positionSeconds)
 {
     try {
-        const QJsonObject json = savedPlayerItemJson(item, m_cipher->encrypt(item.url(), kChannel));
+        const QByteArray text = savedPlayerItemJson(item, m_cipher->encrypt(item.url(), kChannel));
         const qint64 seconds = qint64(std::trunc(positionSeconds));
         m_prefs.set(kOwner, userId);
-        m_prefs.set(kChannel, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+        m_prefs.set(kChannel, QString::fromUtf8(text));
         m_prefs.set(kPosition, seconds);
         m_prefs.set(kTimestamp, qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            m_clock->now().time_since_epoch())

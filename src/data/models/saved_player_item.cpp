@@ -1,5 +1,6 @@
 #include "data/models/saved_player_item.h"
 
+#include "core/utils/json_text_writer.h"
 #include "domain/entities/content_type.h"
 
 #include <stdexcept>
@@ -40,20 +41,28 @@ std::optional<ContentType> parseContentType(const std::optional<QString>& text)
 
 }  // namespace
 
-QJsonObject savedPlayerItemJson(const Channel& item, const QString& storedUrl)
+QByteArray savedPlayerItemJson(const Channel& item, const QString& storedUrl)
 {
     const auto type = item.contentType();
-    return QJsonObject{
-        {"id", item.id()},
-        {"name", item.name()},
-        {"url", storedUrl},
-        {"logo", textOrNull(item.logo())},
-        {"group", textOrNull(item.group())},
-        {"content_type", type ? QJsonValue(contentTypeFullName(*type)) : QJsonValue(QJsonValue::Null)},
-        {"description", textOrNull(item.description())},
-        {"release_year", textOrNull(item.releaseYear())},
-        {"rating", textOrNull(item.rating())},
+    // Written key by key: QJsonDocument would sort the keys, and the record has its own order.
+    QByteArray text;
+    json::TextWriter out(text);
+    const auto field = [&out](const char* key, const QJsonValue& value) {
+        out.key(QUtf8StringView(key));
+        out.value(value);
     };
+    out.beginObject();
+    field("id", item.id());
+    field("name", item.name());
+    field("url", storedUrl);
+    field("logo", textOrNull(item.logo()));
+    field("group", textOrNull(item.group()));
+    field("content_type", type ? QJsonValue(contentTypeFullName(*type)) : QJsonValue(QJsonValue::Null));
+    field("description", textOrNull(item.description()));
+    field("release_year", textOrNull(item.releaseYear()));
+    field("rating", textOrNull(item.rating()));
+    out.endObject();
+    return text;
 }
 
 Channel channelFromSavedPlayerItem(const QJsonObject& json,

@@ -2,6 +2,7 @@
 
 #include "domain/entities/channel.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -10,8 +11,9 @@
 namespace zuvelo {
 
 // The item the player state keeps to resume with: a few fields of the channel as snake_case
-// JSON. The address is stored as the caller hands it (encrypted), and read back through readUrl.
-QJsonObject savedPlayerItemJson(const Channel& item, const QString& storedUrl);
+// JSON text, keys in the record's order. The address is stored as the caller hands it
+// (encrypted), and read back through readUrl.
+QByteArray savedPlayerItemJson(const Channel& item, const QString& storedUrl);
 // Absent or null keys read as none ("name" as "Unknown"); throws std::runtime_error when a key
 // holds something other than text.
 Channel channelFromSavedPlayerItem(const QJsonObject& json,

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,18 @@ TEST_F(StateServices, PlayerStateBelongsToItsUserAndKeepsTheAddressEncrypted)
     EXPECT_TRUE(stored.contains(QStringLiteral("\"content_type\":\"ContentType.vod\"")));
     player.clearPlayerState();
     EXPECT_FALSE(player.getLastPlayerState(QStringLiteral("u1")));
+}
+
+TEST_F(StateServices, StoredItemKeepsItsKeyOrder)
+{
+    player.savePlayerState(QStringLiteral("u1"), item(ContentType::vod), 900);
+    const QString stored = *store.preferences().get<QString>(QStringLiteral("last_watched_channel"));
+    QStringList keys;
+    static const QRegularExpression key(QStringLiteral(R"re("([a-z_]+)":)re"));
+    for (auto it = key.globalMatch(stored); it.hasNext();)
+        keys << it.next().captured(1);
+    EXPECT_EQ(keys, (QStringList{"id", "name", "url", "logo", "group", "content_type", "description",
+                                 "release_year", "rating"}));
 }
 
 TEST_F(StateServices, StoredItemIsReadByItsRules)
