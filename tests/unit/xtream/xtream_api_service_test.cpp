@@ -4,12 +4,15 @@
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -141,6 +144,54 @@ TEST_F(ScriptedPanel, ALateHeadOrBodyEndsInATimeout)
     limits.liveHead = 200ms;
     XtreamApiService api(nullptr, limits);
     EXPECT_EQ(outcomeOf(api.fetchLiveStreams(codes())).error, "The server did not answer in time");
+}
+
+// A panel that answers the head at once, then trickles a byte of body now and then, and gives
+// up after a few seconds.
+class TricklingPanel : public QTcpServer {
+public:
+    TricklingPanel()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n[");
+                auto* drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+                drip->start(20);
+                QTimer::singleShot(3s, socket, [socket] { socket->disconnectFromHost(); });
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+    XtreamCodes codes() const
+    {
+        return XtreamCodes(QStringLiteral("http://127.0.0.1:%1").arg(serverPort()), QStringLiteral("u"),
+                           QStringLiteral("p"));
+    }
+};
+
+TEST(XtreamTimeouts, ATrickledListEndsAtItsBodyLimit)
+{
+    TricklingPanel panel;
+    XtreamApiService::Timeouts limits;
+    limits.liveHead = limits.vodHead = limits.seriesHead = 2s;
+    limits.liveBody = limits.vodBody = limits.seriesBody = 300ms;
+    XtreamApiService api(nullptr, limits);
+    const struct {
+        QCoro::Task<QList<Channel>> (XtreamApiService::*fetch)(XtreamCodes, CancellationToken);
+        const char* error;
+    } lists[] = {
+        {&XtreamApiService::fetchLiveStreams, "Live streams download timed out"},
+        {&XtreamApiService::fetchVodStreams, "VOD download timed out"},
+        {&XtreamApiService::fetchSeriesOnly, "Series download timed out"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.error);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(outcomeOf((api.*list.fetch)(panel.codes(), {})).error, QString::fromUtf8(list.error));
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
 }
 
 TEST_F(ScriptedPanel, SeriesInfoAnswersTheObjectOrNone)

@@ -271,11 +271,11 @@ QCoro::Task<QList<Channel>> XtreamApiService::fetchList(XtreamListKind kind, Xtr
         break;
     case XtreamListKind::series:
         fetch = {m_timeouts.seriesHead,
-                 std::nullopt,
+                 m_timeouts.seriesBody,
                  false,
                  QStringLiteral("Failed to fetch series: "),
-                 {},
-                 {},
+                 QStringLiteral("⚠️ Series download timed out!"),
+                 QStringLiteral("Series download timed out"),
                  QStringLiteral("⚠️ Series response truncated! Got ")};
         break;
     }

@@ -37,8 +37,10 @@ public:
         Duration liveBody{std::chrono::seconds(180)};
         Duration vodHead{std::chrono::seconds(30)};
         Duration vodBody{std::chrono::seconds(300)};
-        Duration seriesHead{std::chrono::seconds(300)};  // the series list has no body limit
-        Duration seriesInfo{std::chrono::seconds(30)};   // head and body together
+        Duration seriesHead{std::chrono::seconds(300)};
+        // A panel that trickles the list would otherwise keep the download open for ever.
+        Duration seriesBody{std::chrono::seconds(300)};
+        Duration seriesInfo{std::chrono::seconds(30)};  // head and body together
     };
 
     // Uses network when given (it must outlive this service), else a network access of its own.
