@@ -202,6 +202,36 @@ TEST(XtreamListDecoder, RepairsMalformedJsonAndFailsClearlyOtherwise)
     EXPECT_EQ(kind, XtreamError::Kind::decode);
 }
 
+// A number no double or 64-bit integer holds costs its own field, not the list.
+TEST(XtreamListDecoder, ANumberOutOfRangeReadsAsMissing)
+{
+    struct Case {
+        const char* what;
+        QByteArray rows;
+    } cases[] = {
+        {"huge integer",
+         R"({"num":99999999999999999999,"stream_id":1,"name":"A"},{"stream_id":2,"name":"B"})"},
+        {"huge exponent", R"({"stream_id":1,"name":"A","rating":1e999},{"stream_id":2,"name":"B"})"},
+        {"huge negative", R"({"stream_id":1,"name":"A","tmdb":-1.5E+400},{"stream_id":2,"name":"B"})"},
+        {"next to text that looks alike",
+         R"({"stream_id":1,"name":"A 1e999 \"99999999999999999999"},{"stream_id":2,"name":"B","x":[1e999]})"},
+        {"and a repair", R"({"stream_id":1"name":"A","num":1e999},{"stream_id":2,"name":"B",})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<Channel> items = decodeXtreamList(XtreamListKind::vod, "[" + c.rows + "]", kBase);
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0].id(), "vod_1");
+        EXPECT_EQ(items[1].name(), "B");
+        EXPECT_FALSE(items[0].rating().has_value());
+        EXPECT_FALSE(items[0].tmdbId().has_value());
+    }
+    const Channel huge = one(XtreamListKind::live, R"({"stream_id":99999999999999999999,"name":"A"})");
+    EXPECT_EQ(huge.id(), "live_");
+    EXPECT_EQ(one(XtreamListKind::vod, R"({"stream_id":1,"name":"A 1e999 \"99999999999999999999"})").name(),
+              QStringLiteral("A 1e999 \"99999999999999999999"));
+}
+
 TEST(XtreamListDecoder, RepairStepsRunInOrder)
 {
     struct Case {

@@ -705,12 +705,93 @@ std::optional<QList<Channel>> decodeInPieces(XtreamListKind kind, const QByteArr
                                          });
 }
 
+// Whether a JSON number token is beyond what a double (or, without fraction and exponent, a 64-bit
+// integer) holds; a number too small for a double reads as zero and is no fault.
+bool outOfRange(std::string_view token)
+{
+    const char* begin = token.data();
+    const char* end = begin + token.size();
+    if (token.find_first_of(".eE") == std::string_view::npos) {
+        std::int64_t negative = 0;
+        std::uint64_t positive = 0;
+        const auto parsed = token.front() == '-' ? std::from_chars(begin, end, negative)
+                                                 : std::from_chars(begin, end, positive);
+        return parsed.ec == std::errc::result_out_of_range;
+    }
+    double value = 0;
+    if (std::from_chars(begin, end, value).ec != std::errc::result_out_of_range)
+        return false;
+    // Overflow or underflow: the power of ten of the first significant digit tells them apart.
+    const std::size_t e = token.find_first_of("eE");
+    const std::string_view mantissa = token.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = token.substr(e + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc())
+            exponent = 1'000'000;  // beyond any mantissa
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    const long long place = first < dot ? (long long)(dot - first) - 1 : -(long long)(first - dot);
+    return place + exponent > 0;
+}
+
+// The text with every number out of range replaced by null, so that such a field reads as missing
+// for its row instead of failing the whole list; none when there is no such number. Strings are
+// passed over as they are.
+std::optional<QByteArray> nullOutOfRangeNumbers(const QByteArray& text)
+{
+    std::optional<QByteArray> out;
+    const char* data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype copied = 0;  // text before this is in out
+    qsizetype at = 0;
+    while (at < size) {
+        const char c = data[at];
+        if (c == '"') {
+            ++at;
+            while (at < size && data[at] != '"')
+                at += data[at] == '\\' ? 2 : 1;
+            ++at;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at + 1;
+        while (end < size && std::string_view("0123456789+-.eE").find(data[end]) != std::string_view::npos)
+            ++end;
+        if (outOfRange(std::string_view(data + at, std::size_t(end - at)))) {
+            if (!out)
+                out.emplace().reserve(size + qsizetype(simdjson::SIMDJSON_PADDING));
+            out->append(data + copied, at - copied).append("null");
+            copied = end;
+        }
+        at = end;
+    }
+    if (out)
+        out->append(data + copied, size - copied);
+    return out;
+}
+
 Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base, bool& refused)
 {
     Attempt attempt;
     dom::element root;
     const simdjson::padded_string_view view = paddedView(text);
     if (const auto error = threadParser().parse(view.data(), view.size(), false).get(root)) {
+        if (error == simdjson::NUMBER_ERROR) {
+            if (std::optional<QByteArray> nulled = nullOutOfRangeNumbers(text)) {
+                text = std::move(*nulled);
+                return decodeOnce(kind, text, base, refused);
+            }
+        }
         attempt.outcome = Attempt::badJson;
         attempt.detail = errorName(error);
         return attempt;
