@@ -194,6 +194,19 @@ TEST(XtreamTimeouts, ATrickledListEndsAtItsBodyLimit)
     }
 }
 
+TEST_F(ScriptedPanel, AListLargerThanTheLimitFailsClearly)
+{
+    m_answers["get_live_streams"] = {R"([{"stream_id":1,"name":"One"},{"stream_id":2,"name":"Two"}])"};
+    XtreamApiService::Timeouts limits;
+    limits.maxListBytes = 40;
+    XtreamApiService small(nullptr, limits);
+    EXPECT_EQ(outcomeOf(small.fetchLiveStreams(codes())).error,
+              "Failed to fetch live streams: the reply is larger than the limit of 40 bytes");
+    limits.maxListBytes = 100;
+    XtreamApiService enough(nullptr, limits);
+    EXPECT_EQ(outcomeOf(enough.fetchLiveStreams(codes())).value->size(), 2);
+}
+
 TEST_F(ScriptedPanel, SeriesInfoAnswersTheObjectOrNone)
 {
     XtreamApiService api;

@@ -23,6 +23,8 @@ namespace zuvelo {
 // does not parse, or holds no element, the whole attempt answers false and the caller parses the
 // text the usual way, so errors and repairs keep one road.
 class JsonArrayPieces {
+    static constexpr std::size_t kMaxPieceBytes = 256 * 1024;
+
     // One thread's parser and the padded copy of its piece with the brackets around it.
     struct Slot {
         simdjson::dom::parser parser;
@@ -74,8 +76,10 @@ public:
             total += part.size();
         QList<Item> out;
         out.reserve(total);
-        for (QList<Item>& part : parts)
+        for (QList<Item>& part : parts) {
             out.append(std::move(part));
+            part = QList<Item>();  // freed as it goes: the parts and the whole are not held twice
+        }
         return out;
     }
 
@@ -91,8 +95,13 @@ private:
         if (text.size() < 2 * minPieceBytes || text.front() != '[' || text.back() != ']')
             return {};
         std::string_view inner = text.substr(1, text.size() - 2);
-        const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                         inner.size() / minPieceBytes);
+        // One piece per thread, but none much larger than kMaxPieceBytes: a parsed piece takes
+        // several times its size (an index entry per structural character, a tape entry per value),
+        // and only one piece per thread is held at a time.
+        const std::size_t wanted =
+            std::max(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                           inner.size() / minPieceBytes),
+                     inner.size() / kMaxPieceBytes);
         const std::size_t step = inner.size() / std::max<std::size_t>(wanted, 1);
         std::vector<std::string_view> pieces;
         while (pieces.size() + 1 < wanted && inner.size() > step) {
@@ -117,32 +126,36 @@ private:
     static bool parse(const std::vector<std::string_view>& pieces, std::size_t keepUpTo, Body&& body)
     {
         thread_local std::vector<Slot> kept;
-        // The helper threads must reach this thread's slots, not their own.
-        Slot* const slot = [&] {
-            if (kept.size() < pieces.size())
-                kept.resize(pieces.size());
-            return kept.data();
-        }();
+        // One slot per thread, used for its pieces in turn. The helper threads must reach this
+        // thread's slots, not their own.
+        const std::size_t threads =
+            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), pieces.size());
+        if (kept.size() < threads)
+            kept.resize(threads);
+        Slot* const own = kept.data();
+        std::atomic<std::size_t> nextSlot = 0;
         std::size_t total = 0;
         for (const std::string_view piece : pieces)
             total += piece.size();
         std::atomic<bool> failed = false;
-        runInSlices(pieces.size(), 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end && !failed; ++i) {
-                simdjson::dom::array elements;
-                if (slot[i].parse(pieces[i]).get_array().get(elements) != simdjson::SUCCESS ||
-                    elements.size() == 0) {
-                    failed = true;
-                    return;
-                }
-                try {
-                    body(i, elements);
-                } catch (...) {
-                    failed = true;
-                    return;
-                }
-            }
-        });
+        runInSlices(pieces.size(), (pieces.size() + threads - 1) / threads,
+                    [&](std::size_t begin, std::size_t end) {
+                        Slot& slot = own[nextSlot++];
+                        for (std::size_t i = begin; i < end && !failed; ++i) {
+                            simdjson::dom::array elements;
+                            if (slot.parse(pieces[i]).get_array().get(elements) != simdjson::SUCCESS ||
+                                elements.size() == 0) {
+                                failed = true;
+                                return;
+                            }
+                            try {
+                                body(i, elements);
+                            } catch (...) {
+                                failed = true;
+                                return;
+                            }
+                        }
+                    });
         if (total > keepUpTo)
             kept.clear();
         return !failed;

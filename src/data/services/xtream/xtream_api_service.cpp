@@ -32,6 +32,7 @@ struct XtreamApiService::Fetch {
     QString bodyTimeoutLog;             // "⚠️ Live streams download timed out!"
     QString bodyTimeoutError;           // "Live streams download timed out"
     QString truncatedLog;               // "⚠️ Response truncated! Got "
+    qint64 maxBytes = std::numeric_limits<qint64>::max();
 };
 
 namespace {
@@ -173,7 +174,7 @@ QCoro::Task<XtreamApiService::Response> XtreamApiService::fetchBody(const Fetch&
     const auto later = [](QNetworkReply* reply) { reply->deleteLater(); };
     std::unique_ptr<QNetworkReply, decltype(later)> reply(m_network->get(iptvRequest(url)), later);
     QNetworkReply* r = reply.get();
-    enum class Stop { none, head, body, cancelled } stop = Stop::none;
+    enum class Stop { none, head, body, tooLarge, cancelled } stop = Stop::none;
     QByteArray body;
     qint64 declared = -1;
 
@@ -203,16 +204,24 @@ QCoro::Task<XtreamApiService::Response> XtreamApiService::fetchBody(const Fetch&
         declared = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
         if (!ok)
             declared = std::numeric_limits<qint64>::max();  // unknown
+        else if (declared > fetch.maxBytes)
+            abortFor(Stop::tooLarge);
         else
             body.reserve(declared + qsizetype(kPadding));
     });
-    QObject::connect(r, &QNetworkReply::readyRead, &guard, [&] { body.append(r->readAll()); });
+    QObject::connect(r, &QNetworkReply::readyRead, &guard, [&] {
+        body.append(r->readAll());
+        if (body.size() > fetch.maxBytes) {
+            body = QByteArray();
+            abortFor(Stop::tooLarge);
+        }
+    });
     headTimer.start(fetch.headLimit);
 
     co_await qCoro(r, &QNetworkReply::finished);
     headTimer.stop();
     bodyTimer.stop();
-    if (r->isOpen())  // an aborted reply is closed
+    if (r->isOpen() && stop == Stop::none)  // an aborted reply is closed
         body.append(r->readAll());
 
     switch (stop) {
@@ -223,6 +232,11 @@ QCoro::Task<XtreamApiService::Response> XtreamApiService::fetchBody(const Fetch&
     case Stop::body:
         qCWarning(lcIngest).noquote() << fetch.bodyTimeoutLog;
         throw XtreamError(XtreamError::Kind::timeout, fetch.bodyTimeoutError);
+    case Stop::tooLarge:
+        throw XtreamError(
+            XtreamError::Kind::decode,
+            fetch.statusPrefix +
+                QStringLiteral("the reply is larger than the limit of %1 bytes").arg(fetch.maxBytes));
     case Stop::none:
         break;
     }
@@ -279,6 +293,7 @@ QCoro::Task<QList<Channel>> XtreamApiService::fetchList(XtreamListKind kind, Xtr
                  QStringLiteral("⚠️ Series response truncated! Got ")};
         break;
     }
+    fetch.maxBytes = m_timeouts.maxListBytes;
     const QUrl url = playerApiUrl(codes, QLatin1StringView(actionOf(kind)));
     const Response response = co_await fetchBody(fetch, url, cancel);
     QByteArray body = response.body;

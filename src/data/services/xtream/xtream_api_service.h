@@ -41,6 +41,9 @@ public:
         // A panel that trickles the list would otherwise keep the download open for ever.
         Duration seriesBody{std::chrono::seconds(300)};
         Duration seriesInfo{std::chrono::seconds(30)};  // head and body together
+        // Not a time but a bound of the same kind: a list reply larger than this fails as soon as
+        // its length is announced or its body passes it, before it is held or decoded.
+        qint64 maxListBytes{qint64(512) << 20};
     };
 
     // Uses network when given (it must outlive this service), else a network access of its own.

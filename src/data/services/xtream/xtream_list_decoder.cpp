@@ -651,16 +651,26 @@ public:
             return std::nullopt;
         m_row.fill(Field{});
         m_arena.reset();
+        bool readable = false;
         for (const dom::key_value_pair entry : object) {
             const Key key = keyOf(entry.key);
-            if (key != Key::count)
+            if (key != Key::count) {
                 readField(entry.value, m_row[std::size_t(key)], m_arena);
+                readable = true;
+            }
         }
-        return m_mapper.map(m_row);
+        if (readable)
+            return m_mapper.map(m_row);
+        // Rows with no key the mapping reads ("{}") all make the same record: one is shared, so
+        // a reply of such rows costs a pointer per row, not a record.
+        if (!m_blankRow)
+            m_blankRow = m_mapper.map(m_row);
+        return m_blankRow;
     }
 
 private:
     RowMapper m_mapper;
+    std::optional<Channel> m_blankRow;
     Arena m_arena;
     std::array<Field, std::size_t(Key::count)> m_row;
 };
@@ -783,6 +793,11 @@ std::optional<QByteArray> nullOutOfRangeNumbers(const QByteArray& text)
 Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base, bool& refused)
 {
     Attempt attempt;
+    // The usual case, a well-formed list, parses in pieces that bound the parser's memory.
+    if (auto channels = decodeInPieces(kind, text, base)) {
+        attempt.channels = std::move(*channels);
+        return attempt;
+    }
     dom::element root;
     const simdjson::padded_string_view view = paddedView(text);
     if (const auto error = threadParser().parse(view.data(), view.size(), false).get(root)) {
@@ -853,9 +868,6 @@ ContentType contentTypeOf(XtreamListKind kind)
 
 QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const XtreamStreamBase& base)
 {
-    // The usual case, a well-formed list, parses in pieces; simdjson checks the UTF-8 there.
-    if (auto channels = decodeInPieces(kind, body, base))
-        return std::move(*channels);
     const char* label = xtreamListLabel(kind);
     // Malformed UTF-8 is replaced, not rejected: one bad name must not cost the whole list.
     if (!simdjson::validate_utf8(body.constData(), std::size_t(body.size())))
