@@ -4,6 +4,7 @@
 // same entries, in the same order, as one parse over all lines.
 #include "data/services/m3u/m3u_entry_parser.h"
 #include "data/services/m3u/m3u_line_reader.h"
+#include "data/services/m3u/m3u_text.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -75,8 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.feed(body);
         reader.finish();
     }
-    for (qsizetype i = 0; i < whole.size(); ++i)
+    for (qsizetype i = 0; i < whole.size(); ++i) {
         check(validUtf8(whole.at(i)), "lines are valid UTF-8");
+        check(m3u::trimmedFront(whole.at(i)).size() == whole.at(i).size() && !whole.at(i).isEmpty(),
+              "lines start at their first non-blank character");
+    }
     M3uEntryParser parser;
     const QList<Channel> all = parser.parse(whole, 0, 1 << 30, true).channels;
     for (const Channel& channel : all)

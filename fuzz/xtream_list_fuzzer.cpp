@@ -1,0 +1,56 @@
+// Feeds arbitrary bytes to the Xtream list decoder (with its text repair and the reading of numbers
+// out of range) and checks what must hold whatever the input: it answers records or an XtreamError,
+// never crashes, and every record it answers is one of the list's kind at the panel's address.
+#include "data/services/xtream/xtream_list_decoder.h"
+
+#include <QLoggingCategory>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace zuvelo;
+
+namespace {
+
+void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    // The first byte chooses the list.
+    const auto kind = XtreamListKind(data[0] % 3);
+    const QByteArray body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    static const XtreamStreamBase base{"http://panel.test", "u", "p"};
+    static const char* const kPrefixes[] = {"live_", "vod_", "xtream_series_"};
+    try {
+        const QList<Channel> channels = decodeXtreamList(kind, body, base);
+        for (const Channel& channel : channels) {
+            check(channel.idUtf8().toString().startsWith(QLatin1StringView(kPrefixes[int(kind)])),
+                  "ids carry the kind's prefix");
+            check(channel.urlUtf8().toString().startsWith(QLatin1StringView("http://panel.test/")),
+                  "urls point at the panel");
+            check(channel.contentType() == contentTypeOf(kind), "records are of the list's kind");
+        }
+    } catch (const XtreamError& e) {
+        check(e.kind() == XtreamError::Kind::decode || e.kind() == XtreamError::Kind::refused,
+              "decoding fails only as decode or refused");
+    }
+    repairXtreamJson(body);
+    return 0;
+}
