@@ -108,6 +108,8 @@ TEST(XtreamListDecoder, VodRowsTakeYearsRatingsListsAndTolerateOddTypes)
         {R"("releasedate":2004,"rating":8)", QStringLiteral("2004"), QStringLiteral("8"), 8.0, std::nullopt},
         {R"("rating":"N/A","tmdb":"tt123")", std::nullopt, QStringLiteral("N/A"), std::nullopt, std::nullopt},
         {R"("rating":null,"tmdb":77)", std::nullopt, std::nullopt, std::nullopt, 77},
+        // Far beyond any integer: its text is the shortest form, not an integer's (found by fuzzing).
+        {R"("rating":1e99,"tmdb":-1e99)", std::nullopt, QStringLiteral("1e+99"), 1e99, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);

@@ -154,7 +154,8 @@ private:
 std::string_view doubleText(double d, char (&buffer)[40])
 {
     std::to_chars_result written{};
-    if (d == double(std::int64_t(d)) && d > -1e18 && d < 1e18)
+    // The range first: converting a double beyond it to an integer is undefined.
+    if (d > -1e18 && d < 1e18 && d == double(std::int64_t(d)))
         written = std::to_chars(buffer, buffer + sizeof buffer, std::int64_t(d));
     else
         written = std::to_chars(buffer, buffer + sizeof buffer, d);
