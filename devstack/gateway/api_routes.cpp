@@ -86,7 +86,10 @@ public:
     template <typename Handler>
     Reply dispatch(const QHttpServerRequest& request, bool needsBody, Handler&& handler)
     {
-        if (auto injected = takeFault(request.url().path()))
+        auto who = caller(request);
+        const QString callerId =
+            std::holds_alternative<ApiCaller>(who) ? std::get<ApiCaller>(who).userId : QString();
+        if (auto injected = takeFault(request.url().path(), callerId))
             return std::move(*injected);
         QJsonObject body;
         if (needsBody) {
@@ -96,7 +99,6 @@ public:
                 return failure(400, QStringLiteral("Invalid JSON body"));
             body = doc.object();
         }
-        auto who = caller(request);
         if (auto* refused = std::get_if<Reply>(&who))
             return std::move(*refused);
         return handler(body, std::get<ApiCaller>(who));
@@ -566,18 +568,27 @@ public:
         const QString path = body.value("path").toString();
         if (!path.startsWith(QLatin1String("/api/")))
             return failure(400, QStringLiteral("path must begin with /api/"));
+        // A fault may name the user it is for, so tests running side by side on one stack do not
+        // take each other's.
+        const QString key = faultKey(path, body.value("userId").toString());
         const int count = body.value("count").toInt(1);
         if (count <= 0)
-            m_faults.remove(path);
+            m_faults.remove(key);
         else
-            m_faults.insert(path, Fault{body.value("status").toInt(500), count});
+            m_faults.insert(key, Fault{body.value("status").toInt(500), count});
         return jsonReply(200, QJsonObject{{"success", true}});
     }
 
 private:
-    std::optional<Reply> takeFault(const QString& path)
+    static QString faultKey(const QString& path, const QString& userId) { return path + u'\n' + userId; }
+
+    std::optional<Reply> takeFault(const QString& path, const QString& userId)
     {
-        const auto it = m_faults.find(path);
+        auto it = m_faults.end();
+        if (!userId.isEmpty())
+            it = m_faults.find(faultKey(path, userId));
+        if (it == m_faults.end())
+            it = m_faults.find(faultKey(path, QString()));
         if (it == m_faults.end())
             return std::nullopt;
         const int status = it->status;

@@ -159,7 +159,7 @@ TEST_F(AccountsTest, CodeSignUpCreatesTheRowThroughTheService)
 TEST_F(AccountsTest, CreationFallsBackToAnInsertWhoseStatusTheServiceDecides)
 {
     const HostedSession session = createUser(*hosted, "fallback");
-    injectFault("/api/users/create", 404);
+    injectFault("/api/users/create", 404, 1, session.user.id);
     LogCapture log;
     const UserAccount account =
         await(repository->setPasswordAndCreateAccount(session.user.email, "new-pass-77"));
@@ -250,7 +250,7 @@ TEST_F(AccountsTest, SessionBeatsRecordsViewingAndEndsWithARetry)
     ASSERT_TRUE(await(tracker->startSession(userId, std::nullopt, std::nullopt)));
     EXPECT_EQ(openSessionsOf(userId), "1");
 
-    injectFault("/api/activity/session/end", 500);
+    injectFault("/api/activity/session/end", 500, 1, userId);
     LogCapture log;
     await(tracker->endSession());
     EXPECT_TRUE(log.contains("Session end failed with status 500"));

@@ -39,10 +39,12 @@ inline std::unique_ptr<RestApiClient> makeApiClient(QNetworkAccessManager& netwo
         stackValue(QStringLiteral("API_URL")));
 }
 
-// Makes the next `count` requests to an /api path answer `status`.
-inline void injectFault(const QString& path, int status, int count = 1)
+// A fault for the next `count` requests to the path; with a user id, only for that user's.
+inline void injectFault(const QString& path, int status, int count = 1, const QString& userId = {})
 {
-    const QJsonObject body{{"path", path}, {"status", status}, {"count", count}};
+    QJsonObject body{{"path", path}, {"status", status}, {"count", count}};
+    if (!userId.isEmpty())
+        body.insert("userId", userId);
     const RawReply reply =
         rawRequest("POST", QStringLiteral("/devstack/v1/faults"), QJsonDocument(body).toJson(),
                    {{"apikey", Devstack::get().serviceRoleKey.toUtf8()}});

@@ -257,7 +257,7 @@ TEST_F(RestApiTest, CatalogueCheckFetchSyncAndBackgroundSync)
 TEST_F(RestApiTest, InjectedFaultAnswersOnceThenThePathWorksAgain)
 {
     const QString session = startSession(user.id);
-    injectFault("/api/activity/session/end", 500);
+    injectFault("/api/activity/session/end", 500, 1, user.id);
     EXPECT_EQ(post("/activity/session/end", QJsonObject{{"sessionId", session}}).status, 500);
     EXPECT_EQ(post("/activity/session/end", QJsonObject{{"sessionId", session}}).status, 200);
 }
