@@ -5,6 +5,7 @@
 #include "data/services/m3u/m3u_entry_parser.h"
 #include "data/services/m3u/m3u_line_reader.h"
 #include "data/services/m3u/m3u_text.h"
+#include "fuzz_check.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -16,14 +17,6 @@
 using namespace zuvelo;
 
 namespace {
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 bool validUtf8(QUtf8StringView line)
 {

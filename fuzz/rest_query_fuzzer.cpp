@@ -2,6 +2,7 @@
 // with embeds, filters with nested and/or groups, order, limit) over a small schema, and checks
 // what must hold whatever the input: no crash or runaway recursion, and every value travels as a
 // bound parameter, one per placeholder.
+#include "fuzz_check.h"
 #include "rest_query.h"
 
 #include <QUrlQuery>
@@ -13,14 +14,6 @@
 using namespace zuvelo::devstack;
 
 namespace {
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 const SchemaCatalogue& catalogue()
 {

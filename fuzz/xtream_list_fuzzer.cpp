@@ -2,6 +2,7 @@
 // out of range) and checks what must hold whatever the input: it answers records or an XtreamError,
 // never crashes, and every record it answers is one of the list's kind at the panel's address.
 #include "data/services/xtream/xtream_list_decoder.h"
+#include "fuzz_check.h"
 
 #include <QLoggingCategory>
 
@@ -10,18 +11,6 @@
 #include <cstdlib>
 
 using namespace zuvelo;
-
-namespace {
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
