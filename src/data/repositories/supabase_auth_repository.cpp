@@ -50,10 +50,7 @@ void logStart(const char* operation)
 
 [[noreturn]] void throwUnreachable(const Failure& failure)
 {
-    const QString message = failure.message();
-    if (message.contains(QLatin1String("timed out")))
-        throw ServiceUnreachableException(QStringLiteral("timeout: ") + message);
-    throw ServiceUnreachableException(QStringLiteral("network connection failed: ") + message);
+    throw unreachableFrom(failure);
 }
 
 // The `error` text of a refusal, or the fallback; a body that is not JSON fails to decode.
@@ -72,6 +69,17 @@ bool isTransportError(const HostedError& e)
 }
 
 }  // namespace
+
+ServiceUnreachableException unreachableFrom(const Failure& failure)
+{
+    // The REST client words its time-outs "Request timeout after N ms"; "timed out" stays
+    // understood for texts from elsewhere.
+    const QString message = failure.message();
+    if (message.contains(QLatin1String("timeout"), Qt::CaseInsensitive) ||
+        message.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
+        return ServiceUnreachableException(QStringLiteral("timeout: ") + message);
+    return ServiceUnreachableException(QStringLiteral("network connection failed: ") + message);
+}
 
 TelegramLinkRequiredException::TelegramLinkRequiredException(QString telegramLinkUrl, QString email,
                                                              QString password)

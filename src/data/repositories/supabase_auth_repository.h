@@ -36,6 +36,9 @@ public:
     {}
 };
 
+// The exception for a REST call that got no answer; a time-out's text starts "timeout: ".
+ServiceUnreachableException unreachableFrom(const Failure& failure);
+
 // A registration that must be linked to Telegram before it is used. The text form names the link
 // only. The password is kept for the one sign-in after the link and handed out once: every copy
 // of the exception shares it, and takePassword() clears it.

@@ -27,7 +27,7 @@ struct Call {
     QPointer<QNetworkAccessManager> network;
     QUrl url;
     QByteArray method;
-    QString path; // for the log: the base address adds nothing worth a line
+    QString path;  // for the log: the base address adds nothing worth a line
     QString token;
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeout;
@@ -65,7 +65,7 @@ QCoro::Task<Result<RestReply>> perform(Call call)
         qCWarning(lcNetwork).noquote()
             << "⚠️ REST" << line << "timed out after" << call.timeout.count() << "ms";
         co_return std::unexpected(
-            NetworkFailure(QStringLiteral("Request timed out after %1 ms").arg(call.timeout.count())));
+            NetworkFailure(QStringLiteral("Request timeout after %1 ms").arg(call.timeout.count())));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -93,7 +93,7 @@ QString textOf(const std::optional<QJsonObject>& json, QLatin1String key)
     return value.isString() ? value.toString() : QString();
 }
 
-} // namespace
+}  // namespace
 
 bool RestReply::success() const
 {
@@ -116,7 +116,7 @@ RestApiClient::RestApiClient(QNetworkAccessManager& network, AccessToken accessT
       m_baseUrl(std::move(baseUrl))
 {
     if (m_baseUrl.endsWith(u'/'))
-        m_baseUrl.chop(1); // paths bring their own leading "/"
+        m_baseUrl.chop(1);  // paths bring their own leading "/"
 }
 
 QString RestApiClient::defaultBaseUrl()
@@ -160,4 +160,4 @@ QCoro::Task<Result<RestReply>> RestApiClient::send(QByteArray method, QString pa
     return perform(std::move(call));
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo

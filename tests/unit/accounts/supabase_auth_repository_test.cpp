@@ -179,6 +179,23 @@ TEST_F(AccountRowTest, ServiceRepliesBecomeTheSpecifiedOutcomes)
     EXPECT_TRUE(repository->isAuthenticated());
 }
 
+// The screens tell a time-out from a broken connection by the word "timeout".
+TEST(AccountUnreachable, TimeOutsKeepTheirKeyword)
+{
+    const struct {
+        const char* message;
+        const char* prefix;
+    } cases[] = {
+        {"Request timeout after 150 ms", "timeout: "},
+        {"Operation timed out", "timeout: "},
+        {"Connection refused", "network connection failed: "},
+    };
+    for (const auto& c : cases) {
+        const ServiceUnreachableException e = unreachableFrom(NetworkFailure(c.message));
+        EXPECT_TRUE(e.message().startsWith(c.prefix)) << c.message << " -> " << e.message().toStdString();
+    }
+}
+
 TEST(AccountNames, NameIsThePartBeforeTheFirstAt)
 {
     EXPECT_EQ(SupabaseAuthRepository::nameFromEmail("jo@x@y.z"), "jo");

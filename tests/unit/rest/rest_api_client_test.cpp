@@ -180,7 +180,9 @@ TEST_F(RestApiClientTest, TimeOutAndRefusedConnectionAreNetworkFailures)
     const auto late = run(client().post(QStringLiteral("/activity/session/end"), QJsonObject{}, 150ms));
     ASSERT_FALSE(late.has_value());
     EXPECT_EQ(late.error().kind(), zuvelo::Failure::Kind::Network);
-    EXPECT_TRUE(late.error().message().contains(QLatin1String("timed out")));
+    // The callers look for the word "timeout".
+    EXPECT_TRUE(late.error().message().contains(QLatin1String("timeout")))
+        << late.error().message().toStdString();
     EXPECT_LT(clock.elapsed(), 5000);
 
     const auto refused =
