@@ -26,7 +26,8 @@ public:
     // The repository keeps no channels of its own: always an empty list.
     virtual QCoro::Task<Result<QList<Channel>>> getChannels() = 0;
     virtual QCoro::Task<Result<QList<Channel>>> getFavorites() = 0;
-    virtual QCoro::Task<Result<Unit>> addToFavorites(QString channelId) = 0;
+    // The name goes to the hosted copy only; the local list keeps ids.
+    virtual QCoro::Task<Result<Unit>> addToFavorites(QString channelId, QString channelName) = 0;
     virtual QCoro::Task<Result<Unit>> removeFromFavorites(QString channelId) = 0;
 };
 

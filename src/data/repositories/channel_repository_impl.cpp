@@ -137,20 +137,25 @@ QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::getFavorites()
     co_return result;
 }
 
-QCoro::Task<Result<Unit>> ChannelRepositoryImpl::addToFavorites(QString channelId)
+QCoro::Task<Result<Unit>> ChannelRepositoryImpl::addToFavorites(QString channelId, QString channelName)
 {
-    Result<Unit> result = co_await changeFavorite(channelId, true);
+    // A caller that knows no name still leaves a readable row.
+    if (channelName.isEmpty())
+        channelName = channelId;
+    Result<Unit> result = co_await changeFavorite(channelId, std::move(channelName));
     co_return result;
 }
 
 QCoro::Task<Result<Unit>> ChannelRepositoryImpl::removeFromFavorites(QString channelId)
 {
-    Result<Unit> result = co_await changeFavorite(channelId, false);
+    Result<Unit> result = co_await changeFavorite(channelId, std::nullopt);
     co_return result;
 }
 
-QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelId, bool add)
+QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelId,
+                                                                std::optional<QString> channelName)
 {
+    const bool add = channelName.has_value();
     Result<Unit> result{Unit{}};
     std::optional<QString> failure;
     try {
@@ -172,7 +177,7 @@ QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelI
         std::optional<QString> hostedFailure;
         try {
             if (add)
-                co_await m_hosted->addToFavorites(channelId, channelId, *userId);  // no name known here
+                co_await m_hosted->addToFavorites(channelId, *channelName, *userId);
             else
                 co_await m_hosted->removeFromFavorites(channelId, *userId);
         } catch (const std::exception& e) {

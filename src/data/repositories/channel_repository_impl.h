@@ -30,13 +30,14 @@ public:
     // hosted read fails: one record per stored id, carrying only the id, marked favourite; the
     // caller matches them against its catalogue by id.
     QCoro::Task<Result<QList<Channel>>> getFavorites() override;
-    QCoro::Task<Result<Unit>> addToFavorites(QString channelId) override;
+    QCoro::Task<Result<Unit>> addToFavorites(QString channelId, QString channelName) override;
     QCoro::Task<Result<Unit>> removeFromFavorites(QString channelId) override;
 
 private:
     QCoro::Task<Result<QList<Channel>>> localFavorites();
     // Adds or removes the id locally, then in the hosted table for a signed-in user.
-    QCoro::Task<Result<Unit>> changeFavorite(QString channelId, bool add);
+    // channelName: set when adding.
+    QCoro::Task<Result<Unit>> changeFavorite(QString channelId, std::optional<QString> channelName);
 
     M3UParserService m_parser;
     LocalStorage& m_localStorage;

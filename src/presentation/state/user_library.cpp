@@ -48,7 +48,9 @@ QCoro::Task<Result<Unit>> UserLibrary::toggleFavorite(QString channelId)
             m_favorites.removeId(channelId);
         co_return removed;
     }
-    Result<Unit> added = co_await m_repository->addToFavorites(channelId);
+    const auto known = m_index->find(channelId);
+    const QString name = known ? known->name() : QString();
+    Result<Unit> added = co_await m_repository->addToFavorites(channelId, name);
     if (!self || !added)
         co_return added;
     if (const auto item = m_index->find(channelId)) {

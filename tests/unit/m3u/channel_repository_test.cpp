@@ -149,8 +149,10 @@ TEST_F(ChannelRepositoryTest, FailureKindsAndMessages)
 
 TEST_F(ChannelRepositoryTest, FavouritesWhileSignedOutStayLocal)
 {
-    EXPECT_TRUE(QCoro::waitFor(repository.addToFavorites(QStringLiteral("a"))).has_value());
-    EXPECT_TRUE(QCoro::waitFor(repository.addToFavorites(QStringLiteral("b"))).has_value());
+    EXPECT_TRUE(
+        QCoro::waitFor(repository.addToFavorites(QStringLiteral("a"), QStringLiteral("Alpha"))).has_value());
+    EXPECT_TRUE(
+        QCoro::waitFor(repository.addToFavorites(QStringLiteral("b"), QStringLiteral("Beta"))).has_value());
     EXPECT_TRUE(QCoro::waitFor(repository.removeFromFavorites(QStringLiteral("a"))).has_value());
     EXPECT_EQ(localFavorites(), QStringList{"b"});
     EXPECT_TRUE(hosted.calls.isEmpty());
@@ -166,14 +168,18 @@ TEST_F(ChannelRepositoryTest, FavouritesWhileSignedInFollowTheHostedTable)
 {
     hosted.user = QStringLiteral("user-1");
     hosted.stored = {withId("x"), withId("b")};
-    EXPECT_TRUE(QCoro::waitFor(repository.addToFavorites(QStringLiteral("b"))).has_value());
+    EXPECT_TRUE(
+        QCoro::waitFor(repository.addToFavorites(QStringLiteral("b"), QStringLiteral("Beta"))).has_value());
     const auto favorites = QCoro::waitFor(repository.getFavorites());
     ASSERT_TRUE(favorites.has_value());
     ASSERT_EQ(favorites->size(), 2);
     EXPECT_EQ(favorites->first().name(), QStringLiteral("Name x"));  // the hosted records as they are
     EXPECT_EQ(localFavorites(), (QStringList{"b", "x"}));
     EXPECT_TRUE(QCoro::waitFor(repository.removeFromFavorites(QStringLiteral("x"))).has_value());
-    EXPECT_EQ(hosted.calls, (QStringList{"add b b user-1", "get user-1", "remove x user-1"}));
+    // A caller without a name still leaves a row named by its id.
+    EXPECT_TRUE(QCoro::waitFor(repository.addToFavorites(QStringLiteral("c"), QString())).has_value());
+    EXPECT_EQ(hosted.calls,
+              (QStringList{"add b Beta user-1", "get user-1", "remove x user-1", "add c c user-1"}));
 }
 
 TEST_F(ChannelRepositoryTest, HostedFailuresNeverFailAFavouriteOperation)
@@ -181,7 +187,8 @@ TEST_F(ChannelRepositoryTest, HostedFailuresNeverFailAFavouriteOperation)
     hosted.user = QStringLiteral("user-1");
     hosted.failing = true;
     LogCapture log;
-    EXPECT_TRUE(QCoro::waitFor(repository.addToFavorites(QStringLiteral("a"))).has_value());
+    EXPECT_TRUE(
+        QCoro::waitFor(repository.addToFavorites(QStringLiteral("a"), QStringLiteral("Alpha"))).has_value());
     EXPECT_TRUE(
         log.contains(QStringLiteral("⚠️ Failed to sync favorite to Supabase: hosted write failed")));
     const auto favorites = QCoro::waitFor(repository.getFavorites());

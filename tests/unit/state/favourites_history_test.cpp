@@ -48,10 +48,15 @@ TEST_F(FavouritesHistoryTest, ToggleAddsTheLoadedItemAndRemovesEveryCopy)
     EXPECT_EQ(changed.count(), 1);
     ASSERT_TRUE(provider->isFavorite("a"));
     EXPECT_EQ(provider->favorites().first().name(), QStringLiteral("Alpha"));  // the loaded item itself
+    // The repository is told the item's name, not its id again.
+    ASSERT_EQ(repository->stored.size(), 1);
+    EXPECT_EQ(repository->stored.first().id(), QStringLiteral("a"));
+    EXPECT_EQ(repository->stored.first().name(), QStringLiteral("Alpha"));
 
     // Added but not loaded: still a favourite, so the star and the store agree.
     EXPECT_TRUE(toggle("unloaded"));
     EXPECT_TRUE(provider->isFavorite("unloaded"));
+    EXPECT_TRUE(repository->stored.last().name().isEmpty());  // no name known
 
     EXPECT_TRUE(toggle("a"));
     EXPECT_FALSE(provider->isFavorite("a"));

@@ -122,7 +122,7 @@ public:
             answer = std::unexpected(CacheFailure(QStringLiteral("Failed to get favorites: disk")));
         co_return answer;
     }
-    QCoro::Task<Result<Unit>> addToFavorites(QString id) override
+    QCoro::Task<Result<Unit>> addToFavorites(QString id, QString name) override
     {
         Result<Unit> answer = Unit{};
         if (failAdd) {
@@ -130,6 +130,7 @@ public:
         } else {
             ChannelFields fields;
             fields.id = id;
+            fields.name = name;
             stored.append(Channel(fields));
         }
         co_return answer;
