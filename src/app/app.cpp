@@ -3,6 +3,7 @@
 #include "app/channel_provider_catalogue_source.h"
 #include "app/qml/screen_registry.h"
 #include "core/config/build_settings.h"
+#include "core/config/service_addresses.h"
 #include "core/error/exceptions.h"
 #include "core/l10n/localization.h"
 #include "core/logging/log.h"
@@ -57,11 +58,14 @@ template <typename T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<
 }
 
 // A development build may point at another local stack (tests start private ones on free
-// ports); a production build is configured with CMake options only.
+// ports), the services around the backend included; a production build is configured with CMake
+// options only.
 void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
                                [[maybe_unused]] QString& apiBase)
 {
 #ifdef ZUVELO_DEV_OVERRIDES
+    ServiceAddresses::setCurrent(ServiceAddresses::fromBuildSettings().withOverrides(
+        [](const char* name) { return qEnvironmentVariable(name); }));
     if (const QString url = qEnvironmentVariable("ZUVELO_BACKEND_URL"); !url.isEmpty())
         backend.url = QUrl(url);
     if (const QString key = qEnvironmentVariable("ZUVELO_ANON_KEY"); !key.isEmpty())

@@ -43,3 +43,7 @@ QT_QPA_PLATFORM=offscreen "$checker" "$out/live_tv_$account.png" 200
 QT_QPA_PLATFORM=offscreen "$checker" "$out/player_1_$account.png" 24 --differs "$out/player_2_$account.png" 5000
 QT_QPA_PLATFORM=offscreen "$checker" "$out/player_2_$account.png" 24
 grep -q "Stream opened" "$log"
+# Every service address follows the private stack: the country lookup reached it.
+if grep -q "Failed to fetch country from API" "$log"; then
+  echo "the country lookup missed the private stack"; grep "Failed to fetch country" "$log"; exit 1
+fi

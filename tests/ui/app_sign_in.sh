@@ -26,3 +26,6 @@ QT_QPA_PLATFORM=offscreen "$checker" "$out/wrong_password.png" 24 --colour FF525
 grep -q "Login failed\|Invalid" "$log" || grep -q "✅ Signed in" "$log"
 grep -q "✅ Signed in" "$log" || { echo "the right password did not sign in"; tail -20 "$log"; exit 1; }
 grep -q "Login successful! Navigating to home" "$log" || { echo "the signed-in user did not reach the home"; exit 1; }
+if grep -q "Failed to fetch country from API" "$log"; then
+  echo "the country lookup missed the private stack"; grep "Failed to fetch country" "$log"; exit 1
+fi

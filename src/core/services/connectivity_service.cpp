@@ -2,7 +2,7 @@
 
 #include <QQmlEngine>
 
-#include "core/config/build_settings.h"
+#include "core/config/service_addresses.h"
 #include "core/logging/log.h"
 
 #include <QNetworkAccessManager>
@@ -62,9 +62,8 @@ public:
 ConnectivityService::Options ConnectivityService::defaultOptions()
 {
     Options options;
-    for (const QString& address :
-         QString::fromUtf8(settings::kConnectivityProbes).split(u',', Qt::SkipEmptyParts))
-        options.endpoints << QUrl(address.trimmed());
+    for (const QString& address : ServiceAddresses::current().connectivityProbes)
+        options.endpoints << QUrl(address);
     return options;
 }
 

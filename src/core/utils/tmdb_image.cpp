@@ -1,12 +1,12 @@
 #include "core/utils/tmdb_image.h"
 
-#include "core/config/build_settings.h"
+#include "core/config/service_addresses.h"
 
 namespace zuvelo {
 
 QString tmdbImageAddress(QLatin1StringView size, const QString& path)
 {
-    return QLatin1StringView(settings::kTmdbImageBase) + size + path;
+    return ServiceAddresses::current().tmdbImageBase + size + path;
 }
 
 std::optional<QString> tmdbRowImageUrl(const std::optional<QString>& path)

@@ -6,7 +6,7 @@
 
 namespace zuvelo {
 
-// The image service's base address (a build setting) followed by a size segment such as
+// The image service's base address (ServiceAddresses) followed by a size segment such as
 // "/t/p/w500" and the path exactly as given.
 QString tmdbImageAddress(QLatin1StringView size, const QString& path);
 

@@ -1,6 +1,7 @@
 #include "data/services/accounts/activity_tracker_service.h"
 
 #include "core/config/build_settings.h"
+#include "core/config/service_addresses.h"
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
@@ -82,7 +83,7 @@ ActivityTrackerService::ActivityTrackerService(RestApiClient& api, QNetworkAcces
     : QObject(parent),
       m_api(api),
       m_ipEcho(network, {},
-               settings.ipEchoUrl.isEmpty() ? QString::fromUtf8(settings::kIpEchoUrl) : settings.ipEchoUrl),
+               settings.ipEchoUrl.isEmpty() ? ServiceAddresses::current().ipEchoUrl : settings.ipEchoUrl),
       m_preferences(std::move(preferences)),
       m_clock(clock),
       m_settings(std::move(settings))

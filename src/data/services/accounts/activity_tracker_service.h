@@ -32,7 +32,7 @@ struct ActivityTrackerSettings {
     // The pauses after a failed first and second attempt to end a session.
     std::array<std::chrono::milliseconds, 2> endRetryDelays{std::chrono::milliseconds(500),
                                                             std::chrono::milliseconds(1'000)};
-    QString ipEchoUrl;  // empty: the build's IP echo service
+    QString ipEchoUrl;  // empty: ServiceAddresses::current().ipEchoUrl
 };
 
 // Reports to the service's REST API what the app is doing: one activity session per running app

@@ -1,6 +1,6 @@
 #include "data/services/geolocation/geolocation_service.h"
 
-#include "core/config/build_settings.h"
+#include "core/config/service_addresses.h"
 #include "core/logging/log.h"
 
 #include <QJsonDocument>
@@ -20,7 +20,7 @@ const QString kDetected = QStringLiteral("user_country_code");
 
 QString GeolocationService::defaultBaseUrl()
 {
-    return QString::fromUtf8(settings::kIpGeoUrl);
+    return ServiceAddresses::current().ipGeoUrl;
 }
 
 GeolocationService::GeolocationService(QNetworkAccessManager& network, Preferences preferences,

@@ -1,0 +1,74 @@
+// The service addresses a development build takes from its environment.
+#include "core/config/service_addresses.h"
+#include "core/services/connectivity_service.h"
+#include "core/utils/tmdb_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+using namespace zuvelo;
+
+namespace {
+
+ServiceAddresses::Environment environment(QHash<QString, QString> values)
+{
+    return [values](const char* name) { return values.value(QString::fromLatin1(name)); };
+}
+
+ServiceAddresses defaults()
+{
+    return {"http://build/ip/echo",
+            "http://build/ip/geo",
+            "http://build/tmdb",
+            {"http://build/", "http://other/"}};
+}
+
+TEST(ServiceAddresses, OverridesFollowThePrivateStack)
+{
+    struct Case {
+        const char* name;
+        QHash<QString, QString> env;
+        ServiceAddresses expected;
+    };
+    const QList<Case> cases{
+        {"nothing set: the build's", {}, defaults()},
+        {"the backend moves them all",
+         {{"ZUVELO_BACKEND_URL", "http://127.0.0.1:40001/"}},
+         {"http://127.0.0.1:40001/ip/echo",
+          "http://127.0.0.1:40001/ip/geo",
+          "http://127.0.0.1:40001/tmdb",
+          {"http://127.0.0.1:40001/", "http://127.0.0.1:40001/health"}}},
+        {"each has its own, over the backend's",
+         {{"ZUVELO_BACKEND_URL", "http://127.0.0.1:40001"},
+          {"ZUVELO_IP_ECHO_URL", "http://e/echo"},
+          {"ZUVELO_IP_GEO_URL", "http://g/geo"},
+          {"ZUVELO_TMDB_IMAGE_BASE", "http://i/tmdb"},
+          {"ZUVELO_CONNECTIVITY_PROBES", " http://p1/ ,http://p2/health,"}},
+         {"http://e/echo", "http://g/geo", "http://i/tmdb", {"http://p1/", "http://p2/health"}}},
+        {"one alone changes only itself",
+         {{"ZUVELO_IP_GEO_URL", "http://g/geo"}},
+         {"http://build/ip/echo", "http://g/geo", "http://build/tmdb", {"http://build/", "http://other/"}}},
+    };
+    for (const Case& c : cases) {
+        const ServiceAddresses got = defaults().withOverrides(environment(c.env));
+        EXPECT_EQ(got.ipEchoUrl, c.expected.ipEchoUrl) << c.name;
+        EXPECT_EQ(got.ipGeoUrl, c.expected.ipGeoUrl) << c.name;
+        EXPECT_EQ(got.tmdbImageBase, c.expected.tmdbImageBase) << c.name;
+        EXPECT_EQ(got.connectivityProbes, c.expected.connectivityProbes) << c.name;
+    }
+}
+
+TEST(ServiceAddresses, TheCurrentAddressesReachTheirUsers)
+{
+    const ServiceAddresses saved = ServiceAddresses::current();
+    ServiceAddresses::setCurrent(
+        defaults().withOverrides(environment({{"ZUVELO_BACKEND_URL", "http://stack:1"}})));
+    EXPECT_EQ(tmdbImageAddress(QLatin1StringView("/t/p/w500"), "/a.jpg"),
+              "http://stack:1/tmdb/t/p/w500/a.jpg");
+    EXPECT_EQ(ConnectivityService::defaultOptions().endpoints,
+              (QList<QUrl>{QUrl("http://stack:1/"), QUrl("http://stack:1/health")}));
+    ServiceAddresses::setCurrent(saved);
+}
+
+}  // namespace
