@@ -451,12 +451,8 @@ QString MyApp::displayName(const HostedUser& user)
 void MyApp::onApplicationStateChanged(Qt::ApplicationState state)
 {
     qCDebug(lcApp) << "📱 App lifecycle state changed:" << state;
-    // A desktop window reports "active"/"inactive" on every focus change; only a return from
-    // hidden or suspended is a resume.
-    const bool resumed = state == Qt::ApplicationActive &&
-                         (m_lastState == Qt::ApplicationHidden || m_lastState == Qt::ApplicationSuspended);
-    m_lastState = state;
-    if (resumed) {
+    const LifecycleReaction reaction = m_lifecycle.onStateChanged(state);
+    if (reaction == LifecycleReaction::Resume) {
         qCDebug(lcApp) << "✅ App resumed - restarting activity tracking session";
         if (const auto user = m_backend->auth().currentUser()) {
             qCDebug(lcApp) << "✅ User session active";
@@ -470,7 +466,7 @@ void MyApp::onApplicationStateChanged(Qt::ApplicationState state)
         } else {
             qCDebug(lcApp) << "⚠️ No active user session found after resume";
         }
-    } else if (state == Qt::ApplicationSuspended) {
+    } else if (reaction == LifecycleReaction::Pause) {
         qCDebug(lcApp) << "⏸️ App paused - session will be kept alive by heartbeat";
     }
 }

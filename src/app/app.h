@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lifecycle_watch.h"
 #include "app/router/app_router.h"
 #include "app/router/sign_in_guard.h"
 #include "platform/hosted/hosted_session.h"
@@ -160,7 +161,7 @@ private:
     std::unique_ptr<TVSessionSource> m_tvSession;
     std::unique_ptr<TVServices> m_tv;
     std::unique_ptr<ScreenRegistry> m_screens;
-    Qt::ApplicationState m_lastState = Qt::ApplicationActive;
+    LifecycleWatch m_lifecycle;
 };
 
 }  // namespace zuvelo
