@@ -279,6 +279,9 @@ std::optional<QString> MyApp::bringUp()
     // device fingerprint and session id there: open it before the session step.
     if (const auto failure = QCoro::waitFor(failureOf(m_localStorage->init())))
         return failure;
+    // The account and the downloaded channels went with the damaged store: the user is told once.
+    if (m_localStorage->recoveredFromDamage())
+        m_startNotice = m_localization->text(QStringLiteral("storage_reset_notice"));
 
     bool restored = false;
     if (const auto failure = QCoro::waitFor(
@@ -376,8 +379,10 @@ void MyApp::start(const QString& startLink)
                 emit self->tvPairRequested(code);
         });
     };
-    // After the first frame: the cast service, then an early country detection.
+    // After the first frame: the start's notice, the cast service, then an early country detection.
     QTimer::singleShot(0, this, [this] {
+        if (!m_startNotice.isEmpty())
+            emit noticeReady(m_startNotice);
         [](QPointer<MyApp> app) -> QCoro::Task<> {
             try {
                 co_await CastService::instance().initialize();

@@ -72,6 +72,9 @@ public:
     // The steps the root starts once its window exists: the deep-link listener now, the cast
     // service after the first frame.
     void start(const QString& startLink);
+    // What this start must tell the user once its window is up: that a damaged store was set
+    // aside (translated); empty on a clean start.
+    const QString& startNotice() const { return m_startNotice; }
     // Ends the activity session at quit, waiting a little so the request can leave, but never
     // holding the exit up for long.
     void endActivitySession();
@@ -109,6 +112,8 @@ signals:
     void updateAvailable(const QVariantMap& result);
     // A pairing link arrived; the pairing confirmation asks the user.
     void tvPairRequested(const QString& code);
+    // After the first frame, when the start has a notice: the window shows it.
+    void noticeReady(const QString& message);
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
@@ -162,6 +167,7 @@ private:
     std::unique_ptr<TVServices> m_tv;
     std::unique_ptr<ScreenRegistry> m_screens;
     LifecycleWatch m_lifecycle;
+    QString m_startNotice;
 };
 
 }  // namespace zuvelo

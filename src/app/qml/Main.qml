@@ -51,9 +51,16 @@ ApplicationWindow {
         id: updateDialog
         onOpenFailed: (message) => snackBar.show(message, false)
     }
+    // The start's notice (a damaged store was reset) stays longer; a click dismisses it.
+    SnackBar {
+        id: startNoticeBar
+        duration: 15000
+        MouseArea { anchors.fill: parent; onClicked: startNoticeBar.visible = false }
+    }
     Connections {
         target: MyApp
         function onUpdateAvailable(result) { updateDialog.show(result) }
+        function onNoticeReady(message) { startNoticeBar.show(message, false) }
     }
 
     // Escape is "back" on the desktop, as the remote's back key is on a TV.
