@@ -56,6 +56,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor videoError MEMBER videoError CONSTANT)
     Q_PROPERTY(QColor videoScrim MEMBER videoScrim CONSTANT)
     Q_PROPERTY(QColor videoOverlay MEMBER videoOverlay CONSTANT)
+    Q_PROPERTY(QColor modalVeil MEMBER modalVeil CONSTANT)
     // Text styles
     Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
     Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
@@ -105,6 +106,8 @@ public:
     const QColor videoError{0xFF, 0x8A, 0x80};
     const QColor videoScrim = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.7f);
     const QColor videoOverlay = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.87f);
+    // Behind a modal dialog: darkens the dark theme, where a light wash would glare.
+    const QColor modalVeil = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.6f);
     const int cardRadius = 12;
     const int cardElevation = 4;
     const int inputRadius = 8;

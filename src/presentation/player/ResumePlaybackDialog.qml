@@ -7,7 +7,8 @@ import Zuvelo.Theme
 // Asks whether to resume an item at its saved position or to start over. show() answers false
 // when no question is needed (under 5 % or over 95 % watched, or no known length); otherwise it
 // opens the dialog, which emits answered(true) for Resume and answered(false) for Start Over.
-Dialog {
+// Focus starts on Resume, and Escape/Back keep the saved place as Resume does.
+AppDialog {
     id: root
     property int position: 0        // whole seconds
     property int totalDuration: 0   // whole seconds
@@ -29,8 +30,9 @@ Dialog {
         answered(resume)
     }
 
-    modal: true
-    closePolicy: Popup.NoAutoClose
+    buttons: [startOverButton, resumeButton]
+    defaultButton: 1
+    escapeButton: resumeButton
     anchors.centerIn: parent
     width: Math.min(400, parent ? parent.width - 32 : 400)
     padding: 24
@@ -104,6 +106,7 @@ Dialog {
             Layout.fillWidth: true
             spacing: 12
             Button {
+                id: startOverButton
                 objectName: "startOverButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -112,6 +115,7 @@ Dialog {
                 onClicked: root.choose(false)
             }
             Button {
+                id: resumeButton
                 objectName: "resumeButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

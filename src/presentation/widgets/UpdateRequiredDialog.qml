@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Zuvelo.Theme
 
 // Tells the user about a newer build. A required update cannot be dismissed: no "Later", no
-// closing by Escape or a click outside.
-Dialog {
+// closing by Escape/Back or a click outside.
+AppDialog {
     id: dialog
     objectName: "updateRequiredDialog"
     property bool isRequired: false
@@ -24,10 +24,12 @@ Dialog {
         open()
     }
 
-    modal: true
+    buttons: [laterButton, updateNowButton]
+    defaultButton: 1
+    dismissible: !isRequired
     anchors.centerIn: parent
     width: Math.min(parent.width - 48, 480)
-    closePolicy: isRequired ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    closePolicy: isRequired ? Popup.NoAutoClose : Popup.CloseOnPressOutside
     background: Rectangle { radius: 16; color: AppTheme.surface }
 
     header: RowLayout {
@@ -87,12 +89,15 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
+            id: laterButton
+            objectName: "laterButton"
             text: "Later"
             flat: true
             visible: !dialog.isRequired
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
+            id: updateNowButton
             objectName: "updateNowButton"
             text: "⬇ Update Now"
             highlighted: true

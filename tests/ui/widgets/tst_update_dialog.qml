@@ -7,6 +7,7 @@ Item {
     id: root
     width: 800; height: 600
 
+    Rectangle { id: behind; objectName: "behind"; width: 10; height: 10; focus: true }
     UpdateRequiredDialog { id: dialog }
 
     TestCase {
@@ -45,6 +46,22 @@ Item {
             verify(reported.startsWith("Could not open update link: "))
             compare(dialog.visible, true)
             dialog.close()
+        }
+
+        // The dialog takes focus on Update Now, the arrows reach Later, Return on Later closes it,
+        // and focus goes back to the item that had it.
+        function test_keysMoveBetweenButtonsAndFocusReturns() {
+            behind.forceActiveFocus()
+            dialog.show(result(false))
+            tryCompare(dialog, "opened", true)
+            const updateNow = findChild(dialog.footer, "updateNowButton")
+            const later = findChild(dialog.footer, "laterButton")
+            tryVerify(() => updateNow.activeFocus)
+            keyClick(Qt.Key_Left)
+            verify(later.activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            tryVerify(() => behind.activeFocus)
         }
     }
 }

@@ -197,7 +197,8 @@ FocusScope {
                                 || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
                             console.debug("📱 MenuItem " + index + ": RIGHT/ENTER pressed, entering content")
                             shell.selectMenuItem(index)
-                            shell.enterContent()
+                            if (!signOutDialog.visible)
+                                shell.enterContent()
                             event.accepted = true
                         } else if (event.key === Qt.Key_Up) {
                             shell.focusEntry(index - 1)
@@ -252,20 +253,22 @@ FocusScope {
     Component { id: seriesTab; TVTabPlaceholder { title: "Series"; shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: settingsTab; TVTabPlaceholder { title: "Settings"; shouldHaveFocus: !shell.sidebarFocused } }
 
-    Dialog {
+    AppDialog {
         id: signOutDialog
         objectName: "signOutDialog"
         anchors.centerIn: parent
-        modal: true
+        buttons: [signOutCancel, signOutConfirm]
         title: "Sign Out"
         Label { text: "Are you sure you want to sign out?"; color: AppTheme.onSurface }
         footer: DialogButtonBox {
             Button {
+                id: signOutCancel
                 objectName: "signOutCancel"
                 text: "Cancel"
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
+                id: signOutConfirm
                 objectName: "signOutConfirm"
                 text: "Sign Out"
                 palette.buttonText: "red"

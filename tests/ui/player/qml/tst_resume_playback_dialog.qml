@@ -55,5 +55,29 @@ Item {
             compare(answered.signalArguments[0][0], data.resume)
             tryCompare(d, "visible", false)
         }
+
+        // Keys alone: focus starts on Resume, the arrows reach Start Over, Return answers with the
+        // focused button and Escape keeps the saved place.
+        function test_keysAnswer_data() {
+            return [
+                { tag: "return on resume", keys: [Qt.Key_Return], resume: true },
+                { tag: "left then return", keys: [Qt.Key_Left, Qt.Key_Return], resume: false },
+                { tag: "tab wraps then return", keys: [Qt.Key_Tab, Qt.Key_Return], resume: false },
+                { tag: "escape", keys: [Qt.Key_Escape], resume: true },
+            ]
+        }
+        function test_keysAnswer(data) {
+            const d = open()
+            verify(d.show(300, "Film", 6000))
+            tryCompare(d, "opened", true)
+            const resume = findChild(d.contentItem, "resumeButton")
+            tryVerify(() => resume.activeFocus)
+            verify(resume.visualFocus)
+            for (const key of data.keys)
+                keyClick(key)
+            compare(answered.count, 1)
+            compare(answered.signalArguments[0][0], data.resume)
+            tryCompare(d, "visible", false)
+        }
     }
 }

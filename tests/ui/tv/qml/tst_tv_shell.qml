@@ -106,19 +106,42 @@ Item {
             compare(catalogue.loadRequests, data.loads)
         }
 
+        // The sign-out question is answered with the keys alone: it takes focus from the sidebar,
+        // which stays still beneath it, and Escape gives focus back to the logout entry.
         function test_logoutAsksFirst() {
             const shell = createShell({ initialTabIndex: 6 })
+            const dialog = shell.signOutDialog
+            const cancel = findChild(dialog.footer, "signOutCancel")
+            const confirm = findChild(dialog.footer, "signOutConfirm")
             keyClick(Qt.Key_Return)
-            verify(shell.signOutDialog.opened || shell.signOutDialog.visible)
-            verify(!shell.sidebarFocused)
-            shell.signOutDialog.reject()
-            tryVerify(() => !shell.signOutDialog.visible)
+            tryCompare(dialog, "opened", true)
+            tryVerify(() => cancel.activeFocus)
+            verify(cancel.visualFocus)
+            keyClick(Qt.Key_Down)
+            verify(confirm.activeFocus)
+            compare(shell.selectedIndex, 6)  // the sidebar beneath did not move
+            keyClick(Qt.Key_Tab)
+            verify(cancel.activeFocus)
+            keyClick(Qt.Key_Left)
+            verify(confirm.activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
             compare(navigation.count, 0)
             compare(catalogue.clearRequests, 0)
-            verify(!shell.sidebarFocused)  // focus belongs to the home tab after Cancel
+            verify(shell.sidebarFocused)
+            tryVerify(() => shell.entry(6).activeFocus)
 
-            shell.signOutDialog.open()
-            shell.signOutDialog.accept()
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "opened", true)
+            keyClick(Qt.Key_Return)  // Cancel, where focus starts
+            tryVerify(() => !dialog.visible)
+            tryVerify(() => shell.entry(6).activeFocus)
+            compare(navigation.count, 0)
+
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "opened", true)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
             tryCompare(navigation, "count", 1)
             compare(navigation.signalArguments[0][0], "/login")
             compare(navigation.signalArguments[0][2], true)

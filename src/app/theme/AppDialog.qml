@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+
+// The modal dialog of the theme, usable with the keys alone: it takes focus when it opens (on
+// `defaultButton`), the arrows and Tab move between `buttons`, Return/Enter/Select press the
+// focused one, Escape/Back dismiss it (press `escapeButton`, or reject()) unless `dismissible` is
+// false, and on closing focus goes back to the item that had it. The veil darkens the page.
+Dialog {
+    id: dialog
+
+    property var buttons: []
+    property int defaultButton: 0
+    property Item escapeButton: null
+    property bool dismissible: true
+    property Item focusBeforeOpening: null
+
+    readonly property var usableButtons: {
+        const list = []
+        for (let i = 0; i < buttons.length; ++i) {
+            if (buttons[i] && buttons[i].visible && buttons[i].enabled)
+                list.push(buttons[i])
+        }
+        return list
+    }
+
+    function focusedButtonIndex() {
+        return usableButtons.findIndex(button => button.activeFocus)
+    }
+
+    function focusButton(index) {
+        const count = usableButtons.length
+        if (count > 0)
+            usableButtons[((index % count) + count) % count].forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    function moveFocus(step) {
+        const current = focusedButtonIndex()
+        focusButton(current < 0 ? Math.max(0, Math.min(defaultButton, usableButtons.length - 1)) : current + step)
+    }
+
+    function pressFocused() {
+        const current = focusedButtonIndex()
+        const button = current >= 0 ? usableButtons[current] : buttons[defaultButton]
+        if (button && button.visible && button.enabled)
+            button.clicked()
+    }
+
+    function dismiss() {
+        if (!dismissible)
+            return
+        if (escapeButton)
+            escapeButton.clicked()
+        else
+            reject()
+    }
+
+    modal: true
+    focus: true
+    // Escape is handled below, so a dialog that must be answered can refuse it.
+    closePolicy: Popup.NoAutoClose
+    Overlay.modal: Rectangle { color: AppTheme.modalVeil }
+
+    onAboutToShow: focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
+    onOpened: focusButton(defaultButton)
+    onClosed: {
+        const previous = focusBeforeOpening
+        focusBeforeOpening = null
+        if (previous && previous.visible)
+            previous.forceActiveFocus()
+    }
+
+    // Shortcuts of a modal popup win over the page behind it and are blocked for everything else.
+    Shortcut {
+        enabled: dialog.opened
+        sequences: ["Left", "Up", "Backtab", "Shift+Backtab", "Shift+Tab"]
+        onActivated: dialog.moveFocus(-1)
+    }
+    Shortcut {
+        enabled: dialog.opened
+        sequences: ["Right", "Down", "Tab"]
+        onActivated: dialog.moveFocus(1)
+    }
+    Shortcut {
+        enabled: dialog.opened
+        sequences: ["Return", "Enter", "Select", "Space"]
+        onActivated: dialog.pressFocused()
+    }
+    Shortcut {
+        enabled: dialog.opened
+        sequences: ["Escape", "Back"]
+        onActivated: dialog.dismiss()
+    }
+}
