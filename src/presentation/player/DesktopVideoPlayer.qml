@@ -92,6 +92,8 @@ FocusScope {
         width: Math.min(parent.width - 48, 520)
         spacing: 16
         visible: playerState.errorMessage !== ""
+        // Retry holds focus while the error shows; hidden, it leaves focus to the player.
+        onVisibleChanged: if (visible) retryButton.forceActiveFocus(Qt.TabFocusReason)
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "\u26A0"
@@ -110,11 +112,20 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 16
             Button {
+                id: goBackButton
+                objectName: "goBackButton"
+                KeyNavigation.right: retryButton
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 text: "\u2190 " + qsTr("Go Back")
                 onClicked: root.back()
             }
             Button {
+                id: retryButton
                 objectName: "retryButton"
+                KeyNavigation.left: goBackButton
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 text: "\u21BB " + qsTr("Retry")
                 highlighted: true
                 onClicked: playerState.retry()
@@ -135,6 +146,7 @@ FocusScope {
         }
         ToolButton {
             id: backButton
+            focusPolicy: Qt.NoFocus
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
             text: "\u2190"
             font.pixelSize: 28
@@ -151,7 +163,8 @@ FocusScope {
         }
     }
 
-    // Control bar: play and pause, position, seek, volume, full screen.
+    // Control bar: play and pause, position, seek, volume, full screen. Its controls, like the
+    // back button, never take focus, so a click leaves the keys with the player.
     Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 56
@@ -168,6 +181,7 @@ FocusScope {
             ToolButton {
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: playerState.togglePause()
+                focusPolicy: Qt.NoFocus
                 contentItem: Item {
                     implicitWidth: 20
                     implicitHeight: 20
@@ -199,6 +213,7 @@ FocusScope {
             Slider {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 360
+                focusPolicy: Qt.NoFocus
                 enabled: playerState.duration > 0
                 from: 0
                 to: Math.max(1, playerState.duration)
@@ -206,8 +221,10 @@ FocusScope {
                 onMoved: playerState.seekTo(value)
             }
             Slider {
+                objectName: "volumeSlider"
                 anchors.verticalCenter: parent.verticalCenter
                 width: 120
+                focusPolicy: Qt.NoFocus
                 from: 0
                 to: 100
                 value: playerState.volume
@@ -216,6 +233,7 @@ FocusScope {
             ToolButton {
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: playerState.toggleFullscreen()
+                focusPolicy: Qt.NoFocus
                 contentItem: Item {
                     implicitWidth: 20
                     implicitHeight: 20

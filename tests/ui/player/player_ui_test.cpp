@@ -13,6 +13,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -140,6 +141,23 @@ private slots:
         QTRY_VERIFY(window->windowStates() & Qt::WindowFullScreen);
         QTest::keyClick(window, Qt::Key_F);
         QTRY_VERIFY(!(window->windowStates() & Qt::WindowFullScreen));
+
+        // A click on the volume slider leaves the arrows with the player.
+        QObject* state = window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"))
+                             ->property("playerState")
+                             .value<QObject*>();
+        auto* volume = window->findChild<QQuickItem*>(QStringLiteral("volumeSlider"));
+        QTest::mouseMove(window,
+                         volume->mapToScene(QPointF(volume->width() / 2, volume->height() / 2)).toPoint());
+        QTRY_VERIFY(volume->isVisible() && volume->opacity() > 0);
+        const int before = state->property("volume").toInt();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          volume->mapToScene(QPointF(volume->width() * 0.3, volume->height() / 2)).toPoint());
+        QTRY_VERIFY(state->property("volume").toInt() != before);
+        const int clicked = state->property("volume").toInt();
+        QTest::keyClick(window, Qt::Key_Down);
+        QTRY_COMPARE(state->property("volume").toInt(), clicked - 10);
+        QVERIFY(!volume->hasActiveFocus());
     }
 
     void aRefusedStreamShowsTheErrorWithRetry()
@@ -159,6 +177,16 @@ private slots:
                     .startsWith(QStringLiteral("Failed to initialize player: ")));
         QVERIFY(window->findChild<QObject*>(QStringLiteral("retryButton"))->property("visible").toBool());
         QVERIFY(!window->findChild<QObject*>(QStringLiteral("videoSurface"))->property("visible").toBool());
+
+        // Retry shows focus and Return retries: the error view goes away while it does.
+        auto* retry = window->findChild<QQuickItem*>(QStringLiteral("retryButton"));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(retry->hasActiveFocus());
+        QVERIFY(retry->property("visualFocus").toBool());
+        QSignalSpy shown(errorView, SIGNAL(visibleChanged()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!shown.isEmpty());
         if (const QString folder = qEnvironmentVariable("ZUVELO_UI_SHOTS"); !folder.isEmpty())
             window->grabWindow().save(folder + QStringLiteral("/player-error.png"));
     }
