@@ -315,7 +315,10 @@ FocusScope {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: tab.selectCategory(entry.index)
+                        onClicked: {
+                            tab.selectCategory(entry.index)
+                            tab.focusCategories()
+                        }
                     }
                 }
             }
@@ -328,22 +331,24 @@ FocusScope {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 24
-            anchors.rightMargin: 24
+            // Margins inside the clip leave room for the focused tile's grown ring at the edges.
+            leftMargin: 24
+            rightMargin: 24
+            bottomMargin: 24
             clip: true
             model: ctl.channels
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
             boundsBehavior: Flickable.StopAtBounds
-            cellWidth: width / tab.columnsInRow
+            cellWidth: (width - leftMargin - rightMargin) / tab.columnsInRow
             cellHeight: Math.max(1, (cellWidth - 16) / 1.5) + 16
-            onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width, 256, 16, 10)
-            Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width, 256, 16, 10)
+            onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 256, 16, 10)
+            Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 256, 16, 10)
             onActiveFocusChanged: if (activeFocus) tab.zone = "content"
 
             header: Column {
                 property alias field: searchInput
-                width: grid.width
+                width: grid.width - grid.leftMargin - grid.rightMargin
                 spacing: 16
                 topPadding: 20
                 bottomPadding: 16
@@ -437,7 +442,8 @@ FocusScope {
                 required property string name
                 required property string logo
                 required property string initials
-                readonly property bool focused: tab.zone === "content" && index === tab.focusedChannelIndex
+                // The ring shows only where the keys go: not while the sidebar or a page above has them.
+                readonly property bool focused: grid.activeFocus && index === tab.focusedChannelIndex
                 width: grid.cellWidth
                 height: grid.cellHeight
 
@@ -521,6 +527,7 @@ FocusScope {
                 }
                 // The red glow of the focused tile.
                 Rectangle {
+                    objectName: "focusGlow"
                     anchors.fill: card
                     anchors.margins: -6
                     radius: 16
@@ -535,7 +542,8 @@ FocusScope {
                     anchors.fill: card
                     cursorShape: Qt.PointingHandCursor
                     onClicked: {
-                        tab.focusedChannelIndex = tile.index
+                        // Focus follows the pointer, so the keys carry on from this tile.
+                        tab.focusChannelIndex(tile.index)
                         ctl.openChannel(tile.index)
                     }
                 }

@@ -116,6 +116,39 @@ Item {
             compare(ui.tab.focusedChannelIndex, 4)
         }
 
+        // The ring is drawn whole at the grid's edges, goes with focus to the sidebar, and follows
+        // a click that opens a channel so the keys carry on from the clicked tile.
+        function test_oneRingWhereTheKeysGo() {
+            catalogue.generate(12, [])
+            const ui = enterLiveTab()
+            const tab = ui.tab
+            const grid = tab.grid
+            const ringInside = (index) => {
+                const glow = findChild(grid.itemAtIndex(index), "focusGlow")
+                const area = glow.mapToItem(grid, 0, 0, glow.width, glow.height)
+                return glow.visible && area.x >= 0 && area.x + area.width <= grid.width
+            }
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            tryVerify(() => ringInside(0))
+            for (let i = 1; i < tab.columnsInRow; ++i)
+                keyClick(Qt.Key_Right)
+            tryVerify(() => ringInside(tab.columnsInRow - 1))
+
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => ui.shell.entry(2).activeFocus)
+            verify(!grid.itemAtIndex(tab.columnsInRow - 1).focused)
+
+            mouseClick(findChild(grid.itemAtIndex(4), "channelCard"))
+            compare(navigation.count, 1)
+            tryVerify(() => grid.activeFocus)
+            verify(!ui.shell.sidebarFocused)
+            compare(tab.focusedChannelIndex, 4)
+            verify(grid.itemAtIndex(4).focused)
+            keyClick(Qt.Key_Right)
+            compare(tab.focusedChannelIndex, 5)
+        }
+
         function test_selectingACategoryResetsTheTile() {
             catalogue.generate(20, ["KE", "US"])
             const tab = enterLiveTab().tab
