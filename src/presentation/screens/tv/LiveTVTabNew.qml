@@ -27,7 +27,39 @@ FocusScope {
     readonly property alias categoryList: categoryList
     readonly property alias grid: grid
 
+    // Keeps the chosen category and the search across visits: an object with `category` (its id)
+    // and `search`, owned by the shell. Written only after it was read back into a loaded tab.
+    property QtObject session: null
+    property bool sessionRestored: false
+
     LiveTVTabController { id: ctl }
+
+    function restoreSession() {
+        if (sessionRestored || !ctl.loaded)
+            return
+        if (session) {
+            const search = session.search
+            const index = ctl.categories.findIndex(category => category.id === session.category)
+            if (index >= 0 && index !== ctl.selectedIndex)
+                selectCategory(index)
+            ctl.searchText = search
+        }
+        sessionRestored = true
+    }
+
+    function rememberSession() {
+        if (!session || !sessionRestored)
+            return
+        session.category = selectedCategory ? selectedCategory.id : ""
+        session.search = ctl.searchText
+    }
+
+    Connections {
+        target: ctl
+        function onStateChanged() { tab.restoreSession() }
+        function onSelectedIndexChanged() { tab.rememberSession() }
+        function onSearchTextChanged() { tab.rememberSession() }
+    }
 
     Component.onCompleted: Qt.callLater(() => ctl.load())
     onShouldHaveFocusChanged: if (shouldHaveFocus) setupFocus()

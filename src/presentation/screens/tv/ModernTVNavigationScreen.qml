@@ -25,6 +25,11 @@ FocusScope {
     readonly property string selectedId: menuItems[selectedIndex].id
     readonly property alias currentTab: tabLoader.item
     readonly property alias signOutDialog: signOutDialog
+    // What the live TV tab keeps while signed in: the tab itself is rebuilt on each visit.
+    readonly property QtObject liveTVSession: QtObject {
+        property string category
+        property string search
+    }
 
     function entry(index) { return entries.itemAt(index) }
 
@@ -246,7 +251,7 @@ FocusScope {
         }
     }
 
-    Component { id: liveTab; LiveTVTabNew { shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: liveTab; LiveTVTabNew { shouldHaveFocus: !shell.sidebarFocused; session: shell.liveTVSession } }
     Component { id: homeTab; TVTabPlaceholder { title: "Home"; shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: searchTab; TVTabPlaceholder { title: "Search"; shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: moviesTab; TVTabPlaceholder { title: "Movies"; shouldHaveFocus: !shell.sidebarFocused } }

@@ -149,6 +149,35 @@ Item {
             compare(tab.focusedChannelIndex, 5)
         }
 
+        // Leaving the tab and coming back keeps the chosen category and the search.
+        function test_categoryAndSearchKeptAcrossVisits() {
+            catalogue.generate(20, ["KE", "US"])
+            const ui = enterLiveTab()
+            let tab = ui.tab
+            tryVerify(() => tab.categoryList.activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.selectedIndex, 1)
+            keyClick(Qt.Key_Right)
+            verify(tab.searchField.activeFocus)
+            keyClick("1")
+            compare(tab.controller.searchText, "1")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => ui.shell.entry(2).activeFocus)
+            keyClick(Qt.Key_Down)
+            verify(ui.shell.currentTab.objectName !== "liveTVTab")
+            keyClick(Qt.Key_Up)
+            tab = ui.shell.currentTab
+            compare(tab.objectName, "liveTVTab")
+            tryVerify(() => tab.controller.loaded, 2000)
+            tryCompare(tab.controller, "selectedIndex", 1)
+            compare(tab.controller.searchText, "1")
+            compare(tab.searchField.text, "1")
+            keyClick(Qt.Key_Right)
+            tryVerify(() => tab.categoryList.activeFocus)
+            compare(tab.focusedCategoryIndex, 1)
+        }
+
         function test_selectingACategoryResetsTheTile() {
             catalogue.generate(20, ["KE", "US"])
             const tab = enterLiveTab().tab
