@@ -10,7 +10,8 @@ Page {
     property string screenName
     property var arguments: ({})
     focus: true
-    StackView.onActivated: if (signIn.visible) signIn.forceActiveFocus(); else page.forceActiveFocus()
+    // A focus reason of the keys, so the first focus shows its ring like every later one.
+    StackView.onActivated: if (signIn.visible) signIn.forceActiveFocus(Qt.TabFocusReason); else page.forceActiveFocus()
     background: Rectangle { color: AppTheme.pageBackground }
     Column {
         anchors.centerIn: parent
