@@ -117,6 +117,11 @@ Item {
             tryCompare(dialog, "opened", true)
             tryVerify(() => cancel.activeFocus)
             verify(cancel.visualFocus)
+            // The veil darkens the dark page behind rather than washing it grey.
+            tryVerify(() => {
+                const behind = grabImage(root).pixel(1200, 20)
+                return behind.r + behind.g + behind.b < 0.12
+            })
             keyClick(Qt.Key_Down)
             verify(confirm.activeFocus)
             compare(shell.selectedIndex, 6)  // the sidebar beneath did not move
