@@ -60,6 +60,14 @@ Dialog {
     // Escape is handled below, so a dialog that must be answered can refuse it.
     closePolicy: Popup.NoAutoClose
     Overlay.modal: Rectangle { color: AppTheme.modalVeil }
+    // Dark like the pages, so the style's light defaults do not leave light text on light grey.
+    background: Rectangle { color: AppTheme.surface; radius: 16 }
+    palette.window: AppTheme.surface
+    palette.windowText: AppTheme.onSurface
+    palette.text: AppTheme.onSurface
+    palette.button: AppTheme.inputFill
+    palette.buttonText: AppTheme.onSurface
+    palette.highlight: AppTheme.primary
 
     onAboutToShow: focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
     onOpened: focusButton(defaultButton)
