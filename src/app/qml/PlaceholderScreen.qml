@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.L10n
 
 // Stands in for a screen that is not built yet: shows its name and takes focus, and Escape
 // leads back.
@@ -24,7 +25,7 @@ Page {
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Coming soon"
+            text: Localization.tr("common.coming_soon", Localization.language)
             color: AppTheme.secondaryText
             font: AppTheme.bodySmall
         }
@@ -36,14 +37,14 @@ Page {
             AppButton {
                 id: signIn
                 objectName: "placeholderSignIn"
-                text: "Sign In"
+                text: Localization.tr("common.sign_in", Localization.language)
                 onClicked: AppRouter.push("/login")
                 Keys.onReturnPressed: clicked()
                 KeyNavigation.right: createAccount
             }
             AppButton {
                 id: createAccount
-                text: "Create Account"
+                text: Localization.tr("common.create_account", Localization.language)
                 onClicked: AppRouter.push("/auth")
                 Keys.onReturnPressed: clicked()
                 KeyNavigation.left: signIn

@@ -122,12 +122,67 @@ bool Localization::setLanguage(const QString& code)
 
 QString Localization::text(const QString& key) const
 {
-    if (const auto value = m_tables.value(m_language).value(key); !value.isEmpty())
+    return tr(key, m_language);
+}
+
+QString Localization::tr(const QString& key, const QString& language) const
+{
+    const QString& code = language.isEmpty() ? m_language : language;
+    if (const auto value = m_tables.value(code).value(key); !value.isEmpty())
         return value;
     if (const auto value = m_tables.value(QString::fromLatin1(kFallbackLanguage)).value(key);
         !value.isEmpty())
         return value;
     return key;
+}
+
+QString Localization::plural(const QString& key, int n, const QString& language) const
+{
+    // A language without the key answers in English, with English's own plural rule.
+    const auto form = [&](const QString& code) {
+        const auto table = m_tables.value(code);
+        const QString exact = table.value(key + u'.' + pluralCategory(code, n));
+        return exact.isEmpty() ? table.value(key + QStringLiteral(".other")) : exact;
+    };
+    QString text = form(language.isEmpty() ? m_language : language);
+    if (text.isEmpty())
+        text = form(QString::fromLatin1(kFallbackLanguage));
+    if (text.isEmpty())
+        return key;
+    return text.replace(QStringLiteral("%n"), QString::number(n));
+}
+
+QString Localization::pluralCategory(const QString& language, int n)
+{
+    const int abs = n < 0 ? -n : n;
+    if (language == u"ja" || language == u"ko" || language == u"zh")
+        return QStringLiteral("other");
+    if (language == u"fr" || language == u"hi")
+        return QString::fromLatin1(abs <= 1 ? "one" : "other");
+    if (language == u"ru") {
+        const int mod10 = abs % 10, mod100 = abs % 100;
+        if (mod10 == 1 && mod100 != 11)
+            return QStringLiteral("one");
+        if (mod10 >= 2 && mod10 <= 4 && (mod100 < 12 || mod100 > 14))
+            return QStringLiteral("few");
+        return QStringLiteral("many");
+    }
+    if (language == u"ar") {
+        const int mod100 = abs % 100;
+        if (abs == 0)
+            return QStringLiteral("zero");
+        if (abs == 1)
+            return QStringLiteral("one");
+        if (abs == 2)
+            return QStringLiteral("two");
+        if (mod100 >= 3 && mod100 <= 10)
+            return QStringLiteral("few");
+        if (mod100 >= 11)
+            return QStringLiteral("many");
+        return QStringLiteral("other");
+    }
+    // en, de, es, it, pt: one for exactly 1.
+    return QString::fromLatin1(abs == 1 ? "one" : "other");
 }
 
 }  // namespace zuvelo

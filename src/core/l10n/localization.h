@@ -13,9 +13,10 @@ class QQmlEngine;
 
 namespace zuvelo {
 
-// Translations from JSON files (one per language, nested objects flattened to dotted keys),
-// served through Qt's translator machinery: QML writes qsTr("key") and C++ tr-less code calls
-// Localization::text(), and a language switch re-evaluates every such binding at run time.
+// Translations from JSON files (one per language, nested objects flattened to dotted keys).
+// QML writes Localization.tr("key", Localization.language): naming the language makes the
+// binding depend on it, so a switch re-translates the open screen at once. C++ calls text().
+// The translator stays installed for Qt's own texts.
 // A key missing in the chosen language falls back to English, then to the key itself. QML sees
 // the root's instance as the singleton Localization.
 class Localization : public QObject {
@@ -49,7 +50,13 @@ public:
 
     // The text for a key in the current language, with English and then the key as fallbacks.
     QString text(const QString& key) const;
-    Q_INVOKABLE QString tr(const QString& key) const { return text(key); }
+    // The text for a key in the given language (the current one when empty).
+    Q_INVOKABLE QString tr(const QString& key, const QString& language = {}) const;
+    // A count's text: the key's plural form for n ("<key>.one", "<key>.few", ... falling back
+    // to "<key>.other") with "%n" replaced by the number.
+    Q_INVOKABLE QString plural(const QString& key, int n, const QString& language = {}) const;
+    // The CLDR plural category ("zero", "one", "two", "few", "many" or "other") of a whole number.
+    static QString pluralCategory(const QString& language, int n);
 
     static QHash<QString, QString> readFile(const QString& path, QString* error = nullptr);
 

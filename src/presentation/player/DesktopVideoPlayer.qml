@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.Player
 import Zuvelo.Theme
+import Zuvelo.L10n
 
 // Plays one stream: the picture on black with a control bar, a top bar with back and title that
 // hides after three seconds and follows the pointer, the keyboard (Space, arrows, M, F, Esc), a
@@ -80,7 +81,7 @@ FocusScope {
             running: parent.visible
         }
         Text {
-            text: qsTr("Loading video...")
+            text: Localization.tr("player.loading", Localization.language)
             color: AppTheme.videoHint
         }
     }
@@ -117,7 +118,7 @@ FocusScope {
                 KeyNavigation.right: retryButton
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                text: "\u2190 " + qsTr("Go Back")
+                text: "\u2190 " + Localization.tr("common.go_back", Localization.language)
                 onClicked: root.back()
             }
             Button {
@@ -126,7 +127,7 @@ FocusScope {
                 KeyNavigation.left: goBackButton
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                text: "\u21BB " + qsTr("Retry")
+                text: "\u21BB " + Localization.tr("common.retry", Localization.language)
                 highlighted: true
                 onClicked: playerState.retry()
             }
@@ -151,7 +152,7 @@ FocusScope {
             text: "\u2190"
             font.pixelSize: 28
             ToolTip.visible: hovered
-            ToolTip.text: qsTr("Back (Esc)")
+            ToolTip.text: Localization.tr("player.back_tooltip", Localization.language)
             onClicked: root.back()
         }
         Text {
@@ -208,7 +209,7 @@ FocusScope {
                 color: AppTheme.onVideo
                 text: playerState.duration > 0
                       ? root.timeText(playerState.position) + " / " + root.timeText(playerState.duration)
-                      : qsTr("LIVE")
+                      : Localization.tr("common.live_badge", Localization.language)
             }
             Slider {
                 anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
+import Zuvelo.L10n
 
 // The card laid over the video when an episode has ended and another follows. It counts down
 // from `seconds` and calls playNext when the count has run out; Cancel stops it first.
@@ -43,7 +44,7 @@ Rectangle {
         spacing: 12
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Next Episode Starting In")
+            text: Localization.tr("player.next_episode", Localization.language)
             color: AppTheme.onVideo
             font.pixelSize: 16
         }
@@ -58,7 +59,7 @@ Rectangle {
         Button {
             objectName: "cancelButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Cancel")
+            text: Localization.tr("common.cancel", Localization.language)
             onClicked: {
                 timer.stop()
                 root.cancel()

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Player
 import Zuvelo.Theme
+import Zuvelo.L10n
 
 // Asks whether to resume an item at its saved position or to start over. show() answers false
 // when no question is needed (under 5 % or over 95 % watched, or no known length); otherwise it
@@ -59,7 +60,7 @@ AppDialog {
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Resume Playback?")
+            text: Localization.tr("resume.title", Localization.language)
             color: AppTheme.onSurface
             font.pixelSize: 20
             font.bold: true
@@ -90,14 +91,14 @@ AppDialog {
             Layout.fillWidth: true
             Text {
                 objectName: "lastWatched"
-                text: qsTr("Last watched: ") + ResumePlayback.formatDuration(root.position)
+                text: Localization.tr("resume.last_watched", Localization.language).arg(ResumePlayback.formatDuration(root.position))
                 color: AppTheme.secondaryText
                 font.pixelSize: 12
             }
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "watchedPercent"
-                text: Math.round(ResumePlayback.progress(root.position, root.totalDuration) * 100) + qsTr("% watched")
+                text: Localization.tr("resume.watched", Localization.language).arg(Math.round(ResumePlayback.progress(root.position, root.totalDuration) * 100))
                 color: AppTheme.secondaryText
                 font.pixelSize: 12
             }
@@ -110,7 +111,7 @@ AppDialog {
                 objectName: "startOverButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                text: qsTr("Start Over")
+                text: Localization.tr("resume.start_over", Localization.language)
                 flat: true
                 onClicked: root.choose(false)
             }
@@ -119,7 +120,7 @@ AppDialog {
                 objectName: "resumeButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                text: "\u25B6 " + qsTr("Resume")
+                text: "\u25B6 " + Localization.tr("resume.resume", Localization.language)
                 highlighted: true
                 onClicked: root.choose(true)
             }

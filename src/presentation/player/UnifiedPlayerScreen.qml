@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.Player
 import Zuvelo.Theme
+import Zuvelo.L10n
 
 // The one screen that plays a live channel, a movie or a series episode. Its properties are the
 // "/player" route's: channel, episode, series, playbackType (0 live, 1 movie, 2 episode),
@@ -84,7 +85,7 @@ FocusScope {
         }
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "\u2190 " + qsTr("Go Back")
+            text: "\u2190 " + Localization.tr("common.go_back", Localization.language)
             onClicked: screenState.goBack()
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
 import Zuvelo.Network
+import Zuvelo.L10n
 
 // The connectivity banner over every page: a slim red strip while the internet cannot be
 // reached, with a retry. It starts the connectivity service, takes its flags two seconds later
@@ -39,13 +40,13 @@ Item {
             spacing: 16
             Label {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "No internet connection"
+                text: Localization.tr("connectivity.offline", Localization.language)
                 color: AppTheme.onError
                 font: AppTheme.bodyMedium
             }
             Button {
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Retry"
+                text: Localization.tr("common.retry", Localization.language)
                 flat: true
                 onClicked: Connectivity.checkInBackground()
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
+import Zuvelo.L10n
 
 // Tells the user about a newer build. A required update cannot be dismissed: no "Later", no
 // closing by Escape/Back or a click outside.
@@ -42,7 +43,7 @@ AppDialog {
         }
         Label {
             Layout.topMargin: 20
-            text: dialog.isRequired ? "Update Required" : "Update Available"
+            text: dialog.isRequired ? Localization.tr("update.required", Localization.language) : Localization.tr("update.available", Localization.language)
             font.pixelSize: 20; font.bold: true
             color: AppTheme.onSurface
         }
@@ -60,12 +61,12 @@ AppDialog {
                 font.pixelSize: 16; color: AppTheme.onSurface
             }
             RowLayout {
-                Label { text: "Current Version"; color: "grey" }
+                Label { text: Localization.tr("update.current", Localization.language); color: "grey" }
                 Item { Layout.fillWidth: true }
                 Label { text: dialog.currentVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
             }
             RowLayout {
-                Label { text: "Latest Version"; color: "grey" }
+                Label { text: Localization.tr("update.latest", Localization.language); color: "grey" }
                 Item { Layout.fillWidth: true }
                 Label { text: dialog.latestVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
             }
@@ -79,7 +80,7 @@ AppDialog {
                 Label {
                     id: notice
                     anchors.fill: parent; anchors.margins: 12
-                    text: "🔒 You must update to continue using the app."
+                    text: "🔒 " + Localization.tr("update.must", Localization.language)
                     wrapMode: Text.Wrap
                     color: "#E65100"
                 }
@@ -91,7 +92,7 @@ AppDialog {
         Button {
             id: laterButton
             objectName: "laterButton"
-            text: "Later"
+            text: Localization.tr("update.later", Localization.language)
             flat: true
             visible: !dialog.isRequired
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
@@ -99,7 +100,7 @@ AppDialog {
         Button {
             id: updateNowButton
             objectName: "updateNowButton"
-            text: "⬇ Update Now"
+            text: "⬇ " + Localization.tr("update.now", Localization.language)
             highlighted: true
             // Stays open: a required update has nowhere else to go.
             onClicked: {

@@ -2,6 +2,9 @@
 // development stack's IPTV provider plays, and the picture moves.
 #include "support/http_fetch.h"
 
+#include "core/l10n/localization.h"
+#include "core/qml/root_instance.h"
+
 #include "domain/entities/channel.h"
 #include "domain/entities/series.h"
 #include "iptv/iptv_routes.h"
@@ -24,6 +27,7 @@
 
 Q_IMPORT_QML_PLUGIN(Zuvelo_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_ThemePlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_L10nPlugin)
 
 using namespace zuvelo;
 
@@ -265,6 +269,9 @@ int main(int argc, char* argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);  // the video item draws with OpenGL
     QGuiApplication app(argc, argv);
+    Localization l10n(QStringLiteral(ZUVELO_TRANSLATIONS_DIR));
+    l10n.initialize();
+    RootInstance<Localization>::set(&l10n);
     PlayerUiTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using zuvelo::Localization;
 
@@ -24,7 +29,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         write(dir.filePath(QStringLiteral("en.json")),
-              R"({"tagline":"Hello","menu":{"home":"Home","only_en":"English only"}})");
+              R"({"tagline":"Hello","menu":{"home":"Home","only_en":"English only"},
+                 "n":{"one":"%n channel","other":"%n channels"}})");
         write(dir.filePath(QStringLiteral("de.json")), R"({"tagline":"Hallo","menu":{"home":"Start"}})");
         write(dir.filePath(QStringLiteral("fr.json")), "{ broken");
     }
@@ -85,10 +91,129 @@ TEST(Translations, ShippedFilesCoverEveryLanguageAndEveryEnglishKey)
         QString error;
         const auto table = Localization::readFile(root + code + QStringLiteral(".json"), &error);
         EXPECT_TRUE(error.isEmpty()) << code.toStdString() << ": " << error.toStdString();
-        for (auto it = english.begin(); it != english.end(); ++it)
-            EXPECT_FALSE(table.value(it.key()).isEmpty())
-                << code.toStdString() << " lacks " << it.key().toStdString();
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            // English's "one" form of a count stands for the language's own forms, of which
+            // "other" is the one every language has.
+            QString key = it.key();
+            if (key.endsWith(QStringLiteral(".one")))
+                key = key.chopped(4) + QStringLiteral(".other");
+            EXPECT_FALSE(table.value(key).isEmpty()) << code.toStdString() << " lacks " << key.toStdString();
+        }
+        // Each form a count of 0..200 asks for in this language is there.
+        for (auto it = english.begin(); it != english.end(); ++it) {
+            if (!it.key().endsWith(QStringLiteral(".other")))
+                continue;
+            const QString base = it.key().chopped(6);
+            for (int n = 0; n <= 200; ++n) {
+                const QString form = base + u'.' + Localization::pluralCategory(code, n);
+                EXPECT_FALSE(table.value(form).isEmpty())
+                    << code.toStdString() << " lacks " << form.toStdString();
+            }
+        }
     }
+}
+
+TEST(Translations, TranslatedFilesAreNotCopiesOfTheEnglish)
+{
+    const QString root = QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations/");
+    const auto english = Localization::readFile(root + QStringLiteral("en.json"));
+    for (const QString& code : Localization::supportedLanguages()) {
+        if (code == u"en")
+            continue;
+        const auto table = Localization::readFile(root + code + QStringLiteral(".json"));
+        qsizetype same = 0;
+        for (auto it = english.begin(); it != english.end(); ++it)
+            same += table.value(it.key()) == it.value();
+        // Names and symbols may stay as they are; sentences may not.
+        EXPECT_LT(same * 10, english.size()) << code.toStdString() << " repeats " << same << " English texts";
+    }
+}
+
+// Every key the screens ask for exists in English (and so, by the test above, everywhere).
+TEST(Translations, EveryKeyTheScreensUseExists)
+{
+    const auto english =
+        Localization::readFile(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations/en.json"));
+    const QRegularExpression call(QStringLiteral(R"(Localization\.(tr|plural)\(\s*"([^"]+)\")"));
+    QDirIterator files(QStringLiteral(ZUVELO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int calls = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(file.readAll());
+        for (const auto& match : call.globalMatch(source)) {
+            ++calls;
+            const QString key = match.captured(1) == u"plural" ? match.captured(2) + QStringLiteral(".other")
+                                                               : match.captured(2);
+            EXPECT_TRUE(english.contains(key)) << file.fileName().toStdString() << ": " << key.toStdString();
+        }
+        EXPECT_FALSE(source.contains(QStringLiteral("qsTr("))) << file.fileName().toStdString();
+    }
+    EXPECT_GT(calls, 50);
+}
+
+TEST(Plurals, CategoryFollowsEachLanguagesRules)
+{
+    struct Case {
+        const char* language;
+        std::vector<std::pair<int, const char*>> counts;
+    };
+    const std::vector<Case> cases = {
+        {"en", {{0, "other"}, {1, "one"}, {2, "other"}, {11, "other"}, {21, "other"}}},
+        {"de", {{0, "other"}, {1, "one"}, {5, "other"}}},
+        {"fr", {{0, "one"}, {1, "one"}, {2, "other"}, {100, "other"}}},
+        {"hi", {{0, "one"}, {1, "one"}, {2, "other"}}},
+        {"ru",
+         {{0, "many"},
+          {1, "one"},
+          {2, "few"},
+          {4, "few"},
+          {5, "many"},
+          {11, "many"},
+          {12, "many"},
+          {21, "one"},
+          {22, "few"},
+          {111, "many"},
+          {112, "many"},
+          {122, "few"}}},
+        {"ar",
+         {{0, "zero"},
+          {1, "one"},
+          {2, "two"},
+          {3, "few"},
+          {10, "few"},
+          {11, "many"},
+          {99, "many"},
+          {100, "other"},
+          {102, "other"},
+          {103, "few"},
+          {111, "many"}}},
+        {"ja", {{0, "other"}, {1, "other"}, {2, "other"}}},
+        {"ko", {{1, "other"}}},
+        {"zh", {{1, "other"}}},
+    };
+    for (const auto& c : cases)
+        for (const auto& [n, category] : c.counts)
+            EXPECT_EQ(Localization::pluralCategory(QString::fromLatin1(c.language), n),
+                      QString::fromLatin1(category))
+                << c.language << " " << n;
+}
+
+TEST_F(LocalizationTest, PluralPicksTheFormAndFallsBackToOther)
+{
+    write(dir.filePath(QStringLiteral("ru.json")),
+          R"({"n": {"one": "%n канал", "few": "%n канала", "many": "%n каналов", "other": "%n канала"}})");
+    Localization l10n(dir.path(), memory());
+    ASSERT_TRUE(l10n.initialize());
+    EXPECT_EQ(l10n.plural(QStringLiteral("n"), 1), QStringLiteral("1 channel"));
+    EXPECT_EQ(l10n.plural(QStringLiteral("n"), 3), QStringLiteral("3 channels"));
+    const QString ru = QStringLiteral("ru");
+    EXPECT_EQ(l10n.plural(QStringLiteral("n"), 21, ru), QStringLiteral("21 канал"));
+    EXPECT_EQ(l10n.plural(QStringLiteral("n"), 3, ru), QStringLiteral("3 канала"));
+    EXPECT_EQ(l10n.plural(QStringLiteral("n"), 11, ru), QStringLiteral("11 каналов"));
+    // German has no forms of its own here: English's "other" form stands in.
+    EXPECT_EQ(l10n.plural(QStringLiteral("n"), 1, QStringLiteral("de")), QStringLiteral("1 channel"));
 }
 
 }  // namespace

@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
 import Zuvelo.Screens.Auth
+import Zuvelo.L10n
 
-// E-mail and password sign-in. Fields are checked only when "Sign In" is pressed; Enter in a
+// E-mail and password sign-in. Fields are checked only when Localization.tr("common.sign_in", Localization.language) is pressed; Enter in a
 // field submits, Tab moves between the controls, Escape goes back.
 Page {
     id: page
@@ -46,12 +47,12 @@ Page {
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: "Welcome Back"
+                text: Localization.tr("login.welcome", Localization.language)
                 font.pixelSize: 28; font.bold: true; color: "white"
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: "Sign in to continue watching"
+                text: Localization.tr("login.subtitle", Localization.language)
                 font.pixelSize: 14; color: AppTheme.secondaryText
             }
             AppTextField {
@@ -59,7 +60,7 @@ Page {
                 objectName: "emailField"
                 Layout.fillWidth: true
                 focus: true
-                placeholderText: "✉  Email"
+                placeholderText: "✉  " + Localization.tr("login.email", Localization.language)
                 inputMethodHints: Qt.ImhEmailCharactersOnly
                 hasError: LoginController.emailError !== ""
                 onAccepted: page.submit()
@@ -73,7 +74,7 @@ Page {
                 id: password
                 objectName: "passwordField"
                 Layout.fillWidth: true
-                placeholderText: "🔒  Password"
+                placeholderText: "🔒  " + Localization.tr("login.password", Localization.language)
                 echoMode: reveal.checked ? TextInput.Normal : TextInput.Password
                 hasError: LoginController.passwordError !== ""
                 rightPadding: 48
@@ -94,26 +95,26 @@ Page {
             }
             RowLayout {
                 Layout.fillWidth: true
-                CheckBox { text: "Remember me" }
+                CheckBox { text: Localization.tr("login.remember", Localization.language) }
                 Item { Layout.fillWidth: true }
                 Button {
                     flat: true
-                    text: "Forgot Password?"
+                    text: Localization.tr("login.forgot", Localization.language)
                     onClicked: AppRouter.push("/auth/forgot-password")
                 }
             }
             AppButton {
                 objectName: "signInButton"
                 Layout.fillWidth: true
-                text: "Sign In"
+                text: Localization.tr("common.sign_in", Localization.language)
                 busy: LoginController.loading
                 onClicked: page.submit()
                 Keys.onReturnPressed: page.submit()
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Label { text: "Don't have an account?"; color: AppTheme.secondaryText }
-                Button { flat: true; text: "Sign Up"; onClicked: AppRouter.push("/register") }
+                Label { text: Localization.tr("login.no_account", Localization.language); color: AppTheme.secondaryText }
+                Button { flat: true; text: Localization.tr("common.sign_up", Localization.language); onClicked: AppRouter.push("/register") }
             }
         }
     }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.L10n
 
 // The entry of the account side: sign-up by e-mail, or on to sign-in.
 Page {
@@ -26,12 +27,12 @@ Page {
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: "Welcome to Zuvelo"
+                text: Localization.tr("auth.welcome", Localization.language)
                 font.pixelSize: 32; font.bold: true; color: "white"
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
-                text: "Stream thousands of channels worldwide"
+                text: Localization.tr("auth.subtitle", Localization.language)
                 font.pixelSize: 16; color: AppTheme.secondaryText
             }
             Button {
@@ -44,11 +45,11 @@ Page {
                     spacing: 8
                     Item { Layout.fillWidth: true }
                     Label { text: "G"; font.bold: true; color: "#202124" }
-                    Label { text: "Continue with Google"; color: "#202124" }
+                    Label { text: Localization.tr("auth.google", Localization.language); color: "#202124" }
                     Rectangle {
                         radius: 4; color: AppTheme.primary
                         implicitWidth: badge.implicitWidth + 8; implicitHeight: badge.implicitHeight + 4
-                        Label { id: badge; anchors.centerIn: parent; text: "SOON"; font.bold: true; color: "white"; font.pixelSize: 10 }
+                        Label { id: badge; anchors.centerIn: parent; text: Localization.tr("auth.soon", Localization.language); font.bold: true; color: "white"; font.pixelSize: 10 }
                     }
                     Item { Layout.fillWidth: true }
                 }
@@ -57,24 +58,24 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.divider }
-                Label { text: "OR"; color: AppTheme.secondaryText }
+                Label { text: Localization.tr("auth.or", Localization.language); color: AppTheme.secondaryText }
                 Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.divider }
             }
             AppButton {
                 Layout.fillWidth: true
-                text: "Sign up with Email"
+                text: Localization.tr("auth.email_signup", Localization.language)
                 onClicked: AppRouter.push("/auth/email-signup")
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Label { text: "Already have an account?"; color: AppTheme.secondaryText }
-                Button { flat: true; text: "Sign In"; onClicked: AppRouter.push("/login") }
+                Label { text: Localization.tr("auth.have_account", Localization.language); color: AppTheme.secondaryText }
+                Button { flat: true; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.push("/login") }
             }
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: "By continuing, you agree to our Terms of Service and Privacy Policy"
+                text: Localization.tr("auth.terms", Localization.language)
                 font.pixelSize: 12; color: AppTheme.secondaryText; opacity: 0.7
             }
         }
@@ -88,7 +89,7 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
         width: soonText.implicitWidth + 48; height: soonText.implicitHeight + 24
         radius: 8; color: AppTheme.surface
-        Label { id: soonText; anchors.centerIn: parent; text: "Google Sign-In coming soon!"; color: "white" }
+        Label { id: soonText; anchors.centerIn: parent; text: Localization.tr("auth.google_soon", Localization.language); color: "white" }
         Timer { id: hide; interval: 2000; onTriggered: soon.visible = false }
     }
 }

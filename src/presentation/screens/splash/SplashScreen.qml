@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Zuvelo.Theme
 import Zuvelo.Widgets
 import Zuvelo.Screens.Splash
+import Zuvelo.L10n
 
 // The first page: the brand, pulsing dots and a rotating line while the controller decides where
 // the app really starts.
@@ -46,7 +47,7 @@ Page {
         Item { width: 1; height: 20 }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("tagline")
+            text: Localization.tr("tagline", Localization.language)
             color: "#B0B8C1"
             font.family: AppTheme.fontFamily
             font.pixelSize: 16

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
+import Zuvelo.L10n
 
 // The live TV tab of the TV shell: country categories at the left; a header, a search field and
 // the channel grid at the right. Keys act on one of three zones; the grid keeps one focused index
@@ -222,7 +223,7 @@ FocusScope {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Loading Live TV..."
+                text: Localization.tr("live.loading", Localization.language)
                 color: "white"
                 font.pixelSize: 18
             }
@@ -236,14 +237,14 @@ FocusScope {
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📺"; font.pixelSize: 80; opacity: 0.5 }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "No Live Channels Available"
+                text: Localization.tr("live.empty_title", Localization.language)
                 color: "white"
                 font.pixelSize: 24
                 font.bold: true
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Add a playlist to watch live TV"
+                text: Localization.tr("live.empty_hint", Localization.language)
                 color: AppTheme.secondaryText
                 font.pixelSize: 16
             }
@@ -268,7 +269,7 @@ FocusScope {
                 x: 16; y: 20
                 spacing: 8
                 Text { text: "📺"; color: "red"; font.pixelSize: 22 }
-                Text { text: "Live TV"; color: "white"; font.pixelSize: 20; font.bold: true }
+                Text { text: Localization.tr("live.title", Localization.language); color: "white"; font.pixelSize: 20; font.bold: true }
             }
 
             ListView {
@@ -330,7 +331,7 @@ FocusScope {
                             }
                             Text {
                                 visible: entry.modelData.isUserCountry
-                                text: "Your Country"
+                                text: Localization.tr("live.your_country", Localization.language)
                                 color: "#4CAF50"
                                 font.pixelSize: 11
                             }
@@ -399,7 +400,7 @@ FocusScope {
                         Text {
                             objectName: "liveTVHeading"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: tab.selectedCategory ? tab.selectedCategory.name : "Live TV"
+                            text: tab.selectedCategory ? tab.selectedCategory.name : Localization.tr("live.title", Localization.language)
                             color: "white"
                             font.pixelSize: 28
                             font.bold: true
@@ -409,7 +410,7 @@ FocusScope {
                         objectName: "channelsAvailable"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: tab.tileCount + " channels available"
+                        text: Localization.plural("live.channels_available", tab.tileCount, Localization.language)
                         color: AppTheme.secondaryText
                         font.pixelSize: 14
                     }
@@ -446,8 +447,8 @@ FocusScope {
                         anchors.rightMargin: 8
                         background: null
                         color: "white"
-                        placeholderText: tab.zone === "searchBar" ? "Type to search..."
-                            : "Search within " + (tab.selectedCategory ? tab.selectedCategory.name : "All Channels") + "..."
+                        placeholderText: tab.zone === "searchBar" ? Localization.tr("live.search_placeholder", Localization.language)
+                            : Localization.tr("live.search_within", Localization.language).arg(tab.selectedCategory ? tab.selectedCategory.name : Localization.tr("live.all_channels", Localization.language))
                         placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
                         text: ctl.searchText
                         onTextEdited: ctl.searchText = text
@@ -526,7 +527,7 @@ FocusScope {
                             anchors.centerIn: parent
                             spacing: 4
                             Rectangle { width: 6; height: 6; radius: 3; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: "LIVE"; color: "white"; font.pixelSize: 10; font.bold: true }
+                            Text { text: Localization.tr("common.live_badge", Localization.language); color: "white"; font.pixelSize: 10; font.bold: true }
                         }
                     }
                     Rectangle {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
+import Zuvelo.L10n
 
 // The TV layout's main screen: a sidebar of seven entries and, beside it, the tab of the selected
 // entry. Focus is either in the sidebar or in the tab; a tab gives it back by returnToSidebar().
@@ -14,13 +15,13 @@ FocusScope {
     property bool sidebarFocused: true
 
     readonly property var menuItems: [
-        { id: "home", label: "Home", icon: "⌂" },
-        { id: "search", label: "Search", icon: "⌕" },
-        { id: "live_tv", label: "Live", icon: "📺" },
-        { id: "movies", label: "Movies", icon: "🎬" },
-        { id: "series", label: "Series", icon: "📼" },
-        { id: "settings", label: "Settings", icon: "⚙" },
-        { id: "logout", label: "Logout", icon: "⎋" }
+        { id: "home", labelKey: "sidebar.home", icon: "⌂" },
+        { id: "search", labelKey: "sidebar.search", icon: "⌕" },
+        { id: "live_tv", labelKey: "sidebar.live", icon: "📺" },
+        { id: "movies", labelKey: "sidebar.movies", icon: "🎬" },
+        { id: "series", labelKey: "sidebar.series", icon: "📼" },
+        { id: "settings", labelKey: "sidebar.settings", icon: "⚙" },
+        { id: "logout", labelKey: "sidebar.logout", icon: "⎋" }
     ]
     readonly property string selectedId: menuItems[selectedIndex].id
     readonly property alias currentTab: tabLoader.item
@@ -150,6 +151,7 @@ FocusScope {
                     required property int index
                     required property var modelData
                     readonly property bool selected: shell.selectedIndex === index
+                    readonly property string label: Localization.tr(modelData.labelKey, Localization.language)
                     objectName: "menuItem_" + modelData.id
 
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -179,7 +181,7 @@ FocusScope {
                     }
 
                     ToolTip.visible: tile.activeFocus || hover.hovered
-                    ToolTip.text: tile.modelData.label
+                    ToolTip.text: tile.label
                     HoverHandler { id: hover }
                     TapHandler { onTapped: shell.selectMenuItem(tile.index) }
 
@@ -252,30 +254,30 @@ FocusScope {
     }
 
     Component { id: liveTab; LiveTVTabNew { shouldHaveFocus: !shell.sidebarFocused; session: shell.liveTVSession } }
-    Component { id: homeTab; TVTabPlaceholder { title: "Home"; shouldHaveFocus: !shell.sidebarFocused } }
-    Component { id: searchTab; TVTabPlaceholder { title: "Search"; shouldHaveFocus: !shell.sidebarFocused } }
-    Component { id: moviesTab; TVTabPlaceholder { title: "Movies"; shouldHaveFocus: !shell.sidebarFocused } }
-    Component { id: seriesTab; TVTabPlaceholder { title: "Series"; shouldHaveFocus: !shell.sidebarFocused } }
-    Component { id: settingsTab; TVTabPlaceholder { title: "Settings"; shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: homeTab; TVTabPlaceholder { title: Localization.tr("sidebar.home", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: searchTab; TVTabPlaceholder { title: Localization.tr("sidebar.search", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: moviesTab; TVTabPlaceholder { title: Localization.tr("sidebar.movies", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: seriesTab; TVTabPlaceholder { title: Localization.tr("sidebar.series", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: settingsTab; TVTabPlaceholder { title: Localization.tr("sidebar.settings", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
 
     AppDialog {
         id: signOutDialog
         objectName: "signOutDialog"
         anchors.centerIn: parent
         buttons: [signOutCancel, signOutConfirm]
-        title: "Sign Out"
-        Label { text: "Are you sure you want to sign out?"; color: AppTheme.onSurface }
+        title: Localization.tr("signout.title", Localization.language)
+        Label { text: Localization.tr("signout.question", Localization.language); color: AppTheme.onSurface }
         footer: DialogButtonBox {
             Button {
                 id: signOutCancel
                 objectName: "signOutCancel"
-                text: "Cancel"
+                text: Localization.tr("common.cancel", Localization.language)
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 id: signOutConfirm
                 objectName: "signOutConfirm"
-                text: "Sign Out"
+                text: Localization.tr("signout.confirm", Localization.language)
                 palette.buttonText: "red"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }

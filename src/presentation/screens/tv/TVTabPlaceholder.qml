@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
+import Zuvelo.L10n
 
 // A TV tab that is not built yet: shows its name, takes focus when the shell hands it over, and
 // gives focus back to the sidebar on Left or Back.
@@ -29,14 +30,16 @@ FocusScope {
             anchors.centerIn: parent
             spacing: 12
             Label {
+                objectName: "placeholderTitle"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: tab.title
                 color: AppTheme.onBackground
                 font: AppTheme.headlineMedium
             }
             Label {
+                objectName: "placeholderNote"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Coming soon"
+                text: Localization.tr("common.coming_soon", Localization.language)
                 color: AppTheme.secondaryText
                 font: AppTheme.bodySmall
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
 
 // The live TV tab inside the shell, worked by keys only: categories, search field and grid.
 Item {
@@ -21,6 +22,10 @@ Item {
             catalogue.reset()
             TVServices.source = catalogue
             navigation.clear()
+        }
+
+        function cleanup() {
+            Localization.language = "en"
         }
 
         // The shell on the live entry, the tab loaded and focus in its categories.
@@ -247,6 +252,30 @@ Item {
                 if (children[i].initials !== undefined)
                     ++cards
             verify(cards > 0 && cards < 100, "tiles built: " + cards)
+        }
+    
+        // The count under the heading takes each language's plural form, and follows a switch.
+        function test_channelCountUsesPluralRules_data() {
+            return [
+                { tag: "en 1", language: "en", count: 1, text: "1 channel available" },
+                { tag: "en 2", language: "en", count: 2, text: "2 channels available" },
+                { tag: "fr 1", language: "fr", count: 1, text: "1 chaîne disponible" },
+                { tag: "ru 1", language: "ru", count: 1, text: "Доступен 1 канал" },
+                { tag: "ru 3", language: "ru", count: 3, text: "Доступно 3 канала" },
+                { tag: "ru 5", language: "ru", count: 5, text: "Доступно 5 каналов" },
+                { tag: "ar 2", language: "ar", count: 2, text: "قناتان متاحتان" },
+                { tag: "ar 3", language: "ar", count: 3, text: "3 قنوات متاحة" },
+                { tag: "ar 11", language: "ar", count: 11, text: "11 قناة متاحة" },
+                { tag: "ja 1", language: "ja", count: 1, text: "1 チャンネル視聴可能" },
+            ]
+        }
+        function test_channelCountUsesPluralRules(data) {
+            catalogue.generate(data.count, [])
+            const tab = enterLiveTab().tab
+            const label = findChild(tab, "channelsAvailable")
+            compare(tab.tileCount, data.count)
+            Localization.language = data.language
+            compare(label.text, data.text)
         }
     }
 }

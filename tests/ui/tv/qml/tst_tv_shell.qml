@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
 
 // The sidebar shell: entries, wrap-around, entering and leaving tabs, sign-out and the
 // quick-access keys.
@@ -27,6 +28,10 @@ Item {
             navigation.clear()
             saved.clear()
             quickAccess.clear()
+        }
+
+        function cleanup() {
+            Localization.language = "en"
         }
 
         function createShell(properties) {
@@ -151,6 +156,29 @@ Item {
             compare(navigation.signalArguments[0][0], "/login")
             compare(navigation.signalArguments[0][2], true)
             compare(catalogue.clearRequests, 1)
+        }
+    
+        // The open screen follows a language switch at once: sidebar names, tab title and note.
+        function test_languageSwitchRetranslatesTheOpenScreen_data() {
+            return [
+                { tag: "de", language: "de", title: "Start", note: "Demnächst verfügbar", entry: "Abmelden" },
+                { tag: "ru", language: "ru", title: "Главная", note: "Скоро", entry: "Выйти" },
+                { tag: "ja", language: "ja", title: "ホーム", note: "近日公開", entry: "ログアウト" },
+                { tag: "ar", language: "ar", title: "الرئيسية", note: "قريبًا", entry: "تسجيل الخروج" },
+            ]
+        }
+        function test_languageSwitchRetranslatesTheOpenScreen(data) {
+            const shell = createShell()
+            const title = findChild(shell.currentTab, "placeholderTitle")
+            const note = findChild(shell.currentTab, "placeholderNote")
+            compare(title.text, "Home")
+            compare(note.text, "Coming soon")
+            Localization.language = data.language
+            compare(title.text, data.title)
+            compare(note.text, data.note)
+            compare(shell.entry(6).label, data.entry)
+            Localization.language = "en"
+            compare(title.text, "Home")
         }
     }
 }
