@@ -320,13 +320,20 @@ FocusScope {
                         }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: entry.width - 100
+                            // All the room between the flag and the count, which the narrow pane
+                            // (focus elsewhere) makes scarce: a long name shrinks to fit before
+                            // it is elided.
+                            width: entry.width - 50 - countText.width - 20
                             Text {
+                                objectName: "categoryName"
                                 width: parent.width
-                                text: entry.modelData.name
+                                text: entry.modelData.isAll ? Localization.tr("live.all_channels", Localization.language)
+                                                            : entry.modelData.name
                                 color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
                                 font.pixelSize: 14
                                 font.bold: entry.modelData.isUserCountry
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 10
                                 elide: Text.ElideRight
                             }
                             Text {
@@ -338,6 +345,7 @@ FocusScope {
                         }
                     }
                     Text {
+                        id: countText
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
@@ -400,7 +408,9 @@ FocusScope {
                         Text {
                             objectName: "liveTVHeading"
                             anchors.verticalCenter: parent.verticalCenter
-                            text: tab.selectedCategory ? tab.selectedCategory.name : Localization.tr("live.title", Localization.language)
+                            text: !tab.selectedCategory ? Localization.tr("live.title", Localization.language)
+                                  : tab.selectedCategory.isAll ? Localization.tr("live.all_channels", Localization.language)
+                                  : tab.selectedCategory.name
                             color: "white"
                             font.pixelSize: 28
                             font.bold: true
@@ -448,7 +458,7 @@ FocusScope {
                         background: null
                         color: "white"
                         placeholderText: tab.zone === "searchBar" ? Localization.tr("live.search_placeholder", Localization.language)
-                            : Localization.tr("live.search_within", Localization.language).arg(tab.selectedCategory ? tab.selectedCategory.name : Localization.tr("live.all_channels", Localization.language))
+                            : Localization.tr("live.search_within", Localization.language).arg(tab.selectedCategory && !tab.selectedCategory.isAll ? tab.selectedCategory.name : Localization.tr("live.all_channels", Localization.language))
                         placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
                         text: ctl.searchText
                         onTextEdited: ctl.searchText = text

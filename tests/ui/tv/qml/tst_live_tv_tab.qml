@@ -277,5 +277,24 @@ Item {
             Localization.language = data.language
             compare(label.text, data.text)
         }
+    
+        // Focus leaving the list narrows it; the country names still fit there.
+        function test_countryNamesFitTheNarrowList() {
+            catalogue.generate(600, ["NL", "GB", "CZ", "CH", "PH", "SA"])
+            const tab = enterLiveTab().tab
+            keyClick(Qt.Key_Right)
+            compare(tab.zone, "searchBar")
+            const pane = tab.categoryList.parent
+            tryCompare(pane, "width", 190)
+            compare(tab.controller.categories.length, 7)
+            for (let i = 0; i < tab.controller.categories.length; ++i) {
+                const name = findChild(tab.categoryList.itemAtIndex(i), "categoryName")
+                verify(!name.truncated, name.text)
+                verify(name.width > 0)
+            }
+            compare(findChild(tab.categoryList.itemAtIndex(0), "categoryName").text, "All Channels")
+            Localization.language = "es"
+            compare(findChild(tab.categoryList.itemAtIndex(0), "categoryName").text, "Todos los canales")
+        }
     }
 }
