@@ -15,9 +15,15 @@ class Localization::JsonTranslator final : public QTranslator {
 public:
     explicit JsonTranslator(const Localization& owner) : m_owner(owner) {}
     bool isEmpty() const override { return false; }
+    // C++ tr() texts live under "messages", keyed by their English source text; anything else
+    // is taken as a key.
     QString translate(const char*, const char* sourceText, const char*, int) const override
     {
-        return m_owner.text(QString::fromUtf8(sourceText));
+        const QString source = QString::fromUtf8(sourceText);
+        const QString key = QStringLiteral("messages.") + source;
+        if (const QString message = m_owner.text(key); message != key)
+            return message;
+        return m_owner.text(source);
     }
 
 private:

@@ -153,6 +153,37 @@ TEST(Translations, EveryKeyTheScreensUseExists)
     EXPECT_GT(calls, 50);
 }
 
+// Every message the C++ side shows through tr() has its translations, and reaches the screen in
+// the chosen language.
+TEST(Translations, MessagesOfTheCodeAreTranslated)
+{
+    const QString root = QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations");
+    const auto english = Localization::readFile(root + QStringLiteral("/en.json"));
+    const QRegularExpression call(QStringLiteral(R"re(\btr\("([^"]+)"\))re"));
+    QDirIterator files(QStringLiteral(ZUVELO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int calls = 0;
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const auto& match : call.globalMatch(QString::fromUtf8(file.readAll()))) {
+            ++calls;
+            EXPECT_TRUE(english.contains(QStringLiteral("messages.") + match.captured(1)))
+                << file.fileName().toStdString() << ": " << match.captured(1).toStdString();
+        }
+    }
+    EXPECT_GT(calls, 5);
+
+    Localization l10n(root);
+    ASSERT_TRUE(l10n.initialize());
+    ASSERT_TRUE(l10n.setLanguage(QStringLiteral("de")));
+    EXPECT_EQ(QCoreApplication::translate("MpvEngine", "The stream could not be opened"),
+              QStringLiteral("Der Stream konnte nicht geöffnet werden"));
+    EXPECT_EQ(QCoreApplication::translate("Splash", "tagline"),
+              QStringLiteral("Live-TV, Filme und Serien an einem Ort"));
+    EXPECT_EQ(QCoreApplication::translate("MpvEngine", "not a message"), QStringLiteral("not a message"));
+}
+
 TEST(Plurals, CategoryFollowsEachLanguagesRules)
 {
     struct Case {
