@@ -14,14 +14,15 @@ FocusScope {
     property int selectedIndex: 0
     property bool sidebarFocused: true
 
+    // Icons are code points of the Material Design icon font.
     readonly property var menuItems: [
-        { id: "home", labelKey: "sidebar.home", icon: "⌂" },
-        { id: "search", labelKey: "sidebar.search", icon: "⌕" },
-        { id: "live_tv", labelKey: "sidebar.live", icon: "📺" },
-        { id: "movies", labelKey: "sidebar.movies", icon: "🎬" },
-        { id: "series", labelKey: "sidebar.series", icon: "📼" },
-        { id: "settings", labelKey: "sidebar.settings", icon: "⚙" },
-        { id: "logout", labelKey: "sidebar.logout", icon: "⎋" }
+        { id: "home", labelKey: "sidebar.home", icon: "\uF2DC" },
+        { id: "search", labelKey: "sidebar.search", icon: "\uF349" },
+        { id: "live_tv", labelKey: "sidebar.live", icon: "\uF502" },
+        { id: "movies", labelKey: "sidebar.movies", icon: "\uF381" },
+        { id: "series", labelKey: "sidebar.series", icon: "\uF230" },
+        { id: "settings", labelKey: "sidebar.settings", icon: "\uF493" },
+        { id: "logout", labelKey: "sidebar.logout", icon: "\uF343" }
     ]
     readonly property string selectedId: menuItems[selectedIndex].id
     readonly property alias currentTab: tabLoader.item
@@ -111,6 +112,13 @@ FocusScope {
         }
     }
 
+    // Debian's fonts-materialdesignicons-webfont (SIL OFL), used where it is installed.
+    FontLoader {
+        id: iconFont
+        source: "file:///usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"
+        onStatusChanged: if (status === FontLoader.Error) console.warn("⚠️ Icon font missing: install fonts-materialdesignicons-webfont")
+    }
+
     FocusScope {
         id: sidebar
         objectName: "tvSidebar"
@@ -173,15 +181,28 @@ FocusScope {
                         visible: tile.activeFocus
                     }
 
+                    // Outlined, and filled for the selected entry.
                     Text {
+                        objectName: "menuIcon"
                         anchors.centerIn: parent
                         text: tile.modelData.icon
-                        font.pixelSize: 22
-                        color: tile.activeFocus || tile.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
+                        font.family: iconFont.name
+                        font.pixelSize: 26
+                        color: tile.selected ? "white" : "transparent"
+                        style: tile.selected ? Text.Normal : Text.Outline
+                        styleColor: tile.activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.7)
                     }
 
-                    ToolTip.visible: tile.activeFocus || hover.hovered
-                    ToolTip.text: tile.label
+                    // The name beside the entry, level with it.
+                    ToolTip {
+                        objectName: "menuLabel"
+                        parent: tile
+                        x: tile.width + 14
+                        y: (tile.height - height) / 2
+                        visible: tile.activeFocus || hover.hovered
+                        text: tile.label
+                        delay: 0
+                    }
                     HoverHandler { id: hover }
                     TapHandler { onTapped: shell.selectMenuItem(tile.index) }
 

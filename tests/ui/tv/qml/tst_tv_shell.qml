@@ -180,5 +180,29 @@ Item {
             Localization.language = "en"
             compare(title.text, "Home")
         }
+    
+        // Icons from the icon font, outlined and filled for the selected entry; the focused
+        // entry's name beside it, level with it and not over its neighbours.
+        function test_iconsAndTheLabelBesideTheEntry() {
+            const shell = createShell({ initialTabIndex: 2 })
+            for (let i = 0; i < 7; ++i) {
+                const icon = findChild(shell.entry(i), "menuIcon")
+                compare(icon.font.family, "Material Design Icons")
+                compare(icon.style, i === 2 ? Text.Normal : Text.Outline)
+            }
+            const label = findChild(shell.entry(2), "menuLabel")
+            tryVerify(() => label.visible)
+            compare(label.text, "Live")
+            const entry = shell.entry(2)
+            const at = entry.mapToItem(shell, label.x, label.y)
+            const top = entry.mapToItem(shell, 0, 0)
+            verify(at.x >= top.x + entry.width, "right of the entry")
+            verify(at.y >= top.y - 4 && at.y + label.height <= top.y + entry.height + 4, "level with the entry")
+            keyClick(Qt.Key_Down)
+            tryVerify(() => !label.visible)
+            compare(findChild(shell.entry(3), "menuIcon").style, Text.Normal)
+            Localization.language = "pt"
+            compare(findChild(shell.entry(3), "menuLabel").text, "Filmes")
+        }
     }
 }
