@@ -23,10 +23,10 @@ LoginController* LoginController::create(QQmlEngine*, QJSEngine*)
 
 bool LoginController::validate(const QString& email, const QString& password)
 {
-    m_emailError = email.trimmed().isEmpty() ? QStringLiteral("Please enter your email")
-                   : !email.contains(u'@')   ? QStringLiteral("Please enter a valid email")
+    m_emailError = email.trimmed().isEmpty() ? tr("Please enter your email")
+                   : !email.contains(u'@')   ? tr("Please enter a valid email")
                                              : QString();
-    m_passwordError = password.isEmpty() ? QStringLiteral("Please enter your password") : QString();
+    m_passwordError = password.isEmpty() ? tr("Please enter your password") : QString();
     emit validationChanged();
     return m_emailError.isEmpty() && m_passwordError.isEmpty();
 }
@@ -63,14 +63,13 @@ LoginController::Destination LoginController::destinationFor(const UserAccount& 
     }
     if (account.status() == QLatin1StringView("pending"))
         return {QString::fromLatin1(Routes::waitingActivation), {}, {}};
-    return {{}, {}, QStringLiteral("Account status: %1. Please contact support.").arg(account.status())};
+    return {{}, {}, tr("Account status: %1. Please contact support.").arg(account.status())};
 }
 
 QString LoginController::failureText(const QString& error)
 {
-    return QStringLiteral("Login failed: ") + (error.contains(QLatin1StringView("Invalid"))
-                                                   ? QStringLiteral("Invalid email or password")
-                                                   : redact(error));
+    return tr("Login failed: ") +
+           (error.contains(QLatin1StringView("Invalid")) ? tr("Invalid email or password") : redact(error));
 }
 
 QCoro::Task<> LoginController::handleLogin(QString email, QString password)
