@@ -201,7 +201,7 @@ QCoro::Task<AppRouter::Page> AppRouter::resolve(QString location, QVariant extra
             qCWarning(lcUi).noquote() << "❌ Too many redirects for" << requested;
             co_return Page{location,
                            QString::fromLatin1(kErrorScreen),
-                           {{"message", QStringLiteral("Too many redirects: ") + requested}}};
+                           {{"message", tr("Too many redirects: ") + requested}}};
         }
         location = redirect->location;
         extra = {};  // the extra belonged to the requested page
@@ -209,9 +209,8 @@ QCoro::Task<AppRouter::Page> AppRouter::resolve(QString location, QVariant extra
 
     const Route* route = match(matchedLocation(location));
     if (!route)
-        co_return Page{location,
-                       QString::fromLatin1(kErrorScreen),
-                       {{"message", QStringLiteral("Page not found: ") + location}}};
+        co_return Page{
+            location, QString::fromLatin1(kErrorScreen), {{"message", tr("Page not found: ") + location}}};
     try {
         co_return Page{location, route->screen, route->build(extra)};
     } catch (const RouteError& e) {
