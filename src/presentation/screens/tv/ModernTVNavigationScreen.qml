@@ -289,17 +289,17 @@ FocusScope {
         title: Localization.tr("signout.title", Localization.language)
         Label { text: Localization.tr("signout.question", Localization.language); color: AppTheme.onSurface }
         footer: DialogButtonBox {
-            Button {
+            AppDialogButton {
                 id: signOutCancel
                 objectName: "signOutCancel"
                 text: Localization.tr("common.cancel", Localization.language)
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            AppDialogButton {
                 id: signOutConfirm
                 objectName: "signOutConfirm"
                 text: Localization.tr("signout.confirm", Localization.language)
-                palette.buttonText: "red"
+                destructive: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }

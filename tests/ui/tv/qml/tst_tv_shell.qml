@@ -127,8 +127,13 @@ Item {
                 const behind = grabImage(root).pixel(1200, 20)
                 return behind.r + behind.g + behind.b < 0.12
             })
+            // One ring, on the button the keys are on.
+            compare(cancel.background.border.width, 2)
+            compare(confirm.background.border.width, 0)
             keyClick(Qt.Key_Down)
             verify(confirm.activeFocus)
+            compare(confirm.background.border.width, 2)
+            compare(cancel.background.border.width, 0)
             compare(shell.selectedIndex, 6)  // the sidebar beneath did not move
             keyClick(Qt.Key_Tab)
             verify(cancel.activeFocus)
