@@ -5,4 +5,5 @@ list(APPEND ZUVELO_DATA_SOURCES
   services/xtream/playlist_download_service.cpp
   services/xtream/xtream_api_service.cpp
   services/xtream/xtream_file_summary.cpp
+  services/xtream/xtream_json_repair.cpp
   services/xtream/xtream_list_decoder.cpp)

@@ -615,11 +615,16 @@ dom::parser& threadParser()
     return parser;
 }
 
+void releaseParser()
+{
+    threadParser() = dom::parser();
+}
+
 // Large documents leave large buffers in the parser; a worker thread should not keep them.
 void releaseParserIfLarge(std::size_t size)
 {
     if (size > 64u * 1024 * 1024)
-        threadParser() = dom::parser();
+        releaseParser();
 }
 
 QString errorName(simdjson::error_code code)
@@ -871,8 +876,7 @@ QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const Xtre
 {
     const char* label = xtreamListLabel(kind);
     // Malformed UTF-8 is replaced, not rejected: one bad name must not cost the whole list.
-    if (!simdjson::validate_utf8(body.constData(), std::size_t(body.size())))
-        body = QString::fromUtf8(body).toUtf8();
+    body = replaceInvalidUtf8(std::move(body));
     const std::size_t size = std::size_t(body.size());
 
     bool refused = false;
@@ -881,9 +885,11 @@ QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const Xtre
         qCWarning(lcIngest).noquote()
             << "⚠️ Initial JSON decode failed for" << QLatin1StringView(label) + u':' << attempt.detail;
         qCDebug(lcIngest) << "🔧 Attempting JSON repair...";
-        QByteArray repaired = repairXtreamJson(body);
-        body = QByteArray();
-        attempt = decodeOnce(kind, repaired, base, refused);
+        // The failed parse's buffers, sized for the whole text, are not needed while it is
+        // repaired and parsed again.
+        releaseParser();
+        body = repairXtreamJson(std::move(body));
+        attempt = decodeOnce(kind, body, base, refused);
         if (attempt.outcome == Attempt::badJson) {
             qCWarning(lcIngest).noquote() << "❌ JSON repair also failed:" << attempt.detail;
             releaseParserIfLarge(size);
@@ -901,40 +907,6 @@ QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const Xtre
                                                          .arg(QLatin1StringView(label), attempt.detail));
     }
     return attempt.channels;
-}
-
-QByteArray repairXtreamJson(const QByteArray& text)
-{
-    using RE = QRegularExpression;
-    struct Step {
-        RE pattern;
-        QString replacement;
-    };
-    static const std::array<Step, 14> kSteps{{
-        {RE(QStringLiteral("null\"")), QStringLiteral("null,\"")},
-        {RE(QStringLiteral("true\"")), QStringLiteral("true,\"")},
-        {RE(QStringLiteral("false\"")), QStringLiteral("false,\"")},
-        {RE(QStringLiteral("\\}\"")), QStringLiteral("},\"")},
-        {RE(QStringLiteral("\\]\"")), QStringLiteral("],\"")},
-        {RE(QStringLiteral("(\\d)\"")), QStringLiteral("\\1,\"")},
-        {RE(QStringLiteral(",\\s*([a-zA-Z_][a-zA-Z0-9_]*)\":")), QStringLiteral(",\"\\1\":")},
-        {RE(QStringLiteral("\\{\\s*([a-zA-Z_][a-zA-Z0-9_]*)\":")), QStringLiteral("{\"\\1\":")},
-        {RE(QStringLiteral("\"([^\"]+)\"(\\d+\\.?\\d*)([,\\}\\]])")), QStringLiteral("\"\\1\":\\2\\3")},
-        {RE(QStringLiteral("\"([^\"]+)\"\"([^\"]*)\"")), QStringLiteral("\"\\1\":\"\\2\"")},
-        {RE(QStringLiteral("\"([^\"]+)\"\\s+\"")), QStringLiteral("\"\\1\":\"")},
-        {RE(QStringLiteral(",\\s*\\}")), QStringLiteral("}")},
-        {RE(QStringLiteral(",\\s*\\]")), QStringLiteral("]")},
-        {RE(QStringLiteral(",\\s*,")), QStringLiteral(",")},
-    }};
-    QString out = QString::fromUtf8(text);
-    for (const Step& step : kSteps) {
-        if (!step.pattern.isValid()) {
-            qCWarning(lcIngest).noquote() << "⚠️ JSON repair failed:" << step.pattern.errorString();
-            return text;
-        }
-        out.replace(step.pattern, step.replacement);
-    }
-    return out.toUtf8();
 }
 
 }  // namespace zuvelo

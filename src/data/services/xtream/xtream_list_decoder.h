@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/xtream/xtream_json_repair.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/content_type.h"
 #include "domain/entities/xtream_codes.h"
@@ -55,9 +56,5 @@ ContentType contentTypeOf(XtreamListKind kind);
 // JSON it is repaired textually (repairXtreamJson) and decoded once more. Safe to call on any
 // thread. Throws XtreamError (decode or refused).
 QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const XtreamStreamBase& base);
-
-// The textual repairs of the usual panel JSON faults (missing commas and colons, unquoted keys,
-// trailing and doubled commas), applied in a fixed order over the whole text.
-QByteArray repairXtreamJson(const QByteArray& text);
 
 }  // namespace zuvelo
