@@ -681,24 +681,29 @@ private:
     std::array<Field, std::size_t(Key::count)> m_row;
 };
 
-// Maps rows [begin, end) into the same places of out; a row that is not an object stays empty.
-// Slices run on several threads: the parsed document is read-only by then and each slice writes
-// only its own places.
-void mapRange(XtreamListKind kind, const XtreamStreamBase& base, const std::vector<dom::element>& rows,
-              std::size_t begin, std::size_t end, QList<Channel>& out)
+// Maps the rows into records in their order; a row that is not an object makes none. Slices run
+// on several threads: the parsed document is read-only by then and each slice writes only its own
+// places. A slice starts at a block of rows, and only each block's first row is remembered: a
+// place per row would cost more than a row of "[]," itself.
+QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base, dom::array rows)
 {
-    RowReader reader(kind, base);
-    for (std::size_t i = begin; i < end; ++i)
-        if (auto channel = reader.read(rows[i]))
-            out[qsizetype(i)] = std::move(*channel);
-}
-
-QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base,
-                       const std::vector<dom::element>& rows)
-{
-    QList<Channel> out(qsizetype(rows.size()));
-    runInSlices(rows.size(), 8192,
-                [&](std::size_t begin, std::size_t end) { mapRange(kind, base, rows, begin, end, out); });
+    constexpr std::size_t kBlock = 1024;
+    std::vector<dom::array::iterator> blocks;
+    std::size_t count = 0;
+    for (auto row = rows.begin(); row != rows.end(); ++row, ++count)
+        if (count % kBlock == 0)
+            blocks.push_back(row);
+    QList<Channel> out(static_cast<qsizetype>(count));
+    runInSlices(blocks.size(), 8192 / kBlock, [&](std::size_t first, std::size_t last) {
+        if (first >= last)
+            return;
+        RowReader reader(kind, base);
+        const std::size_t end = std::min(count, last * kBlock);
+        auto row = blocks[first];
+        for (std::size_t i = first * kBlock; i < end; ++i, ++row)
+            if (auto channel = reader.read(*row))
+                out[qsizetype(i)] = std::move(*channel);
+    });
     out.removeIf([](const Channel& channel) { return channel.allocationSize() == 0; });
     return out;
 }
@@ -824,11 +829,7 @@ Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase
         attempt.detail = root.is_object() ? QStringLiteral("an object") : QStringLiteral("a single value");
         return attempt;
     }
-    std::vector<dom::element> elements;
-    elements.reserve(rows.size());
-    for (const dom::element element : rows)
-        elements.push_back(element);
-    attempt.channels = mapRows(kind, base, elements);
+    attempt.channels = mapRows(kind, base, rows);
     return attempt;
 }
 
