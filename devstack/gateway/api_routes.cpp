@@ -1,7 +1,10 @@
 #include "api_routes.h"
 
+#include "fault_book.h"
+
 #include "access_token.h"
 #include "database.h"
+#include "fault_book.h"
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
@@ -64,16 +67,12 @@ struct ApiCaller {
     bool signedIn() const { return !userId.isEmpty(); }
 };
 
-struct Fault {
-    int status = 500;
-    int remaining = 0;
-};
-
 class ApiHandler {
 public:
-    ApiHandler(Database& db, const Jwt& jwt, const GatewayConfig& config)
+    ApiHandler(Database& db, const Jwt& jwt, const GatewayConfig& config, FaultBook& faults)
         : m_db(db),
           m_jwt(jwt),
+          m_faults(faults),
           m_publicBase(QStringLiteral("http://%1:%2").arg(config.host).arg(config.gatewayPort))
     {
         bool ok = false;
@@ -564,37 +563,18 @@ public:
 
     Reply setFault(const QHttpServerRequest& request)
     {
-        const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
-        const QString path = body.value("path").toString();
-        if (!path.startsWith(QLatin1String("/api/")))
-            return failure(400, QStringLiteral("path must begin with /api/"));
-        // A fault may name the user it is for, so tests running side by side on one stack do not
-        // take each other's.
-        const QString key = faultKey(path, body.value("userId").toString());
-        const int count = body.value("count").toInt(1);
-        if (count <= 0)
-            m_faults.remove(key);
-        else
-            m_faults.insert(key, Fault{body.value("status").toInt(500), count});
+        if (const auto problem = m_faults.set(QJsonDocument::fromJson(request.body()).object()))
+            return failure(400, *problem);
         return jsonReply(200, QJsonObject{{"success", true}});
     }
 
 private:
-    static QString faultKey(const QString& path, const QString& userId) { return path + u'\n' + userId; }
-
     std::optional<Reply> takeFault(const QString& path, const QString& userId)
     {
-        auto it = m_faults.end();
-        if (!userId.isEmpty())
-            it = m_faults.find(faultKey(path, userId));
-        if (it == m_faults.end())
-            it = m_faults.find(faultKey(path, QString()));
-        if (it == m_faults.end())
+        const auto fault = m_faults.take(path, userId);
+        if (!fault)
             return std::nullopt;
-        const int status = it->status;
-        if (--it->remaining <= 0)
-            m_faults.erase(it);
-        return failure(status, QStringLiteral("Injected failure"));
+        return failure(fault->status, QStringLiteral("Injected failure"));
     }
 
     std::variant<ApiCaller, Reply> caller(const QHttpServerRequest& request)
@@ -685,16 +665,17 @@ private:
 
     Database& m_db;
     const Jwt& m_jwt;
+    FaultBook& m_faults;
     QString m_publicBase;
     int m_sessionTimeoutSeconds = kDefaultSessionTimeoutSeconds;
-    QHash<QString, Fault> m_faults;
 };
 
 }  // namespace
 
-void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config)
+void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config,
+                       FaultBook& faults)
 {
-    auto handler = std::make_shared<ApiHandler>(db, jwt, config);
+    auto handler = std::make_shared<ApiHandler>(db, jwt, config, faults);
     using Method = QHttpServerRequest::Method;
     // A JSON-body endpoint: the member gets the body and the caller.
     const auto withBody = [handler](auto member) {

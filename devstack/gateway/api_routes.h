@@ -5,6 +5,7 @@ class QHttpServer;
 namespace zuvelo::devstack {
 
 class Database;
+class FaultBook;
 class Jwt;
 struct GatewayConfig;
 
@@ -14,8 +15,9 @@ struct GatewayConfig;
 // user is refused, and the account's status is decided here, never taken from the caller.
 // Outcomes carry `success` and, on failure, an `error` text.
 //
-// For tests, /devstack/v1/faults (service-role key only) makes the next requests to a path fail
-// with a chosen status.
-void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config);
+// For tests, /devstack/v1/faults (service-role key only) fills the fault book: the next requests
+// to a path fail with a chosen status (see FaultBook).
+void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config,
+                       FaultBook& faults);
 
 }  // namespace zuvelo::devstack

@@ -2,6 +2,7 @@
 
 #include "access_token.h"
 #include "database.h"
+#include "fault_book.h"
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
@@ -9,14 +10,19 @@
 #include <QDateTime>
 #include <QHttpServer>
 #include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <memory>
 #include <variant>
 
 namespace zuvelo::devstack {
@@ -27,6 +33,7 @@ Q_LOGGING_CATEGORY(lcGatewayAuth, "devstack.auth")
 
 constexpr int kMinPasswordLength = 6;
 constexpr int kCodeAttempts = 5;  // wrong one-time codes an address may send before its codes are void
+constexpr int kHangMs = 60'000;   // how long a "hang" fault keeps its connection without an answer
 
 QString randomToken()
 {
@@ -48,10 +55,11 @@ QJsonObject parseObject(const QByteArray& text)
 
 class AuthHandler {
 public:
-    AuthHandler(Database& db, const Jwt& jwt, const GatewayConfig& config)
+    AuthHandler(Database& db, const Jwt& jwt, const GatewayConfig& config, FaultBook& faults)
         : m_db(db),
           m_jwt(jwt),
-          m_config(config)
+          m_config(config),
+          m_faults(faults)
     {}
 
     // Both error shapes: the current one when the client names the API version, else the old.
@@ -84,6 +92,44 @@ public:
     {
         return error(request, 503, QStringLiteral("unexpected_failure"),
                      QStringLiteral("The service is unavailable, try again later"));
+    }
+
+    // The token endpoint, where a test's fault for the refresh token's user may strike first.
+    void token(const QHttpServerRequest& request, QHttpServerResponder&& responder)
+    {
+        const bool refresh =
+            formQuery(request).queryItemValue(QStringLiteral("grant_type"), QUrl::FullyDecoded) ==
+            QLatin1String("refresh_token");
+        const auto fault =
+            refresh ? m_faults.take(request.url().path(), ownerOfRefreshToken(request)) : std::nullopt;
+        if (!fault) {
+            token(request).write(std::move(responder));
+            return;
+        }
+        switch (fault->mode) {
+        case FaultBook::Mode::Status:
+            error(request, fault->status, QStringLiteral("unexpected_failure"),
+                  QStringLiteral("Injected failure"))
+                .write(std::move(responder));
+            return;
+        case FaultBook::Mode::Drop:
+            token(request);  // the token rotates; its answer never leaves
+            if (QTcpSocket* socket = responder.socket())
+                socket->abort();
+            return;
+        case FaultBook::Mode::Hang:
+            break;
+        }
+        // No answer: the connection stays open until the client gives up (or a minute passes).
+        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QPointer<QTcpSocket> socket = held->socket();
+        if (!socket)
+            return;
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [held]() mutable { held.reset(); });
+        QTimer::singleShot(kHangMs, socket, [socket] {
+            if (socket)
+                socket->abort();
+        });
     }
 
     QHttpServerResponse token(const QHttpServerRequest& request)
@@ -264,12 +310,22 @@ public:
             if (same.value().toBool())
                 return error(request, 422, QStringLiteral("same_password"),
                              QStringLiteral("New password should be different from the old password."));
-            const auto updated = m_db.run(
-                QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf', 8)), "
-                               "updated_at = now() where id = ?::uuid"),
-                {password, userId});
+            // As the real server does, a new password ends every other session of the user.
+            const QString sessionId = std::get<QJsonObject>(who).value("session_id").toString();
+            const auto updated = m_db.transaction([&] {
+                auto changed = m_db.run(
+                    QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf', 8)), "
+                                   "updated_at = now() where id = ?::uuid"),
+                    {password, userId});
+                if (!changed.ok)
+                    return changed;
+                return m_db.run(
+                    QStringLiteral("delete from auth.sessions where user_id = ?::uuid and id <> ?::uuid"),
+                    {userId, sessionId});
+            });
             if (!updated.ok)
                 return serverError(request, updated);
+            qCInfo(lcGatewayAuth) << "🔑 password changed; other sessions ended";
         }
         if (body.value("data").isObject()) {
             const auto updated = m_db.run(
@@ -331,6 +387,19 @@ public:
     }
 
 private:
+    // The user whose refresh token the request presents; empty when there is none.
+    QString ownerOfRefreshToken(const QHttpServerRequest& request)
+    {
+        const QString presented = parseObject(request.body()).value("refresh_token").toString();
+        if (presented.isEmpty())
+            return {};
+        const auto owner = m_db.run(QStringLiteral("select s.user_id::text from auth.refresh_tokens rt "
+                                                   "join auth.sessions s on s.id = rt.session_id "
+                                                   "where rt.token = ?"),
+                                    {presented});
+        return owner.ok && !owner.rows.isEmpty() ? owner.value().toString() : QString();
+    }
+
     QHttpServerResponse weakPassword(const QHttpServerRequest& request) const
     {
         return error(request, 422, QStringLiteral("weak_password"),
@@ -539,13 +608,15 @@ private:
     Database& m_db;
     const Jwt& m_jwt;
     const GatewayConfig& m_config;
+    FaultBook& m_faults;
 };
 
 }  // namespace
 
-void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config)
+void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config,
+                        FaultBook& faults)
 {
-    auto handler = std::make_shared<AuthHandler>(db, jwt, config);
+    auto handler = std::make_shared<AuthHandler>(db, jwt, config, faults);
     using Method = QHttpServerRequest::Method;
     const auto guardedBy = [handler, &jwt](auto check, auto member) {
         return [handler, &jwt, check, member](const QHttpServerRequest& request) {
@@ -555,7 +626,13 @@ void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const
         };
     };
     const auto guarded = [guardedBy](auto member) { return guardedBy(&refuseWithoutApiKey, member); };
-    server.route("/auth/v1/token", Method::Post, guarded(&AuthHandler::token));
+    server.route("/auth/v1/token", Method::Post,
+                 [handler, &jwt](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     if (auto refused = refuseWithoutApiKey(request, jwt))
+                         refused->write(std::move(responder));
+                     else
+                         handler->token(request, std::move(responder));
+                 });
     server.route("/auth/v1/signup", Method::Post, guarded(&AuthHandler::signup));
     server.route("/auth/v1/otp", Method::Post, guarded(&AuthHandler::otp));
     server.route("/auth/v1/recover", Method::Post, guarded(&AuthHandler::recover));

@@ -6,6 +6,7 @@
 #include "api_routes.h"
 #include "auth_routes.h"
 #include "database.h"
+#include "fault_book.h"
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
@@ -78,9 +79,10 @@ int main(int argc, char** argv)
                                      << request.url().path() << int(response.statusCode());
         return std::move(response);
     });
-    registerAuthRoutes(server, db, jwt, config);
+    FaultBook faults;
+    registerAuthRoutes(server, db, jwt, config, faults);
     registerRestRoutes(server, db, catalogue, jwt);
-    registerApiRoutes(server, db, jwt, config);
+    registerApiRoutes(server, db, jwt, config, faults);
 
     QHttpServer iptvServer;
 #ifdef ZUVELO_DEVSTACK_WITH_IPTV
