@@ -47,16 +47,22 @@ QString scopeName(HostedAuth::SignOutScope scope)
     return QStringLiteral("local");
 }
 
+// A failure of the server or of the way to it, not a verdict on the token.
+bool transientStatus(int status)
+{
+    return status >= 500 || status == 408 || status == 429;
+}
+
 }  // namespace
 
 HostedAuth::HostedAuth(HostedHttp& http, SecretStore& store, const Clock& clock, QString storageKey,
-                       std::chrono::seconds refreshMargin, QObject* parent)
+                       RefreshPolicy refresh, QObject* parent)
     : QObject(parent),
       m_http(http),
       m_store(store),
       m_clock(clock),
       m_storageKey(std::move(storageKey)),
-      m_refreshMargin(refreshMargin)
+      m_refreshPolicy(refresh)
 {
     m_autoRefresh.setInterval(std::chrono::seconds(10));
     connect(&m_autoRefresh, &QTimer::timeout, this, &HostedAuth::autoRefreshTick);
@@ -75,7 +81,7 @@ void HostedAuth::setAutoRefreshInterval(std::chrono::milliseconds interval)
 
 void HostedAuth::autoRefreshTick()
 {
-    if (!m_session || m_refreshing || !m_session->expiresWithin(m_refreshMargin, m_clock))
+    if (!m_session || m_refreshing || !m_session->expiresWithin(m_refreshPolicy.margin, m_clock))
         return;
     // Runs on its own; a failure is logged, and a refusal has signed the user out.
     [](HostedAuth* self) -> QCoro::Task<> {
@@ -102,6 +108,11 @@ std::optional<HostedUser> HostedAuth::currentUser() const
 
 void HostedAuth::throwAuthError(const HostedResponse& response) const
 {
+    throw authErrorOf(response);
+}
+
+HostedError HostedAuth::authErrorOf(const HostedResponse& response)
+{
     const QJsonObject body = response.json().object();
     QString message;
     for (const char* key : {"msg", "message", "error_description", "error"}) {
@@ -118,17 +129,19 @@ void HostedAuth::throwAuthError(const HostedResponse& response) const
                        : body.value(QLatin1String("error_code")).toString();
     if (code.isEmpty())
         code = QString::fromUtf8(response.headers.value("x-sb-error-code"));
-    throw HostedError(HostedError::Kind::Auth, message, response.status, code);
+    return HostedError(HostedError::Kind::Auth, message, response.status, code);
 }
 
 QCoro::Task<HostedResponse> HostedAuth::call(QByteArray method, QString path, QJsonObject body,
-                                             QList<QPair<QString, QString>> query, QString bearer)
+                                             QList<QPair<QString, QString>> query, QString bearer,
+                                             std::optional<std::chrono::milliseconds> timeout)
 {
     HostedRequest request;
     request.method = std::move(method);
     request.path = QStringLiteral("/auth/v1") + path;
     request.query = std::move(query);
     request.bearer = std::move(bearer);
+    request.timeout = timeout;
     // Asks for the current error shape: {"code": "...", "message": "..."}.
     request.headers << qMakePair(QByteArrayLiteral("X-Supabase-Api-Version"),
                                  QByteArrayLiteral("2024-01-01"));
@@ -327,7 +340,7 @@ QCoro::Task<bool> HostedAuth::restoreSession()
         co_return false;
     }
     m_session = std::move(session);
-    if (m_session->expiresWithin(m_refreshMargin, m_clock)) {
+    if (m_session->expiresWithin(m_refreshPolicy.margin, m_clock)) {
         try {
             co_await refreshSession();
         } catch (const HostedError& error) {
@@ -358,23 +371,8 @@ QCoro::Task<HostedSession> HostedAuth::refreshSession()
                           QStringLiteral("session_not_found"));
     m_refreshing = true;
     m_refreshError = nullptr;
-    qCDebug(lcAuth) << "🔄 Refreshing the session";
     try {
-        QJsonObject body;
-        body.insert(QStringLiteral("refresh_token"), m_session->refreshToken);
-        const auto response =
-            co_await call("POST", QStringLiteral("/token"), body, grantType(QStringLiteral("refresh_token")));
-        if (response.status >= 400) {
-            // The server refused the token: this session is over. A server failure keeps it.
-            if (response.status < 500)
-                co_await clearSession();
-            throwAuthError(response);
-        }
-        auto session = HostedSession::fromJson(response.json().object(), m_clock);
-        if (!session)
-            throw HostedError(HostedError::Kind::Auth, QStringLiteral("The refresh reply holds no session"),
-                              response.status);
-        co_await setSession(*session, Event::TokenRefreshed);
+        co_await refreshWithRetries();
     } catch (...) {
         m_refreshError = std::current_exception();
     }
@@ -385,13 +383,71 @@ QCoro::Task<HostedSession> HostedAuth::refreshSession()
     co_return currentCopy();
 }
 
+// A rotated-out token presented again soon is answered with the current one, so trying again at
+// once with the same token is safe after a lost reply; later, the server would take it for a
+// stolen token and end the session everywhere.
+QCoro::Task<> HostedAuth::refreshWithRetries()
+{
+    const int attempts = std::max(1, m_refreshPolicy.attempts);
+    for (int attempt = 1;; ++attempt) {
+        // A sign-out while an attempt was under way leaves nothing to refresh.
+        if (!m_session)
+            throw HostedError(HostedError::Kind::Auth, QStringLiteral("Auth session missing!"), 400,
+                              QStringLiteral("session_not_found"));
+        qCDebug(lcAuth) << "🔄 Refreshing the session" << attempt << "/" << attempts;
+        const QString presented = m_session->refreshToken;
+        QJsonObject body;
+        body.insert(QStringLiteral("refresh_token"), presented);
+        std::optional<HostedResponse> response;
+        std::optional<HostedError> transient;
+        try {
+            response =
+                co_await call("POST", QStringLiteral("/token"), body,
+                              grantType(QStringLiteral("refresh_token")), {}, m_refreshPolicy.attemptTimeout);
+        } catch (const HostedError& error) {
+            if (error.kind() != HostedError::Kind::Network && error.kind() != HostedError::Kind::Timeout)
+                throw;
+            transient = error;
+        }
+        // Signed out (or in as someone else) while the request ran: its answer belongs to nobody.
+        if (!m_session || m_session->refreshToken != presented)
+            throw HostedError(HostedError::Kind::Auth, QStringLiteral("Auth session missing!"), 400,
+                              QStringLiteral("session_not_found"));
+        if (response && response->status < 400) {
+            auto session = HostedSession::fromJson(response->json().object(), m_clock);
+            if (!session)
+                throw HostedError(HostedError::Kind::Auth,
+                                  QStringLiteral("The refresh reply holds no session"), response->status);
+            co_await setSession(*session, Event::TokenRefreshed);
+            co_return;
+        }
+        if (response && !transientStatus(response->status)) {
+            // The server refused the token: this session is over, here as on the server.
+            HostedError refusal = authErrorOf(*response);
+            qCWarning(lcAuth).noquote() << "🚪 The server ended the session:" << refusal.code();
+            co_await clearSession();
+            Q_EMIT sessionEnded(refusal.code());
+            throw refusal;
+        }
+        if (!transient)
+            transient = authErrorOf(*response);
+        if (attempt >= attempts) {
+            qCWarning(lcAuth).noquote()
+                << "⚠️ Session refresh failed; the session is kept:" << transient->message();
+            throw *transient;
+        }
+        qCWarning(lcAuth).noquote() << "⚠️ Session refresh failed; trying again at once:"
+                                    << transient->message();
+    }
+}
+
 QCoro::Task<QString> HostedAuth::bearerToken()
 {
     if (!m_session) {
         QString anonymous = m_http.anonKey();
         co_return anonymous;
     }
-    if (m_session->expiresWithin(m_refreshMargin, m_clock)) {
+    if (m_session->expiresWithin(m_refreshPolicy.margin, m_clock)) {
         std::exception_ptr failure;
         try {
             co_await refreshSession();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/clock.h"
+#include "platform/hosted/hosted_error.h"
 #include "platform/hosted/hosted_http.h"
 #include "platform/hosted/hosted_session.h"
 
@@ -38,8 +39,15 @@ public:
     enum class OtpType { Email, Signup, Recovery, MagicLink };
     enum class SignOutScope { Local, Global, Others };
 
+    // When a token is refreshed, and how a refresh without a usable answer is tried again.
+    struct RefreshPolicy {
+        std::chrono::seconds margin{30};  // refreshed this long before it runs out
+        int attempts = 3;                 // tries of one refresh while no answer or a 5xx comes
+        std::chrono::milliseconds attemptTimeout{4'000};
+    };
+
     HostedAuth(HostedHttp& http, SecretStore& store, const Clock& clock, QString storageKey,
-               std::chrono::seconds refreshMargin, QObject* parent = nullptr);
+               RefreshPolicy refresh, QObject* parent = nullptr);
 
     const std::optional<HostedSession>& currentSession() const { return m_session; }
     std::optional<HostedUser> currentUser() const;
@@ -62,7 +70,9 @@ public:
     // Reads the stored session; refreshes it when it runs out soon. False when there is none
     // or the server refused it (then it is forgotten).
     QCoro::Task<bool> restoreSession();
-    // Trades the refresh token for a new session. Concurrent callers share one request.
+    // Trades the refresh token for a new session. Concurrent callers share one refresh. A time-out,
+    // a lost reply or a server failure keeps the token and tries again at once (within the
+    // policy's attempts); only a refusal (4xx) ends the session, with sessionEnded.
     QCoro::Task<HostedSession> refreshSession();
     // The bearer for the next call: the access token, refreshed first when it runs out within
     // the margin, or the anonymous key when signed out.
@@ -75,13 +85,19 @@ public:
 Q_SIGNALS:
     void authStateChanged(zuvelo::HostedAuth::Event event);
     void refreshFinished();
+    // The server refused the session's refresh token (used elsewhere, revoked by a password
+    // change or a sign-out everywhere): the session is gone here too. code: the server's reason.
+    void sessionEnded(const QString& code);
 
 private:
     QCoro::Task<HostedResponse> call(QByteArray method, QString path, QJsonObject body,
-                                     QList<QPair<QString, QString>> query = {}, QString bearer = {});
+                                     QList<QPair<QString, QString>> query = {}, QString bearer = {},
+                                     std::optional<std::chrono::milliseconds> timeout = {});
     QCoro::Task<> setSession(HostedSession session, Event event);
     QCoro::Task<> clearSession();
     [[noreturn]] void throwAuthError(const HostedResponse& response) const;
+    static HostedError authErrorOf(const HostedResponse& response);
+    QCoro::Task<> refreshWithRetries();
     HostedSession currentCopy() const;
     void autoRefreshTick();
 
@@ -89,7 +105,7 @@ private:
     SecretStore& m_store;
     const Clock& m_clock;
     QString m_storageKey;
-    std::chrono::seconds m_refreshMargin;
+    RefreshPolicy m_refreshPolicy;
     std::optional<HostedSession> m_session;
     bool m_refreshing = false;
     QTimer m_autoRefresh;

@@ -52,7 +52,10 @@ HostedBackendClient::HostedBackendClient(HostedClientOptions options, SecretStor
     if (base.path().endsWith(u'/'))
         base.setPath(base.path().chopped(1));
     m_http = std::make_unique<HostedHttp>(m_network, base, m_options.anonKey, m_options.timeout);
-    m_auth = new HostedAuth(*m_http, secrets, clock, m_options.sessionKey, m_options.refreshMargin, this);
+    m_auth = new HostedAuth(*m_http, secrets, clock, m_options.sessionKey,
+                            HostedAuth::RefreshPolicy{m_options.refreshMargin, m_options.refreshAttempts,
+                                                      m_options.refreshAttemptTimeout},
+                            this);
 }
 
 HostedBackendClient::~HostedBackendClient() = default;

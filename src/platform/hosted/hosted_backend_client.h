@@ -28,6 +28,11 @@ struct HostedClientOptions {
     QString sessionKey = QStringLiteral("hosted_backend_session");
     // Access tokens are refreshed this long before they run out.
     std::chrono::seconds refreshMargin{30};
+    // A refresh that gets no answer or a server failure is tried again at once, up to this many
+    // attempts, each short enough that the retry lands inside the server's reuse interval (10 s
+    // on hosted projects), where a token whose reply was lost is still answered.
+    int refreshAttempts = 3;
+    std::chrono::milliseconds refreshAttemptTimeout{4'000};
 
     // The build's settings (the development stack by default).
     static HostedClientOptions fromBuildSettings();
