@@ -152,6 +152,22 @@ private:
     const MyApp& m_app;
 };
 
+// What leaves with a user whose session the server ended.
+class MyApp::SessionSteps final : public SessionEndSteps {
+public:
+    explicit SessionSteps(MyApp& app) : m_app(app) {}
+    QCoro::Task<> endActivitySession() override { co_await m_app.activityTracker().endSession(); }
+    void clearUserState() override
+    {
+        m_app.channelProvider().clearChannels();
+        m_app.m_guard->onSignedOut();
+        m_app.playerState().clearPlayerState();
+    }
+
+private:
+    MyApp& m_app;
+};
+
 // What the splash decision needs, over the root's services.
 class MyApp::SplashSource final : public SplashEnvironment {
 public:
@@ -362,6 +378,11 @@ void MyApp::wireModelsAndScreens()
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
+
+    // A session the server ended takes the user to the sign-in screen, with the reason.
+    m_sessionSteps = std::make_unique<SessionSteps>(*this);
+    m_sessionEnd = std::make_unique<SessionEndRoutine>(m_backend->auth(), *m_sessionSteps, *m_router);
+    connect(m_sessionEnd.get(), &SessionEndRoutine::notice, m_router.get(), &AppRouter::notice);
 
     connect(&m_application, &QGuiApplication::applicationStateChanged, this,
             &MyApp::onApplicationStateChanged);

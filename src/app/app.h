@@ -3,6 +3,7 @@
 #include "app/lifecycle_watch.h"
 #include "app/router/app_router.h"
 #include "app/router/sign_in_guard.h"
+#include "app/session_end_routine.h"
 #include "platform/hosted/hosted_session.h"
 #include "presentation/screens/splash/splash_controller.h"
 
@@ -126,6 +127,7 @@ private:
     class ViewingTracker;
     class TVSessionSource;
     class PlayerUser;
+    class SessionSteps;
 
     QGuiApplication& m_application;
     // In start-up order; destroyed in reverse, so the tracker outlives everything that reports to it.
@@ -166,6 +168,8 @@ private:
     std::unique_ptr<TVSessionSource> m_tvSession;
     std::unique_ptr<TVServices> m_tv;
     std::unique_ptr<ScreenRegistry> m_screens;
+    std::unique_ptr<SessionSteps> m_sessionSteps;
+    std::unique_ptr<SessionEndRoutine> m_sessionEnd;
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
 };
