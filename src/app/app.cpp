@@ -11,6 +11,7 @@
 #include "core/qml/root_instance.h"
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
+#include "core/services/single_instance.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
@@ -38,6 +39,7 @@
 #include <QIcon>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 
@@ -76,6 +78,25 @@ void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
 }
 
 }  // namespace
+
+void MyApp::applyDevelopmentInstance()
+{
+#ifdef ZUVELO_DEV_OVERRIDES
+    const QString name = qEnvironmentVariable("ZUVELO_INSTANCE");
+    if (name.isEmpty())
+        return;
+    // The name becomes part of folder, file and socket names: nothing that could leave them.
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+    if (!allowed.match(name).hasMatch()) {
+        qCWarning(lcApp) << "⚠️ ZUVELO_INSTANCE ignored: use letters, digits, '-' and '_' only";
+        return;
+    }
+    // The data folder, the settings file, the secret-store entry and the single-instance socket
+    // all follow the application name.
+    QCoreApplication::setApplicationName(QCoreApplication::applicationName() + u'-' + name);
+    qCDebug(lcApp).noquote() << "🧪 Development instance" << name;
+#endif
+}
 
 // The guard reads the session and the account row through the hosted backend.
 class MyApp::GuardSource final : public GuardAuthSource {
@@ -388,10 +409,10 @@ void MyApp::wireModelsAndScreens()
             &MyApp::onApplicationStateChanged);
 }
 
-void MyApp::start(const QString& startLink)
+void MyApp::start(const QString& startLink, SingleInstance& instance)
 {
     auto& links = DeepLinkService::instance();
-    links.initialize(startLink);
+    // The callback is in place before the start link is handled, so that link is not dropped.
     links.onTVPairRequest = [self = QPointer<MyApp>(this)](const QString& code) {
         qCDebug(lcApp) << "🔗 TV pairing link received";  // the code itself is a credential
         // After the next turn of the loop, so the window and its router exist.
@@ -400,6 +421,19 @@ void MyApp::start(const QString& startLink)
                 emit self->tvPairRequested(code);
         });
     };
+    links.initialize(startLink, false);
+    // Later starts hand their arguments over here; a link among them is handled as if this start
+    // had received it.
+    const auto takeArguments = [this, &instance] {
+        for (const QString& argument : instance.takeReceived())
+            DeepLinkService::instance().handleDeepLink(argument);
+        emit activationRequested();
+    };
+    connect(&instance, &SingleInstance::received, this, takeArguments);
+    QTimer::singleShot(0, this, [takeArguments, &instance] {
+        if (instance.hasReceived())  // starts that came while this one was coming up
+            takeArguments();
+    });
     // After the first frame: the start's notice, the cast service, then an early country detection.
     QTimer::singleShot(0, this, [this] {
         if (!m_startNotice.isEmpty())

@@ -47,6 +47,7 @@ class RestApiClient;
 class SupabaseAuthRepository;
 class GeolocationService;
 class ScreenSaverWakeLock;
+class SingleInstance;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -70,9 +71,14 @@ public:
     // session a previous run left and its activity session; then the models, the router and the
     // screens' services. Answers why start-up cannot go on, if it cannot.
     std::optional<QString> bringUp();
-    // The steps the root starts once its window exists: the deep-link listener now, the cast
-    // service after the first frame.
-    void start(const QString& startLink);
+    // Development builds: ZUVELO_INSTANCE=<name> gives this process its own data folder,
+    // settings, secret-store entry and single-instance name, so two signed-in instances run side
+    // by side. Must run before anything reads those; a name other than [A-Za-z0-9_-]{1,32} is
+    // ignored.
+    static void applyDevelopmentInstance();
+    // The steps the root starts once its window exists: the deep-link listener now (links of
+    // later starts arrive through the single instance), the cast service after the first frame.
+    void start(const QString& startLink, SingleInstance& instance);
     // What this start must tell the user once its window is up: that a damaged store was set
     // aside (translated); empty on a clean start.
     const QString& startNotice() const { return m_startNotice; }
@@ -115,6 +121,8 @@ signals:
     void tvPairRequested(const QString& code);
     // After the first frame, when the start has a notice: the window shows it.
     void noticeReady(const QString& message);
+    // The app was started again: the window comes to the front.
+    void activationRequested();
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);

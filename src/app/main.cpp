@@ -2,11 +2,13 @@
 #include "core/config/build_settings.h"
 #include "core/logging/log.h"
 #include "core/services/deep_link_service.h"
+#include "core/services/single_instance.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
@@ -63,11 +65,19 @@ int main(int argc, char* argv[])
     QQuickStyle::setStyle(QStringLiteral("Material"));
     std::setlocale(LC_NUMERIC, "C");  // libmpv parses numbers with the C locale
 
-    // A link given to a second start belongs to the instance already running.
+    // First of all: one instance per data folder. A later start hands its arguments (a pairing
+    // link, or nothing) to the running one and leaves before it touches the store, the session
+    // or any service.
+    MyApp::applyDevelopmentInstance();
+    SingleInstance instance(DeepLinkService::defaultServerName(),
+                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (!instance.claim()) {
+        if (instance.forward(QCoreApplication::arguments().mid(1)))
+            return 0;
+        qCCritical(lcApp) << "❌ Zuvelo is already running but does not answer";
+        return 1;
+    }
     const QString startLink = DeepLinkService::initialLinkFrom(QCoreApplication::arguments());
-    if (!startLink.isEmpty() &&
-        DeepLinkService::forwardToRunningInstance(DeepLinkService::defaultServerName(), startLink))
-        return 0;
 
     // The root brings the services up in their order (localisation, storage, session restore,
     // activity session) and wires every model and screen service.
@@ -80,7 +90,7 @@ int main(int argc, char* argv[])
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return showStartupFailure(app, QStringLiteral("The main window could not be created."));
-    root.start(startLink);
+    root.start(startLink, instance);
     const int status = app.exec();
     root.endActivitySession();
     return status;

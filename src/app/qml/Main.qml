@@ -61,6 +61,7 @@ ApplicationWindow {
         target: MyApp
         function onUpdateAvailable(result) { updateDialog.show(result) }
         function onNoticeReady(message) { startNoticeBar.show(message, false) }
+        function onActivationRequested() { window.show(); window.raise(); window.requestActivate() }
     }
 
     // Escape is "back" on the desktop, as the remote's back key is on a TV.

@@ -4,8 +4,10 @@
 #include "core/logging/log.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QUrlQuery>
 
 namespace zuvelo {
@@ -30,8 +32,13 @@ DeepLinkService::~DeepLinkService()
 
 QString DeepLinkService::defaultServerName()
 {
-    // One name per user: another user's instance on the same machine is not ours to talk to.
-    return QStringLiteral("zuvelo-links-%1").arg(qEnvironmentVariable("USER", QStringLiteral("user")));
+    // One running instance per user and data folder: another user's instance, or one with a data
+    // folder of its own (a development instance, a test's), is not ours to talk to.
+    const QByteArray folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toUtf8();
+    return QStringLiteral("zuvelo-links-%1-%2")
+        .arg(
+            qEnvironmentVariable("USER", QStringLiteral("user")),
+            QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12)));
 }
 
 QString DeepLinkService::initialLinkFrom(const QStringList& arguments)
@@ -57,11 +64,11 @@ bool DeepLinkService::forwardToRunningInstance(const QString& serverName, const 
     return true;
 }
 
-QCoro::Task<> DeepLinkService::initialize(QString initialLink)
+QCoro::Task<> DeepLinkService::initialize(QString initialLink, bool listen)
 {
     if (!initialLink.isEmpty())
         handleDeepLink(initialLink);
-    if (m_server)
+    if (m_server || !listen)
         co_return;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);  // only this user may send links

@@ -33,8 +33,9 @@ public:
 
     std::function<void(const QString& code)> onTVPairRequest;
 
-    // Handles the start link, then listens for links from later starts.
-    QCoro::Task<> initialize(QString initialLink = {});
+    // Handles the start link, then listens for links from later starts (unless the caller
+    // receives those itself, as the app does through SingleInstance).
+    QCoro::Task<> initialize(QString initialLink = {}, bool listen = true);
     void handleDeepLink(const QString& link);
     void dispose();
 

@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "core/utils/wake_latch.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
@@ -27,7 +28,7 @@ bool keyringReachable()
 #endif
 }
 
-} // namespace
+}  // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service, QString fallbackDirectory,
                                          std::chrono::milliseconds timeout)
@@ -126,9 +127,13 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key)
 
 SecretStore& SecretStore::platform()
 {
-    static KeychainSecretStore store(QStringLiteral("zuvelo"),
+    // A development instance ("Zuvelo-<name>") keeps its secrets apart from the app's.
+    const QString application = QCoreApplication::applicationName();
+    static KeychainSecretStore store(application.startsWith(QLatin1StringView("Zuvelo-"))
+                                         ? QStringLiteral("zuvelo") + application.mid(6)
+                                         : QStringLiteral("zuvelo"),
                                      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return store;
 }
 
-} // namespace zuvelo
+}  // namespace zuvelo

@@ -1,13 +1,17 @@
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
+#include "core/services/single_instance.h"
 
 #include "support/log_capture.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace zuvelo;
 
@@ -63,6 +67,37 @@ TEST(DeepLinkService, StartLinkAndLinksFromALaterStartReachTheCallback)
     EXPECT_EQ(codes, (QStringList{QStringLiteral("FIRST"), QStringLiteral("SECOND")}));
     service.dispose();
     EXPECT_FALSE(DeepLinkService::forwardToRunningInstance(name, QStringLiteral("zuvelo://tv-pair?code=X")));
+}
+
+TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningOneUntilItEnds)
+{
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("zuvelo-test-instance-%1").arg(QCoreApplication::applicationPid());
+    auto running = std::make_unique<SingleInstance>(name, folder.path());
+    ASSERT_TRUE(running->claim());
+    QSignalSpy received(running.get(), &SingleInstance::received);
+
+    SingleInstance later(name, folder.path());
+    EXPECT_FALSE(later.claim());
+    ASSERT_TRUE(
+        later.forward({QStringLiteral("zuvelo://tv-pair?code=ABC"), QString(), QStringLiteral("--x")}));
+    ASSERT_TRUE(received.wait(2000));
+    EXPECT_EQ(running->takeReceived(),
+              (QStringList{QStringLiteral("zuvelo://tv-pair?code=ABC"), QStringLiteral("--x")}));
+    // A start without arguments is heard too (the window comes forward).
+    ASSERT_TRUE(later.forward({}));
+    ASSERT_TRUE(received.wait(2000));
+    EXPECT_FALSE(running->hasReceived());
+
+    // Another data folder is another instance.
+    QTemporaryDir other;
+    EXPECT_TRUE(SingleInstance(name + QStringLiteral("-other"), other.path()).claim());
+
+    running.reset();  // the running instance ends: the next start runs, and nobody answers its forward
+    SingleInstance next(name, folder.path());
+    EXPECT_FALSE(
+        next.forward({QStringLiteral("zuvelo://tv-pair?code=LOST")}, std::chrono::milliseconds(200)));
+    EXPECT_TRUE(next.claim());
 }
 
 TEST(CastService, DesktopInitialisesToNothingAndMediaActionsFindNoSession)

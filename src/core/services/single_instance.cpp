@@ -1,0 +1,110 @@
+#include "core/services/single_instance.h"
+
+#include "core/logging/log.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace zuvelo {
+
+namespace {
+
+constexpr qint64 kMaxLine = 4096;  // a link or an argument; anything longer is not ours
+constexpr int kMaxArguments = 32;
+
+QString lockPathIn(const QString& directory)
+{
+    QDir().mkpath(directory);
+    return QDir(directory).filePath(QStringLiteral("instance.lock"));
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString name, QString lockDirectory, QObject* parent)
+    : QObject(parent),
+      m_name(std::move(name)),
+      m_lock(lockPathIn(lockDirectory))
+{
+    // A lock left by a crashed instance is taken over (its process is gone); a live one never
+    // goes stale with age.
+    m_lock.setStaleLockTime(0);
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool SingleInstance::claim()
+{
+    if (!m_lock.tryLock(0)) {
+        qCDebug(lcApp) << "📨 Another instance runs with this data folder";
+        return false;
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);  // only this user may hand over
+    // We hold the lock, so a socket of that name is a leftover of a crashed instance.
+    QLocalServer::removeServer(m_name);
+    if (!m_server->listen(m_name)) {
+        qCWarning(lcApp).noquote() << "❌ Later starts cannot reach this instance:" << m_server->errorString();
+        return true;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                bool ended = false;
+                while (socket->canReadLine()) {
+                    const QByteArray line = socket->readLine(kMaxLine).trimmed();
+                    if (line.isEmpty())
+                        ended = true;  // the empty line closes one start's message
+                    else if (m_received.size() < kMaxArguments)
+                        m_received << QString::fromUtf8(line);
+                }
+                if (socket->bytesAvailable() > kMaxLine)
+                    socket->abort();  // no line ending in sight: not a start of ours
+                if (ended)
+                    emit received();
+            });
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::forward(const QStringList& arguments, std::chrono::milliseconds patience) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(m_name);
+        if (socket.waitForConnected(300))
+            break;
+        if (waited.elapsed() >= patience.count())
+            return false;
+        QThread::msleep(100);  // the running instance may not listen yet
+    }
+    QByteArray message;
+    for (const QString& argument : arguments) {
+        if (!argument.isEmpty() && !argument.contains(u'\n'))
+            message += argument.toUtf8() + '\n';
+    }
+    message += '\n';  // the end of the message, so a start without arguments is heard too
+    socket.write(message);
+    const bool sent = socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+    return sent;
+}
+
+QStringList SingleInstance::takeReceived()
+{
+    return std::exchange(m_received, {});
+}
+
+}  // namespace zuvelo

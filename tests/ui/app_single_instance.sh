@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Starts on one data folder against the private development stack: the first, signed in, runs;
+# a later one, started with a pairing link or with nothing, hands its arguments over and exits
+# before it restores the session or calls any service; the first keeps its session and takes
+# the link.
+# Usage: app_single_instance.sh ZUVELO_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+app=$1 stack_env=$2 out=$3
+mkdir -p "$out"
+source "$(dirname "$0")/app_env.sh"
+export XDG_RUNTIME_DIR=$app_home/run ZUVELO_INSTANCE=handover
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+log=$out/single_instance_first.log second_log=$out/single_instance_second.log
+third_log=$out/single_instance_third.log
+
+# The demo user's session, where the instance keeps it without a keyring (its data folder).
+reply=$(curl -sf -X POST "$BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $ANON_KEY" \
+  -H 'Content-Type: application/json' -d "{\"email\":\"$DEMO_EMAIL\",\"password\":\"$DEMO_PASSWORD\"}")
+refresh_token=$(python3 -c 'import json,sys; print(json.load(sys.stdin)["refresh_token"])' <<< "$reply")
+data=$XDG_DATA_HOME/Zuvelo/Zuvelo-handover
+mkdir -m 700 -p "$data"
+(umask 077; printf '{"hosted_backend_session":"%s"}' "$(printf '%s' "$reply" | base64 -w0)" > "$data/secrets.json")
+
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  set -e
+  app=$0 log=$1 second_log=$2 out=$3 third_log=$5
+  source "$4"
+  "$app" > "$log" 2>&1 & pid=$!
+  wait_for "Session restored"
+  wait_for "route: /home|Navigating to home|/home" 60 || true
+  status=0
+  timeout 30 "$app" "zuvelo://tv-pair?code=HANDED" > "$second_log" 2>&1 || status=$?
+  echo "$status" > "$second_log.status"
+  wait_for "TV pairing link received" 20
+  status=0
+  timeout 30 "$app" > "$third_log" 2>&1 || status=$?
+  echo "$status" > "$third_log.status"
+  # An instance with a data folder of its own runs beside it, without its session.
+  status=0
+  ZUVELO_INSTANCE=beside timeout 8 "$app" > "$third_log.beside" 2>&1 || status=$?
+  echo "$status" > "$third_log.beside.status"
+  sleep 1
+  kill $pid; wait $pid 2>/dev/null || true
+' "$app" "$log" "$second_log" "$out" "$(dirname "$0")/app_steps.sh" "$third_log"
+
+fail() { echo "$1"; echo "--- first:"; tail -20 "$log"; echo "--- later:"; cat "$second_log" "$third_log"; exit 1; }
+for later in "$second_log" "$third_log"; do
+  [[ $(cat "$later.status") == 0 ]] || fail "a later start did not exit cleanly"
+  # Nothing of the session, the store or the services in a later start.
+  if grep -qiE "session|🌐|🔄|activity|storage|country" "$later"; then
+    fail "a later start touched what belongs to the running instance"
+  fi
+done
+grep -q "TV pairing link received" "$log" || fail "the running instance did not get the link"
+[[ $(cat "$third_log.beside.status") == 124 ]] || fail "an instance with its own data folder did not keep running"
+grep -q "No stored session" "$third_log.beside" || fail "an instance with its own data folder saw another's session"
+if grep -qE "Signing out|Session ended by the server" "$log"; then
+  fail "the running instance lost its session"
+fi
+# The server still knows the session the running instance restored.
+code=$(curl -s -o /dev/null -w '%{http_code}' -X POST "$BACKEND_URL/auth/v1/token?grant_type=refresh_token" \
+  -H "apikey: $ANON_KEY" -H 'Content-Type: application/json' -d "{\"refresh_token\":\"$refresh_token\"}")
+[[ $code == 200 ]] || fail "the running instance's session is gone on the server ($code)"
+echo "later starts handed their arguments over and left the session alone"
