@@ -103,7 +103,13 @@ TEST_F(AccountsTest, DemoAccountSignsInWithAnActivitySessionAndSignsOut)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->id(), account.id());
 
+    // The same account on another device, which this device's sign-out must leave signed in.
+    MemorySecretStore otherStore;
+    auto otherDevice = makeClient(otherStore);
+    await(otherDevice->auth().signInWithPassword(stack.demoEmail, stack.demoPassword));
+
     await(repository->signOut());
+    EXPECT_NO_THROW(await(otherDevice->auth().refreshSession()));
     EXPECT_FALSE(repository->isAuthenticated());
     EXPECT_FALSE(tracker->sessionId());
     EXPECT_TRUE(
