@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -17,7 +18,10 @@ constexpr int kMaxArguments = 32;
 
 QString lockPathIn(const QString& directory)
 {
-    QDir().mkpath(directory);
+    // The data folder may not exist yet: it is made as the store makes it, for this user only.
+    if (QDir().mkpath(directory))
+        QFile::setPermissions(directory,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return QDir(directory).filePath(QStringLiteral("instance.lock"));
 }
 
