@@ -1,0 +1,124 @@
+// The root against the development stack: when the server ends the signed-in session, the app
+// lands on the sign-in screen and tells the user why.
+#include "app/app.h"
+#include "platform/hosted/hosted_backend_client.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <exception>
+
+using namespace zuvelo;
+
+namespace {
+
+QHash<QString, QString> stackSettings()
+{
+    QHash<QString, QString> settings;
+    QFile file(qEnvironmentVariable("ZUVELO_DEVSTACK_ENV"));
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0)
+                settings.insert(QString::fromUtf8(line.left(equals)),
+                                QString::fromUtf8(line.mid(equals + 1)));
+        }
+    }
+    return settings;
+}
+
+// Runs a task on a nested loop; true when it finished without throwing.
+bool finishes(QCoro::Task<> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    bool ok = false;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            co_await task;
+            ok = true;
+        } catch (const std::exception&) {
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) {
+        QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return ok;
+}
+
+// Signs this one session out on the server, as another device's "sign out everywhere" would.
+int signOutOnTheServer(const QString& accessToken)
+{
+    const auto settings = stackSettings();
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(settings.value("BACKEND_URL") + "/auth/v1/logout?scope=local"));
+    request.setRawHeader("apikey", settings.value("ANON_KEY").toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    QNetworkReply* reply = network.post(request, QByteArray("{}"));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+TEST(AppSessionEnd, ARefusedRefreshOpensTheSignInScreenWithTheReason)
+{
+    const auto settings = stackSettings();
+    MyApp root(*qGuiApp);
+    ASSERT_FALSE(root.bringUp().has_value());
+    HostedAuth& auth = root.backend().auth();
+    ASSERT_TRUE(finishes([&]() -> QCoro::Task<> {
+        co_await auth.signInWithPassword(settings.value("DEMO_EMAIL"), settings.value("DEMO_PASSWORD"));
+    }()));
+    root.router().go(QStringLiteral("/home"));
+    ASSERT_EQ(signOutOnTheServer(auth.currentSession()->accessToken), 204);
+
+    QSignalSpy notices(&root.router(), &AppRouter::notice);
+    EXPECT_FALSE(finishes([&]() -> QCoro::Task<> { co_await auth.refreshSession(); }()));
+    ASSERT_TRUE(!notices.isEmpty() || notices.wait(5000));
+    EXPECT_EQ(notices.last().first().toString(),
+              "Your session ended (for example, a password change elsewhere). Please sign in again.");
+    EXPECT_FALSE(auth.isSignedIn());
+    QSignalSpy moved(&root.router(), &AppRouter::locationChanged);
+    if (root.router().location() != u"/login")
+        moved.wait(5000);
+    EXPECT_EQ(root.router().location(), "/login");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A home of its own: the store, the secrets and the settings of a real start land there.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // secrets in the fallback file, not the user's keyring
+    const auto settings = stackSettings();
+    qputenv("ZUVELO_BACKEND_URL", settings.value("BACKEND_URL").toUtf8());
+    qputenv("ZUVELO_ANON_KEY", settings.value("ANON_KEY").toUtf8());
+    qputenv("ZUVELO_API_URL", settings.value("API_URL").toUtf8());
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("ZuveloSessionEndTest"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
