@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "platform/hosted/hosted_backend_client.h"
 
+#include "support/throwaway_home.h"
+
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
@@ -106,13 +108,8 @@ TEST(AppSessionEnd, ARefusedRefreshOpensTheSignInScreenWithTheReason)
 
 int main(int argc, char** argv)
 {
-    // A home of its own: the store, the secrets and the settings of a real start land there.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // secrets in the fallback file, not the user's keyring
+    useThrowawayHome(home);
     const auto settings = stackSettings();
     qputenv("ZUVELO_BACKEND_URL", settings.value("BACKEND_URL").toUtf8());
     qputenv("ZUVELO_ANON_KEY", settings.value("ANON_KEY").toUtf8());

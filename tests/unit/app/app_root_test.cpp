@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "platform/storage/box_store.h"
 
+#include "support/throwaway_home.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -48,13 +50,8 @@ TEST(AppRoot, OnlyTheStartThatRecoveredADamagedStoreHasANotice)
 
 int main(int argc, char** argv)
 {
-    // A home of its own: the store, the secrets and the settings of a real start land there.
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");  // secrets in the fallback file, not the user's keyring
+    useThrowawayHome(home);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ZuveloRootTest"));
     ::testing::InitGoogleTest(&argc, argv);
