@@ -106,22 +106,20 @@ AppDialog {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            Button {
+            AppDialogButton {
                 id: startOverButton
                 objectName: "startOverButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: Localization.tr("resume.start_over", Localization.language)
-                flat: true
                 onClicked: root.choose(false)
             }
-            Button {
+            AppDialogButton {
                 id: resumeButton
                 objectName: "resumeButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: "\u25B6 " + Localization.tr("resume.resume", Localization.language)
-                highlighted: true
                 onClicked: root.choose(true)
             }
         }

@@ -89,23 +89,22 @@ AppDialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        AppDialogButton {
             id: laterButton
             objectName: "laterButton"
             text: Localization.tr("update.later", Localization.language)
-            flat: true
             visible: !dialog.isRequired
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        Button {
+        AppDialogButton {
             id: updateNowButton
             objectName: "updateNowButton"
             text: "⬇ " + Localization.tr("update.now", Localization.language)
-            highlighted: true
             // Stays open: a required update has nowhere else to go.
             onClicked: {
                 if (dialog.downloadUrl === "" || !Qt.openUrlExternally(dialog.downloadUrl))
-                    dialog.openFailed("Could not open update link: " + (dialog.downloadUrl || "no safe address"))
+                    dialog.openFailed(Localization.tr("update.open_failed", Localization.language)
+                                      .arg(dialog.downloadUrl || Localization.tr("update.no_safe_address", Localization.language)))
             }
         }
     }

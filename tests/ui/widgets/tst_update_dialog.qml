@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Zuvelo.Widgets
+import Zuvelo.L10n
 
 Item {
     id: root
@@ -37,15 +38,31 @@ Item {
             tryCompare(dialog, "visible", false)
         }
 
-        function test_noSafeAddressReportsInsteadOfOpening() {
+        function cleanup() {
+            Localization.language = "en"
+        }
+
+        // The report is in the chosen language.
+        function test_noSafeAddressReportsInsteadOfOpening_data() {
+            return [
+                { tag: "en", language: "en", text: "Could not open update link: no safe address" },
+                { tag: "de", language: "de", text: "Der Update-Link konnte nicht geöffnet werden: keine sichere Adresse" },
+                { tag: "ja", language: "ja", text: "アップデートのリンクを開けませんでした: 安全なアドレスがありません" },
+            ]
+        }
+        function test_noSafeAddressReportsInsteadOfOpening(data) {
             let reported = ""
-            dialog.openFailed.connect(function (message) { reported = message })
+            const report = function (message) { reported = message }
+            dialog.openFailed.connect(report)
+            Localization.language = data.language
             dialog.show(result(true))
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog.footer, "updateNowButton"))
-            verify(reported.startsWith("Could not open update link: "))
+            dialog.openFailed.disconnect(report)
+            compare(reported, data.text)
             compare(dialog.visible, true)
             dialog.close()
+            tryCompare(dialog, "visible", false)
         }
 
         // The dialog takes focus on Update Now, the arrows reach Later, Return on Later closes it,
@@ -57,8 +74,13 @@ Item {
             const updateNow = findChild(dialog.footer, "updateNowButton")
             const later = findChild(dialog.footer, "laterButton")
             tryVerify(() => updateNow.activeFocus)
+            // One ring, on the button the keys are on.
+            compare(updateNow.background.border.width, 2)
+            compare(later.background.border.width, 0)
             keyClick(Qt.Key_Left)
             verify(later.activeFocus)
+            compare(later.background.border.width, 2)
+            compare(updateNow.background.border.width, 0)
             keyClick(Qt.Key_Return)
             tryCompare(dialog, "visible", false)
             tryVerify(() => behind.activeFocus)

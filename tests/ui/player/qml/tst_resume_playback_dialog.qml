@@ -56,8 +56,8 @@ Item {
             tryCompare(d, "visible", false)
         }
 
-        // Keys alone: focus starts on Resume, the arrows reach Start Over, Return answers with the
-        // focused button and Escape keeps the saved place.
+        // Keys alone: focus starts on Resume, ringed, the arrows reach Start Over, Return answers
+        // with the focused button and Escape keeps the saved place.
         function test_keysAnswer_data() {
             return [
                 { tag: "return on resume", keys: [Qt.Key_Return], resume: true },
@@ -71,8 +71,12 @@ Item {
             verify(d.show(300, "Film", 6000))
             tryCompare(d, "opened", true)
             const resume = findChild(d.contentItem, "resumeButton")
+            const startOver = findChild(d.contentItem, "startOverButton")
             tryVerify(() => resume.activeFocus)
             verify(resume.visualFocus)
+            // One ring, on the button the keys are on.
+            compare(resume.background.border.width, 2)
+            compare(startOver.background.border.width, 0)
             for (const key of data.keys)
                 keyClick(key)
             compare(answered.count, 1)
