@@ -285,10 +285,18 @@ FocusScope {
         id: signOutDialog
         objectName: "signOutDialog"
         anchors.centerIn: parent
+        // A set width: sized by its texts, the elided title went round in a binding loop with
+        // the dialog's width whenever the language changed. The question wraps instead.
+        width: Math.min(shell.width - 48, 440)
         buttons: [signOutCancel, signOutConfirm]
         title: Localization.tr("signout.title", Localization.language)
-        Label { text: Localization.tr("signout.question", Localization.language); color: AppTheme.onSurface }
+        Label {
+            text: Localization.tr("signout.question", Localization.language)
+            color: AppTheme.onSurface
+            wrapMode: Text.Wrap
+        }
         footer: DialogButtonBox {
+            alignment: Qt.AlignRight
             AppDialogButton {
                 id: signOutCancel
                 objectName: "signOutCancel"

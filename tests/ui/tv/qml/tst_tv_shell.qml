@@ -186,6 +186,29 @@ Item {
             compare(title.text, "Home")
         }
     
+        // A language switch re-translates the sign-out question, closed or open, without a
+        // binding loop in its layout.
+        function test_languageSwitchWithTheSignOutDialog_data() {
+            return [{ tag: "closed", open: false }, { tag: "open", open: true }]
+        }
+        function test_languageSwitchWithTheSignOutDialog(data) {
+            failOnWarning(/Binding loop/)
+            const shell = createShell({ initialTabIndex: 6 })
+            const dialog = shell.signOutDialog
+            if (data.open) {
+                keyClick(Qt.Key_Return)
+                tryCompare(dialog, "opened", true)
+            }
+            for (const language of ["de", "ar", "ja", "en"])
+                Localization.language = language
+            Localization.language = "ru"
+            compare(findChild(dialog.footer, "signOutConfirm").text, "Выйти")
+            if (data.open) {
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !dialog.visible)
+            }
+        }
+
         // Icons from the icon font, outlined and filled for the selected entry; the focused
         // entry's name beside it, level with it and not over its neighbours.
         function test_iconsAndTheLabelBesideTheEntry() {
