@@ -25,6 +25,18 @@ FocusScope {
         { id: "logout", labelKey: "sidebar.logout", icon: "\uF343" }
     ]
     readonly property string selectedId: menuItems[selectedIndex].id
+    // While the sidebar has the keys it opens beside its icons a strip as wide as the longest
+    // name in the chosen language, and the tab moves over to make room: the focused entry's
+    // name covers none of the tab.
+    readonly property int railWidth: 70
+    readonly property real labelStripWidth: {
+        let widest = 0
+        for (const item of menuItems)
+            widest = Math.max(widest, labelMetrics.advanceWidth(Localization.tr(item.labelKey, Localization.language)))
+        return Math.ceil(widest) + 2 * labelPadding + 16
+    }
+    readonly property int labelPadding: 12
+    readonly property bool labelStripOpen: sidebarFocused
     readonly property alias currentTab: tabLoader.item
     readonly property alias signOutDialog: signOutDialog
     // What the live TV tab keeps while signed in: the tab itself is rebuilt on each visit.
@@ -119,12 +131,21 @@ FocusScope {
         onStatusChanged: if (status === FontLoader.Error) console.warn("⚠️ Icon font missing: install fonts-materialdesignicons-webfont")
     }
 
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+    }
+
     FocusScope {
         id: sidebar
         objectName: "tvSidebar"
-        width: 70
+        width: shell.railWidth + (shell.labelStripOpen ? shell.labelStripWidth : 0)
         height: parent.height
         focus: true
+        // Above the tab, for the name shown when the pointer rests on a closed sidebar.
+        z: 1
+        Behavior on width { NumberAnimation { duration: 150; easing.type: Easing.OutCubic } }
 
         Rectangle {
             anchors.fill: parent
@@ -133,7 +154,7 @@ FocusScope {
         }
 
         Column {
-            width: parent.width
+            width: shell.railWidth
             spacing: 8
 
             Item {
@@ -193,15 +214,25 @@ FocusScope {
                         styleColor: tile.activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.7)
                     }
 
-                    // The name beside the entry, level with it.
-                    ToolTip {
+                    // The name beside the entry, level with it: in the open strip while the
+                    // sidebar has the keys, over the tab only while the pointer rests here.
+                    Rectangle {
                         objectName: "menuLabel"
-                        parent: tile
+                        readonly property alias text: labelText.text
                         x: tile.width + 14
                         y: (tile.height - height) / 2
+                        width: labelText.implicitWidth + 2 * shell.labelPadding
+                        height: labelText.implicitHeight + 12
+                        radius: 8
+                        color: AppTheme.surface
                         visible: tile.activeFocus || hover.hovered
-                        text: tile.label
-                        delay: 0
+                        Text {
+                            id: labelText
+                            anchors.centerIn: parent
+                            text: tile.label
+                            font: labelMetrics.font
+                            color: AppTheme.onSurface
+                        }
                     }
                     HoverHandler { id: hover }
                     TapHandler { onTapped: shell.selectMenuItem(tile.index) }

@@ -186,6 +186,53 @@ Item {
             compare(title.text, "Home")
         }
     
+        function rectIn(item, target) {
+            const at = item.parent.mapToItem(target, item.x, item.y)
+            return Qt.rect(at.x, at.y, item.width, item.height)
+        }
+        function overlaps(a, b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+        }
+
+        // While the sidebar has the keys, the focused entry's name sits beside it inside the
+        // sidebar and covers nothing of the live TV tab, in every language; in the tab the
+        // sidebar gives the room back.
+        function test_sidebarLabelCoversNoContent_data() {
+            return [{ tag: "en", language: "en" }, { tag: "de", language: "de" },
+                    { tag: "ar", language: "ar" }, { tag: "ru", language: "ru" }]
+        }
+        function test_sidebarLabelCoversNoContent(data) {
+            catalogue.reset()
+            catalogue.generate(30, ["KE", "US", "NG"])
+            Localization.language = data.language
+            const shell = createShell({ initialTabIndex: 2 })
+            const tab = shell.currentTab
+            tryVerify(() => tab.browsing, 2000)
+            const sidebar = findChild(shell, "tvSidebar")
+            const content = findChild(shell, "tvContent")
+            const live = findChild(shell.entry(2), "menuLabel")
+            tryVerify(() => live.visible)
+            verify(!overlaps(rectIn(live, shell), rectIn(tab.categoryList, shell)), "over the category list")
+            verify(!overlaps(rectIn(live, shell), rectIn(tab.grid, shell)), "over the channel grid")
+            // Every entry's name, focused in turn, stays inside the sidebar.
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            for (let i = 0; i < 7; ++i) {
+                const label = findChild(shell.entry(i), "menuLabel")
+                verify(label.visible, "label of entry " + i)
+                verify(!overlaps(rectIn(label, shell), rectIn(content, shell)), "label of entry " + i + " over the tab")
+                keyClick(Qt.Key_Down)
+            }
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(shell.currentTab.objectName, "liveTVTab")
+            const again = shell.currentTab
+            keyClick(Qt.Key_Right)
+            tryVerify(() => again.categoryList.activeFocus, 2000)
+            tryCompare(sidebar, "width", 70)
+            compare(content.x, 70)
+        }
+
         // A language switch re-translates the sign-out question, closed or open, without a
         // binding loop in its layout.
         function test_languageSwitchWithTheSignOutDialog_data() {
