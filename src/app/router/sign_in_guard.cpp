@@ -118,9 +118,9 @@ QCoro::Task<std::optional<Redirect>> SignInGuard::redirectFor(QString location)
         // open, everything else goes to sign-in with a word of explanation.
         if (isPublic(location))
             co_return std::nullopt;
-        co_return Redirect{QStringLiteral("/login"),
-                           QStringLiteral("We could not check your account. Please check your connection "
-                                          "and sign in again.")};
+        co_return Redirect{
+            QStringLiteral("/login"),
+            tr("We could not check your account. Please check your connection and sign in again.")};
     }
 
     const bool signInPage =

@@ -15,12 +15,16 @@ class Localization::JsonTranslator final : public QTranslator {
 public:
     explicit JsonTranslator(const Localization& owner) : m_owner(owner) {}
     bool isEmpty() const override { return false; }
-    // C++ tr() texts live under "messages", keyed by their English source text; anything else
-    // is taken as a key.
-    QString translate(const char*, const char* sourceText, const char*, int) const override
+    // C++ tr() texts live under "messages", keyed by their English source text (a count's text,
+    // tr() with n, holds its plural forms there); anything else is taken as a key.
+    QString translate(const char*, const char* sourceText, const char*, int n) const override
     {
         const QString source = QString::fromUtf8(sourceText);
         const QString key = QStringLiteral("messages.") + source;
+        if (n >= 0) {
+            if (const QString counted = m_owner.plural(key, n); counted != key)
+                return counted;
+        }
         if (const QString message = m_owner.text(key); message != key)
             return message;
         return m_owner.text(source);

@@ -250,7 +250,7 @@ QCoro::Task<void> CatalogueLoader::runSmartLoad(bool forceRefresh)
     }
     m_isLoading = true;
     m_loadingProgress = 0;
-    m_loadingMessage = QStringLiteral("Checking for content...");
+    m_loadingMessage = tr("Checking for content...");
     m_error.reset();
     emit changed();
 
@@ -263,7 +263,7 @@ QCoro::Task<void> CatalogueLoader::runSmartLoad(bool forceRefresh)
             co_return;
         if (!account) {
             m_isLoading = false;
-            m_error = QStringLiteral("No account found");
+            m_error = tr("No account found");
             emit changed();
             co_return;
         }
@@ -283,7 +283,7 @@ QCoro::Task<void> CatalogueLoader::runSmartLoad(bool forceRefresh)
     if (!self)
         co_return;
     qCWarning(lcCatalogue).noquote() << "❌ Smart load failed:" << failure;
-    m_error = QStringLiteral("Failed to load content: ") + failure;
+    m_error = tr("Failed to load content: ") + failure;
     m_isLoading = false;
     emit changed();
 }
@@ -369,7 +369,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
 {
     QPointer<CatalogueLoader> self(this);
     m_isLoading = true;
-    m_loadingMessage = QStringLiteral("Connecting to server...");
+    m_loadingMessage = tr("Connecting to server...");
     m_loadingProgress = 0;
     emit changed();
 
@@ -385,7 +385,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
             co_return;
         }
         if (!codes)
-            throw LoadError(QStringLiteral("No valid credentials found"));
+            throw LoadError(tr("No valid credentials found"));
         const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
         m_downloadUserId = userId;
         const Result<QList<Channel>> delivered = co_await m_downloader->download(userId, hash, *codes);
@@ -413,7 +413,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
     m_isLoading = false;
     m_loadingMessage.reset();
     if (m_channels.isEmpty() && m_hierarchicalSeries.isEmpty()) {
-        m_error = QStringLiteral("Failed to download content: ") + failure;
+        m_error = tr("Failed to download content: ") + failure;
         emit changed();
         throw LoadError(failure);
     }
@@ -524,7 +524,7 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
         }
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
-        failure = QStringLiteral(
+        failure = tr(
             "Failed to load content from M3U playlist. Please check your internet connection and try again.");
     }
     if (!self || run != m_chunkedRunId)
@@ -545,7 +545,7 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
     QPointer<CatalogueLoader> self(this);
     m_isLoading = true;
     m_loadingProgress = 0;
-    m_loadingMessage = QStringLiteral("Loading your channels...");
+    m_loadingMessage = tr("Loading your channels...");
     m_error.reset();
     emit changed();
 
@@ -560,14 +560,13 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
     if (!self)
         co_return;
     if (!failure.isEmpty() || !account || !account->credentials()) {
-        m_error = failure.isEmpty()
-                      ? QStringLiteral("No credentials found. Please wait for account activation.")
-                      : QStringLiteral("Failed to load channels: ") + failure;
+        m_error = failure.isEmpty() ? tr("No credentials found. Please wait for account activation.")
+                                    : tr("Failed to load channels: ") + failure;
         m_isLoading = false;
         emit changed();
         co_return;
     }
-    m_loadingMessage = QStringLiteral("Checking for premium content...");
+    m_loadingMessage = tr("Checking for premium content...");
     m_loadingProgress = 0.1;
     emit changed();
 
@@ -578,7 +577,7 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
         co_await loadChannelsChunked(userId, playlistUrl);
         co_return;
     }
-    m_error = QStringLiteral("Content not ready yet. Please contact support.");
+    m_error = tr("Content not ready yet. Please contact support.");
     m_isLoading = false;
     m_loadingProgress = 0;
     m_loadingMessage.reset();
@@ -682,7 +681,7 @@ QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
     if (!self)
         co_return false;
     qCWarning(lcCatalogue).noquote() << "❌ Refresh failed:" << failure;
-    m_error = QStringLiteral("Failed to refresh playlist: ") + failure;
+    m_error = tr("Failed to refresh playlist: ") + failure;
     emit changed();
     co_return false;
 }

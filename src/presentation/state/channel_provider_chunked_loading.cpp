@@ -22,11 +22,6 @@ std::unordered_set<ChunkedLoad*>& runningLoads()
     return loads;
 }
 
-QString itemsText(qsizetype count)
-{
-    return QStringLiteral("Loaded ") + QString::number(count) + QStringLiteral(" items");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -91,7 +86,7 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
             << "⚠️ Could not read the parsed playlist record:" << errorText(e);
     }
     if (unchanged && m_manager.m_options.hosted) {
-        status(QStringLiteral("Loading from database..."));
+        status(tr("Loading from database..."));
         QList<Channel> items = co_await m_manager.loadFromDatabase(m_userId);
         if (!manager || m_done) {
             m_done = true;
@@ -105,13 +100,13 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
             m_done = true;
             if (m_onChunk)
                 m_onChunk(items);
-            status(QStringLiteral("Loaded ") + QString::number(n) + QStringLiteral(" items from cache"));
+            status(tr("Loaded %n items from cache", nullptr, int(n)));
             std::optional<ChunkedLoadResult> result = ChunkedLoadResult{true, n, n};
             co_return result;
         }
     }
 
-    status(QStringLiteral("Downloading playlist..."));
+    status(tr("Downloading playlist..."));
     if (const auto hosted = m_manager.m_options.hosted) {
         try {
             co_await hosted->deleteUserSeries(m_userId);
@@ -169,12 +164,12 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::parseStep()
     }
     if (m_onChunk)
         m_onChunk(m_manager.m_accumulatedChannels);  // a copy-on-write handle: the screens keep theirs
-    status(itemsText(m_manager.m_accumulatedChannels.size()));
+    status(tr("Loaded %n items", nullptr, int(m_manager.m_accumulatedChannels.size())));
     if (step->isComplete) {
         m_done = true;
         co_await complete();
     } else if (step->isFirstBatch) {
-        status(QStringLiteral("Loading remaining content in background..."));
+        status(tr("Loading remaining content in background..."));
     }
     std::optional<ChunkedLoadResult> result =
         ChunkedLoadResult{step->isComplete, m_manager.m_processedItems, m_manager.m_totalItems};
@@ -184,7 +179,7 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::parseStep()
 QCoro::Task<void> ChunkedLoad::complete()
 {
     QPointer<ChunkedLoadingManager> manager(&m_manager);
-    status(QStringLiteral("All content loaded!"));
+    status(tr("All content loaded!"));
     // Recorded only now: a parse that failed half-way must not pass for this user's parsed
     // playlist, or the next load would take the (missing or stale) hosted copy instead.
     try {
@@ -198,7 +193,7 @@ QCoro::Task<void> ChunkedLoad::complete()
         QCoro::Task<void> upload = m_manager.uploadToDatabase(m_userId, m_manager.m_accumulatedChannels);
         Q_UNUSED(upload);  // runs on by itself
     }
-    status(QStringLiteral("Ready to use!"));
+    status(tr("Ready to use!"));
 }
 
 // ---------------------------------------------------------------------------------------------

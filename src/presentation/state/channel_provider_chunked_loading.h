@@ -4,6 +4,7 @@
 #include "data/services/m3u/chunked_m3u_parser_service.h"
 #include "domain/entities/channel.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -45,6 +46,8 @@ class ChunkedLoadingManager;
 // The handlers run inside next(), before the step is answered. next() raises ChunkedParseError
 // when the download or the parse fails; destroying the load stops the parse.
 class ChunkedLoad {
+    Q_DECLARE_TR_FUNCTIONS(ChunkedLoad)
+
 public:
     using ChunkHandler = std::function<void(const QList<Channel>&)>;
     using StatusHandler = std::function<void(const QString&)>;

@@ -1,4 +1,5 @@
 #include "app/router/sign_in_guard.h"
+#include "core/l10n/localization.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
@@ -132,6 +133,26 @@ TEST(SignInGuard, FailedReadKeepsProtectedPagesClosedAndCachesNothing)
     auth.account = GuardAccount{"active", true};
     EXPECT_EQ(target(guard, "/home"), std::nullopt);
     EXPECT_EQ(auth.reads, 3);
+}
+
+// The word of explanation is in the chosen language.
+TEST(SignInGuard, FailedReadExplainsInTheChosenLanguage)
+{
+    Localization l10n(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations"));
+    ASSERT_TRUE(l10n.initialize());
+    FakeAuth auth;
+    auth.user = GuardAuthSource::User{"u1", "a@b.c"};
+    auth.failRead = true;
+    SignInGuard guard(auth);
+    for (const auto& [language, text] :
+         {std::pair{"en", "We could not check your account. Please check your connection and sign in again."},
+          std::pair{"de", "Wir konnten dein Konto nicht prüfen. Bitte prüfe deine Verbindung und melde dich "
+                          "erneut an."}}) {
+        ASSERT_TRUE(l10n.setLanguage(QString::fromLatin1(language)));
+        const auto redirect = QCoro::waitFor(guard.redirectFor(QStringLiteral("/home")));
+        ASSERT_TRUE(redirect);
+        EXPECT_EQ(redirect->message, QString::fromUtf8(text)) << language;
+    }
 }
 
 TEST(AuthCache, ReadsOncePerThirtySecondsAndPerUser)

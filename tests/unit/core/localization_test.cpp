@@ -159,20 +159,24 @@ TEST(Translations, MessagesOfTheCodeAreTranslated)
 {
     const QString root = QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations");
     const auto english = Localization::readFile(root + QStringLiteral("/en.json"));
-    const QRegularExpression call(QStringLiteral(R"re(\btr\("([^"]+)"\))re"));
+    // tr("text") and a count's tr("text", nullptr, n), the literal perhaps on the next line.
+    const QRegularExpression call(QStringLiteral(R"re(\btr\(\s*"([^"]+)"(\)|, nullptr, ))re"));
+    const QRegularExpression literalBreak(QStringLiteral(R"re("\s*\n\s*")re"));
     QDirIterator files(QStringLiteral(ZUVELO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
                        QDirIterator::Subdirectories);
     int calls = 0;
     while (files.hasNext()) {
         QFile file(files.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const auto& match : call.globalMatch(QString::fromUtf8(file.readAll()))) {
+        const QString source = QString::fromUtf8(file.readAll()).replace(literalBreak, QString());
+        for (const auto& match : call.globalMatch(source)) {
             ++calls;
-            EXPECT_TRUE(english.contains(QStringLiteral("messages.") + match.captured(1)))
-                << file.fileName().toStdString() << ": " << match.captured(1).toStdString();
+            const QString key = QStringLiteral("messages.") + match.captured(1) +
+                                (match.captured(2) == u")" ? QString() : QStringLiteral(".other"));
+            EXPECT_TRUE(english.contains(key)) << file.fileName().toStdString() << ": " << key.toStdString();
         }
     }
-    EXPECT_GT(calls, 5);
+    EXPECT_GT(calls, 40);
 
     Localization l10n(root);
     ASSERT_TRUE(l10n.initialize());
@@ -182,6 +186,30 @@ TEST(Translations, MessagesOfTheCodeAreTranslated)
     EXPECT_EQ(QCoreApplication::translate("Splash", "tagline"),
               QStringLiteral("Live-TV, Filme und Serien an einem Ort"));
     EXPECT_EQ(QCoreApplication::translate("MpvEngine", "not a message"), QStringLiteral("not a message"));
+
+    // A count's text takes the language's plural form; a count without forms keeps the source.
+    struct Count {
+        const char* language;
+        int n;
+        const char* text;
+    };
+    const Count counts[] = {
+        {"en", 1, "Loaded 1 item from cache"},
+        {"en", 3, "Loaded 3 items from cache"},
+        {"de", 1, "1 Eintrag aus dem Cache geladen"},
+        {"ru", 3, "Из кэша загружено 3 элемента"},
+        {"ru", 11, "Из кэша загружено 11 элементов"},
+        {"ar", 2, "تم تحميل عنصرين من ذاكرة التخزين المؤقت"},
+        {"ja", 1, "キャッシュから 1 件を読み込みました"},
+    };
+    for (const Count& c : counts) {
+        ASSERT_TRUE(l10n.setLanguage(QString::fromLatin1(c.language)));
+        EXPECT_EQ(QCoreApplication::translate("ChunkedLoad", "Loaded %n items from cache", nullptr, c.n),
+                  QString::fromUtf8(c.text))
+            << c.language << " " << c.n;
+    }
+    EXPECT_EQ(QCoreApplication::translate("ChunkedLoad", "Skipped %n", nullptr, 4),
+              QStringLiteral("Skipped 4"));
 }
 
 TEST(Plurals, CategoryFollowsEachLanguagesRules)

@@ -3,6 +3,8 @@
 // catalogue kept in memory.
 #include "iptv_fixture.h"
 
+#include "core/l10n/localization.h"
+
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/playlist_url_tracker.h"
 #include "iptv/catalogue.h"
@@ -191,6 +193,19 @@ TEST_F(ChunkedLoadingTest, AnUnchangedPlaylistIsServedFromTheHostedCopyWhenThere
     EXPECT_EQ((*step.value)->totalCount, 3);
     EXPECT_FALSE(*outcomeOf(load->next()).value);
     EXPECT_EQ(statuses, (QStringList{"Loading from database...", "Loaded 3 items from cache"}));
+
+    // The statuses reach the screen in the chosen language, counts in its plural form.
+    {
+        Localization l10n(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations"));
+        ASSERT_TRUE(l10n.initialize());
+        ASSERT_TRUE(l10n.setLanguage(QStringLiteral("ru")));
+        statuses.clear();
+        auto translated = provider->chunkedLoadingManager().smartLoadPlaylist(
+            playlistUrl(), [](const QList<Channel>&) {}, [&](const QString& text) { statuses << text; },
+            "u1");
+        ASSERT_TRUE(outcomeOf(translated->next()).ok());
+        EXPECT_EQ(statuses, (QStringList{"Загрузка из базы данных...", "Из кэша загружено 3 элемента"}));
+    }
 
     // Empty or failing, the playlist is parsed again.
     for (const bool fail : {false, true}) {

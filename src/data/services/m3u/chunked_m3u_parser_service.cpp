@@ -74,7 +74,7 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::next()
         m_phase = Phase::done;
         stop();
         qCWarning(lcIngest).noquote() << "❌ Chunked parsing error:" << *failure;
-        status(QStringLiteral("Error loading content"));
+        status(tr("Error loading content"));
         throw ChunkedParseError(failure->toStdString());
     }
     co_return step;
@@ -114,7 +114,7 @@ std::optional<ParsingProgress> ChunkedM3UParse::stepDuringDownload(bool linesFin
 {
     std::optional<ParsingProgress> step;
     if (!m_instantDelivered && m_lines->size() >= kInstantLines) {
-        status(QStringLiteral("Ready! Loading content..."));
+        status(tr("Ready! Loading content..."));
         ChunkResult parsed = m_parser.parse(*m_lines, 0, kInstantEntries, linesFinal);
         m_instantDelivered = true;
         m_deliveredEnd = parsed.endIndex;
@@ -144,13 +144,13 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
             co_await QCoro::sleepFor(m_options.instantBatchPause);
         if (m_cancelled)
             co_return step;
-        status(QStringLiteral("Loading more content..."));
+        status(tr("Loading more content..."));
     } else if (deferred == Deferred::backgroundStatus) {
-        status(QStringLiteral("Loading remaining content in background..."));
+        status(tr("Loading remaining content in background..."));
     }
 
     if (m_phase == Phase::notStarted) {
-        status(QStringLiteral("Downloading M3U playlist..."));
+        status(tr("Downloading M3U playlist..."));
         m_download = m_open();
         const int code = co_await m_download->head();
         if (code != 200) {
@@ -176,7 +176,7 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
         m_phase = Phase::startWorker;
         if (!m_instantDelivered) {
             // A small playlist: its first entries now, and the worker only when lines remain.
-            status(QStringLiteral("Parsing content..."));
+            status(tr("Parsing content..."));
             ChunkResult parsed = m_parser.parse(*m_lines, 0, kInstantEntries, true);
             m_instantDelivered = true;
             m_deliveredEnd = parsed.endIndex;
@@ -189,7 +189,7 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
     }
 
     if (m_phase == Phase::startWorker) {
-        status(QStringLiteral("Loading remaining content in background..."));
+        status(tr("Loading remaining content in background..."));
         m_worker =
             std::make_unique<M3uParseWorker>(WorkerInput{m_lines, m_deliveredEnd, kChunkEntries}, &m_port);
         m_phase = Phase::worker;
@@ -218,7 +218,7 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
     }
 
     if (m_phase == Phase::finishing) {
-        status(QStringLiteral("Content loaded successfully!"));
+        status(tr("Content loaded successfully!"));
         m_phase = Phase::done;
     }
     co_return step;

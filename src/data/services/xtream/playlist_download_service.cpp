@@ -4,6 +4,7 @@
 #include "core/logging/log.h"
 #include "data/services/xtream/xtream_api_service.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QPromise>
@@ -77,6 +78,9 @@ QCoro::Task<QList<Channel>> fetchGuarded(XtreamApiService& api, const XtreamCode
 
 // The part of one download that goes on after the caller may have been released, as steps.
 struct BackgroundDownload {
+    Q_DECLARE_TR_FUNCTIONS(PlaylistDownloadService)
+
+public:
     std::shared_ptr<Run> run;
     std::shared_ptr<XtreamApiService> api;
     XtreamCodes codes;
@@ -89,7 +93,7 @@ struct BackgroundDownload {
         try {
             co_await downloadLiveAndMovies();
             co_await downloadSeries();
-            progress("Download complete!", 1.0);
+            progress(tr("Download complete!"), 1.0);
             qCDebug(lcIngest).noquote() << "✅ Progressive download complete:" << run->items->size()
                                         << "items in" << run->started.elapsed() / 1000 << "s";
         } catch (const XtreamError& e) {
@@ -111,11 +115,11 @@ struct BackgroundDownload {
     QCoro::Task<void> downloadLiveAndMovies()
     {
         try {
-            progress("Loading live channels...", 0.1);
+            progress(tr("Loading live channels..."), 0.1);
             qCDebug(lcIngest) << "📡 Downloading live streams...";
             for (const ContentType kind : {ContentType::live, ContentType::vod}) {
                 if (kind == ContentType::vod)
-                    progress("Loading movies...", 0.4);
+                    progress(tr("Loading movies..."), 0.4);
                 const QList<Channel> items = co_await fetchOrResume(kind);
                 checkCancel();
                 settle(kind);
@@ -142,7 +146,7 @@ struct BackgroundDownload {
     {
         try {
             checkCancel();
-            progress("Loading series...", 0.7);
+            progress(tr("Loading series..."), 0.7);
             qCDebug(lcIngest) << "📡 Downloading series (background)...";
             KindOutcome& outcome = run->report.kinds[std::size_t(ContentType::series)];
             const QList<Channel> series =
@@ -247,10 +251,10 @@ struct BackgroundDownload {
             throw XtreamError(XtreamError::Kind::cancelled, QStringLiteral("The download was cancelled"));
     }
 
-    void progress(const char* message, double fraction) const
+    void progress(const QString& message, double fraction) const
     {
         if (onProgress)
-            onProgress(QString::fromUtf8(message), fraction);
+            onProgress(message, fraction);
     }
 };
 
