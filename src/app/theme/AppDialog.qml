@@ -69,8 +69,30 @@ Dialog {
     palette.buttonText: AppTheme.onSurface
     palette.highlight: AppTheme.primary
 
+    function holds(item) {
+        for (let node = item; node; node = node.parent) {
+            if (node === dialog.contentItem.parent)
+                return true
+        }
+        return false
+    }
+
+    // A page behind that takes focus while the dialog is open (its own first focus at the end
+    // of a transition) would leave the keys on nothing the user sees: the dialog takes focus
+    // back, and gives it on closing to the item the page chose.
+    function reclaimFocus() {
+        if (!opened || activeFocus)
+            return
+        const window = parent ? parent.Window.window : null
+        const taker = window ? window.activeFocusItem : null
+        if (taker && !holds(taker))
+            focusBeforeOpening = taker
+        focusButton(defaultButton)
+    }
+
     onAboutToShow: focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
     onOpened: focusButton(defaultButton)
+    onActiveFocusChanged: if (opened && !activeFocus) Qt.callLater(reclaimFocus)
     onClosed: {
         const previous = focusBeforeOpening
         focusBeforeOpening = null

@@ -85,5 +85,25 @@ Item {
             tryCompare(dialog, "visible", false)
             tryVerify(() => behind.activeFocus)
         }
+
+        // The page behind taking focus while the dialog is open (a page's first focus at the
+        // end of its transition) does not take the keys from the dialog; on closing, focus goes
+        // to the item the page chose.
+        function test_focusStaysInTheDialogWhenThePageTakesIt() {
+            root.forceActiveFocus()
+            dialog.show(result(false))
+            tryCompare(dialog, "opened", true)
+            const updateNow = findChild(dialog.footer, "updateNowButton")
+            const later = findChild(dialog.footer, "laterButton")
+            tryVerify(() => updateNow.activeFocus)
+            behind.forceActiveFocus()
+            tryVerify(() => updateNow.activeFocus)
+            compare(updateNow.background.border.width, 2)
+            keyClick(Qt.Key_Left)
+            verify(later.activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            tryVerify(() => behind.activeFocus)
+        }
     }
 }
