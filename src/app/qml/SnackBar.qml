@@ -15,6 +15,10 @@ Rectangle {
     }
 
     visible: false
+    // Moved into the window's overlay, above the popups: a message about a dialog's action
+    // shows over the dialog's veil instead of dimmed beneath it.
+    readonly property Item overlay: Overlay.overlay
+    onOverlayChanged: if (overlay && parent !== overlay) parent = overlay
     z: 1000
     anchors.bottom: parent.bottom
     anchors.horizontalCenter: parent.horizontalCenter
