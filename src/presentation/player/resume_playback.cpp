@@ -21,10 +21,10 @@ QString ResumePlayback::formatDuration(int seconds)
     const int minutes = seconds / 60 - hours * 60;
     const int rest = seconds - (seconds / 60) * 60;
     if (hours >= 1)
-        return QStringLiteral("%1h %2m %3s").arg(hours).arg(minutes).arg(rest);
+        return tr("%1h %2m %3s").arg(hours).arg(minutes).arg(rest);
     if (minutes >= 1)
-        return QStringLiteral("%1m %2s").arg(minutes).arg(rest);
-    return QStringLiteral("%1s").arg(rest);
+        return tr("%1m %2s").arg(minutes).arg(rest);
+    return tr("%1s").arg(rest);
 }
 
 }  // namespace zuvelo

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zuvelo.Player
+import Zuvelo.L10n
 
 Item {
     id: root
@@ -81,6 +82,25 @@ Item {
                 keyClick(key)
             compare(answered.count, 1)
             compare(answered.signalArguments[0][0], data.resume)
+            tryCompare(d, "visible", false)
+        }
+
+        // The place reached reads in the chosen language, its units too.
+        function test_placeInTheChosenLanguage_data() {
+            return [
+                { tag: "de", language: "de", position: 300, text: "Zuletzt gesehen: 5 Min. 0 Sek." },
+                { tag: "ja", language: "ja", position: 3725, text: "前回の視聴位置: 1時間2分5秒" },
+            ]
+        }
+        function test_placeInTheChosenLanguage(data) {
+            const d = open()
+            Localization.language = data.language
+            verify(d.show(data.position, "Film", data.position * 3))
+            tryCompare(d, "opened", true)
+            compare(findChild(d.contentItem, "lastWatched").text, data.text)
+            Localization.language = "en"
+            compare(findChild(d.contentItem, "lastWatched").text.startsWith("Last watched: "), true)
+            d.close()
             tryCompare(d, "visible", false)
         }
     }
