@@ -178,12 +178,7 @@ class MyApp::SessionSteps final : public SessionEndSteps {
 public:
     explicit SessionSteps(MyApp& app) : m_app(app) {}
     QCoro::Task<> endActivitySession() override { co_await m_app.activityTracker().endSession(); }
-    void clearUserState() override
-    {
-        m_app.channelProvider().clearChannels();
-        m_app.m_guard->onSignedOut();
-        m_app.playerState().clearPlayerState();
-    }
+    void clearUserState() override { m_app.clearUserState(); }
 
 private:
     MyApp& m_app;
@@ -351,10 +346,8 @@ void MyApp::wireModelsAndScreens()
     m_router = std::make_unique<AppRouter>(m_guard.get());
     RootInstance<AppRouter>::set(m_router.get());
     connect(&m_backend->auth(), &HostedAuth::authStateChanged, this, [this](HostedAuth::Event event) {
-        if (event == HostedAuth::Event::SignedOut) {
-            m_guard->onSignedOut();
-            playerState().clearPlayerState();  // the remembered item belongs to the user who left
-        }
+        if (event == HostedAuth::Event::SignedOut)
+            clearUserState();  // whichever road signed out
     });
 
     m_splashSource = std::make_unique<SplashSource>(*this);
@@ -481,6 +474,14 @@ void MyApp::endActivitySession()
 MyApp::~MyApp()
 {
     DeepLinkService::instance().dispose();
+}
+
+void MyApp::clearUserState()
+{
+    channelProvider().clearChannels();
+    channelProvider().forgetUserAccount();
+    m_guard->onSignedOut();
+    playerState().clearPlayerState();  // the remembered item belongs to the user who left
 }
 
 QString MyApp::currentUserId() const

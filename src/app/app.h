@@ -129,6 +129,9 @@ private:
     // What bringUp builds once the session steps are done.
     void wireModelsAndScreens();
     QString currentUserId() const;
+    // What a signed-in user leaves in memory: the catalogue, the account rows the guard and the
+    // catalogue model keep, the remembered playback. Every sign-out road ends here.
+    void clearUserState();
 
     class GuardSource;
     class SplashSource;

@@ -104,21 +104,38 @@ void ChannelProvider::clearChannels()
 QCoro::Task<std::optional<UserAccount>> ChannelProvider::getCachedUserAccount()
 {
     const Clock::TimePoint now = m_services.clock->now();
-    if (m_cachedUserAccount && m_userAccountFetchedAt &&
+    const auto signedInUser = [this] {
+        return m_services.accounts ? m_services.accounts->signedInUserId() : std::nullopt;
+    };
+    const std::optional<QString> userId = signedInUser();
+    if (m_cachedUserAccount && m_userAccountFetchedAt && m_userAccountOwner == userId &&
         std::chrono::floor<std::chrono::minutes>(now - *m_userAccountFetchedAt) < kAccountCacheLifetime) {
         std::optional<UserAccount> cached = m_cachedUserAccount;
         co_return cached;
     }
     std::optional<UserAccount> account;
     if (m_services.accounts) {
+        const quint64 generation = m_userAccountGeneration;
         QPointer<ChannelProvider> self(this);
         account = co_await m_services.accounts->getCurrentUserAccount();
         if (!self)
             co_return account;
+        // The user signed out (or another signed in) while the row was read: it is nobody's now.
+        if (generation != m_userAccountGeneration || signedInUser() != userId)
+            co_return std::nullopt;
     }
     m_cachedUserAccount = account;
     m_userAccountFetchedAt = now;
+    m_userAccountOwner = userId;
     co_return account;
+}
+
+void ChannelProvider::forgetUserAccount()
+{
+    m_cachedUserAccount.reset();
+    m_userAccountFetchedAt.reset();
+    m_userAccountOwner.reset();
+    ++m_userAccountGeneration;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -164,7 +164,11 @@ public:
     // favourites and history stay.
     Q_INVOKABLE void clearChannels();
     // The signed-in account, fetched at most once per kAccountCacheLifetime (a none is not kept).
+    // The row is kept for the user it was read for: another user never reads it, and a read that
+    // a sign-out or a change of user overtook answers none.
     QCoro::Task<std::optional<UserAccount>> getCachedUserAccount();
+    // Forgets the kept account row; the sign-out roads call it.
+    void forgetUserAccount();
 
     // --- favourites and watch history ---
     Q_INVOKABLE bool isFavorite(const QString& channelId) const;
@@ -226,6 +230,8 @@ private:
 
     std::optional<UserAccount> m_cachedUserAccount;
     std::optional<Clock::TimePoint> m_userAccountFetchedAt;
+    std::optional<QString> m_userAccountOwner;
+    quint64 m_userAccountGeneration = 0;  // moves on with every forget
 
     QTimer m_notifyTimer;
     std::optional<Clock::TimePoint> m_lastNotifyTime;

@@ -261,6 +261,51 @@ TEST_F(BrowseTest, TheAccountIsFetchedAgainOnlyAfterTenMinutesOrAfterNone)
     EXPECT_EQ(accounts->fetches, 4);
 }
 
+// A's row was read a moment ago; whichever way B comes in, B is never answered with it.
+TEST_F(BrowseTest, AnotherUserNeverReadsThePreviousUsersAccountRow)
+{
+    const auto accountOf = [](const char* id) {
+        return accountWith(QString::fromLatin1(id), QStringLiteral("http://p.test/") + QLatin1String(id));
+    };
+    const auto idRead = [this] {
+        const auto read = outcomeOf(provider->getCachedUserAccount());
+        return read.ok() && *read.value ? (*read.value)->id().toStdString() : std::string("none");
+    };
+    struct Case {
+        const char* name;
+        bool signOut;        // the sign-out road forgets the row
+        bool whileReadingA;  // B comes in while A's row is on its way
+    };
+    for (const Case c :
+         {Case{"sign-out, then B", true, false}, Case{"B straight after A", false, false},
+          Case{"sign-out and B during A's read", true, true}, Case{"B during A's read", false, true}}) {
+        SCOPED_TRACE(c.name);
+        testers.clear();  // they watch the models of the provider replaced here
+        makeProvider();
+        accounts->fetches = 0;
+        accounts->userId = QStringLiteral("a");
+        accounts->account = accountOf("a");
+        const auto bComesIn = [&] {
+            if (c.signOut)
+                provider->forgetUserAccount();
+            accounts->userId = QStringLiteral("b");
+            accounts->account = accountOf("b");
+        };
+        if (c.whileReadingA) {
+            accounts->duringFetch = bComesIn;
+            EXPECT_EQ(idRead(), "none");
+            accounts->duringFetch = nullptr;
+        } else {
+            EXPECT_EQ(idRead(), "a");
+            bComesIn();
+        }
+        clock.advance(std::chrono::minutes(1));
+        EXPECT_EQ(idRead(), "b");
+        EXPECT_EQ(idRead(), "b");
+        EXPECT_EQ(accounts->fetches, 2);  // A's read, then B's once: B's row is kept as before
+    }
+}
+
 TEST(PlaylistHash, IsStableLowerCaseHexAndEmptyForNoUrl)
 {
     EXPECT_EQ(ChannelProvider::hashPlaylistUrl(QString()), QString());

@@ -94,12 +94,15 @@ public:
     {
         ++fetches;
         std::optional<UserAccount> copy = account;
+        if (duringFetch)
+            duringFetch();  // what happens while the row is on its way
         co_return copy;
     }
 
     std::optional<QString> userId;
     std::optional<UserAccount> account;
     int fetches = 0;
+    std::function<void()> duringFetch;
 };
 
 // Favourites kept in memory; each operation can be made to fail.
