@@ -45,6 +45,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <utility>
+
 namespace zuvelo {
 namespace {
 
@@ -315,10 +317,15 @@ std::optional<QString> MyApp::bringUp()
     if (m_localStorage->recoveredFromDamage())
         m_startNotice = m_localization->text(QStringLiteral("storage_reset_notice"));
 
+    // The server may refuse the stored session's refresh before the routine that ends a session
+    // is wired: the refusal waits for the first page, which then runs that routine.
+    const auto endedAtRestore = connect(&m_backend->auth(), &HostedAuth::sessionEnded, this,
+                                        [this](const QString& code) { m_sessionEndedAtStart = code; });
     bool restored = false;
     if (const auto failure = QCoro::waitFor(
             failureOf([&]() -> QCoro::Task<> { restored = co_await m_backend->auth().restoreSession(); }())))
         qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
+    disconnect(endedAtRestore);
     if (restored) {
         if (const auto user = m_backend->auth().currentUser()) {
             qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
@@ -400,6 +407,16 @@ void MyApp::wireModelsAndScreens()
 
     connect(&m_application, &QGuiApplication::applicationStateChanged, this,
             &MyApp::onApplicationStateChanged);
+}
+
+void MyApp::showFirstPage()
+{
+    if (m_sessionEndedAtStart) {
+        const QString code = *std::exchange(m_sessionEndedAtStart, std::nullopt);
+        m_sessionEnd->run(code);
+        return;
+    }
+    m_router->go(QStringLiteral("/"));
 }
 
 void MyApp::start(const QString& startLink, SingleInstance& instance)

@@ -82,6 +82,10 @@ public:
     // What this start must tell the user once its window is up: that a damaged store was set
     // aside (translated); empty on a clean start.
     const QString& startNotice() const { return m_startNotice; }
+    // The window's first page: the splash, which decides where the app starts; or, when the server
+    // refused the session restored at start, the sign-in screen with the reason (through the same
+    // routine as a session ended later).
+    Q_INVOKABLE void showFirstPage();
     // Ends the activity session at quit, waiting a little so the request can leave, but never
     // holding the exit up for long.
     void endActivitySession();
@@ -183,6 +187,7 @@ private:
     std::unique_ptr<SessionEndRoutine> m_sessionEnd;
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
+    std::optional<QString> m_sessionEndedAtStart;  // the server's reason
 };
 
 }  // namespace zuvelo

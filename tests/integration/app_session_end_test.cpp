@@ -2,6 +2,7 @@
 // lands on the sign-in screen and tells the user why.
 #include "app/app.h"
 #include "platform/hosted/hosted_backend_client.h"
+#include "platform/storage/secret_store.h"
 
 #include "support/throwaway_home.h"
 
@@ -17,6 +18,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <exception>
@@ -63,21 +65,34 @@ bool finishes(QCoro::Task<> task)
     return ok;
 }
 
-// Signs this one session out on the server, as another device's "sign out everywhere" would.
-int signOutOnTheServer(const QString& accessToken)
+struct Reply {
+    int status = 0;
+    QJsonObject json;
+};
+
+// One call to the stack's auth server, as another client would make it.
+Reply authCall(const QString& path, const QByteArray& body, const QString& accessToken = {})
 {
     const auto settings = stackSettings();
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(settings.value("BACKEND_URL") + "/auth/v1/logout?scope=local"));
+    QNetworkRequest request(QUrl(settings.value("BACKEND_URL") + "/auth/v1" + path));
     request.setRawHeader("apikey", settings.value("ANON_KEY").toUtf8());
-    request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
+    if (!accessToken.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + accessToken.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = network.post(request, QByteArray("{}"));
+    QNetworkReply* reply = network.post(request, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
     reply->deleteLater();
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            QJsonDocument::fromJson(reply->readAll()).object()};
+}
+
+// Signs this one session out on the server, as another device's "sign out everywhere" would.
+int signOutOnTheServer(const QString& accessToken)
+{
+    return authCall("/logout?scope=local", "{}", accessToken).status;
 }
 
 TEST(AppSessionEnd, ARefusedRefreshOpensTheSignInScreenWithTheReason)
@@ -102,6 +117,41 @@ TEST(AppSessionEnd, ARefusedRefreshOpensTheSignInScreenWithTheReason)
     if (root.router().location() != u"/login")
         moved.wait(5000);
     EXPECT_EQ(root.router().location(), "/login");
+}
+
+// The session a previous run left is refused at the start (the server no longer knows it): the
+// first page is the sign-in screen with the same reason, and the routine runs once.
+TEST(AppSessionEnd, ASessionRefusedAtStartOpensTheSignInScreenWithTheReason)
+{
+    const auto settings = stackSettings();
+    const Reply signIn = authCall("/token?grant_type=password",
+                                  QJsonDocument(QJsonObject{{"email", settings.value("DEMO_EMAIL")},
+                                                            {"password", settings.value("DEMO_PASSWORD")}})
+                                      .toJson());
+    ASSERT_EQ(signIn.status, 200);
+    ASSERT_EQ(signOutOnTheServer(signIn.json.value("access_token").toString()), 204);
+    // What the last run stored, its access token run out: the start has to refresh it.
+    QJsonObject left = signIn.json;
+    left.insert("access_token", "run-out");
+    left.insert("expires_at", 1);
+    const QString key = HostedClientOptions::fromBuildSettings().sessionKey;
+    ASSERT_TRUE(QCoro::waitFor(SecretStore::platform().write(key, QJsonDocument(left).toJson())));
+
+    MyApp root(*qGuiApp);
+    ASSERT_FALSE(root.bringUp().has_value());
+    EXPECT_FALSE(root.backend().auth().isSignedIn());
+    QSignalSpy notices(&root.router(), &AppRouter::notice);
+    QSignalSpy pages(&root.router(), &AppRouter::pageReady);
+    root.showFirstPage();
+    ASSERT_TRUE(!notices.isEmpty() || notices.wait(5000));
+    EXPECT_EQ(notices.first().first().toString(),
+              "Your session ended (for example, a password change elsewhere). Please sign in again.");
+    EXPECT_EQ(root.router().location(), "/login");
+    QTest::qWait(300);  // nothing more arrives: one notice, one page
+    EXPECT_EQ(notices.count(), 1);
+    ASSERT_EQ(pages.count(), 1);
+    EXPECT_EQ(pages.first().first().toString(), "LoginScreen");
+    EXPECT_FALSE(QCoro::waitFor(SecretStore::platform().read(key)).has_value());
 }
 
 }  // namespace

@@ -71,5 +71,5 @@ ApplicationWindow {
         onActivated: stack.pop()
     }
 
-    Component.onCompleted: AppRouter.go("/")
+    Component.onCompleted: MyApp.showFirstPage()
 }
