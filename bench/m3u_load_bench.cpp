@@ -3,20 +3,42 @@
 //   throttled as in the stand-in's slow scenario (must be under 1 %);
 // - the peak memory while the whole playlist is loaded and every record kept, as the catalogue
 //   does (must stay under 3 times the playlist's size).
+// - the whole road the app runs, from sign-in to the full catalogue shown, then cached and
+//   uploaded to a hosted catalogue stand-in: its time against the fixed pauses plus three times a
+//   bare parse, the longest stall of the UI thread, the peak memory against the playlist's size,
+//   and the memory held after it against a restart from the cache it wrote (in a fresh process).
 // Each runs once; the figures are counters.
+#include "core/cache/memory_cache.h"
+#include "data/datasources/local/local_storage.h"
+#include "data/services/hosted/premium_content_service.h"
 #include "data/services/m3u/chunked_m3u_parser_service.h"
+#include "platform/hosted/hosted_backend_client.h"
+#include "platform/storage/file_secret_store.h"
+#include "platform/storage/secret_store.h"
+#include "presentation/state/channel_provider.h"
 
 #include "iptv/iptv_routes.h"
 #include "m3u_playlists.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <QCoroTask>
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 using namespace zuvelo;
 
@@ -132,5 +154,298 @@ void BM_M3uLoadPeakMemory(benchmark::State& state)
     state.counters["peakOverPlaylist"] = double(grownKb) * 1024 / double(total);
 }
 BENCHMARK(BM_M3uLoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The whole road
+
+namespace {
+
+const QString kRoadUser = QStringLiteral("bench-user");
+const char* const kCacheDirVariable = "ZUVELO_BENCH_ROAD_CACHE";
+
+// Answers the hosted table calls of the upload (the delete, then the inserts) and counts the rows.
+struct HostedSink {
+    QHttpServer server;
+    quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    std::atomic<qint64>* rows;
+
+    explicit HostedSink(std::atomic<qint64>* rowCounter) : rows(rowCounter)
+    {
+        server.route("/rest/v1/<arg>", [this](const QString&, const QHttpServerRequest& request) {
+            if (request.method() == QHttpServerRequest::Method::Post) {
+                *rows += request.body().count("\"channel_id\"");
+                return QHttpServerResponse(QHttpServerResponder::StatusCode::Created);
+            }
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::NoContent);
+        });
+    }
+};
+
+// The provider stand-in and the hosted sink on a thread of their own, so that serving them is
+// not counted as work of the UI thread.
+class ServerThread : public QThread {
+public:
+    ServerThread()
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~ServerThread() override
+    {
+        quit();
+        wait();
+    }
+    QByteArray providerBase() const { return "http://127.0.0.1:" + QByteArray::number(m_providerPort); }
+    QString playlistUrl() const
+    {
+        return QString::fromUtf8(providerBase()) +
+               QStringLiteral("/get.php?username=bench&password=bench1&type=m3u_plus");
+    }
+    QUrl hostedUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_sinkPort)); }
+    qint64 uploadedRows() const { return m_rows; }
+
+protected:
+    void run() override
+    {
+        LoopbackProvider provider(devstack::IptvScenario::M3uOnly, kItems);
+        HostedSink sink(&m_rows);
+        m_providerPort = provider.port;
+        m_sinkPort = sink.port;
+        m_ready.release();
+        exec();
+    }
+
+private:
+    QSemaphore m_ready;
+    quint16 m_providerPort = 0;
+    quint16 m_sinkPort = 0;
+    std::atomic<qint64> m_rows{0};
+};
+
+// The longest gap between two ticks of a 1 ms timer on the UI thread, per window of the road.
+class StallMeter : public QObject {
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+            if (onTick)
+                onTick();
+        });
+        m_clock.start();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+    // The longest gap since the last call, in milliseconds.
+    double takeLongestMs()
+    {
+        const double longest = double(m_longest) / 1e6;
+        m_longest = 0;
+        return longest;
+    }
+    std::function<void()> onTick;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// The whole playlist parsed as fast as the parser goes, with nothing else done: entries kept by
+// the chunked road (series left out) and the seconds it took.
+std::pair<qsizetype, double> bareParse(const QString& url)
+{
+    ChunkedM3UParserOptions options;
+    options.instantBatchPause = std::chrono::milliseconds(0);
+    ChunkedM3UParserService service(nullptr, options);
+    QElapsedTimer clock;
+    clock.start();
+    auto parse = service.parseM3UInChunks(url);
+    qsizetype kept = 0;
+    QList<QList<Channel>> steps;
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+        while (auto step = co_await parse->next())
+            steps.append(std::move(step->channels));
+    }());
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    for (const QList<Channel>& channels : steps)
+        for (const Channel& item : channels)
+            kept += ChunkedLoadingManager::getContentType(item) != QLatin1String("series");
+    return {kept, seconds};
+}
+
+// Runs until `done` holds or the deadline passes; false on the deadline.
+bool spinUntil(const std::function<bool()>& done, std::chrono::seconds deadline)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > std::chrono::milliseconds(deadline).count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// The memory a fresh process grows by when it starts from the cache in `directory`.
+qint64 restartGrowthBytes(const QString& directory, const QString& playlistUrl)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kCacheDirVariable), directory);
+    environment.insert(QStringLiteral("ZUVELO_BENCH_ROAD_URL"), playlistUrl);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=BM_M3uRestartFromCache"),
+                 QStringLiteral("--benchmark_format=json")});
+    if (!child.waitForFinished(300'000))
+        return -1;
+    const QJsonObject report = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    const QJsonArray runs = report.value(QStringLiteral("benchmarks")).toArray();
+    return runs.isEmpty() ? -1
+                          : qint64(runs.first().toObject().value(QStringLiteral("growthBytes")).toDouble());
+}
+
+void BM_M3uWholeRoad(benchmark::State& state)
+{
+    ServerThread servers;
+    const qint64 total = playlistSize(kItems, servers.providerBase());
+    const auto [kept, parseSeconds] = bareParse(servers.playlistUrl());
+
+    QTemporaryDir dir;
+    FileSecretStore secrets(dir.filePath(QStringLiteral("secrets")));
+    LocalStorage storage(secrets);
+    QCoro::waitFor(storage.init(dir.filePath(QStringLiteral("data"))));
+    MemorySecretStore hostedSecrets;
+    HostedClientOptions hostedOptions;
+    hostedOptions.url = servers.hostedUrl();
+    hostedOptions.anonKey = QStringLiteral("bench-key");
+    hostedOptions.timeout = std::chrono::minutes(5);
+    HostedBackendClient hostedClient(hostedOptions, hostedSecrets);
+
+    UserAccount::Fields account;
+    account.id = kRoadUser;
+    account.authId = kRoadUser;
+    account.status = QStringLiteral("active");
+    account.credentials = UserCredentials(UserCredentials::Fields{.m3uUrl = servers.playlistUrl()});
+    const UserAccount signedIn(account);
+
+    double allShownSeconds = 0;
+    double loadEndSeconds = 0;
+    double uploadEndSeconds = 0;
+    double stallLoadMs = 0;
+    double stallAfterMs = 0;
+    qint64 peakKb = 0;
+    qint64 heldKb = 0;
+    bool uploaded = false;
+    for (auto _ : state) {
+        MemoryCache<QString, std::any> memory;
+        ChannelProviderServices services;
+        services.memoryCache = &memory;
+        services.accounts = std::make_shared<CallbackAccountSource>(
+            [] { return std::optional<QString>(kRoadUser); },
+            [signedIn]() -> QCoro::Task<std::optional<UserAccount>> { co_return signedIn; });
+        ChunkedLoadingOptions chunked;
+        chunked.hosted = std::make_shared<PremiumContentService>(hostedClient);
+        {
+            QFile reset(QStringLiteral("/proc/self/clear_refs"));
+            if (reset.open(QIODevice::WriteOnly))
+                reset.write("5");
+        }
+        const qint64 baselineKb = statusKilobytes("VmRSS:");
+        auto provider = std::make_unique<ChannelProvider>(storage, services, chunked);
+        std::optional<bool> stored;
+        QObject::connect(&provider->chunkedLoadingManager(), &ChunkedLoadingManager::uploadFinished,
+                         [&stored](const QString&, bool ok) { stored = ok; });
+
+        StallMeter stalls;
+        QElapsedTimer clock;
+        clock.start();
+        stalls.onTick = [&] {
+            if (allShownSeconds == 0 && provider->channelCount() == kept && !provider->isLoading()) {
+                allShownSeconds = double(clock.nsecsElapsed()) / 1e9;
+                stallLoadMs = stalls.takeLongestMs();
+            }
+        };
+        bool loadEnded = false;
+        auto road = [&]() -> QCoro::Task<void> {
+            co_await provider->loadChannelsFromUserCredentials();
+            loadEnded = true;
+            loadEndSeconds = double(clock.nsecsElapsed()) / 1e9;
+        };
+        QCoro::Task<void> running = road();
+        if (!spinUntil([&] { return loadEnded && stored.has_value(); }, std::chrono::minutes(10))) {
+            state.SkipWithError("the road did not end");
+            return;
+        }
+        uploadEndSeconds = double(clock.nsecsElapsed()) / 1e9;
+        stallAfterMs = stalls.takeLongestMs();
+        stalls.onTick = {};
+        uploaded = *stored && servers.uploadedRows() == kept;
+        if (provider->channelCount() != kept) {
+            state.SkipWithError("the catalogue is not whole");
+            return;
+        }
+        spinUntil([] { return false; }, std::chrono::seconds(1));  // what settles after the road
+        peakKb = statusKilobytes("VmHWM:") - baselineKb;
+        heldKb = statusKilobytes("VmRSS:") - baselineKb;
+    }
+    const qint64 restartBytes = restartGrowthBytes(dir.path(), servers.playlistUrl());
+    const double pauses = 2.0;  // the pause after the instant batch
+    state.counters["playlistBytes"] = double(total);
+    state.counters["keptEntries"] = double(kept);
+    state.counters["bareParseS"] = parseSeconds;
+    state.counters["allShownS"] = allShownSeconds;
+    state.counters["allShownBudgetS"] = pauses + 3 * parseSeconds;
+    state.counters["loadEndS"] = loadEndSeconds;
+    state.counters["uploadEndS"] = uploadEndSeconds;
+    state.counters["uploadComplete"] = uploaded ? 1 : 0;
+    state.counters["stallLoadMs"] = stallLoadMs;
+    state.counters["stallSaveUploadMs"] = stallAfterMs;
+    state.counters["peakOverPlaylist"] = double(peakKb) * 1024 / double(total);
+    state.counters["heldBytes"] = double(heldKb) * 1024;
+    state.counters["restartBytes"] = double(restartBytes);
+    state.counters["heldOverRestart"] = restartBytes > 0 ? double(heldKb) * 1024 / double(restartBytes) : 0;
+}
+BENCHMARK(BM_M3uWholeRoad)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Run by BM_M3uWholeRoad in a fresh process: the start from the cache that road wrote.
+void BM_M3uRestartFromCache(benchmark::State& state)
+{
+    const QString directory = qEnvironmentVariable(kCacheDirVariable);
+    const QString playlistUrl = qEnvironmentVariable("ZUVELO_BENCH_ROAD_URL");
+    qint64 growthKb = 0;
+    for (auto _ : state) {
+        const qint64 baselineKb = statusKilobytes("VmRSS:");
+        FileSecretStore secrets(directory + QStringLiteral("/secrets"));
+        LocalStorage storage(secrets);
+        QCoro::waitFor(storage.init(directory + QStringLiteral("/data")));
+        MemoryCache<QString, std::any> memory;
+        ChannelProviderServices services;
+        services.memoryCache = &memory;
+        ChannelProvider provider(storage, services);
+        if (!QCoro::waitFor(provider.loadFromCacheOnly(playlistUrl, kRoadUser))) {
+            state.SkipWithError("nothing cached");
+            return;
+        }
+        spinUntil([] { return false; }, std::chrono::seconds(1));
+        growthKb = statusKilobytes("VmRSS:") - baselineKb;
+        state.counters["items"] = double(provider.channelCount());
+    }
+    state.counters["growthBytes"] = double(growthKb) * 1024;
+}
+[[maybe_unused]] const bool restartRegistered =
+    qEnvironmentVariableIsSet(kCacheDirVariable) &&
+    benchmark::RegisterBenchmark("BM_M3uRestartFromCache", BM_M3uRestartFromCache)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 
 }  // namespace
