@@ -5,8 +5,36 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace zuvelo {
+
+namespace {
+
+// The union of the rows' columns in order of first appearance, so rows lacking one store it empty.
+QStringList columnsOf(const QJsonArray& rows)
+{
+    QStringList columns;
+    QSet<QString> seen;
+    for (const auto& row : rows) {
+        const QJsonObject object = row.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString key = it.key();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                columns << key;
+            }
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
+PreparedRows PreparedRows::of(const QJsonArray& rows)
+{
+    return {QJsonDocument(rows).toJson(QJsonDocument::Compact), columnsOf(rows), rows.size()};
+}
 
 HostedQuery::HostedQuery(HostedBackendClient* client, QString table)
     : m_client(client),
@@ -133,6 +161,14 @@ HostedQuery& HostedQuery::insert(const QJsonValue& rows)
     return *this;
 }
 
+HostedQuery& HostedQuery::insert(PreparedRows rows)
+{
+    m_mode = Mode::Insert;
+    m_body = QJsonValue();
+    m_prepared = std::move(rows);
+    return *this;
+}
+
 HostedQuery& HostedQuery::upsert(const QJsonValue& rows, const QString& onConflict, bool ignoreDuplicates)
 {
     m_mode = Mode::Upsert;
@@ -170,15 +206,8 @@ QList<QPair<QString, QString>> HostedQuery::queryItems() const
         }
         items << qMakePair(QStringLiteral("select"), columns);
     }
-    if ((m_mode == Mode::Insert || m_mode == Mode::Upsert) && m_body.isArray()) {
-        // The union of the rows' columns, so rows lacking one store it empty.
-        QStringList columns;
-        for (const auto& row : m_body.toArray()) {
-            for (const auto& key : row.toObject().keys()) {
-                if (!columns.contains(key))
-                    columns << key;
-            }
-        }
+    if ((m_mode == Mode::Insert || m_mode == Mode::Upsert) && (m_prepared || m_body.isArray())) {
+        const QStringList columns = m_prepared ? m_prepared->columns : columnsOf(m_body.toArray());
         QStringList quoted;
         for (const auto& column : columns)
             quoted << u'"' + column + u'"';
@@ -242,7 +271,8 @@ QCoro::Task<HostedResult> HostedQuery::run(HostedQuery query, bool singleObject)
     case Mode::Insert:
     case Mode::Upsert:
         request.method = "POST";
-        request.body = query.m_body.isArray()
+        request.body = query.m_prepared ? query.m_prepared->body
+                       : query.m_body.isArray()
                            ? QJsonDocument(query.m_body.toArray()).toJson(QJsonDocument::Compact)
                            : QJsonDocument(query.m_body.toObject()).toJson(QJsonDocument::Compact);
         if (query.m_mode == Mode::Upsert)

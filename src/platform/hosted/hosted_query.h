@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <QCoro/QCoroTask>
@@ -21,6 +23,16 @@ struct HostedResult {
     QJsonArray rows;
     std::optional<qint64> count;
     int status = 0;
+};
+
+// Rows of an insert made ready to send: their JSON text and the union of their columns. Made on
+// any thread (a large insert is prepared off the UI thread), then sent by HostedQuery::insert.
+struct PreparedRows {
+    QByteArray body;
+    QStringList columns;
+    qsizetype count = 0;
+
+    static PreparedRows of(const QJsonArray& rows);
 };
 
 // One call on a hosted table, built step by step and sent by execute(), single() or
@@ -66,6 +78,7 @@ public:
     HostedQuery& exactCount();
 
     HostedQuery& insert(const QJsonValue& rows);
+    HostedQuery& insert(PreparedRows rows);
     // Merges rows that collide on onConflict (comma-separated columns; empty: the primary key).
     HostedQuery& upsert(const QJsonValue& rows, const QString& onConflict = {},
                         bool ignoreDuplicates = false);
@@ -96,6 +109,7 @@ private:
     std::optional<qint64> m_offset;
     bool m_count = false;
     QJsonValue m_body;
+    std::optional<PreparedRows> m_prepared;
     QString m_onConflict;
     bool m_ignoreDuplicates = false;
 };

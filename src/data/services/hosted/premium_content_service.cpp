@@ -3,6 +3,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "data/models/user_playlist_row.h"
+#include "data/services/common/worker_task.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/hosted/hosted_error.h"
 
@@ -10,6 +11,8 @@
 #include <QJsonValue>
 #include <QSet>
 
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zuvelo {
@@ -38,9 +41,64 @@ QJsonArray withSameColumns(QJsonArray rows)
     return rows;
 }
 
+// The items of an upload without repeated ids, live channels first; each list keeps its order.
+struct UploadItems {
+    QList<Channel> live;
+    QList<Channel> vod;
+    qsizetype liveDuplicates = 0;
+    qsizetype vodDuplicates = 0;
+
+    qsizetype size() const { return live.size() + vod.size(); }
+};
+
+UploadItems withoutDuplicates(const QList<Channel>& live, const QList<Channel>& movies)
+{
+    UploadItems kept;
+    // Views into the items' own id texts: the items outlive the set.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(std::size_t(live.size() + movies.size()));
+    const auto keepNew = [&seen](const QList<Channel>& items, QList<Channel>& out) {
+        out.reserve(items.size());
+        for (const Channel& item : items) {
+            const QUtf8StringView id = item.idUtf8();
+            if (seen.emplace(id.data(), std::size_t(id.size())).second)
+                out.append(item);
+        }
+        return items.size() - out.size();
+    };
+    kept.liveDuplicates = keepNew(live, kept.live);
+    kept.vodDuplicates = keepNew(movies, kept.vod);
+    return kept;
+}
+
+// The chunks of one batch, rows from `offset` on, ready to send.
+std::vector<PreparedRows> batchRows(const UploadItems& items, const QString& userId, qsizetype offset,
+                                    qsizetype chunkRows, int chunks)
+{
+    std::vector<PreparedRows> batch;
+    const qsizetype n = items.size();
+    const qsizetype liveCount = items.live.size();
+    for (int k = 0; k < chunks; ++k) {
+        const qsizetype start = offset + chunkRows * k;
+        if (start >= n)
+            break;
+        QJsonArray chunk;
+        for (qsizetype i = start; i < std::min(n, start + chunkRows); ++i)
+            chunk.append(i < liveCount ? userPlaylistLiveRow(items.live[i], userId)
+                                       : userPlaylistMovieRow(items.vod[i - liveCount], userId));
+        batch.push_back(PreparedRows::of(withSameColumns(std::move(chunk))));
+    }
+    return batch;
+}
+
 }  // namespace
 
-PremiumContentService::PremiumContentService(HostedBackendClient& client) : m_client(client) {}
+PremiumContentService::PremiumContentService(HostedBackendClient& client) : m_client(client)
+{
+    m_worker.setMaxThreadCount(1);
+}
+
+PremiumContentService::~PremiumContentService() = default;
 
 QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Channel> liveChannels,
                                                                       QList<Channel> movies,
@@ -50,58 +108,54 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
     elapsed.start();
     qCDebug(lcCatalogue) << "☁️ Upload:" << liveChannels.size() << "live," << movies.size() << "movies,"
                          << series.size() << "series";
-    QJsonArray rows;
+    // Removing duplicates and making the rows of a large catalogue takes seconds: both run on the
+    // worker, the rows batch by batch, the next batch made while the last one is sent.
+    auto dedupe = [liveChannels, movies] {
+        return std::make_shared<const UploadItems>(withoutDuplicates(liveChannels, movies));
+    };
+    liveChannels = {};
+    movies = {};
+    std::shared_ptr<const UploadItems> items;
     try {
-        QSet<QString> seen;
-        const auto keepNew = [&seen](const QList<Channel>& items, const char* what) {
-            QList<Channel> kept;
-            kept.reserve(items.size());
-            for (const Channel& item : items) {
-                const QString id = item.id();
-                if (seen.contains(id))
-                    continue;
-                seen.insert(id);
-                kept.append(item);
-            }
-            if (kept.size() < items.size())
-                qCDebug(lcCatalogue).noquote()
-                    << "⚠️ Removed" << items.size() - kept.size() << "duplicate" << what;
-            return kept;
-        };
-        const QList<Channel> live = keepNew(liveChannels, "channels");
-        const QList<Channel> vod = keepNew(movies, "movies");
+        items = co_await runOnWorker(m_worker, std::move(dedupe));
+        if (items->liveDuplicates > 0)
+            qCDebug(lcCatalogue).noquote()
+                << "⚠️ Removed" << items->liveDuplicates << "duplicate channels";
+        if (items->vodDuplicates > 0)
+            qCDebug(lcCatalogue).noquote() << "⚠️ Removed" << items->vodDuplicates << "duplicate movies";
 
         co_await m_client.from(kTable)
             .remove()
             .eq(QStringLiteral("user_id"), userId)
             .neq(QStringLiteral("content_type"), QStringLiteral("series"))
             .execute();
-
-        for (const Channel& item : live)
-            rows.append(userPlaylistLiveRow(item, userId));
-        for (const Channel& item : vod)
-            rows.append(userPlaylistMovieRow(item, userId));
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Error in optimized upload:" << errorText(e);
         co_return false;
     }
 
-    const qsizetype n = rows.size();
+    const qsizetype n = items->size();
     constexpr qsizetype kBatchRows = qsizetype(kChunkRows) * kChunksPerBatch;
     const qsizetype batches = (n + kBatchRows - 1) / kBatchRows;
+    const auto prepare = [this, items, userId](qsizetype offset) {
+        auto job = [items, userId, offset] {
+            return batchRows(*items, userId, offset, kChunkRows, kChunksPerBatch);
+        };
+        return runOnWorker(m_worker, std::move(job));
+    };
     qsizetype total = 0;
+    std::optional<QCoro::Task<std::vector<PreparedRows>>> next;
+    if (n > 0)
+        next.emplace(prepare(0));
     for (qsizetype offset = 0; offset < n; offset += kBatchRows) {
+        std::vector<PreparedRows> batch = co_await *next;
+        next.reset();
+        if (offset + kBatchRows < n)
+            next.emplace(prepare(offset + kBatchRows));
         // The chunks of a batch go out together; the batch waits for all of them.
         std::vector<QCoro::Task<int>> chunks;
-        for (int k = 0; k < kChunksPerBatch; ++k) {
-            const qsizetype start = offset + qsizetype(kChunkRows) * k;
-            if (start >= n)
-                break;
-            QJsonArray chunk;
-            for (qsizetype i = start; i < std::min(n, start + kChunkRows); ++i)
-                chunk.append(rows[i]);
+        for (PreparedRows& chunk : batch)
             chunks.push_back(insertChunk(std::move(chunk)));
-        }
         for (QCoro::Task<int>& chunk : chunks)
             total += co_await chunk;
         qCDebug(lcCatalogue).noquote() << QStringLiteral("📦 Batch %1/%2: %3/%4 items uploaded")
@@ -119,11 +173,11 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
     co_return complete;
 }
 
-QCoro::Task<int> PremiumContentService::insertChunk(QJsonArray rows)
+QCoro::Task<int> PremiumContentService::insertChunk(PreparedRows rows)
 {
-    const int count = int(rows.size());
+    const int count = int(rows.count);
     try {
-        co_await m_client.from(kTable).insert(withSameColumns(std::move(rows))).execute();
+        co_await m_client.from(kTable).insert(std::move(rows)).execute();
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Chunk upload failed:" << errorText(e);
         co_return 0;

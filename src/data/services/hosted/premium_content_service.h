@@ -2,9 +2,11 @@
 
 #include "data/services/hosted/hosted_catalogue.h"
 #include "domain/entities/channel.h"
+#include "platform/hosted/hosted_query.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QThreadPool>
 
 namespace zuvelo {
 
@@ -22,6 +24,7 @@ public:
     static constexpr int kPageRows = 1000;
 
     explicit PremiumContentService(HostedBackendClient& client);
+    ~PremiumContentService() override;
 
     // Replaces the user's live and movie rows with these items: duplicates by id are dropped
     // (live channels first), the old rows deleted, then the rows inserted in batches of up to five
@@ -36,10 +39,11 @@ public:
     QCoro::Task<void> deleteUserSeries(QString userId) override;
 
 private:
-    QCoro::Task<int> insertChunk(QJsonArray rows);
+    QCoro::Task<int> insertChunk(PreparedRows rows);
     QCoro::Task<QList<Channel>> readKind(QString userId, QString contentType, int limit);
 
     HostedBackendClient& m_client;
+    QThreadPool m_worker;  // last: its destructor waits for a batch still being made
 };
 
 }  // namespace zuvelo
