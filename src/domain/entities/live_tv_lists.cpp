@@ -121,6 +121,21 @@ void LiveTVLists::Builder::add(const Channel& channel)
     lists.m_hasLiveGroup = lists.m_hasLiveGroup || isLiveByGroup(channel);
 }
 
+LiveTVLists LiveTVLists::Builder::lists() const
+{
+    LiveTVLists lists = m_lists;
+    if (m_allLive)
+        lists.m_live = m_added == m_catalogue.size() ? m_catalogue : m_catalogue.first(m_added);
+    return lists;
+}
+
+LiveTVLists::Builder LiveTVLists::Builder::continuedOn(QList<Channel> grown) const
+{
+    Builder next = *this;
+    next.m_catalogue = std::move(grown);
+    return next;
+}
+
 LiveTVLists LiveTVLists::Builder::build() &&
 {
     if (m_allLive)

@@ -44,13 +44,18 @@ private:
 
 // Takes the items of one catalogue one at a time, in catalogue order. While every item so far is
 // live the grid's list is the catalogue itself (a shared handle, not a copy), so a live-only
-// catalogue costs no list of its own.
+// catalogue costs no list of its own. A catalogue that grows at its end goes on from where the
+// builder of its first items stopped (continuedOn), so only the new items are looked at.
 class LiveTVLists::Builder {
 public:
     explicit Builder(QList<Channel> catalogue) : m_catalogue(std::move(catalogue)) {}
     // The catalogue's next item.
     void add(const Channel& channel);
     LiveTVLists build() &&;
+    // The lists of the items added so far.
+    LiveTVLists lists() const;
+    // This builder's state over `grown`, a catalogue whose first items are the ones added so far.
+    Builder continuedOn(QList<Channel> grown) const;
 
 private:
     QList<Channel> m_catalogue;

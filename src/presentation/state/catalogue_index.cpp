@@ -14,33 +14,53 @@ std::string_view viewOf(QUtf8StringView text)
 }  // namespace
 
 CatalogueIndex::CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& seriesFilter)
-    : m_catalogue(std::move(catalogue))
+    : m_catalogue(std::move(catalogue)),
+      m_liveTVBuilder(m_catalogue)
+{
+    indexFrom(0, seriesFilter);
+}
+
+// The memos made on first ask (m_byCountryAndType, m_ids) are not taken over: `earlier` may be
+// filling them on its own thread.
+CatalogueIndex::CatalogueIndex(const CatalogueIndex& earlier, QList<Channel> grown,
+                               const SeriesFilter& seriesFilter)
+    : m_infoOfGroup(earlier.m_infoOfGroup),
+      m_slotsOfCountry(earlier.m_slotsOfCountry),
+      m_catalogue(std::move(grown)),
+      m_groupWords(earlier.m_groupWords),
+      m_live(earlier.m_live),
+      m_movies(earlier.m_movies),
+      m_series(earlier.m_series),
+      m_all(earlier.m_all),
+      m_liveGroups(earlier.m_liveGroups),
+      m_movieGroups(earlier.m_movieGroups),
+      m_seriesGroups(earlier.m_seriesGroups),
+      m_countrySlot(earlier.m_countrySlot),
+      m_countryPositions(earlier.m_countryPositions),
+      m_trending(earlier.m_trending),
+      m_liveTVBuilder(earlier.m_liveTVBuilder.continuedOn(m_catalogue))
+{
+    Q_ASSERT(m_catalogue.size() >= earlier.size());
+    indexFrom(int(earlier.size()), seriesFilter);
+}
+
+void CatalogueIndex::indexFrom(int from, const SeriesFilter& seriesFilter)
 {
     const int count = int(m_catalogue.size());
     m_groupWords.resize(std::size_t(count));
     m_all.resize(std::size_t(count));
     // Catalogues hold few distinct group and country texts: each is classified once, and the
     // lists it goes into are found by slot, not by hashing every item's text again.
-    struct GroupInfo {
-        std::uint32_t words;
-        QString name;
-        int live = -1;
-        int movie = -1;
-        int series = -1;
-    };
-    std::unordered_map<std::string_view, GroupInfo> infoOfGroup;
-    std::unordered_map<std::string_view, std::vector<int>> slotsOfCountry;
-    LiveTVLists::Builder liveTV(m_catalogue);
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i < count; ++i) {
         const Channel& item = m_catalogue.at(i);
         m_all[std::size_t(i)] = i;
 
         const std::string_view group = viewOf(item.groupUtf8());
-        auto info = infoOfGroup.find(group);
-        if (info == infoOfGroup.end()) {
+        auto info = m_infoOfGroup.find(group);
+        if (info == m_infoOfGroup.end()) {
             QString name = QString::fromUtf8(group.data(), qsizetype(group.size()));
             const std::uint32_t words = groupWords(name);
-            info = infoOfGroup.emplace(group, GroupInfo{words, std::move(name)}).first;
+            info = m_infoOfGroup.emplace(group, GroupInfo{words, std::move(name)}).first;
         }
         GroupInfo& groupInfo = info->second;
         m_groupWords[std::size_t(i)] = groupInfo.words;
@@ -60,8 +80,8 @@ CatalogueIndex::CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& ser
 
         const std::string_view country = viewOf(item.utf8(ChannelText::country));
         if (!country.empty()) {
-            auto known = slotsOfCountry.find(country);
-            if (known == slotsOfCountry.end()) {
+            auto known = m_slotsOfCountry.find(country);
+            if (known == m_slotsOfCountry.end()) {
                 std::vector<int> codeSlots;
                 for (const QString& code :
                      countryCodesOf(QString::fromUtf8(country.data(), qsizetype(country.size())))) {
@@ -72,7 +92,7 @@ CatalogueIndex::CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& ser
                     }
                     codeSlots.push_back(slot.value());
                 }
-                known = slotsOfCountry.emplace(country, std::move(codeSlots)).first;
+                known = m_slotsOfCountry.emplace(country, std::move(codeSlots)).first;
             }
             for (const int slot : known->second)
                 m_countryPositions[std::size_t(slot)].push_back(i);
@@ -80,9 +100,9 @@ CatalogueIndex::CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& ser
 
         if (m_trending.size() < kTrendingLimit && !item.utf8(ChannelText::logo).isEmpty() && !group.empty())
             m_trending.append(item);
-        liveTV.add(item);
+        m_liveTVBuilder.add(item);
     }
-    m_liveTV = std::move(liveTV).build();
+    m_liveTV = m_liveTVBuilder.lists();
     for (Grouped* groups : {&m_liveGroups, &m_movieGroups, &m_seriesGroups}) {
         for (qsizetype slot = 0; slot < groups->categories.size(); ++slot)
             groups->categories[slot].channelCount = int(groups->positions[std::size_t(slot)].size());

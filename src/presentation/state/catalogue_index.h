@@ -29,6 +29,11 @@ public:
     static constexpr int kTrendingLimit = 15;
 
     CatalogueIndex(QList<Channel> catalogue, const SeriesFilter& seriesFilter);
+    // The index of `grown`, a catalogue that begins with every item of `earlier`'s, in the same
+    // order: what `earlier` found is taken over and only the items after them are looked at, so
+    // a catalogue growing chunk by chunk costs in proportion to the chunk. `earlier` may be read
+    // on another thread meanwhile.
+    CatalogueIndex(const CatalogueIndex& earlier, QList<Channel> grown, const SeriesFilter& seriesFilter);
 
     const QList<Channel>& catalogue() const { return m_catalogue; }
     qsizetype size() const { return m_catalogue.size(); }
@@ -75,6 +80,20 @@ private:
         void add(const QString& group, int& slot, int position);
     };
     const Grouped& grouped(ContentType list) const;
+    // Indexes the items from `from` to the end of the catalogue.
+    void indexFrom(int from, const SeriesFilter& seriesFilter);
+
+    // What the indexing learnt of each distinct group and country text (keys view the items'
+    // own texts), kept so a grown catalogue goes on from here.
+    struct GroupInfo {
+        std::uint32_t words;
+        QString name;
+        int live = -1;
+        int movie = -1;
+        int series = -1;
+    };
+    std::unordered_map<std::string_view, GroupInfo> m_infoOfGroup;
+    std::unordered_map<std::string_view, std::vector<int>> m_slotsOfCountry;
 
     // Positions of a country, or of every item for "ALL"; null when no item lists the code.
     const std::vector<int>* countryPositions(const QString& code) const;
@@ -92,6 +111,7 @@ private:
     std::vector<std::vector<int>> m_countryPositions;
     QStringList m_countries;
     QList<Channel> m_trending;
+    LiveTVLists::Builder m_liveTVBuilder;
     LiveTVLists m_liveTV;
     // Narrowed country lists, made on first ask: key is the code and the type.
     mutable QHash<QString, std::vector<int>> m_byCountryAndType;

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace zuvelo {
 
@@ -76,20 +77,33 @@ void CatalogueLoader::setChannels(QList<Channel> channels)
     emit catalogueReplaced();
 }
 
-QCoro::Task<void> CatalogueLoader::publishChannels(QList<Channel> channels)
+QCoro::Task<void> CatalogueLoader::publishChannels(QList<Channel> channels,
+                                                   std::shared_ptr<const CatalogueIndex> earlier)
 {
     QPointer<CatalogueLoader> self(this);
     const quint64 generation = ++m_catalogueGeneration;
-    auto build = [channels, filter = m_services.seriesFilter] {
-        return std::make_shared<const CatalogueIndex>(channels, filter);
+    auto build = [channels, earlier, filter = m_services.seriesFilter] {
+        return earlier ? std::make_shared<const CatalogueIndex>(*earlier, channels, filter)
+                       : std::make_shared<const CatalogueIndex>(channels, filter);
     };
+    earlier.reset();
     std::shared_ptr<const CatalogueIndex> index = co_await runOnWorker(m_indexWorker, std::move(build));
     // A catalogue published meanwhile is newer: it stays.
     if (!self || generation != m_catalogueGeneration)
         co_return;
     m_channels = std::move(channels);
-    m_index = std::move(index);
+    std::shared_ptr<const CatalogueIndex> replaced = std::exchange(m_index, std::move(index));
     emit catalogueReplaced();
+    retire(std::move(replaced));
+}
+
+void CatalogueLoader::retire(std::shared_ptr<const CatalogueIndex> index)
+{
+    // The last handles of a large catalogue release every item: done on the worker, once the
+    // screens have let go of it.
+    QTimer::singleShot(0, this, [this, index = std::move(index)]() mutable {
+        m_indexWorker.start([index = std::move(index)]() mutable { index.reset(); });
+    });
 }
 
 void CatalogueLoader::forgetRemembered(const QString& userId)
@@ -486,6 +500,7 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
     });
 
     bool first = true;
+    std::shared_ptr<const CatalogueIndex> grownFrom;  // the index this load published last
     std::optional<QString> failure;
     try {
         while (true) {
@@ -498,9 +513,15 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
             if (delivered) {
                 QList<Channel> items = std::move(*delivered);
                 delivered.reset();
-                co_await publishChannels(items);  // the index of a large list is built off the UI thread
+                // The index of a large list is built off the UI thread; a grown list goes on
+                // from the index of its first items.
+                std::shared_ptr<const CatalogueIndex> earlier;
+                if (grownFrom && grownFrom == m_index && grownFrom->size() <= items.size())
+                    earlier = grownFrom;
+                co_await publishChannels(items, std::move(earlier));
                 if (!self || run != m_chunkedRunId)
                     co_return;
+                grownFrom = m_index;
                 if (first) {
                     first = false;
                     m_isLoading = false;

@@ -88,7 +88,11 @@ private:
     void setChannels(QList<Channel> channels);
     // The same with the index built on a worker thread, for the large lists of the cache starts
     // (building it for 200k items would hold the event loop for about a frame).
-    QCoro::Task<void> publishChannels(QList<Channel> channels);
+    // With `earlier`, the index of the list's first items, only the items after them are indexed.
+    QCoro::Task<void> publishChannels(QList<Channel> channels,
+                                      std::shared_ptr<const CatalogueIndex> earlier = nullptr);
+    // Lets go of a replaced index on the worker thread.
+    void retire(std::shared_ptr<const CatalogueIndex> index);
     std::optional<QString> signedInUserId() const;
     // Drops the user's list from the memory cache, so no cache start shows it again.
     void forgetRemembered(const QString& userId);

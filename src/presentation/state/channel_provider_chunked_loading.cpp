@@ -4,6 +4,7 @@
 #include "core/logging/log.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/datasources/local/playlist_url_tracker.h"
+#include "data/services/common/worker_task.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -142,19 +143,31 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::parseStep()
     }
     m_manager.m_totalItems = step->totalLines;
     m_manager.m_processedItems = step->processedLines;
-    QList<Channel>& accumulated = m_manager.m_accumulatedChannels;
-    accumulated.reserve(accumulated.size() + step->channels.size());
-    for (const Channel& item : step->channels) {
-        // The parser tells only series from the rest; typed here, so the pages, the cache and
-        // the upload all sort an item the same way.
-        const QString kind = ChunkedLoadingManager::getContentType(item);
-        if (kind == QLatin1String("live"))
-            accumulated.append(item.contentType() == ContentType::live ? item
-                                                                       : item.copyWith(ContentType::live));
-        else if (kind == QLatin1String("vod"))
-            accumulated.append(item.contentType() == ContentType::vod ? item
-                                                                      : item.copyWith(ContentType::vod));
+    // Typing the step's items and growing the list (a copy while the screens hold the last one)
+    // cost in proportion to the catalogue: both run on the worker.
+    auto grow = [accumulated = m_manager.m_accumulatedChannels,
+                 channels = std::move(step->channels)]() mutable {
+        accumulated.reserve(accumulated.size() + channels.size());
+        for (const Channel& item : channels) {
+            // The parser tells only series from the rest; typed here, so the pages, the cache
+            // and the upload all sort an item the same way.
+            const QString kind = ChunkedLoadingManager::getContentType(item);
+            if (kind == QLatin1String("live"))
+                accumulated.append(
+                    item.contentType() == ContentType::live ? item : item.copyWith(ContentType::live));
+            else if (kind == QLatin1String("vod"))
+                accumulated.append(item.contentType() == ContentType::vod ? item
+                                                                          : item.copyWith(ContentType::vod));
+        }
+        channels = {};
+        return accumulated;
+    };
+    QList<Channel> grown = co_await runOnWorker(m_manager.m_worker, std::move(grow));
+    if (!manager || m_done) {
+        m_done = true;
+        co_return std::nullopt;
     }
+    m_manager.m_accumulatedChannels = std::move(grown);
     // The first batch replaces whatever the legacy item box held.
     if (step->isFirstBatch)
         co_await m_manager.saveToLocalCache(false);
@@ -205,7 +218,9 @@ ChunkedLoadingManager::ChunkedLoadingManager(LocalStorage& storage, ChunkedLoadi
       m_storage(storage),
       m_options(std::move(options)),
       m_parserService(m_options.network, m_options.parser)
-{}
+{
+    m_worker.setMaxThreadCount(1);
+}
 
 ChunkedLoadingManager::~ChunkedLoadingManager()
 {

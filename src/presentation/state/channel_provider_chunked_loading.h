@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <QCoro/QCoroTask>
 
@@ -119,6 +120,7 @@ private:
     qsizetype m_totalItems = 0;
     qsizetype m_processedItems = 0;
     QList<Channel> m_accumulatedChannels;
+    QThreadPool m_worker;  // last: its destructor waits for a job still running
 };
 
 }  // namespace zuvelo

@@ -317,3 +317,73 @@ TEST(PlaylistHash, IsStableLowerCaseHexAndEmptyForNoUrl)
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a screen can ask of an index, as text, so two indexes compare in one line.
+QStringList answersOf(const CatalogueIndex& index)
+{
+    const auto idsAt = [&](const std::vector<int>& positions) {
+        return textsOf(index.slice(positions, 0, qsizetype(positions.size())), &Channel::id).join(u',');
+    };
+    QStringList out;
+    out << idsAt(index.live()) << idsAt(index.movies()) << idsAt(index.series());
+    for (const ContentType list : {ContentType::live, ContentType::vod, ContentType::series}) {
+        for (const Category& category : index.categories(list))
+            out << category.id + u'|' + category.name + u'|' + QString::number(category.channelCount) + u'|' +
+                       textsOf(index.byCategory(list, category.name, 0, 1000), &Channel::id).join(u',');
+    }
+    out << index.countries().join(u',');
+    for (const QString& code : index.countries() + QStringList{QStringLiteral("ALL")}) {
+        out << code + QString::number(index.countByCountry(code)) +
+                   textsOf(index.byCountry(code, 1000), &Channel::id).join(u',') +
+                   textsOf(index.byCountryAndType(code, QStringLiteral("movie"), 1000), &Channel::id)
+                       .join(u',');
+    }
+    out << textsOf(index.trending(), &Channel::id).join(u',');
+    const LiveTVLists& liveTV = index.liveTV();
+    out << textsOf(liveTV.liveChannels(), &Channel::id).join(u',') + u'|' +
+               QString::number(liveTV.allChannelsCount()) + u'|' +
+               QString::number(liveTV.hasLiveGroupItems()) + QString::number(liveTV.hasLiveAddressItems());
+    for (const Channel& item : index.catalogue())
+        out << QString::number(index.positionOf(item.id()).value_or(-1));
+    return out;
+}
+
+}  // namespace
+
+TEST(CatalogueIndexGrowth, AGrownIndexAnswersAsAFullRebuildAndTheEarlierOneStaysAsItWas)
+{
+    // Groups, countries, logos and kinds that first appear in later chunks; the first movie
+    // address comes after a run of live items (the live grid's list stops being the catalogue).
+    QList<Channel> catalogue;
+    for (int i = 0; i < 120; ++i) {
+        const bool movie = i >= 45 && i % 4 == 0;
+        const bool series = i % 9 == 5;
+        catalogue.append(channel({QStringLiteral("i%1").arg(i % 97),  // a few ids repeat
+                                  movie    ? std::optional(ContentType::vod)
+                                  : series ? std::optional(ContentType::series)
+                                           : std::nullopt,
+                                  QStringLiteral("Group %1%2").arg(i / 30).arg(movie ? " Movies" : ""),
+                                  movie ? QStringLiteral("http://p/movie/u/p/%1.mp4").arg(i) : QString(),
+                                  {},
+                                  i % 7 == 0 ? QString() : QStringLiteral("C%1,D%2").arg(i / 25).arg(i % 3),
+                                  i % 5 == 0 ? QStringLiteral("http://img/%1.png").arg(i) : QString()}));
+    }
+    const auto seriesFilter = [](const Channel& item) { return item.contentType() == ContentType::series; };
+    const std::vector<std::vector<qsizetype>> splits{
+        {120}, {1, 120}, {40, 44, 45, 46, 100, 120}, {60, 60, 120}};
+    for (const auto& ends : splits) {
+        SCOPED_TRACE(ends.front());
+        std::vector<std::shared_ptr<const CatalogueIndex>> steps;
+        for (const qsizetype end : ends) {
+            const QList<Channel> prefix = catalogue.first(end);
+            steps.push_back(
+                steps.empty() ? std::make_shared<const CatalogueIndex>(prefix, seriesFilter)
+                              : std::make_shared<const CatalogueIndex>(*steps.back(), prefix, seriesFilter));
+        }
+        for (std::size_t k = 0; k < steps.size(); ++k)
+            EXPECT_EQ(answersOf(*steps[k]), answersOf(CatalogueIndex(catalogue.first(ends[k]), seriesFilter)))
+                << "after " << ends[k] << " items";
+    }
+}
