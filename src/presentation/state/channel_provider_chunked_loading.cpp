@@ -193,18 +193,20 @@ QCoro::Task<void> ChunkedLoad::complete()
 {
     QPointer<ChunkedLoadingManager> manager(&m_manager);
     status(tr("All content loaded!"));
-    // Recorded only now: a parse that failed half-way must not pass for this user's parsed
-    // playlist, or the next load would take the (missing or stale) hosted copy instead.
-    try {
-        co_await m_manager.m_urlTracker->saveCachedM3UUrl(m_userId, m_url);
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalogue).noquote() << "⚠️ Could not record the parsed playlist:" << errorText(e);
-    }
-    if (!manager)
-        co_return;
     if (m_manager.m_options.hosted) {
-        QCoro::Task<void> upload = m_manager.uploadToDatabase(m_userId, m_manager.m_accumulatedChannels);
+        // The upload records the playlist as parsed once the hosted copy is whole.
+        QCoro::Task<void> upload =
+            m_manager.uploadToDatabase(m_userId, m_url, m_manager.m_accumulatedChannels);
         Q_UNUSED(upload);  // runs on by itself
+    } else {
+        try {
+            co_await m_manager.m_urlTracker->saveCachedM3UUrl(m_userId, m_url);
+        } catch (const std::exception& e) {
+            qCWarning(lcCatalogue).noquote()
+                << "⚠️ Could not record the parsed playlist:" << errorText(e);
+        }
+        if (!manager)
+            co_return;
     }
     status(tr("Ready to use!"));
 }
@@ -294,23 +296,45 @@ QCoro::Task<void> ChunkedLoadingManager::saveToLocalCache(bool append)
     }
 }
 
-QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QList<Channel> items)
+QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QString url, QList<Channel> items)
 {
     QPointer<ChunkedLoadingManager> self(this);
     const std::shared_ptr<HostedCatalogue> hosted = m_options.hosted;
-    QList<Channel> live;
-    QList<Channel> movies;
-    for (const Channel& item : items)
-        (item.contentType() == ContentType::vod ? movies : live).append(item);
+    // The upload replaces the hosted copy: until it has stored every row, no playlist counts as
+    // this user's parsed one, so a failed or partial upload is not served as the catalogue.
+    try {
+        m_urlTracker->forgetCachedM3UUrl(userId);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ Could not reset the parsed playlist record:" << errorText(e);
+    }
+    auto split = [items] {
+        std::pair<QList<Channel>, QList<Channel>> kinds;
+        for (const Channel& item : items)
+            (item.contentType() == ContentType::vod ? kinds.second : kinds.first).append(item);
+        return kinds;
+    };
+    items = {};
+    auto [live, movies] = co_await runOnWorker(m_worker, std::move(split));
     qCDebug(lcCatalogue) << "☁️ Uploading" << live.size() << "live channels and" << movies.size()
                          << "movies";
     const bool stored = co_await hosted->uploadParsedContent(std::move(live), std::move(movies), userId);
-    if (stored)
+    if (!self)
+        co_return;
+    if (stored) {
         qCDebug(lcCatalogue) << "✅ Hosted catalogue upload complete";
-    else
-        qCWarning(lcCatalogue) << "⚠️ Hosted catalogue upload incomplete";
-    if (self)
-        emit self->uploadFinished(userId, stored);
+        try {
+            co_await m_urlTracker->saveCachedM3UUrl(userId, url);
+        } catch (const std::exception& e) {
+            qCWarning(lcCatalogue).noquote()
+                << "⚠️ Could not record the parsed playlist:" << errorText(e);
+        }
+        if (!self)
+            co_return;
+    } else {
+        qCWarning(lcCatalogue) << "⚠️ Hosted catalogue upload incomplete: the next load uploads again";
+    }
+    emit uploadFinished(userId, stored);
 }
 
 }  // namespace zuvelo

@@ -82,9 +82,10 @@ private:
 // Loads a signed-in user's M3U playlist so that its first entries are on screen within seconds:
 // the hosted copy when the playlist is the one last parsed for the user, else a chunked parse
 // whose growing list goes to the caller after every chunk. Series entries are left out on this
-// road (they reach the catalogue through the series import). When the parse has completed, the
-// playlist is recorded as the user's parsed one and live channels and movies are uploaded to the
-// hosted catalogue in the background (uploadFinished() reports the outcome).
+// road (they reach the catalogue through the series import). When the parse has completed, live
+// channels and movies are uploaded to the hosted catalogue in the background (uploadFinished()
+// reports the outcome), and only once every row is stored is the playlist recorded as the user's
+// parsed one: a failed or partial upload is parsed and uploaded again by the next load.
 class ChunkedLoadingManager : public QObject {
     Q_OBJECT
 
@@ -111,7 +112,7 @@ private:
     QCoro::Task<QList<Channel>> loadFromDatabase(QString userId);
     QCoro::Task<void> saveToLocalCache(bool append);
     // Runs on by itself; its outcome is only logged and signalled.
-    QCoro::Task<void> uploadToDatabase(QString userId, QList<Channel> items);
+    QCoro::Task<void> uploadToDatabase(QString userId, QString url, QList<Channel> items);
 
     LocalStorage& m_storage;
     ChunkedLoadingOptions m_options;

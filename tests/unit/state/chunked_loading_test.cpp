@@ -12,6 +12,7 @@
 #include "support/log_capture.h"
 
 #include <QHostAddress>
+#include <QHttpServer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -35,7 +36,7 @@ public:
     QCoro::Task<bool> uploadParsedContent(QList<Channel> live, QList<Channel> movies, QString userId) override
     {
         uploads.append({live, movies, userId});
-        co_return true;
+        co_return !failUpload;
     }
     QCoro::Task<void> deleteUserSeries(QString userId) override
     {
@@ -56,6 +57,7 @@ public:
     int reads = 0;
     bool failRead = false;
     bool failDelete = false;
+    bool failUpload = false;
 };
 
 class ChunkedLoadingTest : public IptvProviderTest {
@@ -140,7 +142,10 @@ TEST_F(ChunkedLoadingTest, APlainPlaylistShowsItsFirstChunkWhileTheRestArrivesTh
     EXPECT_LT(provider->channelCount(), parsedCount);  // only the instant batch so far
     EXPECT_FALSE(provider->paginatedLiveTV().isEmpty());
 
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Parsed playlist cached")); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(QStringLiteral("Parsed playlist cached")) &&
+               log.contains(QStringLiteral("Hosted catalogue upload complete"));
+    }));
     EXPECT_EQ(provider->channelCount(), parsedCount);
     EXPECT_FALSE(provider->isLoading());
     EXPECT_EQ(provider->loadingMessageText(), QStringLiteral("Ready to use!"));
@@ -217,6 +222,59 @@ TEST_F(ChunkedLoadingTest, AnUnchangedPlaylistIsServedFromTheHostedCopyWhenThere
         EXPECT_FALSE(provider->error());
     }
     EXPECT_EQ(hosted->uploads.size(), 3);
+}
+
+TEST_F(ChunkedLoadingTest, APlaylistCountsAsParsedOnlyOnceItsUploadStoredEveryRow)
+{
+    makeChunkedProvider();
+    QSignalSpy uploaded(&provider->chunkedLoadingManager(), &ChunkedLoadingManager::uploadFinished);
+    // An earlier record of the same playlist whose hosted copy is gone: the upload that replaces
+    // the copy takes the record away until it has stored every row.
+    outcomeOf(
+        PlaylistUrlTracker(storage->preferences(), storage->cipher()).saveCachedM3UUrl("u1", playlistUrl()));
+    struct Case {
+        const char* name;
+        bool uploadFails;
+        int hostedReads;  // counted from the test's start
+        int uploads;      // counted from the test's start
+        std::optional<QString> recorded;
+    };
+    const Case cases[] = {
+        {"the upload fails", true, 1, 1, std::nullopt},
+        {"the next load parses and uploads again", false, 1, 2, playlistUrl()},
+        {"then the hosted copy is read", false, 2, 2, playlistUrl()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hosted->failUpload = c.uploadFails;
+        ASSERT_TRUE(outcomeOf(provider->loadChannelsChunked("u1", playlistUrl())).ok());
+        EXPECT_EQ(hosted->reads, c.hostedReads);
+        ASSERT_TRUE(waitUntil([&] { return uploaded.size() == c.uploads; }));
+        ASSERT_EQ(hosted->uploads.size(), c.uploads);
+        EXPECT_EQ(uploaded.last()[1].toBool(), !c.uploadFails);
+        // What the upload stored, whole or not, is the hosted copy the next load may read.
+        hosted->stored = hosted->uploads.last().live + hosted->uploads.last().movies;
+        EXPECT_EQ(recordedUrl(), c.recorded);
+        EXPECT_EQ(provider->channelCount(), parsedCount);
+    }
+}
+
+TEST_F(ChunkedLoadingTest, APlaylistCompleteInItsFirstBatchIsUploadedToo)
+{
+    QByteArray body = "#EXTM3U\n";
+    for (int i = 0; i < 40; ++i)
+        body += "#EXTINF:-1 group-title=\"News\",Channel " + QByteArray::number(i) +
+                "\nhttp://panel.test/live/u/p/" + QByteArray::number(i) + ".ts\n";
+    http.server.route("/lists/small.m3u", [body] { return QHttpServerResponse("audio/x-mpegurl", body); });
+    makeChunkedProvider();
+    QSignalSpy uploaded(&provider->chunkedLoadingManager(), &ChunkedLoadingManager::uploadFinished);
+    ASSERT_TRUE(
+        outcomeOf(provider->loadChannelsChunked("u1", base() + QStringLiteral("/lists/small.m3u"))).ok());
+    EXPECT_EQ(provider->channelCount(), 40);
+    ASSERT_TRUE(waitUntil([&] { return uploaded.size() == 1; }));
+    ASSERT_EQ(hosted->uploads.size(), 1);
+    EXPECT_EQ(hosted->uploads[0].live.size(), 40);
+    EXPECT_EQ(recordedUrl(), base() + QStringLiteral("/lists/small.m3u"));
 }
 
 // Answers every request with the head of a long playlist, then goes silent.

@@ -33,6 +33,11 @@ std::optional<QString> PlaylistUrlTracker::getCachedM3UUrl(const QString& userId
     return m_cipher->decrypt(*stored, key);
 }
 
+void PlaylistUrlTracker::forgetCachedM3UUrl(const QString& userId)
+{
+    m_prefs.remove(keyFor(userId));
+}
+
 bool PlaylistUrlTracker::hasM3UUrlChanged(const QString& userId, const QString& url) const
 {
     const auto cached = getCachedM3UUrl(userId);

@@ -26,6 +26,8 @@ public:
 
     QCoro::Task<void> saveCachedM3UUrl(QString userId, QString url);
     std::optional<QString> getCachedM3UUrl(const QString& userId) const;
+    // Removes the user's record: no playlist counts as parsed until one is saved again.
+    void forgetCachedM3UUrl(const QString& userId);
     // True when nothing is stored for the user or the stored address differs (exact text).
     bool hasM3UUrlChanged(const QString& userId, const QString& url) const;
 
@@ -34,4 +36,4 @@ private:
     std::shared_ptr<const ValueCipher> m_cipher;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo
