@@ -16,6 +16,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace zuvelo {
 
 namespace {
@@ -501,6 +503,7 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
 
     bool first = true;
     std::shared_ptr<const CatalogueIndex> grownFrom;  // the index this load published last
+    double percent = 0;
     std::optional<QString> failure;
     try {
         while (true) {
@@ -532,8 +535,12 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
             }
             if (!step)
                 break;
-            const double percent =
+            // During the download the total is the lines so far, after it the whole playlist:
+            // the share of the later steps can be smaller than that of the earlier ones, and what
+            // is reported never goes back.
+            const double share =
                 step->totalCount < 1 ? 0.0 : double(step->processedCount) * 100.0 / double(step->totalCount);
+            percent = std::max(percent, share);
             qCDebug(lcCatalogue).noquote()
                 << "📊 Chunked load:" << QString::number(percent, 'f', 1) + QLatin1Char('%')
                 << m_channels.size() << "items";

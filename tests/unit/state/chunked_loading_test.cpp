@@ -13,9 +13,13 @@
 
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace state_test;
 
@@ -275,6 +279,55 @@ TEST_F(ChunkedLoadingTest, APlaylistCompleteInItsFirstBatchIsUploadedToo)
     ASSERT_EQ(hosted->uploads.size(), 1);
     EXPECT_EQ(hosted->uploads[0].live.size(), 40);
     EXPECT_EQ(recordedUrl(), base() + QStringLiteral("/lists/small.m3u"));
+}
+
+// Answers every request with a playlist of `entries` live channels, the first `headEntries` at
+// once and the rest a moment later.
+class TwoPartServer : public QTcpServer {
+public:
+    TwoPartServer(int entries, int headEntries)
+    {
+        QByteArray head = "#EXTM3U\n";
+        QByteArray tail;
+        for (int i = 0; i < entries; ++i)
+            (i < headEntries ? head : tail) += "#EXTINF:-1 group-title=\"News\",Channel " +
+                                               QByteArray::number(i) + "\nhttp://panel.test/live/u/p/" +
+                                               QByteArray::number(i) + ".ts\n";
+        connect(this, &QTcpServer::newConnection, this, [this, head, tail] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, head, tail] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\nContent-Length: " +
+                                  QByteArray::number(head.size() + tail.size()) + "\r\n\r\n" + head);
+                    QTimer::singleShot(300, socket, [socket, tail] { socket->write(tail); });
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost, 0);
+    }
+};
+
+TEST_F(ChunkedLoadingTest, TheLoggedProgressOfAChunkedLoadOnlyGrows)
+{
+    // The first chunk comes while the download runs (its share counted over the lines so far),
+    // the worker's chunks after it (over the whole playlist).
+    TwoPartServer server(40'000, 9'000);
+    LogCapture log;
+    ChunkedLoadingOptions options;
+    options.parser.instantBatchPause = std::chrono::milliseconds(0);
+    provider = std::make_unique<ChannelProvider>(*storage, services(), options);
+    ASSERT_TRUE(outcomeOf(provider->loadChannelsChunked(
+                              "u1", QStringLiteral("http://127.0.0.1:%1/all.m3u").arg(server.serverPort())))
+                    .ok());
+    ASSERT_EQ(provider->channelCount(), 40'000);
+    static const QRegularExpression share(QStringLiteral("Chunked load: ([0-9.]+)%"));
+    QList<double> shares;
+    for (const QString& line : log.lines())
+        if (const auto match = share.match(line); match.hasMatch())
+            shares.append(match.captured(1).toDouble());
+    ASSERT_GT(shares.size(), 3);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end())) << log.all().toStdString();
+    EXPECT_EQ(shares.last(), 100.0);
 }
 
 // Answers every request with the head of a long playlist, then goes silent.
