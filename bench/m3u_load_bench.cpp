@@ -39,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <ctime>
 
 using namespace zuvelo;
 
@@ -224,7 +225,9 @@ private:
     std::atomic<qint64> m_rows{0};
 };
 
-// The longest gap between two ticks of a 1 ms timer on the UI thread, per window of the road.
+// The longest gap between two ticks of a 1 ms timer on the UI thread, per window of the road, and
+// the most CPU time the UI thread used within one gap: a long gap with little CPU is the thread
+// waiting for a core (a busy machine), not work of its own.
 class StallMeter : public QObject {
 public:
     StallMeter()
@@ -233,29 +236,43 @@ public:
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             m_longest = std::max(m_longest, now - m_last);
+            m_busiest = std::max(m_busiest, cpu - m_lastCpu);
             m_last = now;
+            m_lastCpu = cpu;
             if (onTick)
                 onTick();
         });
         m_clock.start();
         m_last = m_clock.nsecsElapsed();
+        m_lastCpu = threadCpuNs();
         m_timer.start();
     }
-    // The longest gap since the last call, in milliseconds.
-    double takeLongestMs()
+    // The longest gap and the most CPU used in one gap since the last call, in milliseconds.
+    std::pair<double, double> takeLongestMs()
     {
-        const double longest = double(m_longest) / 1e6;
+        const std::pair<double, double> longest{double(m_longest) / 1e6, double(m_busiest) / 1e6};
         m_longest = 0;
+        m_busiest = 0;
         return longest;
     }
     std::function<void()> onTick;
 
 private:
+    static qint64 threadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
+    qint64 m_busiest = 0;
 };
 
 // The whole playlist parsed as fast as the parser goes, with nothing else done: entries kept by
@@ -340,8 +357,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
     double allShownSeconds = 0;
     double loadEndSeconds = 0;
     double uploadEndSeconds = 0;
-    double stallLoadMs = 0;
-    double stallAfterMs = 0;
+    std::pair<double, double> stallLoad;
+    std::pair<double, double> stallAfter;
     qint64 peakKb = 0;
     qint64 heldKb = 0;
     bool uploaded = false;
@@ -371,7 +388,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
         stalls.onTick = [&] {
             if (allShownSeconds == 0 && provider->channelCount() == kept && !provider->isLoading()) {
                 allShownSeconds = double(clock.nsecsElapsed()) / 1e9;
-                stallLoadMs = stalls.takeLongestMs();
+                stallLoad = stalls.takeLongestMs();
             }
         };
         bool loadEnded = false;
@@ -386,7 +403,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
             return;
         }
         uploadEndSeconds = double(clock.nsecsElapsed()) / 1e9;
-        stallAfterMs = stalls.takeLongestMs();
+        stallAfter = stalls.takeLongestMs();
         stalls.onTick = {};
         uploaded = *stored && servers.uploadedRows() == kept;
         if (provider->channelCount() != kept) {
@@ -407,8 +424,10 @@ void BM_M3uWholeRoad(benchmark::State& state)
     state.counters["loadEndS"] = loadEndSeconds;
     state.counters["uploadEndS"] = uploadEndSeconds;
     state.counters["uploadComplete"] = uploaded ? 1 : 0;
-    state.counters["stallLoadMs"] = stallLoadMs;
-    state.counters["stallSaveUploadMs"] = stallAfterMs;
+    state.counters["stallLoadMs"] = stallLoad.first;
+    state.counters["stallLoadCpuMs"] = stallLoad.second;
+    state.counters["stallSaveUploadMs"] = stallAfter.first;
+    state.counters["stallSaveUploadCpuMs"] = stallAfter.second;
     state.counters["peakOverPlaylist"] = double(peakKb) * 1024 / double(total);
     state.counters["heldBytes"] = double(heldKb) * 1024;
     state.counters["restartBytes"] = double(restartBytes);
