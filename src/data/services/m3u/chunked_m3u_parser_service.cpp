@@ -2,11 +2,19 @@
 
 #include "core/logging/log.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
+#include <QThreadPool>
 
 #include <QCoro/QCoroTimer>
 
 namespace zuvelo {
+
+namespace {
+
+constexpr qint64 kReadSliceMs = 4;
+
+}  // namespace
 
 ChunkedM3UParse::ChunkedM3UParse(SourceFactory open, StatusCallback onStatus, ChunkedM3UParserOptions options)
     : m_open(std::move(open)),
@@ -17,6 +25,11 @@ ChunkedM3UParse::ChunkedM3UParse(SourceFactory open, StatusCallback onStatus, Ch
 ChunkedM3UParse::~ChunkedM3UParse()
 {
     stop();
+    // A large playlist's lines hold hundreds of megabytes: returning them to the system takes a
+    // while, so it is done on a pool thread. Nothing reads them any more (the worker has ended,
+    // and the reader is not fed again).
+    if (m_lines.use_count() == 1 && m_lines->size() >= kFirstChunkLines)
+        QThreadPool::globalInstance()->start([lines = std::move(m_lines)]() mutable { lines.reset(); });
 }
 
 void ChunkedM3UParse::stop()
@@ -161,7 +174,17 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
         m_phase = Phase::downloading;
     }
 
+    QElapsedTimer slice;
+    slice.start();
     while (m_phase == Phase::downloading) {
+        // Pieces already buffered are read without waiting: on a fast connection the event loop
+        // gets its turn every few milliseconds all the same.
+        if (slice.elapsed() >= kReadSliceMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (m_cancelled)
+                co_return step;
+            slice.restart();
+        }
         const DownloadChunk chunk = co_await nextDownloadChunk();
         if (m_cancelled)
             co_return step;

@@ -106,7 +106,10 @@ QCoro::Task<std::optional<QByteArray>> StreamedDownload::nextPiece()
 {
     while (true) {
         if (m_reply->bytesAvailable() > 0) {
-            QByteArray piece = m_reply->readAll();
+            // At most a bounded piece per step: what a fast connection buffered meanwhile can be
+            // many megabytes, and the caller splits each piece into lines on its own thread.
+            constexpr qint64 kMaxPiece = qint64(1) << 20;
+            QByteArray piece = m_reply->read(kMaxPiece);
             m_received += piece.size();
             co_return std::optional<QByteArray>(std::move(piece));
         }
