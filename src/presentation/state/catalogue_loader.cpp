@@ -626,13 +626,20 @@ QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString
 {
     QPointer<CatalogueLoader> self(this);
     const QString hash = playlistUrlHash(playlistUrl);
-    DownloadProgress::Fields progress;
-    for (const Channel& item : items) {
-        if (item.contentType() == ContentType::vod)
-            ++progress.downloadedVod;
-        else
-            ++progress.downloadedLive;
-    }
+    // Reading every item's kind touches every record of a large catalogue: done on the worker.
+    auto count = [items] {
+        DownloadProgress::Fields counted;
+        for (const Channel& item : items) {
+            if (item.contentType() == ContentType::vod)
+                ++counted.downloadedVod;
+            else
+                ++counted.downloadedLive;
+        }
+        return counted;
+    };
+    DownloadProgress::Fields progress = co_await runOnWorker(m_indexWorker, std::move(count));
+    if (!self)
+        co_return;
     progress.expectedLive = progress.downloadedLive;
     progress.expectedVod = progress.downloadedVod;
     progress.status = DownloadStatus::complete;

@@ -180,6 +180,7 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::parseStep()
     status(tr("Loaded %n items", nullptr, int(m_manager.m_accumulatedChannels.size())));
     if (step->isComplete) {
         m_done = true;
+        m_parse.reset();  // the downloaded playlist goes now, not after the cache save and upload
         co_await complete();
     } else if (step->isFirstBatch) {
         status(tr("Loading remaining content in background..."));

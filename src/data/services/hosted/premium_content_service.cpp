@@ -137,7 +137,7 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
     const qsizetype n = items->size();
     constexpr qsizetype kBatchRows = qsizetype(kChunkRows) * kChunksPerBatch;
     const qsizetype batches = (n + kBatchRows - 1) / kBatchRows;
-    const auto prepare = [this, items, userId](qsizetype offset) {
+    const auto prepare = [this, &items, userId](qsizetype offset) {
         auto job = [items, userId, offset] {
             return batchRows(*items, userId, offset, kChunkRows, kChunksPerBatch);
         };
@@ -164,6 +164,8 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
                                               .arg(total)
                                               .arg(n);
     }
+    // The last handles of the items release every record: done on the worker.
+    m_worker.start([items = std::move(items)]() mutable { items.reset(); });
     const qint64 seconds = elapsed.elapsed() / 1000;
     qCDebug(lcCatalogue).noquote() << QStringLiteral("✅ Uploaded %1 items in %2 s (%3 items/s)")
                                           .arg(total)
