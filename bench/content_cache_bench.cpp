@@ -1,8 +1,11 @@
 // The per-user content cache at catalogue scale: loading 200k cached items against simdjson's
-// bare parse of the same bytes, and how long the event loop is held while they are saved.
+// bare parse of the same bytes, and how long the event loop is held while they are saved; and a
+// 162k catalogue of live channels, movies and series episodes kept the way a download keeps it,
+// with the bytes it leaves on disk and its start against a bare parse of what is stored.
 #include "data/datasources/local/channel_cache_codec.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/datasources/remote/m3u_parser_service.h"
 #include "data/services/xtream/xtream_list_decoder.h"
 #include "platform/storage/box_store.h"
 #include "platform/storage/file_secret_store.h"
@@ -10,6 +13,7 @@
 #include "iptv/catalogue_writer.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -17,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
+
+#include <chrono>
 
 using namespace zuvelo;
 
@@ -149,5 +155,121 @@ BENCHMARK(BM_ContentCache200k_SaveLongestEventLoopStall)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+constexpr qint64 kStartItems = 162'000;
+
+// A 162k account as its cache holds it: live channels and movies as the Xtream lists give them
+// (movies with plot, cast, rating and TMDB id), and series episodes as an M3U playlist gives them.
+const QList<Channel>& startCatalogue()
+{
+    static const QList<Channel> items = [] {
+        const auto catalogue = std::make_shared<const devstack::Catalogue>(kStartItems, 16);
+        const devstack::CatalogueAddresses addresses{"http://panel.example:8080", "http://img.example/tmdb",
+                                                     "user", "pass"};
+        const XtreamStreamBase base{"http://panel.example:8080", "user", "pass"};
+        QList<Channel> out;
+        for (const auto& [list, kind] : {std::pair{devstack::XtreamList::LiveStreams, XtreamListKind::live},
+                                         std::pair{devstack::XtreamList::VodStreams, XtreamListKind::vod}}) {
+            auto source = devstack::makeXtreamListSource(catalogue, list, addresses);
+            out.append(decodeXtreamList(kind, devstack::readAll(*source), base));
+        }
+        auto playlist = devstack::makeM3uSource(catalogue, addresses);
+        const QString text = QString::fromUtf8(devstack::readAll(*playlist));
+        for (const ChannelModel& entry : M3UParserService().parse(text)) {
+            if (entry.contentType() == ContentType::series)
+                out.append(entry.toEntity());
+        }
+        return out;
+    }();
+    return items;
+}
+
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+// The stored texts of a user's item list (the head and its pieces), as a load reads them.
+QList<QByteArray> storedTexts(const QString& directory, const QString& user)
+{
+    BoxStore store(directory);
+    const Box box = store.box(QLatin1StringView(LocalCacheService::kChannelsBox));
+    QList<QByteArray> texts;
+    texts.append(box.getRaw(user).value_or(QByteArray()));
+    for (qsizetype i = 0; box.contains(channelCachePieceKey(user, i)); ++i)
+        texts.append(*box.getRaw(channelCachePieceKey(user, i)));
+    return texts;
+}
+
+// The start from a cache that a download left: a first download, then a refresh of the same
+// account (pending snapshots after the live, the movie and the series batch, then the commit),
+// as the downloader writes them. Reports the database and log sizes the app is left with, and the
+// start (reading and decoding the items, on the cache's own threads) against a bare simdjson parse
+// of the stored texts on one thread, measured side by side in this run.
+void BM_ContentCache162k_Start(benchmark::State& state)
+{
+    const QList<Channel>& items = startCatalogue();
+    const QString user = QStringLiteral("user");
+    QTemporaryDir dir;
+    FileSecretStore secrets{dir.filePath(QStringLiteral("secrets"))};
+    LocalStorage storage{secrets};
+    LocalCacheService cache{storage};
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QCoro::waitFor(storage.init(data));
+    const CacheMetadata metadata(QStringLiteral("hash"), QDateTime::currentDateTimeUtc(),
+                                 QStringLiteral("1.0"), std::nullopt);
+    for (int round = 0; round < 2; ++round) {
+        qsizetype kept = 0;
+        for (const ContentType kind : {ContentType::live, ContentType::vod, ContentType::series}) {
+            while (kept < items.size() && items[kept].contentType() == kind)
+                ++kept;
+            QCoro::waitFor(
+                cache.savePendingDownload(user, PendingDownload{metadata, items.mid(0, kept), {}}));
+        }
+        QCoro::waitFor(cache.commitDownload(user, PendingDownload{metadata, items, {}}));
+    }
+    const QString db = BoxStore::databasePathIn(data);
+    const QList<QByteArray> texts = storedTexts(data, user);
+    qint64 storedBytes = 0;
+    for (const QByteArray& text : texts)
+        storedBytes += text.size();
+
+    std::vector<simdjson::padded_string> padded;
+    for (const QByteArray& text : texts)
+        padded.emplace_back(text.constData(), std::size_t(text.size()));
+    simdjson::dom::parser parser;
+    using Clock = std::chrono::steady_clock;
+    double startSeconds = 0;
+    double parseSeconds = 0;
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        QList<Channel> loaded = QCoro::waitFor(cache.getChannels(user));
+        const auto loadedAt = Clock::now();
+        if (loaded.size() != items.size())
+            state.SkipWithError("the cache did not read back whole");
+        for (const simdjson::padded_string& text : padded) {
+            simdjson::dom::element root;
+            const auto error = parser.parse(text).get(root);
+            benchmark::DoNotOptimize(error);
+            benchmark::DoNotOptimize(root);
+        }
+        const auto parsedAt = Clock::now();
+        startSeconds += std::chrono::duration<double>(loadedAt - begin).count();
+        parseSeconds += std::chrono::duration<double>(parsedAt - loadedAt).count();
+        state.PauseTiming();
+        loaded = {};
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["items"] = double(items.size());
+    state.counters["db_MB"] = double(fileSize(db)) / 1e6;
+    state.counters["wal_MB"] = double(fileSize(db + QStringLiteral("-wal"))) / 1e6;
+    state.counters["stored_bytes_per_item"] = double(storedBytes) / double(items.size());
+    state.counters["start_ms"] = startSeconds / n * 1e3;
+    state.counters["bare_parse_ms"] = parseSeconds / n * 1e3;
+    state.counters["start_ratio"] = startSeconds / parseSeconds;
+}
+BENCHMARK(BM_ContentCache162k_Start)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
