@@ -214,10 +214,35 @@ QJsonObject ChannelModel::toJson() const
     return json;
 }
 
-void ChannelModel::writeJson(json::TextWriter& writer) const
+void ChannelModel::writeJson(json::TextWriter& writer, JsonForm form) const
 {
+    const bool compact = form == JsonForm::compact;
     writer.beginObject();
     for (const Key& key : kKeys) {
+        // Absent here is what the reader takes for a missing key; id, name and url always go out.
+        bool absent = false;
+        switch (key.type) {
+        case Key::text:
+            absent = !has(ChannelText(key.slot)) && key.slot > int(ChannelText::url);
+            break;
+        case Key::flag:
+            absent = !(key.slot == B::favorite ? isFavorite() : isPremium());
+            break;
+        case Key::integer:
+            absent = !integerOf(*this, key.slot);
+            break;
+        case Key::kind:
+            absent = !contentType();
+            break;
+        case Key::number:
+            absent = !tmdbRating();
+            break;
+        case Key::list:
+            absent = !has(ChannelText(key.slot));
+            break;
+        }
+        if (compact && absent)
+            continue;
         writer.key(QUtf8StringView(key.name.data(), key.name.size()));
         switch (key.type) {
         case Key::text:

@@ -45,7 +45,10 @@ public:
     static ChannelModel fromJson(const QJsonObject& json, ChannelBuilder& scratch);
     // All 27 keys, null for none. QJsonObject keeps no key order; toJsonText/writeJson do.
     QJsonObject toJson() const;
-    void writeJson(json::TextWriter& writer) const;
+    // compact leaves out every key whose value the reader also gives for a missing key (none,
+    // false), except id, name and url; fromJson reads either form back to the same record.
+    enum class JsonForm : std::uint8_t { full, compact };
+    void writeJson(json::TextWriter& writer, JsonForm form = JsonForm::full) const;
     QByteArray toJsonText() const;
     // The JSON keys in their written order.
     static const QList<QLatin1StringView>& jsonKeys();

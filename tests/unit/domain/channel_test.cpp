@@ -1,5 +1,6 @@
 #include "core/config/build_settings.h"
 #include "core/error/exceptions.h"
+#include "core/utils/json_text_writer.h"
 #include "core/utils/string_hash.h"
 #include "data/models/channel_model.h"
 #include "domain/entities/channel_builder.h"
@@ -92,6 +93,40 @@ TEST(ChannelModelJson, RoundTripKeepsEveryFieldAndTextKeepsKeyOrder)
     }
     EXPECT_EQ(ChannelModel::jsonKeys().first(), QLatin1StringView("id"));
     EXPECT_EQ(ChannelModel::jsonKeys().last(), QLatin1StringView("tmdb_overview"));
+}
+
+// The compact form (the per-user cache's) leaves out only what a reader takes for a missing key:
+// present-but-empty texts and lists, zeros and true flags stay, and id, name and url always go out.
+TEST(ChannelModelJson, CompactFormLeavesOutOnlyWhatReadsBackTheSame)
+{
+    ChannelFields zeros;
+    zeros.id = QStringLiteral("7");
+    zeros.name = QStringLiteral("Zero");
+    zeros.episodeCount = 0;
+    zeros.tmdbRating = 0.0;
+    zeros.description = QString();
+    zeros.castJson = QStringList{};
+    zeros.contentType = ContentType::live;
+    const struct Case {
+        const char* name;
+        ChannelFields fields;
+        const char* text;  // the compact text; empty: every key, as the full form writes it
+    } cases[] = {
+        {"every field", everyField(), ""},
+        {"nothing", ChannelFields{}, R"({"id":"","name":"","url":""})"},
+        {"zeros and empties", zeros,
+         R"({"id":"7","name":"Zero","url":"","episode_count":0,"content_type":"live",)"
+         R"("description":"","tmdb_rating":0,"cast_json":[]})"},
+    };
+    for (const Case& c : cases) {
+        const ChannelModel model(c.fields);
+        QByteArray text;
+        json::TextWriter writer(text);
+        model.writeJson(writer, ChannelModel::JsonForm::compact);
+        EXPECT_EQ(text, *c.text ? QByteArray(c.text) : model.toJsonText()) << c.name;
+        EXPECT_EQ(ChannelModel::fromJson(QJsonDocument::fromJson(text).object()).fields(), c.fields)
+            << c.name;
+    }
 }
 
 TEST(ChannelModelJson, ReadingRules)

@@ -270,6 +270,80 @@ TEST_F(LocalCacheServiceTest, LongListsAreStoredInPiecesThatOnlyReadTogether)
     EXPECT_TRUE(box.contains(channelCachePieceKey(QStringLiteral("v"), 0)));
 }
 
+// Two items as earlier versions stored them: every key written, null for none.
+constexpr char kOlderItems[] =
+    R"([{"id":"101","name":"UK: News HD","url":"http://panel.test/live/u/p/101.ts",)"
+    R"("logo":"http://img.test/101.png","group":"UK | News","tvg_id":"news.uk","language":null,)"
+    R"("country":"UK","is_favorite":false,"is_premium":false,"episode_count":null,"season_count":null,)"
+    R"("content_type":"live","description":null,"release_year":null,"rating":null,"duration":null,)"
+    R"("cast":null,"director":null,"tmdb_id":null,"tmdb_poster_path":null,"tmdb_backdrop_path":null,)"
+    R"("tmdb_rating":null,"tmdb_vote_count":null,"cast_json":null,"genres_json":null,"tmdb_overview":null},)"
+    R"({"id":"vod_7","name":"Film","url":"http://panel.test/movie/u/p/7.mkv","logo":"","group":null,)"
+    R"("tvg_id":null,"language":null,"country":null,"is_favorite":true,"is_premium":false,)"
+    R"("episode_count":null,"season_count":null,"content_type":"vod","description":"Plot",)"
+    R"("release_year":"2020","rating":"7.1","duration":null,"cast":null,"director":null,"tmdb_id":603,)"
+    R"("tmdb_poster_path":null,"tmdb_backdrop_path":null,"tmdb_rating":7,"tmdb_vote_count":null,)"
+    R"("cast_json":["Ann"],"genres_json":[],"tmdb_overview":null}])";
+
+TEST_F(LocalCacheServiceTest, AnOlderCacheWithNullsLoadsAndIsRewrittenCompact)
+{
+    ChannelFields live;
+    live.id = QStringLiteral("101");
+    live.name = QStringLiteral("UK: News HD");
+    live.url = QStringLiteral("http://panel.test/live/u/p/101.ts");
+    live.logo = QStringLiteral("http://img.test/101.png");
+    live.group = QStringLiteral("UK | News");
+    live.tvgId = QStringLiteral("news.uk");
+    live.country = QStringLiteral("UK");
+    live.contentType = ContentType::live;
+    ChannelFields film;
+    film.id = QStringLiteral("vod_7");
+    film.name = QStringLiteral("Film");
+    film.url = QStringLiteral("http://panel.test/movie/u/p/7.mkv");
+    film.logo = QStringLiteral("");
+    film.isFavorite = true;
+    film.contentType = ContentType::vod;
+    film.description = QStringLiteral("Plot");
+    film.releaseYear = QStringLiteral("2020");
+    film.rating = QStringLiteral("7.1");
+    film.tmdbId = 603;
+    film.tmdbRating = 7.0;
+    film.castJson = QStringList{QStringLiteral("Ann")};
+    film.genresJson = QStringList{};
+
+    const QString u = QStringLiteral("u");
+    Box box = rawBox(LocalCacheService::kChannelsBox);
+    const QByteArray items(kOlderItems);
+    // The single-array form, and the pieced form of long lists.
+    const struct Layout {
+        const char* name;
+        QByteArray head;
+        QByteArray piece;
+    } layouts[] = {
+        {"array", items, {}},
+        {"pieces", R"({"generation":"g1","pieces":1,"count":2})",
+         R"({"generation":"g1","items":)" + items + "}"},
+    };
+    for (const Layout& layout : layouts) {
+        box.putRaw(u, layout.head);
+        if (!layout.piece.isEmpty())
+            box.putRaw(channelCachePieceKey(u, 0), layout.piece);
+        const QList<Channel> loaded = *outcomeOf(m_cache.getChannels(u)).value;
+        ASSERT_EQ(loaded.size(), 2) << layout.name;
+        EXPECT_EQ(loaded[0].fields(), live) << layout.name;
+        EXPECT_EQ(loaded[1].fields(), film) << layout.name;
+
+        ASSERT_TRUE(outcomeOf(m_cache.saveChannels(loaded, u)).ok());
+        const QByteArray stored = *box.getRaw(u);
+        EXPECT_FALSE(stored.contains("null")) << stored.constData();
+        EXPECT_LT(stored.size(), items.size() / 2) << layout.name;
+        const QList<Channel> again = *outcomeOf(m_cache.getChannels(u)).value;
+        ASSERT_EQ(again.size(), 2);
+        EXPECT_EQ(again[0].fields(), live);
+        EXPECT_EQ(again[1].fields(), film);
+    }
+}
+
 TEST_F(LocalCacheServiceTest, ClearRemovesWhateverTheUserHas)
 {
     rawBox(LocalCacheService::kSeriesBox).putRaw(QStringLiteral("u"), "[]");

@@ -79,11 +79,14 @@ constexpr int kKeyCount = int(std::size(kKeys));
 
 constexpr qsizetype kPadInPlaceFrom = 1024 * 1024;
 
+// Keys usually come in written order with absent ones left out, so the search starts at the key
+// after the previous one.
 int keyIndex(std::string_view name, int expected)
 {
-    if (expected < kKeyCount && kKeys[expected].name == name)
-        return expected;
-    for (int i = 0; i < kKeyCount; ++i)
+    for (int i = expected; i < kKeyCount; ++i)
+        if (kKeys[i].name == name)
+            return i;
+    for (int i = 0; i < expected && i < kKeyCount; ++i)
         if (kKeys[i].name == name)
             return i;
     return -1;
@@ -226,11 +229,13 @@ std::optional<QList<Channel>> decodeInPieces(std::string_view text)
         });
 }
 
+// Items in the compact form: a catalogue is mostly absent fields, and a missing key reads back
+// as the same value, so older caches with their nulls and newer ones read alike.
 void writeItems(json::TextWriter& writer, std::span<const Channel> channels)
 {
     writer.beginArray();
     for (const Channel& channel : channels)
-        ChannelModel::fromEntity(channel).writeJson(writer);
+        ChannelModel::fromEntity(channel).writeJson(writer, ChannelModel::JsonForm::compact);
     writer.endArray();
 }
 
@@ -239,7 +244,7 @@ void writeItems(json::TextWriter& writer, std::span<const Channel> channels)
 QByteArray encodeChannelCache(const QList<Channel>& channels)
 {
     QByteArray out;
-    out.reserve(qsizetype(channels.size()) * 640 + 2);
+    out.reserve(qsizetype(channels.size()) * 320 + 2);
     json::TextWriter writer(out);
     writeItems(writer, channels);
     // Trailing blanks are still the same JSON; they let the reader parse the stored text in place
@@ -366,7 +371,7 @@ StoredChannelCache encodeStoredChannelCache(const QList<Channel>& channels)
             const auto items = std::span(channels).subspan(
                 std::size_t(from), std::size_t(std::min(kChannelCachePieceItems, channels.size() - from)));
             QByteArray& out = stored.pieces[qsizetype(i)];
-            out.reserve(qsizetype(items.size()) * 640 + 64);
+            out.reserve(qsizetype(items.size()) * 320 + 64);
             json::TextWriter writer(out);
             writer.beginObject();
             writer.key("generation");

@@ -11,8 +11,9 @@
 
 namespace zuvelo {
 
-// The per-user item cache as one JSON text: an array of channel objects in the ChannelModel form.
-// Both directions are meant for a worker thread; the reader decodes with simdjson and maps large
+// The per-user item cache as one JSON text: an array of channel objects in the ChannelModel form,
+// written compact (keys of absent values left out; caches written with nulls read the same). Both
+// directions are meant for a worker thread; the reader decodes with simdjson and maps large
 // arrays on several threads.
 QByteArray encodeChannelCache(const QList<Channel>& channels);
 
