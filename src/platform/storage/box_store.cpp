@@ -57,6 +57,11 @@ QString BoxStore::setAsideDamaged(const QString& directory)
     return kept;
 }
 
+void BoxStore::releaseFreeSpace()
+{
+    m_connection->releaseFreeSpace();
+}
+
 void BoxStore::checkIntegrity()
 {
     m_connection->checkIntegrity();

@@ -41,6 +41,11 @@ public:
     // Runs several writes (on any boxes and preferences of this store) as one commit.
     void transaction(const std::function<void()>& body);
 
+    // After a large write (a catalogue replaced or removed): gives the pages it freed back to the
+    // file system and empties the write-ahead log, which otherwise keep the size of the largest
+    // write on disk. Costs about what it moves; not for small writes. Not inside a transaction.
+    void releaseFreeSpace();
+
     static bool isValidBoxName(const QString& name);
 
     // Checks the whole file once (see SqliteConnection::checkIntegrity); throws

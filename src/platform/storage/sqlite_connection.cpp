@@ -48,6 +48,11 @@ SqliteConnection::SqliteConnection(const QString& path) : m_path(path), m_owner(
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     try {
+        // Lets releaseFreeSpace() shrink the file without rebuilding it. Takes effect on a new
+        // file; an older one takes it up when first rebuilt. Set only when not on yet: setting it
+        // again writes the file's header on every open.
+        if (!incrementalVacuum())
+            exec("PRAGMA auto_vacuum=INCREMENTAL");
         // WAL: readers never block the writer, and a killed writer leaves the last commit intact.
         // synchronous=NORMAL keeps every commit across a crash of the process; only a power cut
         // may lose the newest commits, never consistency.
@@ -143,6 +148,32 @@ void SqliteConnection::fail(int code, const char* step) const
     const QString cause = m_db && sqlite3_errcode(m_db) == code ? QString::fromUtf8(sqlite3_errmsg(m_db))
                                                                 : QString::fromUtf8(sqlite3_errstr(code));
     throwFor(code, QStringLiteral("Database error while %1: %2").arg(QLatin1String(step), cause));
+}
+
+bool SqliteConnection::incrementalVacuum()
+{
+    auto mode = statement("PRAGMA auto_vacuum");
+    return mode.next() && mode.integer(0) == 2;
+}
+
+void SqliteConnection::releaseFreeSpace()
+{
+    checkThread();
+    if (m_transactionDepth > 0)
+        throw StorageError(QStringLiteral("Free space cannot be released inside a transaction"));
+    if (incrementalVacuum()) {
+        exec("PRAGMA incremental_vacuum");
+    } else {
+        // A file made before incremental vacuum was set up is rebuilt once to take it up (which
+        // drops its free pages as well); from then on only the free pages move.
+        exec("PRAGMA auto_vacuum=INCREMENTAL");
+        exec("VACUUM");
+    }
+    // TRUNCATE leaves the log empty instead of at the size of the largest write. While another
+    // connection is reading, the log cannot be reset: it is left for a later write to reuse.
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+        fail(rc, "emptying the write-ahead log");
 }
 
 void SqliteConnection::checkIntegrity()

@@ -45,6 +45,10 @@ public:
     // when the code says the file is not a database or is corrupt.
     [[noreturn]] void fail(int code, const char* step) const;
 
+    // Hands the file's free pages back to the file system and empties the write-ahead log, for
+    // after a large write (see BoxStore::releaseFreeSpace). Not inside a transaction.
+    void releaseFreeSpace();
+
     // Walks the whole file's structure (PRAGMA quick_check); throws DatabaseDamagedError when it is
     // broken. Reads every page, so it is for the once-per-start open, not for every connection.
     void checkIntegrity();
@@ -52,6 +56,8 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    bool incrementalVacuum();
+
     QString m_path;
     sqlite3* m_db = nullptr;
     QThread* m_owner = nullptr;

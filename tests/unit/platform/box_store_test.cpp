@@ -3,6 +3,7 @@
 #include "platform/storage/storage_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace zuvelo;
 
@@ -230,6 +233,45 @@ TEST_F(BoxStoreTest, IntegrityCheckFindsABrokenPageThatOpeningMisses)
 
     BoxStore store(dir.path());
     EXPECT_THROW(store.checkIntegrity(), DatabaseDamagedError);
+}
+
+// A large value replaced or removed leaves its pages free in the file and the log at the size of
+// the write; releasing gives both back, on a new file and on one made before incremental vacuum
+// was set up (rebuilt once), and the files stay the user's own.
+TEST_F(BoxStoreTest, ReleasingFreeSpaceShrinksTheFileAndEmptiesTheLog)
+{
+    const auto size = [](const QString& file) { return QFileInfo(file).size(); };
+    const auto mode = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (const bool older : {false, true}) {
+        QTemporaryDir folder;
+        const QString path = BoxStore::databasePathIn(folder.path());
+        if (older) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            ASSERT_EQ(
+                sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t (x)", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(db);
+        }
+        BoxStore store(folder.path());
+        Box box = store.box(u"channels_cache"_qs);
+        box.putRaw(u"kept"_qs, "[1]");
+        const QByteArray large(8 * 1024 * 1024, 'x');
+        for (int round = 0; round < 2; ++round) {
+            box.putRaw(u"large"_qs, large);
+            box.remove(u"large"_qs);
+            EXPECT_GT(size(path) + size(path + u"-wal"_qs), large.size()) << older;
+            store.releaseFreeSpace();
+            EXPECT_LT(size(path), 256 * 1024) << older << round;
+            EXPECT_EQ(size(path + u"-wal"_qs), 0) << older << round;
+            EXPECT_EQ(box.getRaw(u"kept"_qs), QByteArray("[1]"));
+        }
+        for (const QString& file : {path, path + u"-wal"_qs, path + u"-shm"_qs})
+            EXPECT_EQ(mode(file), 0600) << file.toStdString();
+    }
 }
 
 TEST_F(BoxStoreTest, DamagedDatabaseIsSetAsideWithItsLogsUnderDatedNames)

@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -342,6 +343,31 @@ TEST_F(LocalCacheServiceTest, AnOlderCacheWithNullsLoadsAndIsRewrittenCompact)
         EXPECT_EQ(again[0].fields(), live);
         EXPECT_EQ(again[1].fields(), film);
     }
+}
+
+// A catalogue written, replaced or cleared leaves no log behind, and the file holds what is stored.
+TEST_F(LocalCacheServiceTest, LargeWritesLeaveNoLogAndClearingGivesTheSpaceBack)
+{
+    QList<Channel> channels;
+    for (int i = 0; i < 20'000; ++i)
+        channels << richChannel(i);
+    const QString db = m_storage.boxStore().databasePath();
+    const auto size = [](const QString& file) { return QFileInfo(file).size(); };
+    const PendingDownload download{
+        CacheMetadata(QStringLiteral("h"), at("2026-01-01T00:00:00Z"), QStringLiteral("1.0"), std::nullopt),
+        channels,
+        {}};
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(channels, QStringLiteral("u"))).ok());
+    ASSERT_TRUE(outcomeOf(m_cache.savePendingDownload(QStringLiteral("u"), download)).ok());
+    ASSERT_TRUE(outcomeOf(m_cache.commitDownload(QStringLiteral("u"), download)).ok());
+    const qint64 stored = size(db);
+    EXPECT_EQ(size(db + QStringLiteral("-wal")), 0);
+    // Replaced twice over, the catalogue takes the room of one.
+    EXPECT_LT(stored, qint64(encodeChannelCache(channels).size()) * 5 / 4);
+
+    ASSERT_TRUE(outcomeOf(m_cache.clearCache(QStringLiteral("u"))).ok());
+    EXPECT_LT(size(db), stored / 10);
+    EXPECT_EQ(size(db + QStringLiteral("-wal")), 0);
 }
 
 TEST_F(LocalCacheServiceTest, ClearRemovesWhateverTheUserHas)

@@ -110,6 +110,24 @@ void writeChannels(Box& box, const QString& key, const StoredChannelCache& store
     removeChannelPieces(box, key, stored.pieces.size());
 }
 
+qsizetype storedSize(const StoredChannelCache& stored)
+{
+    qsizetype size = stored.head.size();
+    for (const QByteArray& piece : stored.pieces)
+        size += piece.size();
+    return size;
+}
+
+// A catalogue written leaves the log at its size, and the list it replaced as free pages; both
+// stay on disk unless given back. Smaller writes stay within the log's own checkpoints (about
+// 4 MB) and are not worth the extra sync.
+void releaseSpaceAfter(BoxStore& store, qsizetype written)
+{
+    constexpr qsizetype kLargeWrite = 4 * 1024 * 1024;
+    if (written >= kLargeWrite)
+        store.releaseFreeSpace();
+}
+
 // Removes the lists under keys with their pieces. Runs inside the caller's transaction.
 void removeChannels(Box& box, const QStringList& keys)
 {
@@ -201,6 +219,7 @@ QCoro::Task<void> LocalCacheService::saveChannels(QList<Channel> channels, QStri
             const StoredChannelCache stored = encodeStoredChannelCache(channels);
             Boxes boxes(directory);
             boxes.store.transaction([&] { writeChannels(boxes.channels, userId, stored); });
+            releaseSpaceAfter(boxes.store, storedSize(stored));
             return timer.elapsed();
         };
         const qint64 ms = co_await runOnWorker(m_worker, std::move(job));
@@ -235,7 +254,10 @@ QCoro::Task<void> LocalCacheService::saveSeries(QList<Series> series, QString us
     try {
         const QString directory = co_await databaseDirectory();
         auto job = [directory, series = std::move(series), userId] {
-            Boxes(directory).series.putRaw(userId, encodeSeries(series));
+            const QByteArray text = encodeSeries(series);
+            Boxes boxes(directory);
+            boxes.series.putRaw(userId, text);
+            releaseSpaceAfter(boxes.store, text.size());
         };
         co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {
@@ -303,6 +325,7 @@ QCoro::Task<void> LocalCacheService::clearCache(QString userId)
                 boxes.series.removeAll(keys);
                 boxes.metadata.removeAll(keys);
             });
+            boxes.store.releaseFreeSpace();  // a removed catalogue is all free pages
         };
         co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {
@@ -323,6 +346,7 @@ QCoro::Task<void> LocalCacheService::savePendingDownload(QString userId, Pending
                 boxes.series.putRaw(key, series);
                 boxes.metadata.putRaw(key, metadataText(pending.metadata));
             });
+            releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
         };
         co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {
@@ -373,6 +397,7 @@ QCoro::Task<void> LocalCacheService::commitDownload(QString userId, PendingDownl
                 boxes.series.removeAll(pending);
                 boxes.metadata.removeAll(pending);
             });
+            releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
             return timer.elapsed();
         };
         const qint64 ms = co_await runOnWorker(m_worker, std::move(job));
@@ -393,6 +418,7 @@ QCoro::Task<void> LocalCacheService::clearPendingDownload(QString userId)
                 boxes.series.remove(key);
                 boxes.metadata.remove(key);
             });
+            boxes.store.releaseFreeSpace();
         };
         co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {
