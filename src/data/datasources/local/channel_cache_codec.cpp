@@ -127,6 +127,17 @@ std::optional<int> integer(dom::element value, std::string_view key)
     return int(number);
 }
 
+// As contentTypeFromName, without a QString per item: the names are ASCII, so a text that is not
+// never matches when read as Latin-1.
+std::optional<ContentType> contentTypeOf(std::string_view name)
+{
+    const QLatin1StringView text(name.data(), qsizetype(name.size()));
+    for (const ContentType type : {ContentType::live, ContentType::vod, ContentType::series})
+        if (text == contentTypeName(type))
+            return type;
+    return std::nullopt;
+}
+
 void readKey(const KeyRead& key, dom::element value, ChannelBuilder& builder)
 {
     if (value.is_null())
@@ -135,7 +146,8 @@ void readKey(const KeyRead& key, dom::element value, ChannelBuilder& builder)
     case Read::text:
         if (!value.is_string())
             failType(key.name, "a string");
-        builder.set(key.slot, utf8(value.get_string().value_unsafe()));
+        // The parser's copy of the text stays until the record is built.
+        builder.setView(key.slot, utf8(value.get_string().value_unsafe()));
         return;
     case Read::favorite:
     case Read::premium:
@@ -159,8 +171,7 @@ void readKey(const KeyRead& key, dom::element value, ChannelBuilder& builder)
     case Read::kind: {
         if (!value.is_string())
             failType(key.name, "a string");
-        const std::string_view name = value.get_string().value_unsafe();
-        builder.setContentType(contentTypeFromName(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+        builder.setContentType(contentTypeOf(value.get_string().value_unsafe()));
         return;
     }
     case Read::tmdbRating:
@@ -399,29 +410,32 @@ QString channelCachePieceKey(const QString& key, qsizetype index)
     return key + u'#' + QString::number(index);
 }
 
-QList<Channel>
-decodeStoredChannelCache(QByteArray head,
-                         const std::function<std::optional<QByteArray>(qsizetype index)>& readPiece)
+QList<Channel> decodeStoredChannelCache(QByteArray head, const ChannelCachePieceReader& readPiece)
 {
     const auto manifest = manifestOf(paddedText(head), threadParser());
     if (!manifest)
         return decodeChannelCache(std::move(head));
-    // One parser per helper thread, kept by the calling thread for its next load.
-    thread_local std::vector<dom::parser> kept;
+    // A parser and a text buffer per reading thread, kept by the calling thread for its next load
+    // so that a reload does not fault in a catalogue's worth of fresh memory.
+    struct Reader {
+        dom::parser parser;
+        QByteArray text;
+    };
+    thread_local std::vector<Reader> kept;
     const std::size_t threads = std::min<std::size_t>(std::size_t(manifest->pieces),
                                                       std::max(1u, std::thread::hardware_concurrency()));
     if (kept.size() < threads)
         kept.resize(threads);
-    dom::parser* const parsers = kept.data();
+    Reader* const readers = kept.data();
     std::vector<QList<Channel>> parts(std::size_t(manifest->pieces));
     std::atomic<qsizetype> next = 0;
     runInSlices(threads, 1, [&](std::size_t begin, std::size_t) {
+        Reader& reader = readers[begin];
         // Pieces are taken one at a time, so a slow thread does not hold the others up.
         for (qsizetype i = next++; i < manifest->pieces; i = next++) {
-            std::optional<QByteArray> text = readPiece(i);
-            if (!text)
+            if (!readPiece(begin, i, reader.text))
                 throw JsonReadError(QStringLiteral("a piece of the cached items is missing"));
-            parts[std::size_t(i)] = decodePiece(*text, manifest->generation, parsers[begin]);
+            parts[std::size_t(i)] = decodePiece(reader.text, manifest->generation, reader.parser);
         }
     });
     QList<Channel> out = JsonArrayPieces::joined(parts);

@@ -39,12 +39,16 @@ StoredChannelCache encodeStoredChannelCache(const QList<Channel>& channels);
 
 QString channelCachePieceKey(const QString& key, qsizetype index);
 
-// Reads a stored list from the text under its key (the older single-array form included).
-// readPiece(i) answers the text under the i-th piece key, or none; it is called from several
-// threads at once. Texts with simdjson's padding past their size are parsed in place. Throws
-// JsonReadError as decodeChannelCache does, and when a piece is missing or of another save.
-QList<Channel>
-decodeStoredChannelCache(QByteArray head,
-                         const std::function<std::optional<QByteArray>(qsizetype index)>& readPiece);
+// Reads the text under the index-th piece key into text (reusing its capacity) with room for
+// simdjson's padding past its size; false when there is none. reader, from 0 up to the number of
+// reading threads, names the calling thread: calls with one reader come from one thread, so a
+// caller can keep one database connection for each.
+using ChannelCachePieceReader = std::function<bool(std::size_t reader, qsizetype index, QByteArray& text)>;
+
+// Reads a stored list from the text under its key (the older single-array form included), reading
+// and decoding the pieces on several threads. Texts with simdjson's padding past their size are
+// parsed in place. Throws JsonReadError as decodeChannelCache does, and when a piece is missing or
+// of another save.
+QList<Channel> decodeStoredChannelCache(QByteArray head, const ChannelCachePieceReader& readPiece);
 
 }  // namespace zuvelo

@@ -15,6 +15,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <thread>
 
 namespace zuvelo {
 
@@ -62,35 +63,38 @@ QList<Series> decodeSeries(const QByteArray& text)
     return out;
 }
 
-// A stored item list read straight into a buffer with room for the parser's padding, so
-// neither the read nor the decoding copies a catalogue-sized text once more.
-std::optional<QByteArray> readChannelText(const Box& box, const QString& key)
+// A stored item list read straight into text, with room for the parser's padding, so neither the
+// read nor the decoding copies a catalogue-sized text once more. text keeps its capacity.
+bool readChannelText(const Box& box, const QString& key, QByteArray& text)
 {
     constexpr auto kPadding = qsizetype(simdjson::SIMDJSON_PADDING);
-    QByteArray text;
     const bool found = box.readRawInto(key, [&](qsizetype size) {
         text.resize(size + kPadding);
         std::memset(text.data() + size, ' ', kPadding);
         return text.data();
     });
-    if (!found)
-        return std::nullopt;
-    text.resize(text.size() - kPadding);  // keeps the capacity, and so the padding
-    return text;
+    if (found)
+        text.resize(text.size() - kPadding);  // keeps the capacity, and so the padding
+    return found;
 }
 
 // The item list under key; pieces of a long list are read and decoded on several threads, each
 // over a connection of its own.
 std::optional<QList<Channel>> readChannels(const Boxes& boxes, const QString& directory, const QString& key)
 {
-    auto head = readChannelText(boxes.channels, key);
-    if (!head)
+    QByteArray head;
+    if (!readChannelText(boxes.channels, key, head))
         return std::nullopt;
-    return decodeStoredChannelCache(std::move(*head), [&](qsizetype index) {
-        BoxStore store(directory);
-        return readChannelText(store.box(QLatin1StringView(LocalCacheService::kChannelsBox)),
-                               channelCachePieceKey(key, index));
-    });
+    std::vector<std::optional<Boxes>> readers(std::max(1u, std::thread::hardware_concurrency()));
+    return decodeStoredChannelCache(
+        std::move(head), [&](std::size_t reader, qsizetype index, QByteArray& text) {
+            std::optional<Boxes>& own = readers.at(reader);
+            if (!own) {
+                own.emplace(directory);
+                // own->store.mapForReading();
+            }
+            return readChannelText(own->channels, channelCachePieceKey(key, index), text);
+        });
 }
 
 // Removes the pieces of the list under key from index from on.
