@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace zuvelo {
@@ -48,6 +50,10 @@ SqliteConnection::SqliteConnection(const QString& path) : m_path(path), m_owner(
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     try {
+        // Large pages for a new file: a cached catalogue is read as long chains of overflow pages,
+        // one read call per page. An existing file keeps its page size (write-ahead logging does
+        // not let it change). First, as it must come before anything else fixes the page size.
+        exec("PRAGMA page_size=65536");
         // Lets releaseFreeSpace() shrink the file without rebuilding it. Takes effect on a new
         // file; an older one takes it up when first rebuilt. Set only when not on yet: setting it
         // again writes the file's header on every open.
@@ -62,6 +68,13 @@ SqliteConnection::SqliteConnection(const QString& path) : m_path(path), m_owner(
                 throw StorageError(QStringLiteral("Could not switch the database to write-ahead logging"));
         }
         exec("PRAGMA synchronous=NORMAL");
+        // The log is checkpointed at about 4 MiB, whatever the page size (the default counts
+        // 1000 pages, 64 MB with large pages).
+        {
+            auto size = statement("PRAGMA page_size");
+            const qint64 pageSize = size.next() ? std::max<qint64>(size.integer(0), 512) : 4096;
+            exec(("PRAGMA wal_autocheckpoint=" + QByteArray::number(4 * 1024 * 1024 / pageSize)).constData());
+        }
     } catch (...) {
         for (sqlite3_stmt* stmt : std::as_const(m_statements))
             sqlite3_finalize(stmt);

@@ -265,7 +265,7 @@ TEST_F(BoxStoreTest, ReleasingFreeSpaceShrinksTheFileAndEmptiesTheLog)
             box.remove(u"large"_qs);
             EXPECT_GT(size(path) + size(path + u"-wal"_qs), large.size()) << older;
             store.releaseFreeSpace();
-            EXPECT_LT(size(path), 256 * 1024) << older << round;
+            EXPECT_LT(size(path), large.size() / 8) << older << round;
             EXPECT_EQ(size(path + u"-wal"_qs), 0) << older << round;
             EXPECT_EQ(box.getRaw(u"kept"_qs), QByteArray("[1]"));
         }

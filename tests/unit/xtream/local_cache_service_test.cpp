@@ -366,7 +366,7 @@ TEST_F(LocalCacheServiceTest, LargeWritesLeaveNoLogAndClearingGivesTheSpaceBack)
     EXPECT_LT(stored, qint64(encodeChannelCache(channels).size()) * 5 / 4);
 
     ASSERT_TRUE(outcomeOf(m_cache.clearCache(QStringLiteral("u"))).ok());
-    EXPECT_LT(size(db), stored / 10);
+    EXPECT_LT(size(db), stored / 4);
     EXPECT_EQ(size(db + QStringLiteral("-wal")), 0);
 }
 
