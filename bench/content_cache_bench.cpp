@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace zuvelo;
@@ -242,6 +243,7 @@ void BM_ContentCache162k_Start(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     double startSeconds = 0;
     double parseSeconds = 0;
+    std::vector<double> ratios;  // per run: the machine's load shifts both halves alike
     for (auto _ : state) {
         const auto begin = Clock::now();
         QList<Channel> loaded = QCoro::waitFor(cache.getChannels(user));
@@ -255,8 +257,11 @@ void BM_ContentCache162k_Start(benchmark::State& state)
             benchmark::DoNotOptimize(root);
         }
         const auto parsedAt = Clock::now();
-        startSeconds += std::chrono::duration<double>(loadedAt - begin).count();
-        parseSeconds += std::chrono::duration<double>(parsedAt - loadedAt).count();
+        const double start = std::chrono::duration<double>(loadedAt - begin).count();
+        const double parse = std::chrono::duration<double>(parsedAt - loadedAt).count();
+        startSeconds += start;
+        parseSeconds += parse;
+        ratios.push_back(start / parse);
         state.PauseTiming();
         loaded = {};
         state.ResumeTiming();
@@ -268,8 +273,9 @@ void BM_ContentCache162k_Start(benchmark::State& state)
     state.counters["stored_bytes_per_item"] = double(storedBytes) / double(items.size());
     state.counters["start_ms"] = startSeconds / n * 1e3;
     state.counters["bare_parse_ms"] = parseSeconds / n * 1e3;
-    state.counters["start_ratio"] = startSeconds / parseSeconds;
+    std::ranges::sort(ratios);
+    state.counters["start_ratio_median"] = ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_ContentCache162k_Start)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ContentCache162k_Start)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 
 }  // namespace
