@@ -10,18 +10,18 @@ log=$out/sign_in.log
 steps=$(dirname "$0")/app_steps.sh
 xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   set -e
-  app=$0 out=$1 log=$2
+  app=$0 out=$1 log=$2 checker=$4
   source "$3"
   "$app" > "$log" 2>&1 & pid=$!
   open_sign_in
   xdotool type --delay 15 "$DEMO_EMAIL"; xdotool key Tab
   xdotool type --delay 15 "not-the-password"; xdotool key Return
-  wait_for "Login failed|Invalid"; sleep 1; shot wrong_password.png
+  wait_for "Login failed|Invalid"; shot_until wrong_password.png 24 --colour FF5252 2000
   xdotool key ctrl+a; xdotool type --delay 15 "$DEMO_PASSWORD"; xdotool key Return
   wait_for "Login successful" || true
   sleep 1; shot signed_in.png
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps"
+' "$app" "$out" "$log" "$steps" "$checker"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/wrong_password.png" 24 --colour FF5252 2000
 grep -q "Login failed\|Invalid" "$log" || grep -q "✅ Signed in" "$log"
 grep -q "✅ Signed in" "$log" || { echo "the right password did not sign in"; tail -20 "$log"; exit 1; }

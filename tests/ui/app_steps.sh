@@ -17,6 +17,19 @@ wait_for() {
 
 shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$out/$1"; }
 
+# Photographs until the checker ($checker) accepts the picture with the given arguments, at most
+# about 15 s: a log line comes before the frame that shows it, later still on a loaded machine.
+# The last picture stays for the test's own check, which then reports what it lacks.
+shot_until() {
+  local name=$1 i
+  shift
+  for ((i = 0; i < 30; i++)); do
+    shot "$name"
+    QT_QPA_PLATFORM=offscreen "$checker" "$out/$name" "$@" >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+}
+
 # Gives the app's window the keyboard (Xvfb has no window manager to do it).
 focus_window() {
   local window="" i
