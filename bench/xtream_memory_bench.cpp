@@ -83,17 +83,26 @@ template <typename MakeReply> void reportPeak(benchmark::State& state, MakeReply
     state.counters["rows"] = measured.rows;
 }
 
+// head, then unit repeated (joined by sep) up to about 30 MB, then tail.
+QByteArray repeated(QByteArrayView head, QByteArrayView unit, QByteArrayView sep, QByteArrayView tail)
+{
+    constexpr qsizetype kBytes = 30'000'000;
+    QByteArray out;
+    out.reserve(kBytes + head.size() + tail.size() + unit.size() + sep.size());
+    out += head;
+    for (bool first = true; out.size() < kBytes; first = false) {
+        if (!first)
+            out += sep;
+        out += unit;
+    }
+    out += tail;
+    return out;
+}
+
 // 30 MB of empty rows: "[{},{},...]".
 QByteArray emptyRows()
 {
-    constexpr qsizetype kRows = 10'000'000;
-    QByteArray out;
-    out.reserve(kRows * 3 + 2);
-    out += '[';
-    for (qsizetype i = 0; i < kRows; ++i)
-        out += i == 0 ? "{}" : ",{}";
-    out += ']';
-    return out;
+    return repeated("[", "{}", ",", "]");
 }
 
 // 48 MB of rows that all need the text repair (a comma missing after every number).
@@ -123,5 +132,61 @@ void BM_XtreamHostilePeak_RepairedRows48MB(benchmark::State& state)
     reportPeak(state, rowsNeedingRepair);
 }
 BENCHMARK(BM_XtreamHostilePeak_RepairedRows48MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each of the shapes below is a large reply that no row boundary "},{" cuts, or that fails to
+// parse as it comes: none may be parsed as one document.
+void BM_XtreamHostilePeak_EmptyRowsTrailingComma30MB(benchmark::State& state)
+{
+    reportPeak(state, [] { return repeated("[", "{}", ",", ",]"); });
+}
+BENCHMARK(BM_XtreamHostilePeak_EmptyRowsTrailingComma30MB)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_XtreamHostilePeak_EmptyArrays30MB(benchmark::State& state)
+{
+    reportPeak(state, [] { return repeated("[", "[]", ",", "]"); });
+}
+BENCHMARK(BM_XtreamHostilePeak_EmptyArrays30MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XtreamHostilePeak_TinyNumbers30MB(benchmark::State& state)
+{
+    reportPeak(state, [] { return repeated("[", "1", ",", "]"); });
+}
+BENCHMARK(BM_XtreamHostilePeak_TinyNumbers30MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XtreamHostilePeak_DeepNesting30MB(benchmark::State& state)
+{
+    reportPeak(state, [] {
+        QByteArray out(15'000'000, '[');
+        return out + QByteArray(15'000'000, ']');
+    });
+}
+BENCHMARK(BM_XtreamHostilePeak_DeepNesting30MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XtreamHostilePeak_LongString30MB(benchmark::State& state)
+{
+    reportPeak(state, [] { return "[\"" + QByteArray(30'000'000, 'a') + "\"]"; });
+}
+BENCHMARK(BM_XtreamHostilePeak_LongString30MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XtreamHostilePeak_CutShort30MB(benchmark::State& state)
+{
+    reportPeak(state, [] { return repeated("[", "{}", ",", ""); });
+}
+BENCHMARK(BM_XtreamHostilePeak_CutShort30MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XtreamHostilePeak_LargeRefusal30MB(benchmark::State& state)
+{
+    reportPeak(state, [] { return repeated(R"({"user_info":{"auth":0},"x":[)", "[]", ",", "]}"); });
+}
+BENCHMARK(BM_XtreamHostilePeak_LargeRefusal30MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_XtreamHostilePeak_Commas30MB(benchmark::State& state)
+{
+    reportPeak(state, [] { return QByteArray(30'000'000, ','); });
+}
+BENCHMARK(BM_XtreamHostilePeak_Commas30MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

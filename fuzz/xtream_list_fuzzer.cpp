@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the Xtream list decoder (with its text repair and the reading of numbers
 // out of range) and checks what must hold whatever the input: it answers records or an XtreamError,
 // never crashes, and every record it answers is one of the list's kind at the panel's address.
+// Large replies are parsed in pieces: the pieces of the body, cut as if it were large, must parse
+// exactly when the whole body does.
+#include "data/services/common/json_array_pieces.h"
 #include "data/services/xtream/xtream_list_decoder.h"
 #include "fuzz_check.h"
 
@@ -41,5 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "decoding fails only as decode or refused");
     }
     repairXtreamJson(body);
+
+    const std::string_view text(body.constData(), std::size_t(body.size()));
+    if (const auto cut = JsonArrayPieces::cut(text, 1 + data[0] / 3 % 8)) {
+        static simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        const bool whole = parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS;
+        const simdjson::error_code pieces =
+            JsonArrayPieces::parse(*cut, 0, [](std::size_t, simdjson::dom::element) {});
+        check(whole == (pieces == simdjson::SUCCESS), "pieces parse exactly when the whole text does");
+    }
     return 0;
 }

@@ -296,6 +296,46 @@ TEST(XtreamListDecoder, LargeListsDecodeAsEachRowAlone)
     }
 }
 
+// Large replies of any shape take the road in pieces and answer as a small one of the same shape.
+TEST(XtreamListDecoder, LargeRepliesOfAnyShapeDecodeAsSmallOnes)
+{
+    const auto many = [](QByteArrayView unit) {
+        QByteArray out;
+        while (out.size() < 3'000'000)
+            out += unit;
+        return out;
+    };
+    const QByteArray rows = many(R"(1,"a",{"stream_id":1,"name":"A"},)");
+    const qsizetype rowCount = rows.count("stream_id");
+    struct Case {
+        const char* what;
+        QByteArray body;
+        qsizetype rows;  // -1: a decode error, -2: refused
+    } cases[] = {
+        {"empty rows, trailing comma", "[" + many("{},") + "]", 1'000'000},
+        {"empty arrays", "[" + many("[],") + "[]]", 0},
+        {"rows among scalars", "[" + rows + "null]", rowCount},
+        {"a byte order mark", "\xEF\xBB\xBF[" + rows + "{}]", rowCount + 1},
+        {"cut short", "[" + many(R"({"stream_id":1,"name":"A"},)"), -1},
+        {"too deep", QByteArray(1'500'000, '[') + QByteArray(1'500'000, ']'), -1},
+        {"commas", many(","), -1},
+        {"a long text", "\"" + many("a") + "\"", -1},
+        {"an unclosed text", "[\"" + many("a") + "]", -1},
+        {"a refusal", R"({"user_info":{"auth":0},"x":[)" + many("1,") + "1]}", -2},
+        {"an object", R"({"user_info":{"auth":1},"x":[)" + many("1,") + "1]}", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XtreamError::Kind kind{};
+        if (c.rows >= 0) {
+            EXPECT_EQ(decodeXtreamList(XtreamListKind::live, c.body, kBase).size(), c.rows);
+            continue;
+        }
+        errorOf(XtreamListKind::live, c.body, &kind);
+        EXPECT_EQ(kind, c.rows == -2 ? XtreamError::Kind::refused : XtreamError::Kind::decode);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -6,9 +6,14 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -16,14 +21,15 @@
 
 namespace zuvelo {
 
-// Parses a large JSON array as several smaller arrays of its elements, one per thread, so that
-// parsing runs in parallel as well as mapping. The text is cut after a "}," that is followed by
-// "{"; a cut that falls inside a string or a nested value is caught because its piece then fails
-// to parse as one array on its own (an open string or bracket reaches the end). Whenever a piece
-// does not parse, or holds no element, the whole attempt answers false and the caller parses the
-// text the usual way, so errors and repairs keep one road.
+// Parses a large JSON array (or object) as several smaller ones, one per thread, so that parsing
+// runs in parallel as well as mapping and the parser never holds the whole text: a parsed text
+// takes several times its size (an index entry per structural character, a tape entry per value),
+// and only one piece per thread is held at a time. A byte scan that follows strings, escapes and
+// nesting cuts the text at the commas between its top-level elements (or members). The pieces all
+// parse exactly when the whole text does, each wrapped in the brackets of the whole: a fault of a
+// piece is the text's fault, named without a parse of the whole text.
 class JsonArrayPieces {
-    static constexpr std::size_t kMaxPieceBytes = 256 * 1024;
+    static constexpr std::size_t kMaxPieceBytes = 64 * 1024;
 
     // One thread's parser and the padded copy of its piece with the brackets around it.
     struct Slot {
@@ -31,40 +37,258 @@ class JsonArrayPieces {
         std::unique_ptr<char[]> buffer;
         std::size_t capacity = 0;
 
-        simdjson::simdjson_result<simdjson::dom::element> parse(std::string_view piece)
+        // Room for a piece of pieceBytes, made on the calling thread: sized once for every piece,
+        // so that no parse in a helper thread allocates anew (its allocator would keep both).
+        void reserve(std::size_t pieceBytes)
         {
-            const std::size_t size = piece.size() + 2;
+            const std::size_t size = pieceBytes + 2;
             if (capacity < size + simdjson::SIMDJSON_PADDING) {
                 capacity = size + simdjson::SIMDJSON_PADDING;
                 buffer.reset(new char[capacity]);
             }
-            buffer[0] = '[';
+            if (parser.capacity() < size) [[maybe_unused]]
+                const auto error = parser.allocate(size);  // a failure shows in the parse
+        }
+
+        simdjson::simdjson_result<simdjson::dom::element> parse(std::string_view piece, char open, char close)
+        {
+            const std::size_t size = piece.size() + 2;
+            reserve(piece.size());
+            buffer[0] = open;
             std::memcpy(buffer.get() + 1, piece.data(), piece.size());
-            buffer[size - 1] = ']';
+            buffer[size - 1] = close;
             std::memset(buffer.get() + size, ' ', simdjson::SIMDJSON_PADDING);
             return parser.parse(buffer.get(), size, false);
         }
     };
 
 public:
+    // A large text cut for parsing.
+    struct Cut {
+        char open = '[';                       // '[' an array, '{' an object
+        std::vector<std::string_view> pieces;  // the runs between the top-level commas cut at
+        std::vector<char> tooDeep;             // per piece: nests deeper than a parser goes
+        // SUCCESS, or a fault seen while cutting (the text does not end with its closing bracket).
+        simdjson::error_code fault = simdjson::SUCCESS;
+    };
+
+    // What mapping a text in pieces gave.
+    template <typename Item> struct Outcome {
+        enum State { notCut, mapped, failed } state = notCut;
+        QList<Item> items;                               // mapped
+        simdjson::error_code error = simdjson::SUCCESS;  // failed: the fault, as a whole parse names it
+    };
+
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    static std::string_view trimmed(std::string_view text)
+    {
+        while (!text.empty() && blank(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && blank(text.back()))
+            text.remove_suffix(1);
+        return text;
+    }
+
+    // Whether the text (blanks around it aside) is long enough to be cut: at least two pieces of
+    // minPieceBytes.
+    static bool large(std::string_view text, std::size_t minPieceBytes)
+    {
+        return trimmed(text).size() >= 2 * minPieceBytes;
+    }
+
+    // The pieces of a large array or object text; none when the text is small or starts with
+    // neither "[" nor "{".
+    static std::optional<Cut> cut(std::string_view text, std::size_t minPieceBytes)
+    {
+        // The pieces' parsers keep the default nesting limit.
+        constexpr std::size_t maxDepth = simdjson::DEFAULT_MAX_DEPTH;
+        text = trimmed(text);
+        if (text.size() < 2 * minPieceBytes || (text.front() != '[' && text.front() != '{'))
+            return std::nullopt;
+        Cut out;
+        out.open = text.front();
+        const char close = out.open == '[' ? ']' : '}';
+        if (text.back() != close) {
+            out.fault = simdjson::TAPE_ERROR;
+            return out;
+        }
+        const std::string_view inner = text.substr(1, text.size() - 2);
+        // One piece per thread, but none much larger than kMaxPieceBytes.
+        const std::size_t wanted =
+            std::max(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                           inner.size() / minPieceBytes),
+                     inner.size() / kMaxPieceBytes);
+        const std::size_t step = inner.size() / std::max<std::size_t>(wanted, 1);
+        const char* const begin = inner.data();
+        const char* const end = begin + inner.size();
+        const char* start = begin;   // of the current piece
+        std::ptrdiff_t depth = 0;    // inside the text's own brackets
+        std::ptrdiff_t deepest = 0;  // of the current piece
+        const auto endPiece = [&](const char* at) {
+            out.pieces.emplace_back(start, std::size_t(at - start));
+            out.tooDeep.push_back(std::size_t(deepest) + 1 > maxDepth);
+            deepest = 0;
+        };
+        for (const char* at = begin; at < end; ++at) {
+            switch (*at) {
+            case '"':
+                at = std::min(stringEnd(at, end), end - 1);
+                break;
+            case '[':
+            case '{':
+                deepest = std::max(deepest, ++depth);
+                break;
+            case ']':
+            case '}':
+                --depth;
+                break;
+            case ',':
+                if (depth == 0 && std::size_t(at - start) >= step) {
+                    endPiece(at);
+                    start = at + 1;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        endPiece(end);
+        return out;
+    }
+
+    // Whether the text (blanks around it aside) is one string or one bare token (a number, a
+    // literal): the only texts other than an array or object that can be valid JSON.
+    static bool oneValue(std::string_view text)
+    {
+        text = trimmed(text);
+        if (text.empty())
+            return false;
+        const char* const end = text.data() + text.size();
+        if (text.front() == '"')
+            return stringEnd(text.data(), end) == end - 1;
+        for (const char c : text)
+            if (blank(c) || std::string_view("[]{},:\"").find(c) != std::string_view::npos)
+                return false;
+        return true;
+    }
+
+    // Parses every piece of a cut (on threads of their own) and hands each one's root, an array or
+    // object as the cut's text, to body(index, root) on its thread. Answers SUCCESS, or the fault
+    // that a parse of the whole text reports; body then no longer runs once a piece has failed.
+    // An exception of body is rethrown. The parsers and piece buffers belong to the calling thread
+    // and are kept for its next call (a reload does not fault in fresh memory), unless the pieces
+    // add up to more than keepUpTo bytes.
+    template <typename Body>
+    static simdjson::error_code parse(const Cut& cut, std::size_t keepUpTo, Body&& body)
+    {
+        if (cut.fault != simdjson::SUCCESS)
+            return cut.fault;
+        const std::vector<std::string_view>& pieces = cut.pieces;
+        const char close = cut.open == '[' ? ']' : '}';
+        thread_local std::vector<Slot> kept;
+        // One slot per thread, used for its pieces in turn. The helper threads must reach this
+        // thread's slots, not their own.
+        const std::size_t threads =
+            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), pieces.size());
+        if (kept.size() < threads)
+            kept.resize(threads);
+        Slot* const own = kept.data();
+        std::atomic<std::size_t> nextSlot = 0;
+        std::size_t total = 0;
+        std::size_t largest = 0;
+        for (const std::string_view piece : pieces) {
+            total += piece.size();
+            largest = std::max(largest, piece.size());
+        }
+        for (std::size_t slot = 0; slot < threads; ++slot)
+            own[slot].reserve(largest);
+        std::vector<simdjson::error_code> errors(pieces.size(), simdjson::SUCCESS);
+        std::atomic<bool> failed = false;
+        runInSlices(pieces.size(), (pieces.size() + threads - 1) / threads,
+                    [&](std::size_t begin, std::size_t end) {
+                        Slot& slot = own[nextSlot++];
+                        for (std::size_t i = begin; i < end; ++i) {
+                            errors[i] = parsePiece(slot, pieces[i], cut, close, i, failed ? nullptr : &body);
+                            if (errors[i] != simdjson::SUCCESS)
+                                failed = true;
+                        }
+                    });
+        if (total > keepUpTo)
+            kept.clear();
+        // A whole parse names a fault of its first stage (strings, characters) before any of
+        // structure, and those in the order of the text.
+        simdjson::error_code first = simdjson::SUCCESS;
+        for (const simdjson::error_code error : errors) {
+            if (error == simdjson::UNCLOSED_STRING || error == simdjson::UNESCAPED_CHARS ||
+                error == simdjson::UTF8_ERROR)
+                return error;
+            if (first == simdjson::SUCCESS)
+                first = error;
+        }
+        return first;
+    }
+
+    // Maps the elements of a large array text piece by piece on several threads:
+    // mapPiece(rows, places) sets the records of one piece's rows that are objects at their places,
+    // in order; other rows have none. Not cut when the text is small or not an array. Every piece
+    // is parsed once to check it and count its objects before any is mapped: a faulty text maps
+    // nothing, and the records go straight to their places instead of being gathered and copied.
+    template <typename Item, typename MapPiece>
+    static Outcome<Item> mapObjectsOrFault(std::string_view text, std::size_t minPieceBytes,
+                                           std::size_t keepUpTo, MapPiece&& mapPiece)
+    {
+        Outcome<Item> outcome;
+        const std::optional<Cut> pieces = cut(text, minPieceBytes);
+        if (!pieces || pieces->open != '[')
+            return outcome;
+        std::vector<std::size_t> offsets(pieces->pieces.size() + 1, 0);
+        outcome.error = parse(*pieces, std::numeric_limits<std::size_t>::max(),
+                              [&](std::size_t index, simdjson::dom::element root) {
+                                  const simdjson::dom::array rows = root.get_array().value_unsafe();
+                                  std::size_t objects = 0;
+                                  for (const simdjson::dom::element row : rows)
+                                      objects += row.is_object();
+                                  offsets[index + 1] = objects;
+                              });
+        if (outcome.error != simdjson::SUCCESS) {
+            outcome.state = Outcome<Item>::failed;
+            return outcome;
+        }
+        std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+        outcome.items.resize(qsizetype(offsets.back()));
+        Item* const places = outcome.items.data();
+        parse(*pieces, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
+            mapPiece(root.get_array().value_unsafe(), places + offsets[index]);
+        });
+        outcome.state = Outcome<Item>::mapped;
+        return outcome;
+    }
+
     // Maps the elements of a large array text, piece by piece on several threads:
     // mapPiece(rows, out) appends the records of one piece's rows to out. None when the text is
-    // not worth cutting (under two pieces of minPieceBytes, or not an array), or any piece fails;
-    // the caller then parses the whole text itself. Parsers are kept as parse() says.
+    // not cut (small, or not an array), or a piece fails or mapPiece throws for it; the caller then
+    // parses the whole text itself, which names the fault.
     template <typename Item, typename MapPiece>
     static std::optional<QList<Item>> map(std::string_view text, std::size_t minPieceBytes,
                                           std::size_t keepUpTo, MapPiece&& mapPiece)
     {
-        const std::vector<std::string_view> pieces = cut(text, minPieceBytes);
-        if (pieces.empty())
+        const std::optional<Cut> pieces = cut(text, minPieceBytes);
+        if (!pieces || pieces->open != '[')
             return std::nullopt;
-        std::vector<QList<Item>> parts(pieces.size());
-        const bool parsed = parse(pieces, keepUpTo, [&](std::size_t index, simdjson::dom::array rows) {
-            parts[index].reserve(qsizetype(rows.size()));
-            mapPiece(rows, parts[index]);
-        });
-        if (!parsed)
+        std::vector<QList<Item>> parts(pieces->pieces.size());
+        try {
+            const simdjson::error_code error =
+                parse(*pieces, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
+                    const simdjson::dom::array rows = root.get_array().value_unsafe();
+                    parts[index].reserve(qsizetype(rows.size()));
+                    mapPiece(rows, parts[index]);
+                });
+            if (error != simdjson::SUCCESS)
+                return std::nullopt;
+        } catch (...) {
             return std::nullopt;
+        }
         return joined(parts);
     }
 
@@ -84,101 +308,39 @@ public:
     }
 
 private:
-    // The element runs of text, or none when it is not worth cutting (small, or not an array).
-    static std::vector<std::string_view> cut(std::string_view text, std::size_t minPieceBytes)
-    {
-        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-        while (!text.empty() && blank(text.front()))
-            text.remove_prefix(1);
-        while (!text.empty() && blank(text.back()))
-            text.remove_suffix(1);
-        if (text.size() < 2 * minPieceBytes || text.front() != '[' || text.back() != ']')
-            return {};
-        std::string_view inner = text.substr(1, text.size() - 2);
-        // One piece per thread, but none much larger than kMaxPieceBytes: a parsed piece takes
-        // several times its size (an index entry per structural character, a tape entry per value),
-        // and only one piece per thread is held at a time.
-        const std::size_t wanted =
-            std::max(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                           inner.size() / minPieceBytes),
-                     inner.size() / kMaxPieceBytes);
-        const std::size_t step = inner.size() / std::max<std::size_t>(wanted, 1);
-        std::vector<std::string_view> pieces;
-        while (pieces.size() + 1 < wanted && inner.size() > step) {
-            const std::size_t cut = nextBoundary(inner, step);
-            if (cut == std::string_view::npos)
-                break;
-            pieces.push_back(inner.substr(0, cut));
-            inner.remove_prefix(cut + 1);
-        }
-        if (pieces.empty())
-            return {};
-        pieces.push_back(inner);
-        return pieces;
-    }
-
-    // Parses every piece on a thread of its own and hands its elements to body(index, array) on
-    // that thread. False when a piece does not parse as a non-empty array, or body threw; body
-    // may then have run for some pieces. The parsers and piece buffers belong to the calling
-    // thread and are kept for its next call (a reload does not fault in fresh memory), unless the
-    // pieces add up to more than keepUpTo bytes.
+    // Parses one piece and hands its root to body, when given.
     template <typename Body>
-    static bool parse(const std::vector<std::string_view>& pieces, std::size_t keepUpTo, Body&& body)
+    static simdjson::error_code parsePiece(Slot& slot, std::string_view piece, const Cut& cut, char close,
+                                           std::size_t index, Body* body)
     {
-        thread_local std::vector<Slot> kept;
-        // One slot per thread, used for its pieces in turn. The helper threads must reach this
-        // thread's slots, not their own.
-        const std::size_t threads =
-            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), pieces.size());
-        if (kept.size() < threads)
-            kept.resize(threads);
-        Slot* const own = kept.data();
-        std::atomic<std::size_t> nextSlot = 0;
-        std::size_t total = 0;
-        for (const std::string_view piece : pieces)
-            total += piece.size();
-        std::atomic<bool> failed = false;
-        runInSlices(pieces.size(), (pieces.size() + threads - 1) / threads,
-                    [&](std::size_t begin, std::size_t end) {
-                        Slot& slot = own[nextSlot++];
-                        for (std::size_t i = begin; i < end && !failed; ++i) {
-                            simdjson::dom::array elements;
-                            if (slot.parse(pieces[i]).get_array().get(elements) != simdjson::SUCCESS ||
-                                elements.size() == 0) {
-                                failed = true;
-                                return;
-                            }
-                            try {
-                                body(i, elements);
-                            } catch (...) {
-                                failed = true;
-                                return;
-                            }
-                        }
-                    });
-        if (total > keepUpTo)
-            kept.clear();
-        return !failed;
+        if (cut.tooDeep[index])
+            return simdjson::DEPTH_ERROR;
+        simdjson::dom::element root;
+        if (const simdjson::error_code error = slot.parse(piece, cut.open, close).get(root))
+            return error;
+        // Between two commas there must be an element; only a text of one piece may be empty.
+        const std::size_t size = cut.open == '[' ? root.get_array().value_unsafe().size()
+                                                 : root.get_object().value_unsafe().size();
+        if (size == 0 && cut.pieces.size() > 1)
+            return simdjson::TAPE_ERROR;
+        if (body)
+            (*body)(index, root);
+        return simdjson::SUCCESS;
     }
 
-    // The offset of the "," of the first "},{" (blanks allowed around the comma) at or after from.
-    static std::size_t nextBoundary(std::string_view text, std::size_t from)
+    // The closing quote of the string opened at open, or end when it is not closed.
+    static const char* stringEnd(const char* open, const char* end)
     {
-        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-        for (std::size_t at = text.find('}', from); at != std::string_view::npos;
-             at = text.find('}', at + 1)) {
-            std::size_t i = at + 1;
-            while (i < text.size() && blank(text[i]))
-                ++i;
-            if (i >= text.size() || text[i] != ',')
-                continue;
-            const std::size_t comma = i++;
-            while (i < text.size() && blank(text[i]))
-                ++i;
-            if (i < text.size() && text[i] == '{')
-                return comma;
+        for (const char* at = open + 1;; ++at) {
+            at = static_cast<const char*>(std::memchr(at, '"', std::size_t(end - at)));
+            if (!at)
+                return end;
+            const char* escape = at;
+            while (escape[-1] == '\\')
+                --escape;
+            if ((at - escape) % 2 == 0)
+                return at;
         }
-        return std::string_view::npos;
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <deque>
@@ -708,22 +709,71 @@ QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base, dom::a
     return out;
 }
 
-// A large list body parsed and mapped in pieces on several threads; none when it cannot be cut or
-// a piece does not parse, and the body then takes the whole-document road.
-std::optional<QList<Channel>> decodeInPieces(XtreamListKind kind, const QByteArray& body,
-                                             const XtreamStreamBase& base)
+// Texts from this size on are parsed in pieces, never whole.
+constexpr std::size_t kMinPieceBytes = 1024 * 1024;
+// Large documents leave large buffers; a worker thread should not keep them.
+constexpr std::size_t kKeepParsersUpTo = 64u * 1024 * 1024;
+
+// The whole text parsed at once: fills the attempt, or answers the parse's fault.
+simdjson::error_code decodeWhole(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base,
+                                 Attempt& attempt, bool& refused)
 {
-    constexpr std::size_t kMinPieceBytes = 1024 * 1024;
-    // Large documents leave large buffers; a worker thread should not keep them.
-    constexpr std::size_t kKeepParsersUpTo = 64u * 1024 * 1024;
-    return JsonArrayPieces::map<Channel>(std::string_view(body.constData(), std::size_t(body.size())),
-                                         kMinPieceBytes, kKeepParsersUpTo,
-                                         [&](dom::array rows, QList<Channel>& out) {
-                                             RowReader reader(kind, base);
-                                             for (const dom::element row : rows)
-                                                 if (auto channel = reader.read(row))
-                                                     out.append(std::move(*channel));
-                                         });
+    dom::element root;
+    const simdjson::padded_string_view view = paddedView(text);
+    if (const auto error = threadParser().parse(view.data(), view.size(), false).get(root))
+        return error;
+    dom::array rows;
+    if (root.get_array().get(rows) != simdjson::SUCCESS) {
+        attempt.outcome = Attempt::notArray;
+        refused = root.is_object() && isRefusal(root);
+        attempt.detail = root.is_object() ? QStringLiteral("an object") : QStringLiteral("a single value");
+        return simdjson::SUCCESS;
+    }
+    attempt.channels = mapRows(kind, base, rows);
+    return simdjson::SUCCESS;
+}
+
+// A large text, parsed and mapped in pieces on several threads so that the parser's memory stays
+// bounded whatever its shape: fills the attempt, or answers the fault a whole parse would name.
+simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base,
+                                 Attempt& attempt, bool& refused)
+{
+    const std::string_view view(text.constData(), std::size_t(text.size()));
+    const std::optional<JsonArrayPieces::Cut> cut = JsonArrayPieces::cut(view, kMinPieceBytes);
+    if (!cut) {
+        // Neither an array nor an object: only one string or bare token can be valid, and its
+        // parse holds little beyond the text.
+        if (!JsonArrayPieces::oneValue(view))
+            return simdjson::TAPE_ERROR;
+        return decodeWhole(kind, text, base, attempt, refused);
+    }
+    if (cut->open == '[') {
+        auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
+            view, kMinPieceBytes, kKeepParsersUpTo, [&](dom::array rows, Channel* places) {
+                RowReader reader(kind, base);
+                for (const dom::element row : rows)
+                    if (auto channel = reader.read(row))
+                        *places++ = std::move(*channel);
+            });
+        attempt.channels = std::move(outcome.items);
+        return outcome.error;
+    }
+    // An object in place of the list: a refusal when the first "user_info" member says so.
+    enum Member : char { none, other, refusal };
+    std::vector<char> userInfo(cut->pieces.size(), none);
+    const simdjson::error_code error =
+        JsonArrayPieces::parse(*cut, kKeepParsersUpTo, [&](std::size_t index, dom::element members) {
+            if (members.at_key("user_info").error() == simdjson::SUCCESS)
+                userInfo[index] = isRefusal(members) ? refusal : other;
+        });
+    if (error != simdjson::SUCCESS)
+        return error;
+    attempt.outcome = Attempt::notArray;
+    attempt.detail = QStringLiteral("an object");
+    const auto first =
+        std::find_if(userInfo.begin(), userInfo.end(), [](char member) { return member != none; });
+    refused = first != userInfo.end() && *first == refusal;
+    return simdjson::SUCCESS;
 }
 
 // Whether a JSON number token is beyond what a double (or, without fraction and exponent, a 64-bit
@@ -804,14 +854,11 @@ std::optional<QByteArray> nullOutOfRangeNumbers(const QByteArray& text)
 Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base, bool& refused)
 {
     Attempt attempt;
-    // The usual case, a well-formed list, parses in pieces that bound the parser's memory.
-    if (auto channels = decodeInPieces(kind, text, base)) {
-        attempt.channels = std::move(*channels);
-        return attempt;
-    }
-    dom::element root;
-    const simdjson::padded_string_view view = paddedView(text);
-    if (const auto error = threadParser().parse(view.data(), view.size(), false).get(root)) {
+    const bool large =
+        JsonArrayPieces::large(std::string_view(text.constData(), std::size_t(text.size())), kMinPieceBytes);
+    const simdjson::error_code error = large ? decodeLarge(kind, text, base, attempt, refused)
+                                             : decodeWhole(kind, text, base, attempt, refused);
+    if (error != simdjson::SUCCESS) {
         if (error == simdjson::NUMBER_ERROR) {
             if (std::optional<QByteArray> nulled = nullOutOfRangeNumbers(text)) {
                 text = std::move(*nulled);
@@ -820,16 +867,7 @@ Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase
         }
         attempt.outcome = Attempt::badJson;
         attempt.detail = errorName(error);
-        return attempt;
     }
-    dom::array rows;
-    if (root.get_array().get(rows) != simdjson::SUCCESS) {
-        attempt.outcome = Attempt::notArray;
-        refused = root.is_object() && isRefusal(root);
-        attempt.detail = root.is_object() ? QStringLiteral("an object") : QStringLiteral("a single value");
-        return attempt;
-    }
-    attempt.channels = mapRows(kind, base, rows);
     return attempt;
 }
 
