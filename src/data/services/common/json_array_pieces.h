@@ -242,25 +242,35 @@ public:
         const std::optional<Cut> pieces = cut(text, minPieceBytes);
         if (!pieces || pieces->open != '[')
             return outcome;
+        const bool alone = pieces->pieces.size() == 1;
         std::vector<std::size_t> offsets(pieces->pieces.size() + 1, 0);
-        outcome.error = parse(*pieces, std::numeric_limits<std::size_t>::max(),
+        outcome.error = parse(*pieces, alone ? keepUpTo : std::numeric_limits<std::size_t>::max(),
                               [&](std::size_t index, simdjson::dom::element root) {
                                   const simdjson::dom::array rows = root.get_array().value_unsafe();
                                   std::size_t objects = 0;
                                   for (const simdjson::dom::element row : rows)
                                       objects += row.is_object();
                                   offsets[index + 1] = objects;
+                                  // A piece on its own (one element too large to cut) is mapped
+                                  // at once rather than parsed twice.
+                                  if (alone) {
+                                      outcome.items.resize(qsizetype(objects));
+                                      mapPiece(rows, outcome.items.data());
+                                  }
                               });
         if (outcome.error != simdjson::SUCCESS) {
+            outcome.items = QList<Item>();
             outcome.state = Outcome<Item>::failed;
             return outcome;
         }
-        std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
-        outcome.items.resize(qsizetype(offsets.back()));
-        Item* const places = outcome.items.data();
-        parse(*pieces, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
-            mapPiece(root.get_array().value_unsafe(), places + offsets[index]);
-        });
+        if (!alone) {
+            std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+            outcome.items.resize(qsizetype(offsets.back()));
+            Item* const places = outcome.items.data();
+            parse(*pieces, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
+                mapPiece(root.get_array().value_unsafe(), places + offsets[index]);
+            });
+        }
         outcome.state = Outcome<Item>::mapped;
         return outcome;
     }

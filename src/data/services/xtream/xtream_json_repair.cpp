@@ -133,7 +133,7 @@ public:
     Writer(std::string_view in, char* out) : m_kept(in.data()), m_out(out) {}
     void keepUpTo(const char* at)
     {
-        std::memcpy(m_out, m_kept, std::size_t(at - m_kept));
+        std::memmove(m_out, m_kept, std::size_t(at - m_kept));  // in place, the output trails the input
         m_out += at - m_kept;
         m_kept = at;
     }
@@ -321,13 +321,21 @@ std::string_view viewOf(const QByteArray& text)
 }
 
 // Runs one step over the text; when it changes anything, the result takes the text's place (the
-// caller's input is released then, so at most the text and one result are held).
-template <typename Step> void apply(QByteArray& text, Step step)
+// caller's input is released then, so at most the text and one result are held). A step that only
+// drops bytes writes over the text itself, its output never ahead of its input.
+template <typename Step> void apply(QByteArray& text, Step step, bool onlyDrops = false)
 {
     Sizer sizer(viewOf(text));
     step(viewOf(text), sizer);
     if (!sizer.changed())
         return;
+    if (onlyDrops) {
+        char* const out = text.data();
+        Writer writer(viewOf(text), out);
+        step(viewOf(text), writer);
+        text.truncate(sizer.size());
+        return;
+    }
     QByteArray out;
     // Parsing the result needs simdjson's padding after the text.
     out.reserve(sizer.size() + qsizetype(simdjson::SIMDJSON_PADDING));
@@ -350,8 +358,10 @@ QByteArray repairXtreamJson(QByteArray text)
     apply(text, [](std::string_view in, auto& out) { colonBeforeNumber(in, out); });
     apply(text, [](std::string_view in, auto& out) { colonBeforeText(in, out); });
     apply(text, [](std::string_view in, auto& out) { colonForSpace(in, out); });
-    apply(text, [](std::string_view in, auto& out) { dropCommaBeforeClose(in, out); });
-    apply(text, [](std::string_view in, auto& out) { dropDoubledComma(in, out); });
+    apply(
+        text, [](std::string_view in, auto& out) { dropCommaBeforeClose(in, out); }, true);
+    apply(
+        text, [](std::string_view in, auto& out) { dropDoubledComma(in, out); }, true);
     return text;
 }
 
