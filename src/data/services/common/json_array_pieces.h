@@ -97,6 +97,35 @@ public:
         return trimmed(text).size() >= 2 * minPieceBytes;
     }
 
+    // A large array text cut the quick way, the way the usual list is cut: after a "}," that is
+    // followed by "{" (blanks allowed), found by a search instead of a look at every byte. Such a
+    // cut may fall inside a string or a nested value; its pieces then fail, and the text takes the
+    // exact cut. None when the text is small or not an array, or a piece would be much larger than
+    // wanted (the seam is rare).
+    static std::optional<Cut> quickCut(std::string_view text, std::size_t minPieceBytes)
+    {
+        text = trimmed(text);
+        if (text.size() < 2 * minPieceBytes || text.front() != '[' || text.back() != ']')
+            return std::nullopt;
+        std::string_view inner = text.substr(1, text.size() - 2);
+        const std::size_t step = stepOf(inner.size(), minPieceBytes);
+        Cut out;
+        while (inner.size() > step) {
+            const std::size_t at = nextBoundary(inner, step);
+            if (at == std::string_view::npos)
+                break;
+            if (at > 4 * step)
+                return std::nullopt;
+            out.pieces.push_back(inner.substr(0, at));
+            inner.remove_prefix(at + 1);
+        }
+        if (inner.size() > 4 * step)
+            return std::nullopt;
+        out.pieces.push_back(inner);
+        out.tooDeep.assign(out.pieces.size(), false);
+        return out;
+    }
+
     // The pieces of a large array or object text; none when the text is small or starts with
     // neither "[" nor "{".
     static std::optional<Cut> cut(std::string_view text, std::size_t minPieceBytes)
@@ -114,12 +143,7 @@ public:
             return out;
         }
         const std::string_view inner = text.substr(1, text.size() - 2);
-        // One piece per thread, but none much larger than kMaxPieceBytes.
-        const std::size_t wanted =
-            std::max(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                           inner.size() / minPieceBytes),
-                     inner.size() / kMaxPieceBytes);
-        const std::size_t step = inner.size() / std::max<std::size_t>(wanted, 1);
+        const std::size_t step = stepOf(inner.size(), minPieceBytes);
         const char* const begin = inner.data();
         const char* const end = begin + inner.size();
         const char* start = begin;   // of the current piece
@@ -231,38 +255,69 @@ public:
 
     // Maps the elements of a large array text piece by piece on several threads:
     // mapPiece(rows, places) sets the records of one piece's rows that are objects at their places,
-    // in order; other rows have none. Not cut when the text is small or not an array. Every piece
-    // is parsed once to check it and count its objects before any is mapped: a faulty text maps
-    // nothing, and the records go straight to their places instead of being gathered and copied.
+    // in order; other rows have none. Not cut when the text is small or not an array. When the
+    // quick cut does not serve, every piece of the exact cut is parsed once to check it and count
+    // its objects before any is mapped: a faulty text maps nothing, and the records go straight to
+    // their places instead of being gathered and copied.
     template <typename Item, typename MapPiece>
     static Outcome<Item> mapObjectsOrFault(std::string_view text, std::size_t minPieceBytes,
-                                           std::size_t keepUpTo, MapPiece&& mapPiece)
+                                           std::size_t keepUpTo, bool quickFirst, MapPiece&& mapPiece)
     {
         Outcome<Item> outcome;
+        std::vector<std::size_t> offsets;
+        // Checks every piece and counts its objects; a piece on its own (one element too large to
+        // cut) is mapped at once rather than parsed twice.
+        const auto check = [&](const Cut& pieces) {
+            const bool alone = pieces.pieces.size() == 1;
+            offsets.assign(pieces.pieces.size() + 1, 0);
+            const simdjson::error_code error =
+                parse(pieces, alone ? keepUpTo : std::numeric_limits<std::size_t>::max(),
+                      [&](std::size_t index, simdjson::dom::element root) {
+                          const simdjson::dom::array rows = root.get_array().value_unsafe();
+                          std::size_t objects = 0;
+                          for (const simdjson::dom::element row : rows)
+                              objects += row.is_object();
+                          offsets[index + 1] = objects;
+                          if (alone) {
+                              outcome.items.resize(qsizetype(objects));
+                              mapPiece(rows, outcome.items.data());
+                          }
+                      });
+            if (error != simdjson::SUCCESS)
+                outcome.items = QList<Item>();
+            return error;
+        };
+        // The usual list takes the quick cut and is mapped as it parses, in one pass (when
+        // quickFirst: the records are then gathered per piece and copied together).
+        // Its last piece is checked first: a reply cut short or with a trailing comma, faults that
+        // panels make, maps nothing.
+        if (const std::optional<Cut> quick = quickCut(text, minPieceBytes);
+            quickFirst && quick && lastPieceParses(*quick)) {
+            std::vector<QList<Item>> parts(quick->pieces.size());
+            const simdjson::error_code error =
+                parse(*quick, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
+                    const simdjson::dom::array rows = root.get_array().value_unsafe();
+                    std::size_t objects = 0;
+                    for (const simdjson::dom::element row : rows)
+                        objects += row.is_object();
+                    parts[index].resize(qsizetype(objects));
+                    mapPiece(rows, parts[index].data());
+                });
+            if (error == simdjson::SUCCESS) {
+                outcome.state = Outcome<Item>::mapped;
+                outcome.items = joined(parts);
+                return outcome;
+            }
+        }
         const std::optional<Cut> pieces = cut(text, minPieceBytes);
         if (!pieces || pieces->open != '[')
             return outcome;
-        const bool alone = pieces->pieces.size() == 1;
-        std::vector<std::size_t> offsets(pieces->pieces.size() + 1, 0);
-        outcome.error = parse(*pieces, alone ? keepUpTo : std::numeric_limits<std::size_t>::max(),
-                              [&](std::size_t index, simdjson::dom::element root) {
-                                  const simdjson::dom::array rows = root.get_array().value_unsafe();
-                                  std::size_t objects = 0;
-                                  for (const simdjson::dom::element row : rows)
-                                      objects += row.is_object();
-                                  offsets[index + 1] = objects;
-                                  // A piece on its own (one element too large to cut) is mapped
-                                  // at once rather than parsed twice.
-                                  if (alone) {
-                                      outcome.items.resize(qsizetype(objects));
-                                      mapPiece(rows, outcome.items.data());
-                                  }
-                              });
+        outcome.error = check(*pieces);
         if (outcome.error != simdjson::SUCCESS) {
-            outcome.items = QList<Item>();
             outcome.state = Outcome<Item>::failed;
             return outcome;
         }
+        const bool alone = pieces->pieces.size() == 1;
         if (!alone) {
             std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
             outcome.items.resize(qsizetype(offsets.back()));
@@ -283,22 +338,23 @@ public:
     static std::optional<QList<Item>> map(std::string_view text, std::size_t minPieceBytes,
                                           std::size_t keepUpTo, MapPiece&& mapPiece)
     {
-        const std::optional<Cut> pieces = cut(text, minPieceBytes);
-        if (!pieces || pieces->open != '[')
+        std::vector<QList<Item>> parts;
+        const auto attempt = [&](const std::optional<Cut>& pieces) {
+            if (!pieces || pieces->open != '[')
+                return false;
+            parts.assign(pieces->pieces.size(), QList<Item>());
+            try {
+                return parse(*pieces, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
+                           const simdjson::dom::array rows = root.get_array().value_unsafe();
+                           parts[index].reserve(qsizetype(rows.size()));
+                           mapPiece(rows, parts[index]);
+                       }) == simdjson::SUCCESS;
+            } catch (...) {
+                return false;
+            }
+        };
+        if (!attempt(quickCut(text, minPieceBytes)) && !attempt(cut(text, minPieceBytes)))
             return std::nullopt;
-        std::vector<QList<Item>> parts(pieces->pieces.size());
-        try {
-            const simdjson::error_code error =
-                parse(*pieces, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
-                    const simdjson::dom::array rows = root.get_array().value_unsafe();
-                    parts[index].reserve(qsizetype(rows.size()));
-                    mapPiece(rows, parts[index]);
-                });
-            if (error != simdjson::SUCCESS)
-                return std::nullopt;
-        } catch (...) {
-            return std::nullopt;
-        }
         return joined(parts);
     }
 
@@ -318,6 +374,48 @@ public:
     }
 
 private:
+    static bool lastPieceParses(const Cut& pieces)
+    {
+        const std::string_view last = pieces.pieces.back();
+        if (trimmed(last).empty())
+            return pieces.pieces.size() == 1;
+        Cut alone;
+        alone.pieces = {last};
+        alone.tooDeep = {false};
+        return parse(alone, std::numeric_limits<std::size_t>::max(),
+                     [](std::size_t, simdjson::dom::element) {}) == simdjson::SUCCESS;
+    }
+
+    // How far apart cuts are wanted: one piece per thread, but none much larger than
+    // kMaxPieceBytes.
+    static std::size_t stepOf(std::size_t innerBytes, std::size_t minPieceBytes)
+    {
+        const std::size_t wanted =
+            std::max(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                           innerBytes / minPieceBytes),
+                     innerBytes / kMaxPieceBytes);
+        return std::max<std::size_t>(innerBytes / std::max<std::size_t>(wanted, 1), 1);
+    }
+
+    // The offset of the "," of the first "},{" (blanks allowed around the comma) at or after from.
+    static std::size_t nextBoundary(std::string_view text, std::size_t from)
+    {
+        for (std::size_t at = text.find('}', from); at != std::string_view::npos;
+             at = text.find('}', at + 1)) {
+            std::size_t i = at + 1;
+            while (i < text.size() && blank(text[i]))
+                ++i;
+            if (i >= text.size() || text[i] != ',')
+                continue;
+            const std::size_t comma = i++;
+            while (i < text.size() && blank(text[i]))
+                ++i;
+            if (i < text.size() && text[i] == '{')
+                return comma;
+        }
+        return std::string_view::npos;
+    }
+
     // Parses one piece and hands its root to body, when given.
     template <typename Body>
     static simdjson::error_code parsePiece(Slot& slot, std::string_view piece, const Cut& cut, char close,

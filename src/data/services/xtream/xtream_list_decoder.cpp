@@ -736,20 +736,22 @@ simdjson::error_code decodeWhole(XtreamListKind kind, QByteArray& text, const Xt
 // A large text, parsed and mapped in pieces on several threads so that the parser's memory stays
 // bounded whatever its shape: fills the attempt, or answers the fault a whole parse would name.
 simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base,
-                                 Attempt& attempt, bool& refused)
+                                 bool firstTry, Attempt& attempt, bool& refused)
 {
     const std::string_view view(text.constData(), std::size_t(text.size()));
-    const std::optional<JsonArrayPieces::Cut> cut = JsonArrayPieces::cut(view, kMinPieceBytes);
-    if (!cut) {
+    const char first = JsonArrayPieces::trimmed(view).front();
+    if (first != '[' && first != '{') {
         // Neither an array nor an object: only one string or bare token can be valid, and its
         // parse holds little beyond the text.
         if (!JsonArrayPieces::oneValue(view))
             return simdjson::TAPE_ERROR;
         return decodeWhole(kind, text, base, attempt, refused);
     }
-    if (cut->open == '[') {
+    if (first == '[') {
+        // A repaired text is not taken the quick way: a failed first try has left its memory
+        // to the allocator, and records gathered per piece would be held twice on top of it.
         auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
-            view, kMinPieceBytes, kKeepParsersUpTo, [&](dom::array rows, Channel* places) {
+            view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
                 RowReader reader(kind, base);
                 for (const dom::element row : rows)
                     if (auto channel = reader.read(row))
@@ -759,6 +761,7 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
         return outcome.error;
     }
     // An object in place of the list: a refusal when the first "user_info" member says so.
+    const std::optional<JsonArrayPieces::Cut> cut = JsonArrayPieces::cut(view, kMinPieceBytes);
     enum Member : char { none, other, refusal };
     std::vector<char> userInfo(cut->pieces.size(), none);
     const simdjson::error_code error =
@@ -770,9 +773,9 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
         return error;
     attempt.outcome = Attempt::notArray;
     attempt.detail = QStringLiteral("an object");
-    const auto first =
-        std::find_if(userInfo.begin(), userInfo.end(), [](char member) { return member != none; });
-    refused = first != userInfo.end() && *first == refusal;
+    const auto member =
+        std::find_if(userInfo.begin(), userInfo.end(), [](char found) { return found != none; });
+    refused = member != userInfo.end() && *member == refusal;
     return simdjson::SUCCESS;
 }
 
@@ -851,18 +854,19 @@ std::optional<QByteArray> nullOutOfRangeNumbers(const QByteArray& text)
     return out;
 }
 
-Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base, bool& refused)
+Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase& base, bool firstTry,
+                   bool& refused)
 {
     Attempt attempt;
     const bool large =
         JsonArrayPieces::large(std::string_view(text.constData(), std::size_t(text.size())), kMinPieceBytes);
-    const simdjson::error_code error = large ? decodeLarge(kind, text, base, attempt, refused)
+    const simdjson::error_code error = large ? decodeLarge(kind, text, base, firstTry, attempt, refused)
                                              : decodeWhole(kind, text, base, attempt, refused);
     if (error != simdjson::SUCCESS) {
         if (error == simdjson::NUMBER_ERROR) {
             if (std::optional<QByteArray> nulled = nullOutOfRangeNumbers(text)) {
                 text = std::move(*nulled);
-                return decodeOnce(kind, text, base, refused);
+                return decodeOnce(kind, text, base, false, refused);
             }
         }
         attempt.outcome = Attempt::badJson;
@@ -919,7 +923,7 @@ QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const Xtre
     const std::size_t size = std::size_t(body.size());
 
     bool refused = false;
-    Attempt attempt = decodeOnce(kind, body, base, refused);
+    Attempt attempt = decodeOnce(kind, body, base, true, refused);
     if (attempt.outcome == Attempt::badJson) {
         qCWarning(lcIngest).noquote()
             << "⚠️ Initial JSON decode failed for" << QLatin1StringView(label) + u':' << attempt.detail;
@@ -928,7 +932,7 @@ QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const Xtre
         // repaired and parsed again.
         releaseParser();
         body = repairXtreamJson(std::move(body));
-        attempt = decodeOnce(kind, body, base, refused);
+        attempt = decodeOnce(kind, body, base, false, refused);
         if (attempt.outcome == Attempt::badJson) {
             qCWarning(lcIngest).noquote() << "❌ JSON repair also failed:" << attempt.detail;
             releaseParserIfLarge(size);
