@@ -30,6 +30,7 @@
 #include "presentation/state/channel_provider_chunked_loading.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
+#include "presentation/state/profile_provider.h"
 #include "services/app_version_service.h"
 #include "services/navigation_state_service.h"
 #include "services/player_state_service.h"
@@ -552,7 +553,7 @@ void MyApp::onApplicationStateChanged(Qt::ApplicationState state)
 ProfileRepository& MyApp::profileRepository()
 {
     if (!m_profileRepository)
-        m_profileRepository = std::make_unique<ProfileRepository>();
+        m_profileRepository = std::make_unique<ProfileRepositoryImpl>();
     return *m_profileRepository;
 }
 
@@ -594,7 +595,8 @@ AIProvider& MyApp::aiProvider()
 ProfileProvider& MyApp::profileProvider()
 {
     if (!m_profileProvider)
-        m_profileProvider = std::make_unique<ProfileProvider>(profileRepository());
+        m_profileProvider =
+            std::make_unique<ProfileProvider>(profileRepository(), [this] { return currentUserId(); });
     return *m_profileProvider;
 }
 

@@ -7,7 +7,6 @@
 // root creates it with, so screens can look them up today.
 namespace zuvelo {
 
-class ProfileRepository {};
 class VideoCacheManager {};
 
 class PlayerManager : public QObject {
@@ -28,18 +27,6 @@ public:
     using QObject::QObject;
     bool isEnabled = false;
     QStringList suggestions;
-};
-
-class ProfileProvider : public QObject {
-    Q_OBJECT
-public:
-    explicit ProfileProvider(ProfileRepository& repository, QObject* parent = nullptr)
-        : QObject(parent),
-          m_repository(repository)
-    {}
-
-private:
-    ProfileRepository& m_repository;
 };
 
 class PlaylistProvider : public QObject {
