@@ -277,6 +277,15 @@ QCoro::Task<> SupabaseAuthRepository::resetWithCodeSteps(QString email, QString 
     co_await m_hosted.auth().updateUser(newPassword);
 }
 
+QCoro::Task<> SupabaseAuthRepository::updatePassword(QString newPassword)
+{
+    logStart("updatePassword");
+    return finishLogged(QStringLiteral("updatePassword"),
+                        [](HostedBackendClient& hosted, QString password) -> QCoro::Task<> {
+                            co_await hosted.auth().updateUser(std::move(password));
+                        }(m_hosted, std::move(newPassword)));
+}
+
 // ---- creating the account ------------------------------------------------------------------
 
 QCoro::Task<UserAccount> SupabaseAuthRepository::setPasswordAndCreateAccount(QString email, QString password)
@@ -299,7 +308,9 @@ QCoro::Task<UserAccount> SupabaseAuthRepository::createAccountSteps(QString emai
         co_await m_hosted.auth().updateUser(password);
     } catch (const std::exception& e) {
         const QString text = errorText(e);
-        if (text.contains(QLatin1String("same_password")) || text.contains(QLatin1String("422"))) {
+        // Only the same password counts as already set: any other refusal (a weak password is a
+        // 422 too) leaves the account without the password the user chose.
+        if (text.contains(QLatin1String("same_password"))) {
             qCDebug(lcAuth) << "ℹ️ The password was set already";
         } else {
             qCWarning(lcAuth).noquote() << "❌ Setting the password failed:" << text;

@@ -87,6 +87,8 @@ public:
     QCoro::Task<UserAccount> registerViaBackend(QString email, QString password, QString telegramHandle);
     QCoro::Task<> requestPasswordResetViaBackend(QString email);
     QCoro::Task<> resetPasswordWithOTP(QString email, QString newPassword, QString code);
+    // Sets the signed-in user's password; after a verified reset code, which has signed them in.
+    QCoro::Task<> updatePassword(QString newPassword);
     QCoro::Task<> updateUserProfile(std::optional<QString> name, std::optional<QString> phone,
                                     std::optional<QString> country);
 

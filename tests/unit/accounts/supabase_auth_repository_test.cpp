@@ -203,3 +203,38 @@ TEST(AccountNames, NameIsThePartBeforeTheFirstAt)
 }
 
 }  // namespace
+
+namespace {
+
+// Setting the first password: only "same password" counts as already set; any other refusal
+// (a weak password is a 422 too) fails before an account row is made.
+TEST_F(AccountRowTest, PasswordSetupGoesOnOnlyForTheSamePassword)
+{
+    rowExists = true;
+    QByteArray refusal;
+    int creates = 0;
+    server.route(QStringLiteral("/auth/v1/user"), [&](const QHttpServerRequest&) {
+        return QHttpServerResponse("application/json", refusal,
+                                   QHttpServerResponse::StatusCode::UnprocessableEntity);
+    });
+    answers["/users/create"] = {201, R"({"id":"u-1","email":"a@b.c","name":"a","status":"active"})"};
+    ASSERT_TRUE(outcomeOf(repository->signIn("a@b.c", "pass-1")).error.isEmpty());
+    const struct {
+        QByteArray body;
+        const char* error;
+    } cases[] = {
+        {R"({"code":"same_password","message":"New password should be different from the old password."})",
+         ""},
+        {R"({"code":"weak_password","message":"Password should be at least 8 characters."})",
+         "Exception: Failed to set password. Please try again."},
+    };
+    for (const auto& c : cases) {
+        refusal = c.body;
+        const QString error = outcomeOf(repository->setPasswordAndCreateAccount("a@b.c", "Passw0rd!")).error;
+        EXPECT_EQ(error, QString::fromLatin1(c.error)) << c.body.constData();
+        creates += error.isEmpty();
+    }
+    EXPECT_EQ(creates, 1);
+}
+
+}  // namespace
