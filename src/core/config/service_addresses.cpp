@@ -2,6 +2,8 @@
 
 #include "core/config/build_settings.h"
 
+#include <QUrl>
+
 namespace zuvelo {
 namespace {
 
@@ -25,7 +27,8 @@ ServiceAddresses ServiceAddresses::fromBuildSettings()
 {
     return {QString::fromUtf8(settings::kIpEchoUrl), QString::fromUtf8(settings::kIpGeoUrl),
             QString::fromUtf8(settings::kTmdbImageBase),
-            probesFrom(QString::fromUtf8(settings::kConnectivityProbes))};
+            probesFrom(QString::fromUtf8(settings::kConnectivityProbes)),
+            QString::fromUtf8(settings::kTelegramHost)};
 }
 
 ServiceAddresses ServiceAddresses::withOverrides(const Environment& environment) const
@@ -48,7 +51,16 @@ ServiceAddresses ServiceAddresses::withOverrides(const Environment& environment)
         out.tmdbImageBase = url;
     if (const QStringList probes = probesFrom(environment("ZUVELO_CONNECTIVITY_PROBES")); !probes.isEmpty())
         out.connectivityProbes = probes;
+    if (const QString host = environment("ZUVELO_TELEGRAM_HOST"); !host.isEmpty())
+        out.telegramHost = host;
     return out;
+}
+
+bool ServiceAddresses::isTelegramLink(const QString& url) const
+{
+    const QUrl link(url, QUrl::StrictMode);
+    return link.isValid() && link.scheme() == QLatin1StringView("https") && !telegramHost.isEmpty() &&
+           link.host().compare(telegramHost, Qt::CaseInsensitive) == 0 && link.userInfo().isEmpty();
 }
 
 const ServiceAddresses& ServiceAddresses::current()

@@ -14,12 +14,17 @@ struct ServiceAddresses {
     QString ipGeoUrl;
     QString tmdbImageBase;
     QStringList connectivityProbes;  // asked in order
+    QString telegramHost;            // the only host whose links the app opens, over https
+
+    // A link the service handed out that may be opened: https on the Telegram host.
+    bool isTelegramLink(const QString& url) const;
 
     static ServiceAddresses fromBuildSettings();
 
     // An environment variable's value; empty when unset.
     using Environment = std::function<QString(const char* name)>;
-    // ZUVELO_IP_ECHO_URL, ZUVELO_IP_GEO_URL, ZUVELO_TMDB_IMAGE_BASE and ZUVELO_CONNECTIVITY_PROBES
+    // ZUVELO_IP_ECHO_URL, ZUVELO_IP_GEO_URL, ZUVELO_TMDB_IMAGE_BASE, ZUVELO_TELEGRAM_HOST and
+    // ZUVELO_CONNECTIVITY_PROBES
     // (comma-separated) replace their address; an address without its own variable follows
     // ZUVELO_BACKEND_URL, whose gateway serves all of them, when that one is set.
     ServiceAddresses withOverrides(const Environment& environment) const;

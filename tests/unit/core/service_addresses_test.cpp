@@ -72,3 +72,26 @@ TEST(ServiceAddresses, TheCurrentAddressesReachTheirUsers)
 }
 
 }  // namespace
+
+// A link from the service is opened only over https on the Telegram host.
+TEST(ServiceAddresses, OnlyHttpsLinksOnTheTelegramHostAreOpened)
+{
+    zuvelo::ServiceAddresses addresses;
+    addresses.telegramHost = QStringLiteral("t.me");
+    const struct {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://t.me/zuvelo_bot?start=abc", true},
+        {"https://T.ME/zuvelo_bot", true},
+        {"http://t.me/zuvelo_bot", false},
+        {"https://t.me.evil.example/x", false},
+        {"https://evil.example/t.me", false},
+        {"https://user@t.me/x", false},
+        {"file:///etc/passwd", false},
+        {"tg://resolve?domain=x", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(addresses.isTelegramLink(QString::fromLatin1(c.url)), c.opened) << c.url;
+}
