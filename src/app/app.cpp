@@ -23,7 +23,12 @@
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/player_services.h"
 #include "presentation/player/wake_lock.h"
+#include "presentation/screens/auth/account_actions.h"
+#include "presentation/screens/auth/activation_controller.h"
 #include "presentation/screens/auth/login_controller.h"
+#include "presentation/screens/auth/otp_verification_controller.h"
+#include "presentation/screens/auth/password_controller.h"
+#include "presentation/screens/auth/signup_controller.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
@@ -35,6 +40,7 @@
 #include "services/navigation_state_service.h"
 #include "services/player_state_service.h"
 
+#include <QDesktopServices>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -182,6 +188,52 @@ public:
     explicit SessionSteps(MyApp& app) : m_app(app) {}
     QCoro::Task<> endActivitySession() override { co_await m_app.activityTracker().endSession(); }
     void clearUserState() override { m_app.clearUserState(); }
+
+private:
+    MyApp& m_app;
+};
+
+// What the account screens ask of the account repository and the catalogue state.
+class MyApp::AccountScreenActions final : public AccountActions {
+public:
+    explicit AccountScreenActions(MyApp& app) : m_app(app) {}
+    QCoro::Task<> sendEmailOTP(QString email) override { co_await m_app.accounts().sendEmailOTP(email); }
+    QCoro::Task<> sendPasswordResetOTP(QString email) override
+    {
+        co_await m_app.accounts().sendPasswordResetOTP(email);
+    }
+    QCoro::Task<> verifyOTP(QString email, QString code) override
+    {
+        co_await m_app.accounts().verifyOTP(email, code);
+    }
+    QCoro::Task<QString> setPasswordAndCreateAccount(QString email, QString password) override
+    {
+        const UserAccount account = co_await m_app.accounts().setPasswordAndCreateAccount(email, password);
+        QString id = account.id();
+        co_return id;
+    }
+    QCoro::Task<> registerViaBackend(QString email, QString password, QString telegramHandle) override
+    {
+        co_await m_app.accounts().registerViaBackend(email, password, telegramHandle);
+    }
+    QCoro::Task<> requestPasswordResetViaBackend(QString email) override
+    {
+        co_await m_app.accounts().requestPasswordResetViaBackend(email);
+    }
+    QCoro::Task<> updatePassword(QString newPassword) override
+    {
+        co_await m_app.accounts().updatePassword(newPassword);
+    }
+    QCoro::Task<> signOut() override { co_await m_app.signOut(); }
+    QCoro::Task<> loadUserContent() override { co_await m_app.channelProvider().smartLoadUserContent(); }
+    bool openLink(QString url) override
+    {
+        if (!ServiceAddresses::current().isTelegramLink(url)) {
+            qCWarning(lcAuth) << "⚠️ Not opening a link outside the Telegram host";
+            return false;
+        }
+        return QDesktopServices::openUrl(QUrl(url));
+    }
 
 private:
     MyApp& m_app;
@@ -370,6 +422,16 @@ void MyApp::wireModelsAndScreens()
         *m_router);
     RootInstance<LoginController>::set(m_login.get());
 
+    m_accountActions = std::make_unique<AccountScreenActions>(*this);
+    m_otp = std::make_unique<OTPVerificationController>(*m_accountActions, *m_router);
+    RootInstance<OTPVerificationController>::set(m_otp.get());
+    m_signup = std::make_unique<SignupController>(*m_accountActions, *m_router);
+    RootInstance<SignupController>::set(m_signup.get());
+    m_password = std::make_unique<PasswordController>(*m_accountActions, *m_router);
+    RootInstance<PasswordController>::set(m_password.get());
+    m_activation = std::make_unique<ActivationController>(*m_accountActions, *m_router);
+    RootInstance<ActivationController>::set(m_activation.get());
+
     m_playerUser = std::make_unique<PlayerUser>(*this);
     m_player = std::make_unique<PlayerContext>(PlayerServices{.channelProvider = &channelProvider(),
                                                               .activityTracker = m_viewingTracker.get(),
@@ -394,7 +456,10 @@ void MyApp::wireModelsAndScreens()
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
     screens.insert(QStringLiteral("UnifiedPlayerScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
-    for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen"})
+    for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen", "EmailSignupScreen",
+                             "UnifiedSignupScreen", "OTPVerificationScreen", "PasswordSetupScreen",
+                             "ForgotPasswordScreen", "PasswordResetConfirmationScreen", "ResetPasswordScreen",
+                             "AccountSetupScreen", "WelcomeSuccessScreen"})
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));

@@ -25,6 +25,10 @@ class ActivityTrackerService;
 class ChannelProviderCatalogueSource;
 class Localization;
 class LoginController;
+class OTPVerificationController;
+class SignupController;
+class PasswordController;
+class ActivationController;
 class PlayerContext;
 class ScreenRegistry;
 class TVServices;
@@ -143,6 +147,7 @@ private:
     class TVSessionSource;
     class PlayerUser;
     class SessionSteps;
+    class AccountScreenActions;
 
     QGuiApplication& m_application;
     // In start-up order; destroyed in reverse, so the tracker outlives everything that reports to it.
@@ -177,6 +182,11 @@ private:
     std::unique_ptr<SplashSource> m_splashSource;
     std::unique_ptr<SplashController> m_splash;
     std::unique_ptr<LoginController> m_login;
+    std::unique_ptr<AccountScreenActions> m_accountActions;
+    std::unique_ptr<OTPVerificationController> m_otp;
+    std::unique_ptr<SignupController> m_signup;
+    std::unique_ptr<PasswordController> m_password;
+    std::unique_ptr<ActivationController> m_activation;
     std::unique_ptr<PlayerUser> m_playerUser;
     std::unique_ptr<PlayerContext> m_player;
     std::unique_ptr<ChannelProviderCatalogueSource> m_tvCatalogue;

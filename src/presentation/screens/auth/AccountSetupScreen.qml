@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvelo.Theme
+import Zuvelo.App
+import Zuvelo.L10n
+
+// A pending account waits here: a five-minute countdown, free content meanwhile, or sign-out.
+AuthPage {
+    id: page
+    objectName: "accountSetupScreen"
+    backVisible: false
+    Component.onCompleted: ActivationController.openSetup()
+    Component.onDestruction: ActivationController.close()
+    StackView.onActivated: browse.forceActiveFocus(Qt.TabFocusReason)
+
+    Connections {
+        target: ActivationController
+        function onFailed(message) { page.notice.show(message, "error", 4000) }
+    }
+
+    Item { Layout.preferredHeight: 8 }
+    Item {
+        Layout.alignment: Qt.AlignHCenter
+        width: 110; height: 110
+        Canvas {
+            id: ring
+            anchors.fill: parent
+            property real progress: ActivationController.progress
+            onProgressChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.lineWidth = 6
+                ctx.strokeStyle = "#263238"
+                ctx.beginPath(); ctx.arc(55, 55, 50, 0, 2 * Math.PI); ctx.stroke()
+                ctx.strokeStyle = AppTheme.primary
+                ctx.beginPath(); ctx.arc(55, 55, 50, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * progress); ctx.stroke()
+            }
+        }
+        Label { anchors.centerIn: parent; text: "⚙"; font.pixelSize: 44; color: AppTheme.primary }
+    }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: Localization.tr("setup.title", Localization.language)
+        font.pixelSize: 26; font.bold: true; color: "white"
+    }
+    Label {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: Localization.tr("setup.subtitle", Localization.language)
+        color: AppTheme.secondaryText
+    }
+    Label {
+        objectName: "timeRemaining"
+        Layout.alignment: Qt.AlignHCenter
+        text: ActivationController.timeRemaining
+        color: AppTheme.primary; font.bold: true
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: explore.implicitHeight + 24
+        radius: 12
+        color: AppTheme.inputFill
+        ColumnLayout {
+            id: explore
+            anchors.fill: parent; anchors.margins: 12
+            spacing: 8
+            Label { text: "🧭  " + Localization.tr("setup.explore", Localization.language); font.bold: true; color: "white" }
+            Label {
+                Layout.fillWidth: true; wrapMode: Text.Wrap
+                text: Localization.tr("setup.explore_text", Localization.language)
+                color: AppTheme.secondaryText
+            }
+            AppButton {
+                id: browse
+                objectName: "startBrowsingButton"
+                Layout.fillWidth: true
+                text: "▶  " + Localization.tr("setup.browse", Localization.language)
+                onClicked: ActivationController.startBrowsing()
+                Keys.onReturnPressed: clicked()
+                KeyNavigation.down: signOut
+                KeyNavigation.tab: signOut
+            }
+        }
+    }
+    Label {
+        text: Localization.tr("setup.available", Localization.language)
+        font.bold: true; color: "white"
+    }
+    Repeater {
+        model: [["📺", "setup.free"], ["🎬", "setup.sample"], ["🗂", "setup.categories"], ["♥", "setup.favorites"]]
+        RowLayout {
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: 12
+            Rectangle {
+                width: 40; height: 40; radius: 8
+                color: Qt.rgba(0, 0.51, 0.61, 0.15)
+                Label { anchors.centerIn: parent; text: modelData[0] }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label { text: Localization.tr(modelData[1], Localization.language); color: "white"; font.bold: true }
+                Label {
+                    Layout.fillWidth: true; wrapMode: Text.Wrap
+                    text: Localization.tr(modelData[1] + "_text", Localization.language)
+                    color: AppTheme.secondaryText; font.pixelSize: 12
+                }
+            }
+            Label { text: "›"; color: AppTheme.secondaryText; font.pixelSize: 20 }
+        }
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: info.implicitHeight + 24
+        radius: 8
+        color: Qt.rgba(0, 0.51, 0.61, 0.12)
+        Label {
+            id: info
+            anchors.fill: parent; anchors.margins: 12
+            wrapMode: Text.Wrap
+            text: "ℹ  " + Localization.tr("setup.notice", Localization.language)
+            color: AppTheme.secondaryText
+        }
+    }
+    Button {
+        id: signOut
+        objectName: "signOutButton"
+        Layout.alignment: Qt.AlignHCenter
+        flat: true
+        enabled: !ActivationController.signingOut
+        text: "⎋  " + Localization.tr("signout.title", Localization.language)
+        onClicked: ActivationController.signOut()
+        Keys.onReturnPressed: clicked()
+        KeyNavigation.up: browse
+        KeyNavigation.backtab: browse
+        background: Rectangle {
+            radius: 8
+            color: signOut.hovered ? AppTheme.inputFill : "transparent"
+            border.width: signOut.visualFocus ? 2 : 0
+            border.color: AppTheme.primary
+        }
+    }
+    Item { Layout.preferredHeight: 16 }
+}

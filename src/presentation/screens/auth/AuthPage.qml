@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvelo.Theme
+import Zuvelo.App
+import Zuvelo.L10n
+
+// The frame of the account screens: a back arrow (none when `backVisible` is false), a centred
+// scrolling column, and a notice bar at the bottom.
+Page {
+    id: page
+    property bool backVisible: true
+    // What the back arrow does; closing the page by default.
+    signal back()
+    default property alias content: column.data
+    property alias notice: notice
+
+    background: Rectangle { color: AppTheme.pageBackground }
+    onBack: page.StackView.view && page.StackView.view.depth > 1 ? page.StackView.view.pop() : AppRouter.go("/auth")
+
+    header: ToolBar {
+        visible: page.backVisible
+        background: Rectangle { color: AppTheme.pageBackground }
+        ToolButton {
+            objectName: "backButton"
+            text: "←"
+            font.pixelSize: 20
+            focusPolicy: Qt.NoFocus
+            Accessible.name: Localization.tr("common.go_back", Localization.language)
+            onClicked: page.back()
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        ColumnLayout {
+            id: column
+            width: Math.min(scroll.availableWidth - 48, 440)
+            x: (scroll.availableWidth - width) / 2
+            spacing: 14
+        }
+    }
+
+    AuthNotice { id: notice }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvelo.Theme
+import Zuvelo.App
+import Zuvelo.L10n
+
+// The last sign-up step: the new account's password, twice.
+AuthPage {
+    id: page
+    objectName: "passwordSetupScreen"
+    property string email
+    function submit() { PasswordController.createAccount(page.email, password.text, confirmation.text) }
+    Component.onCompleted: PasswordController.open()
+    Component.onDestruction: PasswordController.close()
+    StackView.onActivated: password.forceActiveFocus()
+
+    Connections {
+        target: PasswordController
+        function onFailed(message, duration, startOver) {
+            page.notice.show(message, "error", duration,
+                             startOver ? Localization.tr("password.start_over", Localization.language) : "")
+        }
+    }
+    Connections { target: page.notice; function onAction() { AppRouter.go("/auth") } }
+
+    Rectangle {
+        Layout.alignment: Qt.AlignHCenter
+        width: 80; height: 80; radius: 40
+        color: Qt.rgba(0, 0.51, 0.61, 0.1)
+        Label { anchors.centerIn: parent; text: "🔒"; font.pixelSize: 36 }
+    }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: Localization.tr("password.setup_title", Localization.language)
+        font.pixelSize: 28; font.bold: true; color: "white"
+    }
+    Label {
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: Localization.tr("password.setup_for", Localization.language) + " " + page.email
+        color: AppTheme.secondaryText
+    }
+    PasswordField {
+        id: password
+        objectName: "passwordField"
+        focus: true
+        label: Localization.tr("login.password", Localization.language)
+        hasError: PasswordController.errors.password !== undefined
+        onAccepted: confirmation.forceActiveFocus()
+    }
+    FieldError { text: PasswordController.errors.password || "" }
+    PasswordStrengthBlock { strength: PasswordController.strength(password.text); showHint: true }
+    PasswordField {
+        id: confirmation
+        objectName: "confirmationField"
+        label: Localization.tr("password.confirm", Localization.language)
+        hasError: PasswordController.errors.passwordConfirm !== undefined
+        onAccepted: page.submit()
+    }
+    FieldError { text: PasswordController.errors.passwordConfirm || "" }
+    AppButton {
+        objectName: "createAccountButton"
+        Layout.fillWidth: true
+        text: Localization.tr("common.create_account", Localization.language)
+        busy: PasswordController.loading
+        onClicked: page.submit()
+        Keys.onReturnPressed: page.submit()
+    }
+}

@@ -1,0 +1,216 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zuvelo.Theme
+import Zuvelo.App
+import Zuvelo.L10n
+
+// The full sign-up form: e-mail, the Telegram handle twice and the password twice.
+AuthPage {
+    id: page
+    objectName: "unifiedSignupScreen"
+    property string telegramLink: ""
+    function submit() {
+        SignupController.signUp(email.text, handle.text, handleConfirm.text, password.text, passwordConfirm.text)
+    }
+    Component.onCompleted: SignupController.open()
+    Component.onDestruction: SignupController.close()
+    StackView.onActivated: email.forceActiveFocus()
+
+    Connections {
+        target: SignupController
+        function onFailed(message, duration) { page.notice.show(message, "error", duration) }
+        function onSucceeded(message) { page.notice.show(message, "success", 4000) }
+        function onAccountExists() { existsDialog.open() }
+        function onTelegramLinkRequired(url) { page.telegramLink = url; linkDialog.open() }
+    }
+
+    Image {
+        Layout.alignment: Qt.AlignHCenter
+        source: "qrc:/logo/app_icon.png"
+        sourceSize: Qt.size(100, 100)
+    }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: Localization.tr("unified.title", Localization.language)
+        font.pixelSize: 32; font.bold: true; color: "white"
+    }
+    Label {
+        Layout.alignment: Qt.AlignHCenter
+        text: Localization.tr("unified.subtitle", Localization.language)
+        font.pixelSize: 16; color: AppTheme.secondaryText
+    }
+    AppTextField {
+        id: email
+        objectName: "emailField"
+        Layout.fillWidth: true
+        focus: true
+        placeholderText: "✉  " + Localization.tr("login.email", Localization.language) + " (name@example.com)"
+        hasError: SignupController.errors.email !== undefined
+        onAccepted: handle.forceActiveFocus()
+    }
+    FieldError { text: SignupController.errors.email || "" }
+    AppTextField {
+        id: handle
+        objectName: "handleField"
+        Layout.fillWidth: true
+        placeholderText: "✈  " + Localization.tr("unified.handle", Localization.language) + " (@username)"
+        hasError: SignupController.errors.handle !== undefined
+        onAccepted: handleConfirm.forceActiveFocus()
+    }
+    FieldError { text: SignupController.errors.handle || "" }
+    AppTextField {
+        id: handleConfirm
+        objectName: "handleConfirmField"
+        Layout.fillWidth: true
+        // Typed again, not pasted: no selection and no copy-and-paste menu.
+        selectByMouse: false
+        persistentSelection: false
+        Keys.onPressed: (event) => { if (event.matches(StandardKey.Paste)) event.accepted = true }
+        placeholderText: "✔  " + Localization.tr("unified.handle_confirm", Localization.language)
+        hasError: SignupController.errors.handleConfirm !== undefined
+        onAccepted: password.forceActiveFocus()
+    }
+    FieldError { text: SignupController.errors.handleConfirm || "" }
+    PasswordField {
+        id: password
+        objectName: "passwordField"
+        label: Localization.tr("login.password", Localization.language)
+        hasError: SignupController.errors.password !== undefined
+        onAccepted: passwordConfirm.forceActiveFocus()
+    }
+    FieldError { text: SignupController.errors.password || "" }
+    PasswordStrengthBlock { strength: SignupController.strength(password.text) }
+    PasswordField {
+        id: passwordConfirm
+        objectName: "passwordConfirmField"
+        label: Localization.tr("password.confirm", Localization.language)
+        hasError: SignupController.errors.passwordConfirm !== undefined
+        onAccepted: page.submit()
+    }
+    FieldError { text: SignupController.errors.passwordConfirm || "" }
+    AppButton {
+        objectName: "createAccountButton"
+        Layout.fillWidth: true
+        text: Localization.tr("common.create_account", Localization.language)
+        busy: SignupController.loading
+        onClicked: page.submit()
+        Keys.onReturnPressed: page.submit()
+    }
+    RowLayout {
+        Layout.alignment: Qt.AlignHCenter
+        Label { text: Localization.tr("auth.have_account", Localization.language); color: AppTheme.secondaryText }
+        Button { flat: true; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.go("/login") }
+    }
+
+    AppDialog {
+        id: existsDialog
+        objectName: "accountExistsDialog"
+        anchors.centerIn: parent
+        buttons: [existsCancel, existsLogin]
+        defaultButton: 1
+        title: "ℹ  " + Localization.tr("unified.exists_title", Localization.language)
+        Label { text: Localization.tr("unified.exists_text", Localization.language); color: AppTheme.onSurface }
+        footer: DialogButtonBox {
+            AppDialogButton {
+                id: existsCancel
+                text: Localization.tr("common.cancel", Localization.language)
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            AppDialogButton {
+                id: existsLogin
+                text: Localization.tr("unified.go_to_login", Localization.language)
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: AppRouter.go("/login")
+    }
+
+    // Not dismissed by Escape: the account exists now, the user chooses how to go on.
+    AppDialog {
+        id: linkDialog
+        objectName: "telegramLinkDialog"
+        anchors.centerIn: parent
+        width: Math.min(page.width - 48, 520)
+        dismissible: false
+        buttons: [linkSkip, linkOpen]
+        defaultButton: 1
+        title: "🎉  " + Localization.tr("unified.almost_done", Localization.language)
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: Localization.tr("unified.link_text", Localization.language)
+                color: AppTheme.secondaryText; font.pixelSize: 16
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: steps.implicitHeight + 24
+                radius: 8
+                color: Qt.rgba(0, 0.51, 0.61, 0.1)
+                border.color: Qt.rgba(0, 0.51, 0.61, 0.3)
+                ColumnLayout {
+                    id: steps
+                    anchors.fill: parent; anchors.margins: 12
+                    Label { text: "📱 " + Localization.tr("unified.next_title", Localization.language); font.bold: true; color: AppTheme.primary }
+                    Label {
+                        Layout.fillWidth: true; wrapMode: Text.Wrap
+                        text: Localization.tr("unified.next_steps", Localization.language)
+                        color: AppTheme.secondaryText; font.pixelSize: 13
+                    }
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            AppDialogButton {
+                id: linkSkip
+                objectName: "skipLinkButton"
+                text: Localization.tr("unified.skip", Localization.language)
+                onClicked: { linkDialog.close(); AppRouter.go("/login") }
+            }
+            AppDialogButton {
+                id: linkOpen
+                objectName: "linkTelegramButton"
+                text: "✈  " + Localization.tr("unified.link", Localization.language)
+                onClicked: {
+                    SignupController.openTelegramLink(page.telegramLink)
+                    linkDialog.close()
+                    checkSheet.open()
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: checkSheet
+        objectName: "checkTelegramSheet"
+        anchors.centerIn: parent
+        width: Math.min(page.width - 48, 520)
+        dismissible: false
+        buttons: [goLogin]
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+            Label { Layout.alignment: Qt.AlignHCenter; text: "✈"; font.pixelSize: 64; color: AppTheme.primary }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: Localization.tr("unified.check_title", Localization.language)
+                font.pixelSize: 20; font.bold: true; color: "white"
+            }
+            Label {
+                Layout.fillWidth: true; wrapMode: Text.Wrap
+                text: Localization.tr("unified.check_text", Localization.language)
+                color: AppTheme.secondaryText; font.pixelSize: 16
+            }
+        }
+        footer: DialogButtonBox {
+            AppDialogButton {
+                id: goLogin
+                text: Localization.tr("unified.go_to_login", Localization.language)
+                onClicked: { checkSheet.close(); AppRouter.go("/login") }
+            }
+        }
+    }
+}
