@@ -203,6 +203,8 @@ public:
             return error(request, 400, QStringLiteral("validation_failed"),
                          QStringLiteral("Unable to validate email address: invalid format"));
         const bool createUser = body.value("create_user").toBool(true);
+        if (auto limited = sendLimit(request, email))
+            return std::move(*limited);
         const auto existing = m_db.run(QStringLiteral("select 1 from auth.users where email = ?"), {email});
         if (!existing.ok)
             return serverError(request, existing);
@@ -225,6 +227,8 @@ public:
     QHttpServerResponse recover(const QHttpServerRequest& request)
     {
         const QString email = normalizedEmail(parseObject(request.body()));
+        if (auto limited = sendLimit(request, email))
+            return std::move(*limited);
         const auto existing = m_db.run(QStringLiteral("select 1 from auth.users where email = ?"), {email});
         if (!existing.ok)
             return serverError(request, existing);
@@ -398,6 +402,27 @@ private:
                                                    "where rt.token = ?"),
                                     {presented});
         return owner.ok && !owner.rows.isEmpty() ? owner.value().toString() : QString();
+    }
+
+    // The mailer sends one code e-mail per address in the configured interval, as the real auth
+    // server does; asking sooner answers 429 "over_email_send_rate_limit".
+    std::optional<QHttpServerResponse> sendLimit(const QHttpServerRequest& request, const QString& email)
+    {
+        if (m_config.otpSendIntervalSeconds <= 0)
+            return std::nullopt;
+        const auto wait = m_db.run(
+            QStringLiteral(
+                "select ceil(extract(epoch from max(sent_at) + make_interval(secs => ?::int) - now()))"
+                "::int from auth.mailbox where email = ? and kind in ('email', 'signup', 'recovery')"),
+            {QString::number(m_config.otpSendIntervalSeconds), email});
+        if (!wait.ok)
+            return serverError(request, wait);
+        const int seconds = wait.value().toInt();
+        if (wait.value().isNull() || seconds <= 0)
+            return std::nullopt;
+        return error(request, 429, QStringLiteral("over_email_send_rate_limit"),
+                     QStringLiteral("For security purposes, you can only request this after %1 seconds.")
+                         .arg(seconds));
     }
 
     QHttpServerResponse weakPassword(const QHttpServerRequest& request) const

@@ -25,6 +25,7 @@ GatewayConfig GatewayConfig::fromEnvironment()
     config.jwtExpirySeconds = number("JWT_EXPIRY", config.jwtExpirySeconds);
     config.refreshReuseSeconds = number("REFRESH_REUSE_INTERVAL", config.refreshReuseSeconds);
     config.otpExpirySeconds = number("OTP_EXPIRY", config.otpExpirySeconds);
+    config.otpSendIntervalSeconds = number("OTP_SEND_INTERVAL", config.otpSendIntervalSeconds);
     config.devstackDir = env.value(QStringLiteral("DEVSTACK_DIR"));
     return config;
 }

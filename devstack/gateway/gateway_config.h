@@ -19,7 +19,8 @@ struct GatewayConfig {
     qint64 jwtExpirySeconds = 3600;
     qint64 refreshReuseSeconds = 10;
     qint64 otpExpirySeconds = 3600;
-    QString devstackDir;  // .devstack of the repository, or a private folder of a test run
+    qint64 otpSendIntervalSeconds = 60;  // one code e-mail per address in this time
+    QString devstackDir;                 // .devstack of the repository, or a private folder of a test run
     QHash<QString, QString> environment;
 
     static GatewayConfig fromEnvironment();

@@ -81,6 +81,27 @@ TEST(GatewayHardening, TestEndpointsRefuseTheAppsKey)
               200);
 }
 
+// One code e-mail per address and minute, as the real mailer: asking again sooner is refused
+// with the real status and code, and sends nothing.
+TEST(GatewayHardening, CodeMailsToOneAddressAreRateLimited)
+{
+    const QString email = uniqueEmail(QStringLiteral("limit"));
+    const QByteArray body = QJsonDocument(QJsonObject{{"email", email}}).toJson();
+    ASSERT_EQ(rawRequest("POST", QStringLiteral("/auth/v1/otp"), body).status, 200);
+    const QString first = latestCode(email);
+    for (const char* path : {"/auth/v1/otp", "/auth/v1/recover"}) {
+        const RawReply again = rawRequest("POST", QString::fromLatin1(path), body);
+        EXPECT_EQ(again.status, 429) << path;
+        EXPECT_EQ(again.json.object().value("error_code").toString(), "over_email_send_rate_limit") << path;
+    }
+    EXPECT_EQ(latestCode(email), first);
+    // Another address is not held up.
+    EXPECT_EQ(rawRequest("POST", QStringLiteral("/auth/v1/otp"),
+                         QJsonDocument(QJsonObject{{"email", uniqueEmail(QStringLiteral("limit"))}}).toJson())
+                  .status,
+              200);
+}
+
 TEST(GatewayHardening, AOneTimeCodeIsVoidAfterFiveWrongGuesses)
 {
     const auto verify = [](const QString& email, const QString& code) {
