@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // A pending account waits here: a five-minute countdown, free content meanwhile, or sign-out.
@@ -12,7 +13,7 @@ AuthPage {
     backVisible: false
     Component.onCompleted: ActivationController.openSetup()
     Component.onDestruction: ActivationController.close()
-    StackView.onActivated: browse.forceActiveFocus(Qt.TabFocusReason)
+    firstFocus: browse
 
     Connections {
         target: ActivationController

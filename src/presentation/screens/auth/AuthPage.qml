@@ -14,6 +14,13 @@ Page {
     signal back()
     default property alias content: column.data
     property alias notice: notice
+    // Where the keys go when the page comes to the top.
+    property Item firstFocus: null
+    StackView.onActivated: {
+        if (firstFocus)
+            firstFocus.forceActiveFocus(Qt.TabFocusReason)
+        console.info("📄 Screen ready:", objectName)
+    }
 
     background: Rectangle { color: AppTheme.pageBackground }
     onBack: page.StackView.view && page.StackView.view.depth > 1 ? page.StackView.view.pop() : AppRouter.go("/auth")

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // The first step of the e-mail sign-up: the address gets a one-time code.
@@ -12,7 +13,7 @@ AuthPage {
     function submit() { SignupController.sendCode(email.text) }
     Component.onCompleted: SignupController.open()
     Component.onDestruction: SignupController.close()
-    StackView.onActivated: email.forceActiveFocus()
+    firstFocus: email
 
     Connections {
         target: SignupController

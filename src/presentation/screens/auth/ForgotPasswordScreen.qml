@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // A forgotten password: the service sends a new one over Telegram.
@@ -12,7 +13,7 @@ AuthPage {
     function submit() { PasswordController.requestReset(email.text) }
     Component.onCompleted: PasswordController.open()
     Component.onDestruction: PasswordController.close()
-    StackView.onActivated: email.forceActiveFocus()
+    firstFocus: email
 
     Connections {
         target: PasswordController

@@ -29,7 +29,7 @@ Page {
 
     function submit() { LoginController.submit(email.text, password.text) }
     // The keyboard lands in the e-mail field whenever this page comes to the top.
-    StackView.onActivated: email.forceActiveFocus()
+    StackView.onActivated: { email.forceActiveFocus(); console.info("📄 Screen ready:", objectName) }
 
     ScrollView {
         anchors.fill: parent
@@ -84,6 +84,7 @@ Page {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     checkable: true
+                    focusPolicy: Qt.NoFocus
                     text: checked ? "🙈" : "👁"
                     Accessible.name: checked ? "Hide password" : "Show password"
                 }
@@ -101,6 +102,7 @@ Page {
                     flat: true
                     text: Localization.tr("login.forgot", Localization.language)
                     onClicked: AppRouter.push("/auth/forgot-password")
+                    Keys.onReturnPressed: clicked()
                 }
             }
             AppButton {
@@ -114,7 +116,12 @@ Page {
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Label { text: Localization.tr("login.no_account", Localization.language); color: AppTheme.secondaryText }
-                Button { flat: true; text: Localization.tr("common.sign_up", Localization.language); onClicked: AppRouter.push("/register") }
+                Button {
+                    flat: true
+                    text: Localization.tr("common.sign_up", Localization.language)
+                    onClicked: AppRouter.push("/register")
+                    Keys.onReturnPressed: clicked()
+                }
             }
         }
     }

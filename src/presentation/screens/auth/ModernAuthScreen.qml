@@ -10,7 +10,7 @@ Page {
     id: page
     objectName: "modernAuthScreen"
     background: Rectangle { color: AppTheme.pageBackground }
-    StackView.onActivated: google.forceActiveFocus()
+    StackView.onActivated: { google.forceActiveFocus(Qt.TabFocusReason); console.info("📄 Screen ready:", objectName) }
 
     ScrollView {
         anchors.fill: parent
@@ -41,6 +41,7 @@ Page {
                 opacity: 0.6
                 focus: true
                 onClicked: soon.show()
+                Keys.onReturnPressed: clicked()
                 contentItem: RowLayout {
                     spacing: 8
                     Item { Layout.fillWidth: true }
@@ -65,11 +66,17 @@ Page {
                 Layout.fillWidth: true
                 text: Localization.tr("auth.email_signup", Localization.language)
                 onClicked: AppRouter.push("/auth/email-signup")
+                Keys.onReturnPressed: clicked()
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Label { text: Localization.tr("auth.have_account", Localization.language); color: AppTheme.secondaryText }
-                Button { flat: true; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.push("/login") }
+                Button {
+                    flat: true
+                    text: Localization.tr("common.sign_in", Localization.language)
+                    onClicked: AppRouter.push("/login")
+                    Keys.onReturnPressed: clicked()
+                }
             }
             Label {
                 Layout.fillWidth: true

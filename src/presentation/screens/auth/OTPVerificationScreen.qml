@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // The six-digit code sent to an address: the sixth digit verifies at once; "Resend" comes
@@ -14,7 +15,7 @@ AuthPage {
     property string flow: "signup"
     Component.onCompleted: OTPVerificationController.open(email, flow)
     Component.onDestruction: OTPVerificationController.close()
-    StackView.onActivated: code.forceActiveFocus()
+    firstFocus: code
 
     Connections {
         target: OTPVerificationController

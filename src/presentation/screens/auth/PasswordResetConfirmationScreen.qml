@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // After a reset request: the new password is on its way over Telegram. Every way out leads to
@@ -12,7 +13,7 @@ AuthPage {
     objectName: "passwordResetConfirmationScreen"
     property string email
     onBack: AppRouter.go("/login")
-    StackView.onActivated: backToSignIn.forceActiveFocus(Qt.TabFocusReason)
+    firstFocus: backToSignIn
 
     Rectangle {
         Layout.alignment: Qt.AlignHCenter

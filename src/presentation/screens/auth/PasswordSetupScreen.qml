@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // The last sign-up step: the new account's password, twice.
@@ -13,7 +14,7 @@ AuthPage {
     function submit() { PasswordController.createAccount(page.email, password.text, confirmation.text) }
     Component.onCompleted: PasswordController.open()
     Component.onDestruction: PasswordController.close()
-    StackView.onActivated: password.forceActiveFocus()
+    firstFocus: password
 
     Connections {
         target: PasswordController

@@ -2,13 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.App
 
-// An alias of the unified sign-up: after its first frame it replaces itself with that screen.
+// An alias of the unified sign-up: once it is on top it replaces itself with that screen. (A
+// zero timer fired while the push transition still ran, so the forwarding never happened.)
 Page {
     id: page
     objectName: "registerScreen"
     BusyIndicator { anchors.centerIn: parent; running: true }
-    Timer {
-        interval: 0; running: true
-        onTriggered: if (page.StackView.status === StackView.Active) AppRouter.replace("/auth/unified-signup")
-    }
+    StackView.onActivated: AppRouter.replace("/auth/unified-signup")
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // A new password after a verified reset code.
@@ -14,7 +15,7 @@ AuthPage {
     function submit() { PasswordController.resetPassword(password.text, confirmation.text) }
     Component.onCompleted: PasswordController.open()
     Component.onDestruction: PasswordController.close()
-    StackView.onActivated: password.forceActiveFocus()
+    firstFocus: password
 
     Connections {
         target: PasswordController

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // The full sign-up form: e-mail, the Telegram handle twice and the password twice.
@@ -15,7 +16,7 @@ AuthPage {
     }
     Component.onCompleted: SignupController.open()
     Component.onDestruction: SignupController.close()
-    StackView.onActivated: email.forceActiveFocus()
+    firstFocus: email
 
     Connections {
         target: SignupController
@@ -123,7 +124,8 @@ AuthPage {
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }
-        onAccepted: AppRouter.go("/login")
+        // The page goes away: focus must not return to it once the dialog has closed.
+        onAccepted: { focusBeforeOpening = null; AppRouter.go("/login") }
     }
 
     // Not dismissed by Escape: the account exists now, the user chooses how to go on.
@@ -168,7 +170,7 @@ AuthPage {
                 id: linkSkip
                 objectName: "skipLinkButton"
                 text: Localization.tr("unified.skip", Localization.language)
-                onClicked: { linkDialog.close(); AppRouter.go("/login") }
+                onClicked: { linkDialog.focusBeforeOpening = null; linkDialog.close(); AppRouter.go("/login") }
             }
             AppDialogButton {
                 id: linkOpen
@@ -176,6 +178,7 @@ AuthPage {
                 text: "✈  " + Localization.tr("unified.link", Localization.language)
                 onClicked: {
                     SignupController.openTelegramLink(page.telegramLink)
+                    linkDialog.focusBeforeOpening = null
                     linkDialog.close()
                     checkSheet.open()
                 }
@@ -209,7 +212,7 @@ AuthPage {
             AppDialogButton {
                 id: goLogin
                 text: Localization.tr("unified.go_to_login", Localization.language)
-                onClicked: { checkSheet.close(); AppRouter.go("/login") }
+                onClicked: { checkSheet.focusBeforeOpening = null; checkSheet.close(); AppRouter.go("/login") }
             }
         }
     }

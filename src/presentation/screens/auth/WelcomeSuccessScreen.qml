@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // Greets a new account while its content loads, then moves on to the home by itself.
@@ -14,7 +15,7 @@ AuthPage {
     backVisible: false
     Component.onCompleted: ActivationController.openWelcome()
     Component.onDestruction: ActivationController.close()
-    StackView.onActivated: startWatching.forceActiveFocus(Qt.TabFocusReason)
+    firstFocus: startWatching
     opacity: 0
     NumberAnimation on opacity { from: 0; to: 1; duration: 800; easing.type: Easing.InQuad }
 

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The account screens in the running app, with the keys alone, against a private development
+# stack: a new address signs up with a one-time code read from the stack's mailbox, sets a
+# password, and the welcome screen leads home; a registration that waits for its Telegram link
+# lands on the activation screen and signs out; a forgotten password is reset over "Telegram"
+# (the stack's mailbox) and the new one signs in. Screenshots of each screen are checked.
+# Usage: app_accounts.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+app=$1 checker=$2 stack_env=$3 out=$4
+mkdir -p "$out"
+source "$(dirname "$0")/app_env.sh"
+steps=$(dirname "$0")/app_steps.sh
+run_id=$(date +%s%N | tail -c 9)
+export NEW_EMAIL="new-$run_id@test.zuvelo.local" NEW_PASSWORD="Chosen-Pass-1"
+export PENDING_EMAIL="pending-$run_id@test.zuvelo.local" PENDING_PASSWORD="Pending-Pass-1"
+export PENDING_HANDLE="tg_user_$run_id"
+
+# The newest message of a kind in the stack's mailbox for an address (a function the parts
+# define for themselves: xvfb-run's shell does not pass exported functions on).
+mailbox_function='mailbox() {
+  curl -sf -H "apikey: $SERVICE_ROLE_KEY" "$MAILBOX_URL?email=$1" |
+    python3 -c "import json,sys; print(next(m[\"code\"] for m in json.load(sys.stdin)[\"messages\"] if m[\"kind\"]==sys.argv[1]))" "$2"
+}'
+export mailbox_function
+
+# Each part starts the app in a home of its own, as a first start.
+fresh_home() {
+  rm -rf "$app_home"/*
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+}
+
+part() {
+  local name=$1 body=$2
+  fresh_home
+  log=$out/accounts_$name.log
+  xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+    set -e
+    app=$0 out=$1 log=$2
+    source "$3"
+    eval "$mailbox_function"
+    "$app" > "$log" 2>&1 & pid=$!
+    trap "kill $pid 2>/dev/null || true" EXIT
+    wait_for "Allowing access to public route: /welcome"
+    sleep 1  # the page enter transition, after which its button holds focus
+    focus_window
+    eval "$4"
+    kill $pid; wait $pid 2>/dev/null || true
+  ' "$app" "$out" "$log" "$steps" "$body"
+}
+
+# 1. A new address: e-mail, code, password, welcome, home.
+part signup '
+  xdotool key Right Return                                    # "Create Account" on the welcome page
+  wait_for "Screen ready: modernAuthScreen"
+  xdotool key Tab Return                                      # "Sign up with Email"
+  wait_for "Screen ready: emailSignupScreen"
+  xdotool type --delay 15 "$NEW_EMAIL"; shot signup_email.png; xdotool key Return
+  wait_for "Screen ready: otpVerificationScreen"; shot otp.png
+  xdotool type --delay 40 "$(mailbox "$NEW_EMAIL" email)"
+  wait_for "Screen ready: passwordSetupScreen"
+  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Tab
+  xdotool type --delay 15 "$NEW_PASSWORD"; shot password_setup.png; xdotool key Return
+  wait_for "Screen ready: welcomeSuccessScreen"; sleep 1; shot welcome.png
+  xdotool key Return                                          # "Start Watching"
+  wait_for "Auth guard checking route: /home"
+  wait_for "MenuItem 0 gained focus"; sleep 1; shot signup_home.png
+'
+grep -q "OTP verified successfully" "$out/accounts_signup.log" || { echo "the code was not verified"; exit 1; }
+grep -q "Account created successfully" "$out/accounts_signup.log" || { echo "no account was created"; exit 1; }
+
+# 2. A registration waiting for its Telegram link: the link dialog, sign-in, the activation
+# screen, sign-out. Afterwards the link is opened as the Telegram bot would, which activates it.
+part pending '
+  xdotool key Return                                          # "Sign In" on the welcome page
+  wait_for "Screen ready: loginScreen"; sleep 0.5
+  xdotool key Tab Tab Tab Tab Tab Return                      # on to "Sign Up"
+  wait_for "Screen ready: unifiedSignupScreen"
+  xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "@$PENDING_HANDLE"; xdotool key Tab
+  xdotool type --delay 15 "$PENDING_HANDLE"; xdotool key Tab
+  xdotool type --delay 15 "$PENDING_PASSWORD"; xdotool key Tab
+  xdotool type --delay 15 "$PENDING_PASSWORD"; shot unified_signup.png; xdotool key Return
+  wait_for "registerViaBackend failed|Telegram"; sleep 1; shot telegram_link.png
+  xdotool key Left Return                                     # "Skip for Now"
+  wait_for "Screen ready: loginScreen"; sleep 0.5
+  xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "$PENDING_PASSWORD"; xdotool key Return
+  wait_for "Screen ready: accountSetupScreen"; sleep 1; shot activation.png
+  xdotool key Down Return                                     # "Sign Out"
+  wait_for "Screen ready: modernAuthScreen"; shot signed_out.png
+'
+grep -q "Screen ready: accountSetupScreen" "$out/accounts_pending.log"
+psql -qtA "$DATABASE_URL" -c "select token from service.telegram_links l join auth.users u on u.id = l.user_id
+                              where u.email = '$PENDING_EMAIL'" > "$out/link_token"
+curl -sf "$API_URL/telegram/link/$(cat "$out/link_token")" > /dev/null
+
+# 3. The forgotten password of that account: the request, the new password from "Telegram", and
+# sign-in with it.
+part reset '
+  xdotool key Return                                          # "Sign In" on the welcome page
+  wait_for "Screen ready: loginScreen"; sleep 0.5
+  xdotool key Tab Tab Tab Return                              # "Forgot Password?"
+  wait_for "Screen ready: forgotPasswordScreen"
+  xdotool type --delay 15 "$PENDING_EMAIL"; shot forgot_password.png; xdotool key Return
+  wait_for "Screen ready: passwordResetConfirmationScreen"; sleep 1; shot reset_requested.png
+  xdotool key Return                                          # "Back to Sign In"
+  wait_for "Screen ready: loginScreen"; sleep 0.5
+  xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
+  new_password=$(mailbox "$PENDING_EMAIL" telegram-password)
+  [[ -n "$new_password" ]] || { echo "no new password in the mailbox" >&2; exit 1; }
+  xdotool type --delay 15 "$new_password"; shot reset_typed.png; xdotool key Return
+  wait_for "Signed in|Login successful|First time login"
+  wait_for "Auth guard checking route: /(home|auth/welcome)"; sleep 1; shot reset_signed_in.png
+'
+grep -qE "✅ Signed in|Login successful|First time login" "$out/accounts_reset.log" ||
+  { echo "the new password did not sign in"; tail -20 "$out/accounts_reset.log"; exit 1; }
+
+# Each screen shows its content: the brand colour of buttons, boxes and rings.
+for shot in signup_email otp password_setup welcome unified_signup activation forgot_password reset_requested; do
+  QT_QPA_PLATFORM=offscreen "$checker" "$out/$shot.png" 24 --colour 00829B 300
+done
