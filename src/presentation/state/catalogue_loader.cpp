@@ -134,6 +134,7 @@ void CatalogueLoader::clear()
     if (m_chunkedLoad)
         std::exchange(m_chunkedLoad, nullptr)->cancel();
     setChannels({});
+    m_catalogueOwner.clear();
     m_hierarchicalSeries.clear();
     m_error.reset();
     m_isLoading = false;
@@ -194,6 +195,8 @@ QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> play
             QList<Channel> items = *rememberedList;
             std::optional<QList<Series>> series;  // the remembered list comes without them
             const bool shown = co_await showCached(std::move(items), std::move(series), playlistUrl);
+            if (shown && self)
+                m_catalogueOwner = userId;
             co_return shown;
         }
 
@@ -210,6 +213,9 @@ QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> play
         std::optional<QList<Series>> cachedSeries = std::move(series);
         if (!co_await showCached(items, std::move(cachedSeries), playlistUrl))
             co_return false;
+        if (!self)
+            co_return false;
+        m_catalogueOwner = userId;
         qCDebug(lcCatalogue) << "✅ Catalogue shown from the disk cache:" << m_channels.size() << "items";
         co_return true;
     } catch (const std::exception& e) {
@@ -247,7 +253,9 @@ QCoro::Task<> CatalogueLoader::smartLoadUserContent(bool forceRefresh)
         co_await m_smartLoadJoiners.wait();
         co_return;
     }
-    if (!forceRefresh && !m_channels.isEmpty() && !m_isLoading && !m_error)
+    const std::optional<QString> user = signedInUserId();
+    const bool ownCatalogue = !user || *user == m_catalogueOwner;
+    if (!forceRefresh && !m_channels.isEmpty() && !m_isLoading && !m_error && ownCatalogue)
         co_return;
     m_smartLoadRunning = true;
     co_await runSmartLoad(forceRefresh);
@@ -308,6 +316,7 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
                                                                    UserCredentials credentials)
 {
     QPointer<CatalogueLoader> self(this);
+    m_catalogueOwner = userId;
     bool cacheFailed = false;
     try {
         co_await m_cache->initialize();

@@ -126,6 +126,9 @@ private:
     std::unique_ptr<CatalogueDownloader> m_downloader;
 
     QList<Channel> m_channels;
+    // Whose catalogue the lists hold: a user id, or empty for the guest catalogue (or none). A
+    // load for another user, or for a user who was browsing the guest catalogue, is not skipped.
+    QString m_catalogueOwner;
     std::shared_ptr<const CatalogueIndex> m_index;
     quint64 m_catalogueGeneration = 0;  // counts replacements, so a late index build is dropped
     QList<Series> m_hierarchicalSeries;

@@ -105,6 +105,25 @@ TEST_F(LoadingTest, ConcurrentLoadsShareOneDownload)
     EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 1);
 }
 
+// A loaded catalogue skips a new load only when it is the signed-in user's own: a user who was
+// browsing another catalogue (the guest one, or before an account switch) gets their own.
+TEST_F(LoadingTest, ALoadIsSkippedOnlyForTheSignedInUsersOwnCatalogue)
+{
+    LogCapture log;
+    accounts->userId = QStringLiteral("u1");
+    downloadEverything(log);
+    const int fetches = accounts->fetches;
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(accounts->fetches, fetches);  // the own catalogue is there: nothing to do
+
+    accounts->userId = QStringLiteral("u2");
+    accounts->account = accountWith("u2", demoUrl());
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(accounts->fetches, fetches + 1);
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(accounts->fetches, fetches + 1);  // now u2's own
+}
+
 TEST_F(LoadingTest, ClearingStopsTheDownloadSoItsLaterBatchesStayAway)
 {
     LogCapture log;
