@@ -86,7 +86,7 @@ part pending '
   xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
   xdotool type --delay 15 "$PENDING_PASSWORD"; xdotool key Return
   wait_for "Screen ready: accountSetupScreen"; sleep 1; shot activation.png
-  xdotool key Down Return                                     # "Sign Out"
+  xdotool key Down; sleep 0.3; shot activation_sign_out.png; xdotool key Return   # "Sign Out"
   wait_for "Screen ready: modernAuthScreen"; shot signed_out.png
 '
 grep -q "Screen ready: accountSetupScreen" "$out/accounts_pending.log"

@@ -50,5 +50,27 @@ Page {
         }
     }
 
+    // The item the keys reach is scrolled into view, so no focus ring sits below the edge.
+    function ensureVisible(item) {
+        let inside = item
+        while (inside && inside !== column)
+            inside = inside.parent
+        if (!inside)
+            return
+        const flick = scroll.contentItem
+        const top = item.mapToItem(column, 0, 0).y
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 16)
+        else if (top + item.height > flick.contentY + flick.height)
+            flick.contentY = Math.min(column.height - flick.height + 16, top + item.height - flick.height + 16)
+    }
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() {
+            if (page.StackView.status === StackView.Active && page.Window.activeFocusItem)
+                page.ensureVisible(page.Window.activeFocusItem)
+        }
+    }
+
     AuthNotice { id: notice }
 }
