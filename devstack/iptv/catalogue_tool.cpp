@@ -87,23 +87,26 @@ int parse(const QStringList& args)
 {
     if (args.size() != 2 || (args[0] != QLatin1String("m3u") && args[0] != QLatin1String("xtream")))
         return usage();
-    qint64 live = 0, vod = 0, series = 0;
+    qint64 live = 0, vod = 0, series = 0, grouped = 0;
     double ms = 0;
     QString error;
     if (args[0] == QLatin1String("m3u")) {
         const auto summary = zuvelo::parseM3uFileForTool(args[1]);
         live = summary.live, vod = summary.vod, series = summary.series, ms = summary.parseMs;
+        grouped = summary.seriesGrouped;
         error = summary.error.value_or(QString());
     } else {
         const auto summary = zuvelo::parseXtreamFileForTool(args[1]);
         live = summary.live, vod = summary.vod, series = summary.series, ms = summary.parseMs;
+        grouped = summary.seriesGrouped;
         error = summary.error;
     }
     if (!error.isEmpty()) {
         std::fprintf(stderr, "catalogue-tool: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("live %lld\nvod %lld\nseries %lld\n%.1f ms\n", live, vod, series, ms);
+    std::printf("live %lld\nvod %lld\nseries %lld\nseries grouped %lld\n%.1f ms\n", live, vod, series,
+                grouped, ms);
     return 0;
 }
 

@@ -2,10 +2,7 @@
 
 namespace zuvelo {
 
-namespace {
-
-// White space as the common regular-expression class \s knows it.
-bool isSpace(char16_t c)
+bool isPatternSpace(char16_t c)
 {
     switch (c) {
     case u'\t':
@@ -28,8 +25,6 @@ bool isSpace(char16_t c)
     }
 }
 
-}  // namespace
-
 QString seriesKey(QStringView title)
 {
     QString key;
@@ -42,7 +37,7 @@ QString seriesKey(QStringView title)
             c += u'a' - u'A';
         else if (c >= 0x80)
             c = ch.toLower().unicode();
-        if (isSpace(c)) {
+        if (isPatternSpace(c)) {
             pendingSpace = true;
             continue;
         }

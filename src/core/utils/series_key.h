@@ -10,4 +10,8 @@ namespace zuvelo {
 // metadata, so other clients must derive the same key from the same title.
 QString seriesKey(QStringView title);
 
+// White space as the common regular-expression class \s knows it (Unicode spaces and line
+// breaks included), which the series rules use throughout.
+bool isPatternSpace(char16_t c);
+
 }  // namespace zuvelo

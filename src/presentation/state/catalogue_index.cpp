@@ -1,5 +1,7 @@
 #include "presentation/state/catalogue_index.h"
 
+#include "core/utils/country_inference.h"
+
 #include <algorithm>
 
 namespace zuvelo {
@@ -65,7 +67,8 @@ void CatalogueIndex::indexFrom(int from, const SeriesFilter& seriesFilter)
         GroupInfo& groupInfo = info->second;
         m_groupWords[std::size_t(i)] = groupInfo.words;
 
-        if (isLiveItem(item, groupInfo.words)) {
+        const bool live = isLiveItem(item, groupInfo.words);
+        if (live) {
             m_live.push_back(i);
             m_liveGroups.add(groupInfo.name, groupInfo.live, i);
         }
@@ -78,7 +81,14 @@ void CatalogueIndex::indexFrom(int from, const SeriesFilter& seriesFilter)
             m_seriesGroups.add(groupInfo.name, groupInfo.series, i);
         }
 
-        const std::string_view country = viewOf(item.utf8(ChannelText::country));
+        std::string_view country = viewOf(item.utf8(ChannelText::country));
+        if (country.empty() && live) {
+            if (!groupInfo.inferredCountry)
+                groupInfo.inferredCountry =
+                    inferCountryFromGroup(groupInfo.name).value_or(QString()).toUtf8();
+            country = std::string_view(groupInfo.inferredCountry->constData(),
+                                       std::size_t(groupInfo.inferredCountry->size()));
+        }
         if (!country.empty()) {
             auto known = m_slotsOfCountry.find(country);
             if (known == m_slotsOfCountry.end()) {

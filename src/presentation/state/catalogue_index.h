@@ -53,7 +53,8 @@ public:
                               qsizetype count) const;
 
     // "ALL" (exactly) stands for every item; any other code is upper-cased and matched against
-    // each item's listed codes.
+    // each item's listed codes. A live item that lists none counts under the country its group
+    // name stands for ("UK | News" under GB).
     QList<Channel> byCountry(const QString& code, qsizetype limit) const;
     QList<Channel> byCountryAndType(const QString& code, const QString& type, qsizetype limit) const;
     qsizetype countByCountry(const QString& code) const;
@@ -91,6 +92,8 @@ private:
         int live = -1;
         int movie = -1;
         int series = -1;
+        // The country the group name stands for, asked once, for live items that name none.
+        std::optional<QByteArray> inferredCountry;
     };
     std::unordered_map<std::string_view, GroupInfo> m_infoOfGroup;
     std::unordered_map<std::string_view, std::vector<int>> m_slotsOfCountry;

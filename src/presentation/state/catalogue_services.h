@@ -79,7 +79,8 @@ public:
 // - xtreamApi: the Xtream Codes client downloads go through; empty: one of its own;
 // - memoryCache: the loaded lists kept per user in the process; empty: the app-wide one;
 // - hostedHistory: empty: the watch history is kept on the device only;
-// - seriesFilter: which items the series list pages; empty: items typed series.
+// - seriesFilter: which items the series list pages; empty: items typed series and items
+//   whose name is an episode name.
 struct ChannelProviderServices {
     std::shared_ptr<ChannelRepository> repository;
     std::shared_ptr<AccountSource> accounts;

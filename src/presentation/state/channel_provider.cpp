@@ -1,5 +1,6 @@
 #include "presentation/state/channel_provider.h"
 
+#include "core/utils/series_grouping_util.h"
 #include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
@@ -12,9 +13,11 @@ namespace zuvelo {
 
 namespace {
 
-bool isTypedSeries(const Channel& item)
+// Series entries of an Xtream list, and playlist entries whose names are episode names (the
+// ones that group into series): without the first, an Xtream account's series list is empty.
+bool isSeriesListItem(const Channel& item)
 {
-    return item.contentType() == ContentType::series;
+    return item.contentType() == ContentType::series || SeriesGroupingUtil::shouldShowInSeriesTab(item);
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices 
     if (!m_services.memoryCache)
         m_services.memoryCache = &AppMemoryCache::channels();
     if (!m_services.seriesFilter)
-        m_services.seriesFilter = isTypedSeries;
+        m_services.seriesFilter = isSeriesListItem;
 
     m_library = std::make_unique<UserLibrary>(storage, m_services);
     m_loader = std::make_unique<CatalogueLoader>(storage, m_services, std::move(chunked), *m_library);

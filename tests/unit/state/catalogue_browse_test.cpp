@@ -88,6 +88,7 @@ TEST_F(BrowseTest, TheListFiltersSortEachItemIntoItsList)
         {{"vod-series-url", ContentType::vod, "Drama", "http://p.test/series/u/p/1.mkv"}, false, false},
         {{"untyped-movie-group", std::nullopt, "Movies"}, false, false},
         {{"series", ContentType::series, "Drama"}, false, false},
+        {{"untyped-episode-name", std::nullopt, "Drama", "http://p.test/7.mkv", "Show S01E02"}, true, false},
     };
     QList<Channel> catalogue;
     for (const Case& c : cases)
@@ -100,7 +101,11 @@ TEST_F(BrowseTest, TheListFiltersSortEachItemIntoItsList)
         EXPECT_EQ(live.contains(c.item.id), c.live);
         EXPECT_EQ(movies.contains(c.item.id), c.movie);
     }
-    EXPECT_EQ(ids(provider->paginatedSeries()), QStringList{QStringLiteral("series")});
+    // Series entries, and entries whose names are episode names.
+    EXPECT_EQ(ids(provider->paginatedSeries()), (QStringList{"series", "untyped-episode-name"}));
+    // A live item without a country of its own counts under the one its group names.
+    EXPECT_TRUE(provider->getAvailableCountries().contains(QStringLiteral("GB")));
+    EXPECT_EQ(ids(provider->getChannelsByCountry(QStringLiteral("GB"))), QStringList{"untyped-news"});
 }
 
 TEST_F(BrowseTest, CountryQueriesMatchEachListedCode)

@@ -1,5 +1,6 @@
 #include "data/services/m3u/m3u_file_summary.h"
 
+#include "core/utils/series_grouping_util.h"
 #include "data/services/common/content_counts.h"
 
 #include "data/services/m3u/m3u_entry_parser.h"
@@ -23,6 +24,8 @@ M3uFileSummary parseM3uFileForTool(const QString& path)
     M3uLines lines;
     M3uLineReader reader(lines);
     M3uEntryParser parser;
+    // Only episode names take part in grouping: keeping them alone keeps the memory of the rest free.
+    QList<Channel> episodes;
     while (true) {
         const QByteArray piece = file.read(1 << 20);
         if (piece.isEmpty()) {
@@ -40,10 +43,16 @@ M3uFileSummary parseM3uFileForTool(const QString& path)
         const ChunkResult chunk = parser.parse(lines, at, 7500, true);
         countContentTypes(summary, chunk.channels, ContentType::vod);
         summary.entries += chunk.channels.size();
+        for (const Channel& channel : chunk.channels)
+            if (SeriesGroupingUtil::shouldShowInSeriesTab(channel))
+                episodes.append(channel);
         at = chunk.endIndex;
     }
     summary.lines = lines.size();
     summary.parseMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
+    summary.seriesGrouped = SeriesGroupingUtil::groupChannelsIntoSeries(episodes).size();
+    summary.groupMs = double(clock.nsecsElapsed()) / 1e6;
     return summary;
 }
 

@@ -14,7 +14,9 @@ struct M3uFileSummary {
     qint64 live = 0;  // always 0: these rules never assign live
     qint64 vod = 0;
     qint64 series = 0;
+    qint64 seriesGrouped = 0;      // series the episode names group into
     double parseMs = 0;            // reading, decoding, splitting and parsing, file opened
+    double groupMs = 0;            // grouping the episodes, after the parse
     std::optional<QString> error;  // the file could not be read
 };
 

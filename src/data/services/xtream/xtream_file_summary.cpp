@@ -3,6 +3,7 @@
 #include "data/services/common/content_counts.h"
 
 #include "core/error/exceptions.h"
+#include "core/utils/series_grouping_util.h"
 #include "data/services/xtream/xtream_list_decoder.h"
 
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ XtreamFileSummary parseXtreamFileForTool(const QString& path)
             kindOfRows(body), body, XtreamStreamBase{"http://panel.invalid", "user", "pass"});
         summary.parseMs = double(timer.nsecsElapsed()) / 1e6;
         countContentTypes(summary, items, ContentType::live);
+        summary.seriesGrouped = SeriesGroupingUtil::groupChannelsIntoSeries(items).size();
     } catch (const std::exception& e) {
         summary.parseMs = double(timer.nsecsElapsed()) / 1e6;
         summary.error = errorText(e);

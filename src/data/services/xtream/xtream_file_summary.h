@@ -10,6 +10,7 @@ struct XtreamFileSummary {
     qint64 live = 0;
     qint64 vod = 0;
     qint64 series = 0;
+    qint64 seriesGrouped = 0;  // series the episode names of the list group into
     double parseMs = 0;
     QString error;  // empty on success
 };
