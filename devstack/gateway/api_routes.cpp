@@ -8,6 +8,7 @@
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
+#include "test_faults.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <QVariant>
 
 #include <variant>
 
@@ -88,7 +90,8 @@ public:
         auto who = caller(request);
         const QString callerId =
             std::holds_alternative<ApiCaller>(who) ? std::get<ApiCaller>(who).userId : QString();
-        if (auto injected = takeFault(request.url().path(), callerId))
+        const QString method = QVariant::fromValue(request.method()).toString().toUpper();
+        if (auto injected = takeFault(request.url().path(), method, callerId))
             return std::move(*injected);
         QJsonObject body;
         if (needsBody) {
@@ -569,9 +572,9 @@ public:
     }
 
 private:
-    std::optional<Reply> takeFault(const QString& path, const QString& userId)
+    std::optional<Reply> takeFault(const QString& path, const QString& method, const QString& userId)
     {
-        const auto fault = m_faults.take(path, userId);
+        const auto fault = m_faults.take(path, userId, method);
         if (!fault)
             return std::nullopt;
         return failure(fault->status, QStringLiteral("Injected failure"));

@@ -16,7 +16,7 @@ struct GatewayConfig;
 // Outcomes carry `success` and, on failure, an `error` text.
 //
 // For tests, /devstack/v1/faults (service-role key only) fills the fault book: the next requests
-// to a path fail with a chosen status (see FaultBook).
+// to a path of this API, of the table layer or of the refresh grant go wrong (see FaultBook).
 void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const GatewayConfig& config,
                        FaultBook& faults);
 

@@ -1,10 +1,14 @@
 #include "fault_book.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace zuvelo::devstack {
 
 namespace {
 
-// The paths a fault may be set on: the service API, and the refresh grant of the auth server.
+// The refresh grant of the auth server, the one auth path a fault may be set on.
 const QString kRefreshPath = QStringLiteral("/auth/v1/token");
 
 }  // namespace
@@ -12,9 +16,9 @@ const QString kRefreshPath = QStringLiteral("/auth/v1/token");
 std::optional<QString> FaultBook::set(const QJsonObject& request)
 {
     const QString path = request.value("path").toString();
-    const bool api = path.startsWith(QLatin1String("/api/"));
-    if (!api && path != kRefreshPath)
-        return QStringLiteral("path must begin with /api/ or be /auth/v1/token");
+    const bool refresh = path == kRefreshPath;
+    if (!refresh && !path.startsWith(QLatin1String("/api/")) && !path.startsWith(QLatin1String("/rest/v1/")))
+        return QStringLiteral("path must begin with /api/ or /rest/v1/, or be /auth/v1/token");
     const QString modeName = request.value("mode").toString(QStringLiteral("status"));
     Fault fault;
     if (modeName == QLatin1String("hang"))
@@ -23,11 +27,18 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
         fault.mode = Mode::Drop;
     else if (modeName != QLatin1String("status"))
         return QStringLiteral("mode must be status, hang or drop");
-    if (api && fault.mode != Mode::Status)
-        return QStringLiteral("/api/ paths take status faults only");
+    if (!refresh && fault.mode != Mode::Status)
+        return QStringLiteral("/api/ and /rest/v1/ paths take status faults only");
+    const QString method = request.value("method").toString().toUpper();
+    if (!method.isEmpty() && method != QLatin1String("GET") && method != QLatin1String("POST") &&
+        method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))
+        return QStringLiteral("method must be GET, POST, PATCH or DELETE");
     fault.status = request.value("status").toInt(500);
+    if (fault.status < 400 || fault.status > 599)
+        return QStringLiteral("status must be between 400 and 599");
+    fault.skip = std::max(0, request.value("skip").toInt(0));
     fault.remaining = request.value("count").toInt(1);
-    const QString k = key(path, request.value("userId").toString());
+    const QString k = key(path, method, request.value("userId").toString());
     if (fault.remaining <= 0)
         m_faults.remove(k);
     else
@@ -35,15 +46,22 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
     return std::nullopt;
 }
 
-std::optional<FaultBook::Fault> FaultBook::take(const QString& path, const QString& userId)
+std::optional<FaultBook::Fault> FaultBook::take(const QString& path, const QString& userId,
+                                                 const QString& method)
 {
     auto it = m_faults.end();
-    if (!userId.isEmpty())
-        it = m_faults.find(key(path, userId));
-    if (it == m_faults.end())
-        it = m_faults.find(key(path, QString()));
+    const QStringList users = userId.isEmpty() ? QStringList{QString()} : QStringList{userId, QString()};
+    const QStringList methods = method.isEmpty() ? QStringList{QString()} : QStringList{method, QString()};
+    for (const QString& who : users)
+        for (const QString& how : methods)
+            if (it == m_faults.end())
+                it = m_faults.find(key(path, how, who));
     if (it == m_faults.end())
         return std::nullopt;
+    if (it->skip > 0) {
+        --it->skip;
+        return std::nullopt;
+    }
     const Fault fault = *it;
     if (--it->remaining <= 0)
         m_faults.erase(it);

@@ -9,8 +9,9 @@
 namespace zuvelo::devstack {
 
 // Faults a test asks for (/devstack/v1/faults, service-role key only): the next requests to a
-// path go wrong in a chosen way. A fault may name the user it is for, so tests running side by
-// side on one stack do not take each other's.
+// path of the service API ("/api/..."), the table layer ("/rest/v1/...") or the refresh grant go
+// wrong in a chosen way, after `skip` matching requests have passed. A fault may name the user
+// and the method it is for, so tests running side by side on one stack do not take each other's.
 class FaultBook {
 public:
     enum class Mode {
@@ -21,17 +22,22 @@ public:
     struct Fault {
         Mode mode = Mode::Status;
         int status = 500;
-        int remaining = 0;
+        int skip = 0;       // matching requests let through first
+        int remaining = 0;  // failures still to give
     };
 
-    // {"path", "userId"?, "status"?, "count"?, "mode"?: "status"|"hang"|"drop"}; count 0 clears.
-    // Answers what is wrong with the request, if anything.
+    // {"path", "userId"?, "method"?, "status"?, "count"?, "skip"?, "mode"?: "status"|"hang"|"drop"};
+    // count 0 clears. Answers what is wrong with the request, if anything.
     std::optional<QString> set(const QJsonObject& request);
-    // Takes one use of the fault for this path and user (or for anyone), if there is one.
-    std::optional<Fault> take(const QString& path, const QString& userId);
+    // Takes one use of the most specific fault for this path (this user's before anyone's, this
+    // method's before any method's), if there is one.
+    std::optional<Fault> take(const QString& path, const QString& userId, const QString& method = {});
 
 private:
-    static QString key(const QString& path, const QString& userId) { return path + u'\n' + userId; }
+    static QString key(const QString& path, const QString& method, const QString& userId)
+    {
+        return path + u'\n' + method + u'\n' + userId;
+    }
 
     QHash<QString, Fault> m_faults;
 };

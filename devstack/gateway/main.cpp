@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     });
     FaultBook faults;
     registerAuthRoutes(server, db, jwt, config, faults);
-    registerRestRoutes(server, db, catalogue, jwt);
+    registerRestRoutes(server, db, catalogue, jwt, faults);
     registerApiRoutes(server, db, jwt, config, faults);
 
     QHttpServer iptvServer;

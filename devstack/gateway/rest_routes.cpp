@@ -5,6 +5,7 @@
 #include "jwt.h"
 #include "rest_query.h"
 #include "schema_catalogue.h"
+#include "fault_book.h"
 
 #include <QDateTime>
 #include <QHttpServer>
@@ -14,6 +15,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QUrlQuery>
+#include <QVariant>
 
 #include <variant>
 
@@ -172,15 +174,23 @@ QHttpServerResponse rowsReply(int status, const QByteArray& json, qint64 rowCoun
 
 class RestHandler {
 public:
-    RestHandler(Database& db, const SchemaCatalogue& catalogue, const Jwt& jwt)
+    RestHandler(Database& db, const SchemaCatalogue& catalogue, const Jwt& jwt, FaultBook& faults)
         : m_db(db),
           m_catalogue(catalogue),
-          m_jwt(jwt)
+          m_jwt(jwt),
+          m_faults(faults)
     {}
 
     QHttpServerResponse table(const QString& name, const QHttpServerRequest& request)
     {
-        return admitted(request, [&](const Caller& caller) { return tableCall(name, request, caller); });
+        return admitted(request, [&](const Caller& caller) {
+            const QString userId =
+                QJsonDocument::fromJson(caller.claims.toUtf8()).object().value("sub").toString();
+            const QString method = QVariant::fromValue(request.method()).toString().toUpper();
+            if (const auto fault = m_faults.take(request.url().path(), userId, method))
+                return restError(fault->status, QStringLiteral("XX000"), QStringLiteral("Injected failure"));
+            return tableCall(name, request, caller);
+        });
     }
 
     QHttpServerResponse rpc(const QString& name, const QHttpServerRequest& request)
@@ -487,13 +497,15 @@ private:
     Database& m_db;
     const SchemaCatalogue& m_catalogue;
     const Jwt& m_jwt;
+    FaultBook& m_faults;
 };
 
 }  // namespace
 
-void registerRestRoutes(QHttpServer& server, Database& db, const SchemaCatalogue& catalogue, const Jwt& jwt)
+void registerRestRoutes(QHttpServer& server, Database& db, const SchemaCatalogue& catalogue, const Jwt& jwt,
+                        FaultBook& faults)
 {
-    auto handler = std::make_shared<RestHandler>(db, catalogue, jwt);
+    auto handler = std::make_shared<RestHandler>(db, catalogue, jwt, faults);
     using Method = QHttpServerRequest::Method;
     server.route("/rest/v1/rpc/<arg>", Method::Post,
                  [handler](const QString& name, const QHttpServerRequest& request) {

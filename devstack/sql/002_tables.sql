@@ -99,7 +99,9 @@ create table public.series_episodes (
   series_id text,
   season_number integer,
   tmdb_still_path text,
-  tmdb_overview text
+  tmdb_overview text,
+  -- one row per number: an import upserts on it, so two writers of one season never duplicate
+  unique (season_id, episode_number)
 );
 create index on public.series_episodes (season_id);
 create index on public.series_episodes (series_id);

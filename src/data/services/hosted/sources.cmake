@@ -1,4 +1,6 @@
 # The user's catalogue in the hosted database.
 list(APPEND ZUVELO_DATA_SOURCES
   services/hosted/hosted_catalogue.h
-  services/hosted/premium_content_service.cpp)
+  services/hosted/premium_content_service.cpp
+  services/hosted/series_importer_service.cpp
+  services/hosted/series_table_writer.cpp)

@@ -1,0 +1,279 @@
+#include "data/services/hosted/series_importer_service.h"
+
+#include "core/error/exceptions.h"
+#include "core/logging/log.h"
+#include "core/utils/series_grouping_util.h"
+#include "core/utils/series_key.h"
+#include "data/services/hosted/series_table_writer.h"
+#include "platform/hosted/hosted_backend_client.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
+
+namespace zuvelo {
+
+namespace {
+
+QJsonValue textOrNull(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue();
+}
+
+// A rating or other number of a cache row: numbers as they are, numeric texts read, anything
+// else null.
+QJsonValue numberOrNull(const QJsonValue& value)
+{
+    if (value.isDouble())
+        return value;
+    if (value.isString()) {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return number;
+    }
+    return QJsonValue();
+}
+
+// The metadata column when the row has a value there, else the fallback.
+QJsonValue fromMetadata(const QJsonObject& metadata, const char* column, const QJsonValue& fallback)
+{
+    const QJsonValue value = metadata.value(QLatin1StringView(column));
+    return value.isUndefined() || value.isNull() ? fallback : value;
+}
+
+QList<Season> mergedSeasons(QList<Season> seasons)
+{
+    std::stable_sort(seasons.begin(), seasons.end(),
+                     [](const Season& a, const Season& b) { return a.seasonNumber() < b.seasonNumber(); });
+    QList<Season> merged;
+    for (const Season& season : seasons) {
+        if (merged.isEmpty() || merged.constLast().seasonNumber() != season.seasonNumber()) {
+            merged.append(season);
+            continue;
+        }
+        QList<Episode> episodes = merged.constLast().episodes();
+        for (const Episode& episode : season.episodes()) {
+            const bool taken = std::any_of(episodes.cbegin(), episodes.cend(), [&episode](const Episode& e) {
+                return e.episodeNumber() == episode.episodeNumber();
+            });
+            if (!taken)
+                episodes.append(episode);
+        }
+        std::stable_sort(episodes.begin(), episodes.end(), [](const Episode& a, const Episode& b) {
+            return a.episodeNumber() < b.episodeNumber();
+        });
+        merged.last() = Season(season.seasonNumber(), std::move(episodes), merged.constLast().posterUrl());
+    }
+    return merged;
+}
+
+}  // namespace
+
+SeriesImporterService::SeriesImporterService(HostedBackendClient& client) : m_client(client) {}
+
+bool SeriesImporterService::isSeriesLike(const Channel& channel)
+{
+    if (channel.contentType() == ContentType::series)
+        return true;
+    const QString group = channel.group().value_or(QString()).toLower();
+    if (group.contains(QLatin1StringView("series")) || group.contains(QLatin1StringView("shows")))
+        return true;
+    static const QRegularExpression code(QStringLiteral("S\\d+E\\d+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cross(QStringLiteral("\\d+x\\d+"));
+    static const QRegularExpression words(QStringLiteral("Season\\s+\\d+|Episode\\s+\\d+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString name = channel.name();
+    return code.match(name).hasMatch() || cross.match(name).hasMatch() || words.match(name).hasMatch();
+}
+
+QList<Series> SeriesImporterService::mergeByKey(const QList<Series>& series)
+{
+    QList<Series> merged;
+    QHash<QString, qsizetype> slotOfKey;
+    for (const Series& one : series) {
+        const QString key = seriesKey(one.title());
+        const auto slot = slotOfKey.constFind(key);
+        if (slot == slotOfKey.cend()) {
+            slotOfKey.insert(key, merged.size());
+            merged.append(one);
+            continue;
+        }
+        QList<Season> seasons = merged[slot.value()].seasons();
+        seasons.append(one.seasons());
+        Series::Changes changes;
+        changes.seasons = mergedSeasons(std::move(seasons));
+        merged[slot.value()] = merged[slot.value()].copyWith(changes);
+    }
+    return merged;
+}
+
+QCoro::Task<QHash<QString, QJsonObject>> SeriesImporterService::bulkFetchTmdbMetadata(QStringList keys)
+{
+    QHash<QString, QJsonObject> byKey;
+    try {
+        keys.removeDuplicates();
+        for (qsizetype from = 0; from < keys.size(); from += SeriesTableWriter::kIdsPerRequest) {
+            QVariantList group;
+            for (qsizetype i = from; i < std::min(keys.size(), from + SeriesTableWriter::kIdsPerRequest); ++i)
+                group.append(keys[i]);
+            const HostedResult rows = co_await m_client.from(QStringLiteral("tmdb_cache"))
+                                          .select()
+                                          .eq(QStringLiteral("content_type"), QStringLiteral("series"))
+                                          .in(QStringLiteral("title_normalized"), group)
+                                          .execute();
+            for (const QJsonValue& value : rows.rows) {
+                const QJsonObject row = value.toObject();
+                byKey.insert(row.value(QStringLiteral("title_normalized")).toString(), row);
+            }
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "⚠️ Error bulk fetching TMDB data:" << errorText(e);
+        co_return QHash<QString, QJsonObject>();
+    }
+    co_return byKey;
+}
+
+QCoro::Task<void> SeriesImporterService::importSeriesFromChannels(QList<Channel> channels, QString userId,
+                                                                  Progress onProgress)
+{
+    qCDebug(lcCatalogue).noquote() << "📺 Series import for user" << userId << "from" << channels.size()
+                                   << "items";
+    QElapsedTimer elapsed;
+    elapsed.start();
+    try {
+        QList<Channel> seriesLike;
+        for (const Channel& channel : channels)
+            if (isSeriesLike(channel))
+                seriesLike.append(channel);
+        if (seriesLike.isEmpty()) {
+            qCDebug(lcCatalogue).noquote() << "⚠️ No series channels found to import";
+            co_return;
+        }
+        const QList<Series> series = mergeByKey(SeriesGroupingUtil::groupChannelsIntoSeries(seriesLike));
+        if (series.isEmpty())
+            co_return;
+        QStringList keys;
+        for (const Series& one : series)
+            keys.append(seriesKey(one.title()));
+        const QHash<QString, QJsonObject> metadata = co_await bulkFetchTmdbMetadata(keys);
+
+        const int total = int(series.size());
+        const int batches = (total + kBatchSize - 1) / kBatchSize;
+        int imported = 0;
+        int failed = 0;
+        for (int start = 0; start < total; start += kBatchSize) {
+            // The series of a batch are written side by side; their keys differ.
+            std::vector<QCoro::Task<bool>> running;
+            for (int i = start; i < std::min(total, start + kBatchSize); ++i) {
+                // Named: GCC 12 destroys a temporary argument of a coroutine call twice.
+                const QJsonObject found = metadata.value(keys[i]);
+                running.push_back(importSingleSeries(series[i], found, userId));
+            }
+            for (QCoro::Task<bool>& one : running) {
+                if (co_await one)
+                    ++imported;
+                else
+                    ++failed;
+            }
+            qCDebug(lcCatalogue).noquote() << QStringLiteral("📦 Batch %1/%2: %3/%4 series imported")
+                                                  .arg(start / kBatchSize + 1)
+                                                  .arg(batches)
+                                                  .arg(imported)
+                                                  .arg(total);
+            if (onProgress)
+                onProgress(imported, total);
+        }
+        const double seconds = double(elapsed.elapsed()) / 1000.0;
+        qCDebug(lcCatalogue).noquote()
+            << QStringLiteral("✅ Series import done in %1 s: %2 imported, %3 failed (%4 series/s)")
+                   .arg(qint64(seconds))
+                   .arg(imported)
+                   .arg(failed)
+                   .arg(seconds > 0 ? imported / seconds : double(imported), 0, 'f', 1);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Error during series import:" << errorText(e);
+        throw;
+    }
+}
+
+QCoro::Task<bool> SeriesImporterService::importSingleSeries(Series series, QJsonObject metadata,
+                                                            QString userId)
+{
+    try {
+        const QJsonValue cast = series.cast() ? QJsonValue(QJsonArray{*series.cast()}) : QJsonValue();
+        const QJsonValue genres = series.genre() ? QJsonValue(QJsonArray{*series.genre()}) : QJsonValue();
+        const QJsonObject row{
+            {QStringLiteral("user_id"), userId},
+            {QStringLiteral("title"), series.title()},
+            {QStringLiteral("series_key"), seriesKey(series.title())},
+            {QStringLiteral("tmdb_id"), fromMetadata(metadata, "tmdb_id", QJsonValue())},
+            {QStringLiteral("tmdb_poster_path"),
+             fromMetadata(metadata, "tmdb_poster_path", textOrNull(series.posterUrl()))},
+            {QStringLiteral("tmdb_backdrop_path"),
+             fromMetadata(metadata, "tmdb_backdrop_path", textOrNull(series.backdropUrl()))},
+            {QStringLiteral("tmdb_rating"), numberOrNull(metadata.value(QStringLiteral("tmdb_rating")))},
+            {QStringLiteral("tmdb_vote_count"), fromMetadata(metadata, "tmdb_vote_count", QJsonValue())},
+            {QStringLiteral("tmdb_popularity"),
+             numberOrNull(metadata.value(QStringLiteral("tmdb_popularity")))},
+            {QStringLiteral("tmdb_overview"),
+             fromMetadata(metadata, "tmdb_overview", textOrNull(series.description()))},
+            {QStringLiteral("release_year"), textOrNull(series.releaseYear())},
+            {QStringLiteral("cast_json"), fromMetadata(metadata, "cast_json", cast)},
+            {QStringLiteral("genres_json"), fromMetadata(metadata, "genres_json", genres)},
+            {QStringLiteral("is_active"), true},
+            {QStringLiteral("is_favorite"), series.isFavorite()},
+        };
+        const QJsonValue fallbackImage =
+            fromMetadata(metadata, "tmdb_poster_path", textOrNull(series.posterUrl()));
+
+        SeriesTableWriter writer(m_client);
+        const QString seriesId = co_await writer.upsertSeries(row);
+        QList<SeasonRows> seasons;
+        for (const Season& season : series.seasons()) {
+            SeasonRows rows{season.seasonNumber(), season.posterUrl(), {}};
+            for (const Episode& episode : season.episodes()) {
+                rows.episodes.append(QJsonObject{
+                    {QStringLiteral("episode_number"), episode.episodeNumber()},
+                    {QStringLiteral("title"), episode.title()},
+                    {QStringLiteral("stream_url"), episode.url()},
+                    {QStringLiteral("thumbnail"),
+                     episode.thumbnail() ? QJsonValue(*episode.thumbnail()) : fallbackImage},
+                    {QStringLiteral("description"), textOrNull(episode.description())},
+                    {QStringLiteral("duration"), textOrNull(episode.duration())},
+                    {QStringLiteral("release_date"), textOrNull(episode.releaseDate())},
+                });
+            }
+            seasons.append(std::move(rows));
+        }
+        const int seasonCount = int(seasons.size());
+        const int episodes = co_await writer.writeSeasons(seriesId, std::move(seasons), true);
+        co_await writer.writeCounts(seriesId, seasonCount, episodes);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "❌ Failed to import series" << ('"' + series.title() + '"') << ":" << errorText(e);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<void> SeriesImporterService::deleteUserSeries(QString userId)
+{
+    qCDebug(lcCatalogue).noquote() << "🗑️ Deleting all series for user:" << userId;
+    try {
+        co_await m_client.from(QStringLiteral("series_metadata"))
+            .remove()
+            .eq(QStringLiteral("user_id"), userId)
+            .execute();
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Error deleting user series:" << errorText(e);
+        throw;
+    }
+    qCDebug(lcCatalogue).noquote() << "✅ User series deleted";
+}
+
+}  // namespace zuvelo

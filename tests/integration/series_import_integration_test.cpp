@@ -1,0 +1,174 @@
+// The playlist series import against the development stack: what it writes the hierarchy
+// procedure reads back in order; a write failing mid-import and two devices importing one
+// season at once leave every episode readable exactly once.
+#include "devstack_support.h"
+
+#include "data/services/hosted/series_importer_service.h"
+#include "platform/storage/secret_store.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+using namespace zuvelo::testing;
+
+namespace {
+
+Channel episode(const QString& name, const QString& id)
+{
+    ChannelFields fields;
+    fields.id = id;
+    fields.name = name;
+    fields.url = "http://streams.local/" + id;
+    fields.logo = QStringLiteral("http://images.local/%1.jpg").arg(id);
+    fields.group = QStringLiteral("Series | Drama");
+    return Channel(fields);
+}
+
+// "Harbor S0sE0e - <tag>" for every season and episode, listed out of order.
+QList<Channel> playlist(int seasons, int episodes, const QString& tag)
+{
+    QList<Channel> items;
+    for (int s = seasons; s >= 1; --s)
+        for (int e = episodes; e >= 1; --e)
+            items.append(episode(QStringLiteral("Harbor S%1E%2 - %3").arg(s).arg(e).arg(tag),
+                                 QStringLiteral("h%1x%2").arg(s).arg(e)));
+    return items;
+}
+
+void injectRestFault(const QString& table, const QString& method, int skip, const QString& userId)
+{
+    const QJsonObject body{{"path", "/rest/v1/" + table},
+                           {"method", method},
+                           {"status", 500},
+                           {"count", 1},
+                           {"skip", skip},
+                           {"userId", userId}};
+    const RawReply reply =
+        rawRequest("POST", QStringLiteral("/devstack/v1/faults"), QJsonDocument(body).toJson(),
+                   {{"apikey", Devstack::get().serviceRoleKey.toUtf8()}});
+    ASSERT_EQ(reply.status, 200);
+}
+
+class SeriesImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        client = makeClient(store);
+        const HostedSession session = createUser(*client, "series");
+        userId = session.user.id;
+        email = session.user.email;
+    }
+
+    QJsonArray hierarchy(HostedBackendClient& reader)
+    {
+        return await(reader.rpc("get_user_series_hierarchy", QJsonObject{{"p_user_id", userId}})).toArray();
+    }
+
+    // Season number to the episode titles in the order read back; fails on a repeated number.
+    QMap<int, QStringList> episodesOf(const QJsonObject& series)
+    {
+        QMap<int, QStringList> titles;
+        for (const QJsonValue& season : series.value("seasons").toArray()) {
+            const int number = season.toObject().value("season_number").toInt();
+            QList<int> numbers;
+            for (const QJsonValue& value : season.toObject().value("episodes").toArray()) {
+                numbers.append(value.toObject().value("episode_number").toInt());
+                titles[number].append(value.toObject().value("title").toString());
+            }
+            for (qsizetype i = 0; i < numbers.size(); ++i)
+                EXPECT_EQ(numbers[i], i + 1) << "season " << number;  // ascending, no gap, no repeat
+        }
+        return titles;
+    }
+
+    MemorySecretStore store;
+    std::unique_ptr<HostedBackendClient> client;
+    QString userId;
+    QString email;
+};
+
+TEST_F(SeriesImportTest, AnImportReadsBackAsOrderedSeasonsAndEpisodes)
+{
+    SeriesImporterService importer(*client);
+    QList<Channel> items = playlist(2, 3, "v1");
+    items.append(episode("Evening News", "news"));  // series-like group, not an episode name
+    QList<std::pair<int, int>> progress;
+    // Arguments named: GCC 12 destroys a temporary argument of a coroutine call twice.
+    const SeriesImporterService::Progress onProgress = [&](int done, int total) {
+        progress.append({done, total});
+    };
+    await(importer.importSeriesFromChannels(items, userId, onProgress));
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 1}}));
+
+    const QJsonArray series = hierarchy(*client);
+    ASSERT_EQ(series.size(), 1);
+    const QJsonObject harbor = series[0].toObject();
+    EXPECT_EQ(harbor.value("title").toString(), "Harbor");
+    const QMap<int, QStringList> episodes = episodesOf(harbor);
+    EXPECT_EQ(episodes.keys(), (QList<int>{1, 2}));
+    EXPECT_EQ(episodes.value(2), (QStringList{"v1", "v1", "v1"}));
+
+    // The counts that mark it as cached come with it.
+    const QJsonObject row = await(client->from("series_metadata")
+                                      .select("season_count,episode_count,series_key")
+                                      .eq("user_id", userId)
+                                      .single());
+    EXPECT_EQ(row.value("series_key").toString(), "harbor");
+    EXPECT_EQ(row.value("season_count").toInt(), 2);
+    EXPECT_EQ(row.value("episode_count").toInt(), 6);
+
+    // A second import replaces the episodes in place.
+    const QList<Channel> again = playlist(2, 3, "v2");
+    await(importer.importSeriesFromChannels(again, userId));
+    EXPECT_EQ(episodesOf(hierarchy(*client)[0].toObject()).value(1), (QStringList{"v2", "v2", "v2"}));
+}
+
+TEST_F(SeriesImportTest, AWriteFailingMidImportLeavesEveryEpisodeReadableOnce)
+{
+    SeriesImporterService importer(*client);
+    // 700 episodes in one season: two writes of episode rows.
+    const QList<Channel> before = playlist(1, 700, "old");
+    await(importer.importSeriesFromChannels(before, userId));
+    ASSERT_EQ(episodesOf(hierarchy(*client)[0].toObject()).value(1).size(), 700);
+
+    injectRestFault("series_episodes", "POST", 1, userId);  // the second write of rows fails
+    const QList<Channel> after = playlist(1, 700, "new");
+    await(importer.importSeriesFromChannels(after, userId));
+
+    const QStringList titles = episodesOf(hierarchy(*client)[0].toObject()).value(1);
+    ASSERT_EQ(titles.size(), 700);
+    EXPECT_EQ(titles.count("new"), 500);  // the first write landed, the rest kept their rows
+    EXPECT_EQ(titles.count("old"), 200);
+}
+
+TEST_F(SeriesImportTest, TwoDevicesReplacingOneSeasonAtOnceLeaveNoGapAndNoDuplicate)
+{
+    SeriesImporterService first(*client);
+    const QList<Channel> before = playlist(1, 40, "old");
+    await(first.importSeriesFromChannels(before, userId));
+
+    MemorySecretStore otherStore;
+    const std::unique_ptr<HostedBackendClient> other = makeClient(otherStore);
+    await(other->auth().signInWithPassword(email, QStringLiteral("secret-pass-1")));
+    SeriesImporterService second(*other);
+
+    const QList<Channel> fromA = playlist(1, 40, "a");
+    const QList<Channel> fromB = playlist(1, 40, "b");
+    const auto both = [&]() -> QCoro::Task<void> {
+        QCoro::Task<void> a = first.importSeriesFromChannels(fromA, userId);
+        QCoro::Task<void> b = second.importSeriesFromChannels(fromB, userId);
+        co_await a;
+        co_await b;
+    };
+    await(both());
+
+    const QJsonArray series = hierarchy(*other);
+    ASSERT_EQ(series.size(), 1);
+    const QStringList titles = episodesOf(series[0].toObject()).value(1);
+    ASSERT_EQ(titles.size(), 40);
+    EXPECT_EQ(titles.count("old"), 0);
+}
+
+}  // namespace
