@@ -3,4 +3,5 @@ list(APPEND ZUVELO_DATA_SOURCES
   services/hosted/hosted_catalogue.h
   services/hosted/premium_content_service.cpp
   services/hosted/series_importer_service.cpp
-  services/hosted/series_table_writer.cpp)
+  services/hosted/series_table_writer.cpp
+  services/hosted/xtream_series_importer_service.cpp)
