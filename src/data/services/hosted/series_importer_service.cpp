@@ -162,32 +162,16 @@ QCoro::Task<void> SeriesImporterService::importSeriesFromChannels(QList<Channel>
             keys.append(seriesKey(one.title()));
         const QHash<QString, QJsonObject> metadata = co_await bulkFetchTmdbMetadata(keys);
 
-        const int total = int(series.size());
-        const int batches = (total + kBatchSize - 1) / kBatchSize;
-        int imported = 0;
-        int failed = 0;
-        for (int start = 0; start < total; start += kBatchSize) {
-            // The series of a batch are written side by side; their keys differ.
-            std::vector<QCoro::Task<bool>> running;
-            for (int i = start; i < std::min(total, start + kBatchSize); ++i) {
-                // Named: GCC 12 destroys a temporary argument of a coroutine call twice.
-                const QJsonObject found = metadata.value(keys[i]);
-                running.push_back(importSingleSeries(series[i], found, userId));
-            }
-            for (QCoro::Task<bool>& one : running) {
-                if (co_await one)
-                    ++imported;
-                else
-                    ++failed;
-            }
-            qCDebug(lcCatalogue).noquote() << QStringLiteral("📦 Batch %1/%2: %3/%4 series imported")
-                                                  .arg(start / kBatchSize + 1)
-                                                  .arg(batches)
-                                                  .arg(imported)
-                                                  .arg(total);
-            if (onProgress)
-                onProgress(imported, total);
-        }
+        // The series of a batch are written side by side; their keys differ.
+        const std::function<QCoro::Task<bool>(int)> importOne = [&](int i) {
+            // Named: GCC 12 destroys a temporary argument of a coroutine call twice.
+            const QJsonObject found = metadata.value(keys[i]);
+            return importSingleSeries(series[i], found, userId);
+        };
+        const ImportCounts counts =
+            co_await importInBatches(int(series.size()), kBatchSize, importOne, onProgress);
+        const int imported = counts.imported;
+        const int failed = counts.failed;
         const double seconds = double(elapsed.elapsed()) / 1000.0;
         qCDebug(lcCatalogue).noquote()
             << QStringLiteral("✅ Series import done in %1 s: %2 imported, %3 failed (%4 series/s)")

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <chrono>
+#include <vector>
 
 namespace zuvelo {
 
@@ -38,6 +39,33 @@ QString idText(const QJsonValue& value)
 }
 
 }  // namespace
+
+QCoro::Task<ImportCounts> importInBatches(int total, int batchSize,
+                                          std::function<QCoro::Task<bool>(int)> importOne,
+                                          std::function<void(int, int)> onProgress)
+{
+    ImportCounts counts;
+    const int batches = (total + batchSize - 1) / batchSize;
+    for (int start = 0; start < total; start += batchSize) {
+        std::vector<QCoro::Task<bool>> running;
+        for (int i = start; i < std::min(total, start + batchSize); ++i)
+            running.push_back(importOne(i));
+        for (QCoro::Task<bool>& one : running) {
+            if (co_await one)
+                ++counts.imported;
+            else
+                ++counts.failed;
+        }
+        qCDebug(lcCatalogue).noquote() << QStringLiteral("📦 Batch %1/%2: %3/%4 series imported")
+                                              .arg(start / batchSize + 1)
+                                              .arg(batches)
+                                              .arg(counts.imported)
+                                              .arg(total);
+        if (onProgress)
+            onProgress(counts.imported, total);
+    }
+    co_return counts;
+}
 
 SeriesTableWriter::SeriesTableWriter(HostedBackendClient& client) : m_client(client) {}
 

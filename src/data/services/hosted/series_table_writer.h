@@ -14,6 +14,16 @@ namespace zuvelo {
 class HostedBackendClient;
 struct HostedResult;
 
+struct ImportCounts {
+    int imported = 0;
+    int failed = 0;
+};
+// Runs importOne(i) for i from 0 to total - 1, batchSize side by side, batch after batch; after
+// each batch logs the running count and calls onProgress (imported so far, total) when given.
+QCoro::Task<ImportCounts> importInBatches(int total, int batchSize,
+                                          std::function<QCoro::Task<bool>(int)> importOne,
+                                          std::function<void(int, int)> onProgress);
+
 // One season as the series tables take it: its number, poster and episode rows (columns of
 // "series_episodes" without "season_id"; "episode_number" set and unique within the season).
 struct SeasonRows {

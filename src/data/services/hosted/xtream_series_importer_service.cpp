@@ -198,34 +198,18 @@ QCoro::Task<void> XtreamSeriesImporterService::importSeriesFromXtream(XtreamCode
             qCDebug(lcCatalogue).noquote() << "⚠️ No series found to import";
             co_return;
         }
-        const int total = int(list.size());
-        const int batches = (total + kBatchSize - 1) / kBatchSize;
-        int imported = 0;
-        int failed = 0;
-        for (int start = 0; start < total; start += kBatchSize) {
-            std::vector<QCoro::Task<bool>> running;
-            for (int i = start; i < std::min(total, start + kBatchSize); ++i) {
-                // The panel's id: the entry's id without its one "xtream_series_" prefix.
-                QString seriesId = list[i].id();
-                if (seriesId.startsWith(kPrefix))
-                    seriesId.remove(0, kPrefix.size());
-                const Channel item = list[i];  // named: see the batch of the playlist importer
-                running.push_back(importSingleSeries(codes, item, seriesId, userId));
-            }
-            for (QCoro::Task<bool>& one : running) {
-                if (co_await one)
-                    ++imported;
-                else
-                    ++failed;
-            }
-            qCDebug(lcCatalogue).noquote() << QStringLiteral("📦 Batch %1/%2: %3/%4 series imported")
-                                                  .arg(start / kBatchSize + 1)
-                                                  .arg(batches)
-                                                  .arg(imported)
-                                                  .arg(total);
-            if (onProgress)
-                onProgress(imported, total);
-        }
+        const std::function<QCoro::Task<bool>(int)> importOne = [&](int i) {
+            // The panel's id: the entry's id without its one "xtream_series_" prefix.
+            QString seriesId = list[i].id();
+            if (seriesId.startsWith(kPrefix))
+                seriesId.remove(0, kPrefix.size());
+            const Channel item = list[i];  // named: see the playlist importer
+            return importSingleSeries(codes, item, seriesId, userId);
+        };
+        const ImportCounts counts =
+            co_await importInBatches(int(list.size()), kBatchSize, importOne, onProgress);
+        const int imported = counts.imported;
+        const int failed = counts.failed;
         qCDebug(lcCatalogue).noquote()
             << QStringLiteral("✅ Xtream series import done in %1 s: %2 imported, %3 failed")
                    .arg(elapsed.elapsed() / 1000)
