@@ -1,5 +1,7 @@
 #include "core/utils/series_key.h"
 
+#include <algorithm>
+
 namespace zuvelo {
 
 bool isPatternSpace(char16_t c)
@@ -52,6 +54,16 @@ QString seriesKey(QStringView title)
     if (pendingSpace)
         key += u'_';
     return key;
+}
+
+QString episodeIdentity(QStringView seriesTitle, int seasonNumber, int episodeNumber)
+{
+    const QStringView title = seriesTitle.trimmed();
+    QString key = seriesKey(title);
+    const bool meaningful = std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c != u'_'; });
+    if (!meaningful)
+        key = title.toString().toLower();
+    return QStringLiteral("episode:%1:%2:%3").arg(key).arg(seasonNumber).arg(episodeNumber);
 }
 
 }  // namespace zuvelo

@@ -2,6 +2,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/utils/series_key.h"
 #include "data/datasources/local/local_storage.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/channel_provider_interface.h"
@@ -211,7 +212,7 @@ QCoro::Task<void> UnifiedPlayerScreenState::startActivityTracking()
         title = r.channel->name();
         kind = r.playbackType == PlaybackType::live ? QStringLiteral("live") : QStringLiteral("vod");
     } else if (r.playbackType == PlaybackType::episode && r.episode) {
-        id = r.episode->id();
+        id = contentId().value_or(QString());
         title =
             r.series ? r.series->title() + QStringLiteral(" - ") + r.episode->title() : r.episode->title();
         kind = QStringLiteral("series");
@@ -267,6 +268,10 @@ std::optional<QString> UnifiedPlayerScreenState::contentId() const
 {
     if (m_request.channel)
         return m_request.channel->id();
+    // An episode of a known series is the same episode on every road.
+    if (m_request.episode && m_request.series)
+        return episodeIdentity(m_request.series->title(), m_request.episode->seasonNumber(),
+                               m_request.episode->episodeNumber());
     if (m_request.episode)
         return m_request.episode->id();
     return std::nullopt;

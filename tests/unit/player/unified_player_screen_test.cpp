@@ -166,7 +166,7 @@ TEST_F(UnifiedPlayerScreenTest, TheViewingIsReportedAndEndedWithTheScreen)
     } cases[] = {
         {"live", live("7"), "Films", "7", "Item 7", "live"},
         {"movie", movie("3"), "Films", "3", "Item 3", "vod"},
-        {"episode", episodeOf(episode(1, 2)), std::nullopt, "e1-2", "Show - Episode 2", "series"},
+        {"episode", episodeOf(episode(1, 2)), std::nullopt, "episode:show:1:2", "Show - Episode 2", "series"},
         {"movie request without its item",
          {.playbackType = PlaybackType::movie},
          std::nullopt,
@@ -245,6 +245,33 @@ TEST_F(UnifiedPlayerScreenTest, ASavedPointStaysUntilPlaybackPassesIt)
     screen->onPositionReport(601, 5400);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_provider->saves.isEmpty(); }, 2000));
     EXPECT_EQ(m_provider->saves.first().position, 601);
+}
+
+TEST_F(UnifiedPlayerScreenTest, AnEpisodeResumesOnTheOtherRoadAndNeverInAnotherSeries)
+{
+    // The panel's form of episode 2 of "Show" and the hosted copy's, with ids and addresses of
+    // their own.
+    const Episode fromPanel = episode(1, 2);
+    Episode::Fields hostedFields = fromPanel.fields();
+    hostedFields.id = QStringLiteral("7f3c-hosted-row");
+    hostedFields.url = QStringLiteral("http://cdn.local/show/1/2.mkv");
+    const Episode fromHosted(hostedFields);
+    Series::Fields hostedSeries = series().fields();
+    hostedSeries.id = QStringLiteral("hosted-series-uuid");
+    hostedSeries.title = QStringLiteral("Show ");
+    {
+        auto screen = open(episodeOf(fromPanel));
+        screen->onPositionReport(300, 2400);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_provider->saves.isEmpty(); }, 2000));
+    }
+    auto resumed = open(episodeOf(fromHosted, Series(hostedSeries)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resumed->currentPosition() == 300; }, 2000));
+
+    Series::Fields other = series().fields();
+    other.title = QStringLiteral("Other Show");
+    auto elsewhere = open(episodeOf(fromPanel, Series(other)));
+    QTest::qWait(80);
+    EXPECT_EQ(elsewhere->currentPosition(), 0);
 }
 
 TEST_F(UnifiedPlayerScreenTest, AStartPositionGoesToTheEngineAndLiveKeepsNothing)
