@@ -3,6 +3,8 @@
 // season at once leave every episode readable exactly once.
 #include "devstack_support.h"
 
+#include "data/models/series_model.h"
+#include "data/services/hosted/premium_content_service.h"
 #include "data/services/hosted/series_importer_service.h"
 #include "platform/storage/secret_store.h"
 
@@ -123,6 +125,36 @@ TEST_F(SeriesImportTest, AnImportReadsBackAsOrderedSeasonsAndEpisodes)
     const QList<Channel> again = playlist(2, 3, "v2");
     await(importer.importSeriesFromChannels(again, userId));
     EXPECT_EQ(episodesOf(hierarchy(*client)[0].toObject()).value(1), (QStringList{"v2", "v2", "v2"}));
+}
+
+TEST_F(SeriesImportTest, TheProcedureAndTheTableBuildReadTheSameHierarchy)
+{
+    SeriesImporterService importer(*client);
+    const QList<Channel> items = playlist(3, 4, "v1");
+    await(importer.importSeriesFromChannels(items, userId));
+
+    PremiumContentService catalogue(*client);
+    const QJsonArray byProcedure = await(catalogue.fetchSeriesHierarchical(userId));
+    const QJsonArray byTables = await(catalogue.buildSeriesHierarchyFromTables(userId));
+    for (const QJsonArray& hierarchy : {byProcedure, byTables}) {
+        ASSERT_EQ(hierarchy.size(), 1);
+        const Series series = SeriesModel::fromJson(hierarchy[0].toObject());
+        EXPECT_EQ(series.title(), "Harbor");
+        ASSERT_EQ(series.seasons().size(), 3);
+        for (int s = 0; s < 3; ++s) {
+            const Season& season = series.seasons()[s];
+            EXPECT_EQ(season.seasonNumber(), s + 1);
+            ASSERT_EQ(season.episodes().size(), 4);
+            for (int e = 0; e < 4; ++e) {
+                EXPECT_EQ(season.episodes()[e].episodeNumber(), e + 1);
+                EXPECT_EQ(season.episodes()[e].seasonNumber(), s + 1);
+            }
+        }
+        // "next" is the next episode, across seasons too.
+        EXPECT_EQ(series.getNextEpisode(series.seasons()[0].episodes()[3])->seasonNumber(), 2);
+        // A full image address in a row passes through unchanged.
+        EXPECT_EQ(series.posterUrl(), QStringLiteral("http://images.local/h3x4.jpg"));
+    }
 }
 
 TEST_F(SeriesImportTest, AWriteFailingMidImportLeavesEveryEpisodeReadableOnce)

@@ -11,7 +11,8 @@ namespace zuvelo {
 QString tmdbImageAddress(QLatin1StringView size, const QString& path);
 
 // The address of an image referenced by a hosted catalogue row: none for none or the empty text,
-// a path starting with "http" as it is, anything else under "/t/p/w500".
-std::optional<QString> tmdbRowImageUrl(const std::optional<QString>& path);
+// a path starting with "http" as it is, anything else under the size ("/t/p/w500" by default).
+std::optional<QString> tmdbRowImageUrl(const std::optional<QString>& path,
+                                       QLatin1StringView size = QLatin1StringView("/t/p/w500"));
 
 }  // namespace zuvelo

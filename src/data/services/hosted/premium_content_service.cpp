@@ -2,6 +2,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/utils/tmdb_image.h"
 #include "data/models/user_playlist_row.h"
 #include "data/services/common/worker_task.h"
 #include "platform/hosted/hosted_backend_client.h"
@@ -11,6 +12,8 @@
 #include <QJsonValue>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -89,6 +92,92 @@ std::vector<PreparedRows> batchRows(const UploadItems& items, const QString& use
         batch.push_back(PreparedRows::of(withSameColumns(std::move(chunk))));
     }
     return batch;
+}
+
+// The hierarchy procedure's shape from the rows of the three tables (a non-coroutine: GCC 12
+// miscompiles brace-built JSON objects inside coroutines).
+QJsonArray assembleHierarchy(const QJsonArray& series, const QJsonArray& seasons, const QJsonArray& episodes,
+                             int& episodeTotal)
+{
+    // Ids lists were read in groups: put seasons and episodes back in ascending order.
+    const auto byNumber = [](const char* column) {
+        return [column](const QJsonValue& a, const QJsonValue& b) {
+            return a.toObject().value(QLatin1StringView(column)).toInt() <
+                   b.toObject().value(QLatin1StringView(column)).toInt();
+        };
+    };
+    std::vector<QJsonValue> sortedEpisodes(episodes.begin(), episodes.end());
+    std::stable_sort(sortedEpisodes.begin(), sortedEpisodes.end(), byNumber("episode_number"));
+    std::vector<QJsonValue> sortedSeasons(seasons.begin(), seasons.end());
+    std::stable_sort(sortedSeasons.begin(), sortedSeasons.end(), byNumber("season_number"));
+
+    QHash<QString, QJsonArray> episodesOfSeason;
+    for (const QJsonValue& value : sortedEpisodes) {
+        const QJsonObject row = value.toObject();
+        const QString seasonId = row.value(QStringLiteral("season_id")).toVariant().toString();
+        if (seasonId.isEmpty())
+            continue;
+        QJsonObject episode;
+        for (const char* column : {"episode_id", "episode_number", "title", "stream_url", "thumbnail",
+                                   "description", "duration", "release_date"})
+            episode.insert(QLatin1StringView(column), row.value(QLatin1StringView(column)));
+        episode.insert(QStringLiteral("season_number"), 1);
+        episodesOfSeason[seasonId].append(episode);
+    }
+    QHash<QString, QJsonArray> seasonsOfSeries;
+    for (const QJsonValue& value : sortedSeasons) {
+        const QJsonObject row = value.toObject();
+        const QString seriesId = row.value(QStringLiteral("series_id")).toVariant().toString();
+        const QString seasonId = row.value(QStringLiteral("season_id")).toVariant().toString();
+        if (seriesId.isEmpty() || seasonId.isEmpty())
+            continue;
+        const QJsonValue numberValue = row.value(QStringLiteral("season_number"));
+        const int number = numberValue.isDouble() ? numberValue.toInt() : 1;
+        QJsonArray seasonEpisodes;
+        for (const QJsonValue& episode : episodesOfSeason.value(seasonId)) {
+            QJsonObject withNumber = episode.toObject();
+            withNumber.insert(QStringLiteral("season_number"), number);
+            seasonEpisodes.append(withNumber);
+        }
+        seasonsOfSeries[seriesId].append(
+            QJsonObject{{QStringLiteral("season_number"), number},
+                        {QStringLiteral("poster_url"), row.value(QStringLiteral("poster_url"))},
+                        {QStringLiteral("episodes"), seasonEpisodes}});
+    }
+    const auto optionalText = [](const QJsonValue& value) {
+        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    };
+    QJsonArray hierarchy;
+    for (const QJsonValue& value : series) {
+        const QJsonObject row = value.toObject();
+        const QString id = row.value(QStringLiteral("series_id")).toVariant().toString();
+        const QJsonArray seriesSeasons = seasonsOfSeries.value(id);
+        for (const QJsonValue& season : seriesSeasons)
+            episodeTotal += int(season.toObject().value(QStringLiteral("episodes")).toArray().size());
+        const QJsonValue year = row.value(QStringLiteral("release_year"));
+        const auto poster = tmdbRowImageUrl(optionalText(row.value(QStringLiteral("tmdb_poster_path"))));
+        const auto backdrop = tmdbRowImageUrl(optionalText(row.value(QStringLiteral("tmdb_backdrop_path"))),
+                                              QLatin1StringView("/t/p/original"));
+        hierarchy.append(QJsonObject{
+            {QStringLiteral("series_id"), id},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("title"), row.value(QStringLiteral("title")).isString()
+                                          ? row.value(QStringLiteral("title"))
+                                          : QJsonValue(QStringLiteral("Unknown"))},
+            {QStringLiteral("poster_url"), poster ? QJsonValue(*poster) : QJsonValue()},
+            {QStringLiteral("backdrop_url"), backdrop ? QJsonValue(*backdrop) : QJsonValue()},
+            {QStringLiteral("tmdb_poster_path"), row.value(QStringLiteral("tmdb_poster_path"))},
+            {QStringLiteral("tmdb_backdrop_path"), row.value(QStringLiteral("tmdb_backdrop_path"))},
+            {QStringLiteral("tmdb_overview"), row.value(QStringLiteral("tmdb_overview"))},
+            {QStringLiteral("tmdb_rating"), row.value(QStringLiteral("tmdb_rating"))},
+            {QStringLiteral("release_year"),
+             year.isNull() || year.isUndefined() ? QJsonValue() : QJsonValue(year.toVariant().toString())},
+            {QStringLiteral("genres_json"), row.value(QStringLiteral("genres_json"))},
+            {QStringLiteral("cast_json"), row.value(QStringLiteral("cast_json"))},
+            {QStringLiteral("seasons"), seriesSeasons},
+        });
+    }
+    return hierarchy;
 }
 
 }  // namespace
@@ -255,6 +344,117 @@ QCoro::Task<QList<Channel>> PremiumContentService::loadUserContent(QString userI
         qCWarning(lcCatalogue).noquote() << "❌ Failed to fetch movies:" << errorText(e);
     }
     co_return items;
+}
+
+QCoro::Task<QJsonArray> PremiumContentService::readPages(QueryMaker query, qint64 limit)
+{
+    QJsonArray rows;
+    for (qint64 from = 0; from < limit; from += kPageRows) {
+        const qint64 to = std::min<qint64>(limit, from + kPageRows) - 1;
+        const HostedResult page = co_await query().range(from, to).execute();
+        for (const QJsonValue& row : page.rows)
+            rows.append(row);
+        if (page.rows.size() < to - from + 1)
+            break;
+    }
+    co_return rows;
+}
+
+QCoro::Task<QJsonArray> PremiumContentService::readByIds(QString table, QString columns, QString column,
+                                                         QStringList ids, QString orderBy)
+{
+    QJsonArray rows;
+    for (qsizetype start = 0; start < ids.size(); start += kIdsPerRequest) {
+        QVariantList group;
+        for (qsizetype i = start; i < std::min(ids.size(), start + kIdsPerRequest); ++i)
+            group.append(ids[i]);
+        HostedBackendClient* client = &m_client;
+        // Ascending, so that the next episode follows; the id keeps pages stable.
+        const QueryMaker query = [client, table, columns, column, group, orderBy] {
+            HostedQuery q = client->from(table);
+            q.select(columns).in(column, group).order(orderBy, true).order(column, true);
+            return q;
+        };
+        const QJsonArray part = co_await readPages(query, std::numeric_limits<qint32>::max());
+        for (const QJsonValue& row : part)
+            rows.append(row);
+    }
+    co_return rows;
+}
+
+QCoro::Task<QJsonArray> PremiumContentService::fetchSeriesHierarchical(QString userId)
+{
+    try {
+        QJsonObject params;
+        params.insert(QStringLiteral("p_user_id"), userId);
+        const QJsonValue answer = co_await m_client.rpc(QStringLiteral("get_user_series_hierarchy"), params);
+        if (answer.isArray() && !answer.toArray().isEmpty())
+            co_return answer.toArray();
+        if (answer.isArray())
+            qCDebug(lcCatalogue).noquote() << "⚠️ RPC returned empty, falling back to direct query...";
+        else
+            qCDebug(lcCatalogue).noquote()
+                << "⚠️ RPC function failed: not a list - falling back to direct query...";
+    } catch (const std::exception& e) {
+        qCDebug(lcCatalogue).noquote()
+            << "⚠️ RPC function failed:" << errorText(e) << "- falling back to direct query...";
+    }
+    try {
+        const QJsonArray built = co_await buildSeriesHierarchyFromTables(userId);
+        co_return built;
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Failed to build the series hierarchy:" << errorText(e);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonArray> PremiumContentService::buildSeriesHierarchyFromTables(QString userId)
+{
+    HostedBackendClient* client = &m_client;
+    const QueryMaker seriesQuery = [client, userId] {
+        HostedQuery q = client->from(QStringLiteral("series_metadata"));
+        q.select(
+             QStringLiteral("series_id,title,series_key,tmdb_id,tmdb_poster_path,tmdb_backdrop_path,"
+                            "tmdb_rating,tmdb_vote_count,cast_json,genres_json,tmdb_overview,release_year,"
+                            "is_favorite,is_active"))
+            .eq(QStringLiteral("user_id"), userId)
+            .is(QStringLiteral("is_active"), true)
+            .order(QStringLiteral("title"))
+            .order(QStringLiteral("series_id"));
+        return q;
+    };
+    const QJsonArray series = co_await readPages(seriesQuery, kSeriesReadLimit);
+    if (series.isEmpty()) {
+        qCDebug(lcCatalogue).noquote() << "📺 No series rows for user:" << userId;
+        co_return QJsonArray();
+    }
+    const auto idsOf = [](const QJsonArray& rows, const QString& column) {
+        QStringList ids;
+        for (const QJsonValue& row : rows) {
+            const QString id = row.toObject().value(column).toVariant().toString();
+            if (!id.isEmpty())
+                ids.append(id);
+        }
+        return ids;
+    };
+    const QStringList seriesIds = idsOf(series, QStringLiteral("series_id"));
+    const QJsonArray seasons = co_await readByIds(
+        QStringLiteral("series_seasons"), QStringLiteral("season_id,series_id,season_number,poster_url"),
+        QStringLiteral("series_id"), seriesIds, QStringLiteral("season_number"));
+    const QStringList seasonIds = idsOf(seasons, QStringLiteral("season_id"));
+    QJsonArray episodes;
+    if (!seasonIds.isEmpty()) {
+        episodes = co_await readByIds(
+            QStringLiteral("series_episodes"),
+            QStringLiteral("episode_id,season_id,episode_number,title,stream_url,thumbnail,"
+                           "description,duration,release_date"),
+            QStringLiteral("season_id"), seasonIds, QStringLiteral("episode_number"));
+    }
+    int episodeTotal = 0;
+    const QJsonArray hierarchy = assembleHierarchy(series, seasons, episodes, episodeTotal);
+    qCDebug(lcCatalogue).noquote() << "📺 Series hierarchy built from tables:" << hierarchy.size() << "series,"
+                                   << episodeTotal << "episodes";
+    co_return hierarchy;
 }
 
 }  // namespace zuvelo

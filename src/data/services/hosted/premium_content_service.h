@@ -6,7 +6,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 #include <QThreadPool>
+
+#include <functional>
 
 namespace zuvelo {
 
@@ -38,9 +41,25 @@ public:
                                           QString userId) override;
     QCoro::Task<void> deleteUserSeries(QString userId) override;
 
+    // The user's series with their seasons and episodes (ascending), as the hierarchy procedure
+    // answers them; when the procedure fails or answers nothing, built from the three tables.
+    // Raises when the table build fails.
+    QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString userId);
+    // The table build alone: every read paged past the service's row cap, id lists sent
+    // kIdsPerRequest at a time.
+    QCoro::Task<QJsonArray> buildSeriesHierarchyFromTables(QString userId);
+    static constexpr int kIdsPerRequest = 200;
+    static constexpr int kSeriesReadLimit = 10'000;
+
 private:
     QCoro::Task<int> insertChunk(PreparedRows rows);
     QCoro::Task<QList<Channel>> readKind(QString userId, QString contentType, int limit);
+    // Every row the query answers, page after page until a short one (at most `limit` rows).
+    using QueryMaker = std::function<HostedQuery()>;
+    static QCoro::Task<QJsonArray> readPages(QueryMaker query, qint64 limit);
+    // The rows whose `column` is among `ids`, kIdsPerRequest ids a request, each paged.
+    QCoro::Task<QJsonArray> readByIds(QString table, QString columns, QString column, QStringList ids,
+                                      QString orderBy);
 
     HostedBackendClient& m_client;
     QThreadPool m_worker;  // last: its destructor waits for a batch still being made
