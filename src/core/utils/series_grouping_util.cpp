@@ -609,17 +609,6 @@ QString episodeTitleOf(int number)
     return title;
 }
 
-QList<Season> sortedSeasons(QList<Season> seasons)
-{
-    std::stable_sort(seasons.begin(), seasons.end(),
-                     [](const Season& a, const Season& b) { return a.seasonNumber() < b.seasonNumber(); });
-    QList<Season> kept;
-    for (const Season& season : seasons)
-        if (kept.isEmpty() || kept.constLast().seasonNumber() != season.seasonNumber())
-            kept.append(season);
-    return kept;
-}
-
 Series buildSeries(const QList<Channel>& channels, const std::vector<Item>& items, const QString& seriesName)
 {
     // Seasons in order of first appearance while collecting, each with its episodes in input order.
@@ -727,6 +716,17 @@ bool SeriesGroupingUtil::shouldShowInSeriesTab(const Channel& channel)
     return parse(trimmed(channel.nameUtf8())).has_value();
 }
 
+QList<Season> SeriesGroupingUtil::mergeSeasons(QList<Season> seasons)
+{
+    std::stable_sort(seasons.begin(), seasons.end(),
+                     [](const Season& a, const Season& b) { return a.seasonNumber() < b.seasonNumber(); });
+    QList<Season> kept;
+    for (const Season& season : seasons)
+        if (kept.isEmpty() || kept.constLast().seasonNumber() != season.seasonNumber())
+            kept.append(season);
+    return kept;
+}
+
 QString SeriesGroupingUtil::generateSeriesId(QStringView title)
 {
     const QString lower = title.toString().toLower();
@@ -824,7 +824,7 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
         QList<Season> seasons = kept.seasons();
         seasons.append(series.seasons());
         Series::Changes changes;
-        changes.seasons = sortedSeasons(std::move(seasons));
+        changes.seasons = mergeSeasons(std::move(seasons));
         kept = kept.copyWith(changes);
     }
     if (!channels.isEmpty())

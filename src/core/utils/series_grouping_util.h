@@ -40,6 +40,9 @@ public:
     static std::optional<SeriesInfo> extractSeriesInfo(QUtf8StringView name);
     // "series_" and the lower-cased title with each run outside a-z and 0-9 made one "_".
     static QString generateSeriesId(QStringView title);
+    // Seasons of one series put together (the earlier series' first): by ascending number, the
+    // first season of each number kept.
+    static QList<Season> mergeSeasons(QList<Season> seasons);
     // A year in parentheses, else a whole word from 1900 to 2099; none otherwise.
     static std::optional<QString> extractYear(QStringView title);
 };

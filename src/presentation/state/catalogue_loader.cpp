@@ -1,11 +1,14 @@
 #include "presentation/state/catalogue_loader.h"
 
+#include "core/utils/series_grouping_util.h"
+
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
 #include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/models/series_model.h"
 #include "data/repositories/channel_repository.h"
 #include "data/services/common/worker_task.h"
 #include "data/services/xtream/catalogue_downloader.h"
@@ -108,6 +111,70 @@ void CatalogueLoader::retire(std::shared_ptr<const CatalogueIndex> index)
     });
 }
 
+void CatalogueLoader::setHierarchicalSeries(QList<Series> series)
+{
+    ++m_seriesGeneration;
+    m_hierarchicalSeries = std::move(series);
+    emit changed();
+}
+
+QList<Series> CatalogueLoader::mergeSeriesByTitle(const QList<Series>& series)
+{
+    QList<Series> merged;
+    QHash<QString, qsizetype> slotOfTitle;
+    for (const Series& one : series) {
+        const QString title = one.title().trimmed();
+        const auto slot = slotOfTitle.constFind(title);
+        if (slot == slotOfTitle.cend()) {
+            slotOfTitle.insert(title, merged.size());
+            merged.append(one);
+            continue;
+        }
+        QList<Season> seasons = merged[slot.value()].seasons();
+        seasons.append(one.seasons());
+        Series::Changes changes;
+        changes.seasons = SeriesGroupingUtil::mergeSeasons(std::move(seasons));
+        merged[slot.value()] = merged[slot.value()].copyWith(changes);
+    }
+    return merged;
+}
+
+QCoro::Task<void> CatalogueLoader::groupPlaylistSeries(QList<Channel> channels)
+{
+    QPointer<CatalogueLoader> self(this);
+    const quint64 generation = m_seriesGeneration;
+    auto group = [channels] { return SeriesGroupingUtil::groupChannelsIntoSeries(channels); };
+    QList<Series> series = co_await runOnWorker(m_indexWorker, std::move(group));
+    if (!self || generation != m_seriesGeneration || series.isEmpty())
+        co_return;
+    setHierarchicalSeries(std::move(series));
+}
+
+QCoro::Task<void> CatalogueLoader::refreshHierarchicalSeries(QString userId)
+{
+    if (!m_services.hostedSeries)
+        co_return;
+    QPointer<CatalogueLoader> self(this);
+    const quint64 asked = ++m_seriesRefreshes;
+    QList<Series> series;
+    try {
+        const QJsonArray rows = co_await m_services.hostedSeries->fetchSeriesHierarchical(userId);
+        for (const QJsonValue& row : rows)
+            series.append(SeriesModel::fromJson(row.toObject()));
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "❌ Failed to refresh hierarchical series:" << zuvelo::errorText(e);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (asked != m_seriesRefreshes) {
+        qCDebug(lcCatalogue) << "⏭️ A newer series refresh is under way: this one is dropped";
+        co_return;
+    }
+    setHierarchicalSeries(mergeSeriesByTitle(series));
+}
+
 void CatalogueLoader::forgetRemembered(const QString& userId)
 {
     m_services.memoryCache->put(catalogueMemoryKey(userId), std::any());  // an empty value reads as a miss
@@ -135,6 +202,8 @@ void CatalogueLoader::clear()
         std::exchange(m_chunkedLoad, nullptr)->cancel();
     setChannels({});
     m_catalogueOwner.clear();
+    ++m_seriesGeneration;
+    ++m_seriesRefreshes;  // a refresh still reading (a sign-out) brings nothing back
     m_hierarchicalSeries.clear();
     m_error.reset();
     m_isLoading = false;
@@ -231,8 +300,10 @@ QCoro::Task<bool> CatalogueLoader::showCached(QList<Channel> items, std::optiona
     co_await publishChannels(std::move(items));
     if (!self)
         co_return false;
-    if (series)
+    if (series) {
+        ++m_seriesGeneration;
         m_hierarchicalSeries = std::move(*series);
+    }
     if (playlistUrl)
         m_loadedPlaylistHash = playlistUrlHash(*playlistUrl);
     // The pages follow the catalogue here too, so a list never shows another catalogue.
@@ -270,6 +341,7 @@ QCoro::Task<void> CatalogueLoader::runSmartLoad(bool forceRefresh)
     QPointer<CatalogueLoader> self(this);
     if (forceRefresh) {
         setChannels({});
+        ++m_seriesGeneration;
         m_hierarchicalSeries.clear();
     }
     m_isLoading = true;
@@ -354,6 +426,7 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
                 co_await publishChannels(std::move(items));
                 if (!self)
                     co_return;
+                ++m_seriesGeneration;
                 m_hierarchicalSeries = std::move(series);
                 m_loadedPlaylistHash = hash;
                 m_isLoading = false;
@@ -454,8 +527,10 @@ void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, cons
     if (userId != m_downloadUserId)
         return;
     setChannels(all);
-    if (kind == ContentType::series)
+    if (kind == ContentType::series) {
+        ++m_seriesGeneration;
         m_hierarchicalSeries = CatalogueDownloader::seriesFromItems(batch);  // one series batch per download
+    }
     m_isLoading = false;
     m_error.reset();
     emit listReplaced(kind);
@@ -570,6 +645,12 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
         co_await afterCatalogueLoaded(false);
         if (!self || run != m_chunkedRunId)
             co_return;
+        // A plain playlist lists episodes one by one: its series come from their names.
+        if (m_hierarchicalSeries.isEmpty()) {
+            co_await groupPlaylistSeries(m_channels);
+            if (!self || run != m_chunkedRunId)
+                co_return;
+        }
     }
     m_error = failure;  // items already delivered stay
     m_isLoading = false;

@@ -73,6 +73,21 @@ public:
     // state; signals catalogueReplaced() only.
     void clear();
 
+    // --- series ---
+    // Replaces the series (a newer replacement or refresh in flight is then dropped) and
+    // signals changed().
+    void setHierarchicalSeries(QList<Series> series);
+    // Series that share a title (blanks around it aside) joined into the first: its seasons
+    // followed by the others', by number, the first season of a number kept.
+    static QList<Series> mergeSeriesByTitle(const QList<Series>& series);
+    // The series of `channels`' episode entries, grouped on a worker thread (grouping a large
+    // playlist takes longer than a frame), then shown unless other series came meanwhile.
+    QCoro::Task<void> groupPlaylistSeries(QList<Channel> channels);
+    // The user's series read back from the hosted catalogue, merged by title. A refresh that
+    // ends after a newer one was asked for is dropped; a failure is logged and changes nothing.
+    // Never raises.
+    QCoro::Task<void> refreshHierarchicalSeries(QString userId);
+
 signals:
     void changed();
     void progressed();
@@ -132,6 +147,8 @@ private:
     std::shared_ptr<const CatalogueIndex> m_index;
     quint64 m_catalogueGeneration = 0;  // counts replacements, so a late index build is dropped
     QList<Series> m_hierarchicalSeries;
+    quint64 m_seriesGeneration = 0;  // counts series replacements, so a late one is dropped
+    quint64 m_seriesRefreshes = 0;   // counts hosted refreshes asked for
     QList<Category> m_categories;
     bool m_isLoading = false;
     double m_loadingProgress = 0;

@@ -7,6 +7,7 @@
 #include "domain/entities/watch_history.h"
 #include "domain/entities/xtream_codes.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -73,12 +74,21 @@ public:
     virtual QCoro::Task<void> clearWatchHistory(QString userId) = 0;
 };
 
+// The user's series in the hosted catalogue, as the hierarchy read answers them (series objects
+// with nested seasons and episodes). May raise.
+class HostedSeries {
+public:
+    virtual ~HostedSeries() = default;
+    virtual QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString userId) = 0;
+};
+
 // What ChannelProvider works with beside the local store. Every member may stay empty:
 // - repository: favourites; empty: the local favourites of the store, no hosted mirror;
 // - accounts: empty means nobody is signed in;
 // - xtreamApi: the Xtream Codes client downloads go through; empty: one of its own;
 // - memoryCache: the loaded lists kept per user in the process; empty: the app-wide one;
 // - hostedHistory: empty: the watch history is kept on the device only;
+// - hostedSeries: empty: no series are read from the hosted catalogue;
 // - seriesFilter: which items the series list pages; empty: items typed series and items
 //   whose name is an episode name.
 struct ChannelProviderServices {
@@ -87,6 +97,7 @@ struct ChannelProviderServices {
     std::shared_ptr<XtreamApiService> xtreamApi;
     MemoryCache<QString, std::any>* memoryCache = nullptr;
     std::shared_ptr<HostedWatchHistory> hostedHistory;
+    std::shared_ptr<HostedSeries> hostedSeries;
     std::function<bool(const Channel&)> seriesFilter;
     const Clock* clock = &Clock::system();
     std::chrono::milliseconds notifyThrottle{300};

@@ -420,4 +420,34 @@ QCoro::Task<void> ChannelProvider::clearWatchHistory()
         emit changed();
 }
 
+QVariantMap ChannelProvider::seriesAt(int index) const
+{
+    const QList<Series>& all = hierarchicalSeries();
+    if (index < 0 || index >= all.size())
+        return {};
+    const Series& series = all.at(index);
+    const auto text = [](const std::optional<QString>& value) {
+        return value ? QVariant(*value) : QVariant();
+    };
+    QVariantList seasons;
+    for (const Season& season : series.seasons()) {
+        QVariantList episodes;
+        for (const Episode& episode : season.episodes()) {
+            episodes.append(QVariantMap{{QStringLiteral("id"), episode.id()},
+                                        {QStringLiteral("title"), episode.title()},
+                                        {QStringLiteral("url"), episode.url()},
+                                        {QStringLiteral("seasonNumber"), episode.seasonNumber()},
+                                        {QStringLiteral("episodeNumber"), episode.episodeNumber()},
+                                        {QStringLiteral("thumbnail"), text(episode.thumbnail())}});
+        }
+        seasons.append(QVariantMap{{QStringLiteral("seasonNumber"), season.seasonNumber()},
+                                   {QStringLiteral("posterUrl"), text(season.posterUrl())},
+                                   {QStringLiteral("episodes"), episodes}});
+    }
+    return QVariantMap{{QStringLiteral("id"), series.id()},
+                       {QStringLiteral("title"), series.title()},
+                       {QStringLiteral("posterUrl"), text(series.posterUrl())},
+                       {QStringLiteral("seasons"), seasons}};
+}
+
 }  // namespace zuvelo

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <QCoro/QCoroTask>
 
@@ -159,6 +160,17 @@ public:
     // chunked loader (which serves the hosted copy of an unchanged playlist). Completes when that
     // load has ended; never raises.
     QCoro::Task<void> loadChannelsFromUserCredentials();
+
+    // --- series ---
+    // The user's series read back from the hosted catalogue (see CatalogueLoader).
+    QCoro::Task<void> refreshHierarchicalSeries(QString userId)
+    {
+        return m_loader->refreshHierarchicalSeries(userId);
+    }
+    // One series with its seasons and episodes, for the screens: "id", "title", "posterUrl",
+    // "seasons" (each "seasonNumber", "posterUrl", "episodes" with "id", "title", "url",
+    // "seasonNumber", "episodeNumber", "thumbnail"). Empty for an index out of range.
+    Q_INVOKABLE QVariantMap seriesAt(int index) const;
 
     // Empties the catalogue and the shown lists and stops a download still delivering;
     // favourites and history stay.

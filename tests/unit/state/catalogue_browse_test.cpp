@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <QCoro/QCoroTimer>
+
 using namespace state_test;
 
 namespace {
@@ -355,6 +357,32 @@ QStringList answersOf(const CatalogueIndex& index)
     return out;
 }
 
+// Answers each read after its own delay, so a test can make an older read end last.
+class DelayedHostedSeries : public HostedSeries {
+public:
+    QList<std::pair<int, QJsonArray>> answers;
+    int calls = 0;
+
+    QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString) override
+    {
+        const auto [delay, rows] = answers.value(calls++);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
+        co_return rows;
+    }
+};
+
+QJsonObject seriesRow(const QString& title, int season)
+{
+    const QJsonObject episode{{"episode_id", title + "-ep"},
+                              {"episode_number", 1},
+                              {"title", "Pilot"},
+                              {"stream_url", "http://h/" + title}};
+    return QJsonObject{
+        {"series_id", title},
+        {"title", title},
+        {"seasons", QJsonArray{QJsonObject{{"season_number", season}, {"episodes", QJsonArray{episode}}}}}};
+}
+
 }  // namespace
 
 TEST(CatalogueIndexGrowth, AGrownIndexAnswersAsAFullRebuildAndTheEarlierOneStaysAsItWas)
@@ -391,4 +419,34 @@ TEST(CatalogueIndexGrowth, AGrownIndexAnswersAsAFullRebuildAndTheEarlierOneStays
             EXPECT_EQ(answersOf(*steps[k]), answersOf(CatalogueIndex(catalogue.first(ends[k]), seriesFilter)))
                 << "after " << ends[k] << " items";
     }
+}
+
+TEST_F(BrowseTest, AnOlderSeriesRefreshEndingLastIsDroppedAndTitlesMerge)
+{
+    auto hostedSeries = std::make_shared<DelayedHostedSeries>();
+    hostedSeries->answers = {
+        {300, QJsonArray{seriesRow("Old", 1)}},
+        // Two rows of one title (blanks aside) come out as one series with both seasons.
+        {10, QJsonArray{seriesRow("New", 2), seriesRow(" New ", 1), seriesRow("New", 2)}},
+    };
+    ChannelProviderServices s = services();
+    s.hostedSeries = hostedSeries;
+    provider = std::make_unique<ChannelProvider>(*storage, s);
+
+    QCoro::Task<void> older = provider->refreshHierarchicalSeries(QStringLiteral("u1"));
+    QCoro::Task<void> newer = provider->refreshHierarchicalSeries(QStringLiteral("u1"));
+    ASSERT_TRUE(outcomeOf(std::move(newer)).ok());
+    ASSERT_TRUE(outcomeOf(std::move(older)).ok());
+
+    ASSERT_EQ(provider->seriesCount(), 1);
+    const QVariantMap series = provider->seriesAt(0);
+    EXPECT_EQ(series.value("title").toString(), "New");
+    const QVariantList seasons = series.value("seasons").toList();
+    ASSERT_EQ(seasons.size(), 2);
+    EXPECT_EQ(seasons[0].toMap().value("seasonNumber").toInt(), 1);
+    EXPECT_EQ(seasons[1].toMap().value("seasonNumber").toInt(), 2);
+    const QVariantList episodes = seasons[0].toMap().value("episodes").toList();
+    ASSERT_EQ(episodes.size(), 1);
+    EXPECT_EQ(episodes[0].toMap().value("title").toString(), "Pilot");
+    EXPECT_TRUE(provider->seriesAt(1).isEmpty());
 }
