@@ -8,7 +8,6 @@
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
-#include "test_faults.h"
 
 #include <QDateTime>
 #include <QHash>
