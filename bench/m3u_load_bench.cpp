@@ -139,7 +139,7 @@ void BM_M3uLoadPeakMemory(benchmark::State& state)
         const qint64 baselineKb = statusKilobytes("VmRSS:");
         ChunkedM3UParserOptions options;
         options.instantBatchPause = std::chrono::milliseconds(0);
-        ChunkedM3UParserService service(nullptr, options);
+        ChunkedM3UParserService service(options);
         auto parse = service.parseM3UInChunks(provider.playlistUrl());
         QList<Channel> catalogue;  // what the caller keeps
         QCoro::waitFor([&]() -> QCoro::Task<void> {
@@ -281,7 +281,7 @@ std::pair<qsizetype, double> bareParse(const QString& url)
 {
     ChunkedM3UParserOptions options;
     options.instantBatchPause = std::chrono::milliseconds(0);
-    ChunkedM3UParserService service(nullptr, options);
+    ChunkedM3UParserService service(options);
     QElapsedTimer clock;
     clock.start();
     auto parse = service.parseM3UInChunks(url);

@@ -220,7 +220,7 @@ ChunkedLoadingManager::ChunkedLoadingManager(LocalStorage& storage, ChunkedLoadi
     : QObject(parent),
       m_storage(storage),
       m_options(std::move(options)),
-      m_parserService(m_options.network, m_options.parser)
+      m_parserService(m_options.parser)
 {
     m_worker.setMaxThreadCount(1);
 }

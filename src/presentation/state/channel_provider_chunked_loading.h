@@ -16,8 +16,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace zuvelo {
 
 class LocalStorage;
@@ -32,7 +30,6 @@ struct ChunkedLoadResult {
 
 struct ChunkedLoadingOptions {
     ChunkedM3UParserOptions parser;
-    QNetworkAccessManager* network = nullptr;  // empty: the parser's own
     // Empty: nothing is read from or written to the hosted catalogue.
     std::shared_ptr<HostedCatalogue> hosted;
 };

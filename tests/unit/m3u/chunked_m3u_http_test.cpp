@@ -29,7 +29,7 @@ struct ParseRun {
 ParseRun runParse(const QString& url, ChunkedM3UParserOptions options = {})
 {
     options.instantBatchPause = std::chrono::milliseconds(0);
-    ChunkedM3UParserService service(nullptr, options);
+    ChunkedM3UParserService service(options);
     ParseRun run;
     auto parse = service.parseM3UInChunks(url, [&](const QString& text) { run.statuses << text; });
     QCoro::waitFor([&]() -> QCoro::Task<void> {

@@ -4,10 +4,16 @@
 
 #include "playlist_fixtures.h"
 
+#include "core/utils/wake_latch.h"
+
+#include <QThread>
+#include <QTimer>
+
 #include <QCoroTask>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 using namespace zuvelo;
@@ -207,6 +213,63 @@ TEST(ChunkedM3UParseTest, StoppingEarlyEndsTheParse)
     EXPECT_FALSE(QCoro::waitFor(parse->next()).has_value());
     parse.reset();
     EXPECT_EQ(statuses.last(), QStringLiteral("Ready! Loading content..."));
+}
+
+// Hands out its whole body in one piece, then waits until the transfer is aborted; notes the
+// thread it was opened on and whether it saw the abort.
+class StallingSource : public BodySource {
+public:
+    StallingSource(QByteArray body, std::atomic<bool>& aborted, std::atomic<QThread*>& openedOn)
+        : m_body(std::move(body)),
+          m_aborted(aborted)
+    {
+        openedOn = QThread::currentThread();
+    }
+    QCoro::Task<int> head() override { co_return 200; }
+    std::optional<qint64> announcedLength() const override { return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> nextPiece() override
+    {
+        if (!m_body.isEmpty()) {
+            std::optional<QByteArray> piece = std::exchange(m_body, QByteArray());
+            m_received = piece->size();
+            co_return piece;
+        }
+        while (!m_aborted)
+            co_await m_abort.wait();
+        throw DownloadError(DownloadError::Kind::Transport, QStringLiteral("aborted"));
+    }
+    qint64 bytesReceived() const override { return m_received; }
+    void abort() override
+    {
+        m_aborted = true;
+        m_abort.wake();
+    }
+
+private:
+    QByteArray m_body;
+    std::atomic<bool>& m_aborted;
+    WakeLatch m_abort;
+    qint64 m_received = 0;
+};
+
+// The download runs on a thread of its own; a cancel while the consumer waits for a step reaches
+// the transfer there, and the pending step answers none.
+TEST(ChunkedM3UParseTest, ACancelDuringTheDownloadAbortsTheTransferOnItsThread)
+{
+    const QByteArray body = regularPlaylist(500);  // enough for the instant batch, not the first chunk
+    std::atomic<bool> aborted{false};
+    std::atomic<QThread*> openedOn{nullptr};
+    auto parse = std::make_unique<ChunkedM3UParse>(
+        [&] { return std::make_unique<StallingSource>(body, aborted, openedOn); }, nullptr, noPause());
+    const auto first = QCoro::waitFor(parse->next());
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->isFirstBatch);
+    EXPECT_NE(openedOn.load(), nullptr);
+    EXPECT_NE(openedOn.load(), QThread::currentThread());
+    QTimer::singleShot(50, [&] { parse->cancel(); });
+    EXPECT_FALSE(QCoro::waitFor(parse->next()).has_value());
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(parse->isDone());
 }
 
 }  // namespace

@@ -2,19 +2,14 @@
 
 #include "core/logging/log.h"
 
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QThreadPool>
 
 #include <QCoro/QCoroTimer>
 
+#include <limits>
+
 namespace zuvelo {
-
-namespace {
-
-constexpr qint64 kReadSliceMs = 4;
-
-}  // namespace
 
 ChunkedM3UParse::ChunkedM3UParse(SourceFactory open, StatusCallback onStatus, ChunkedM3UParserOptions options)
     : m_open(std::move(open)),
@@ -95,32 +90,26 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::next()
 
 QCoro::Task<DownloadChunk> ChunkedM3UParse::nextDownloadChunk()
 {
-    DownloadChunk chunk;
-    while (true) {
-        const std::optional<QByteArray> piece = co_await m_download->nextPiece();
-        chunk.bytesReceived = m_bytesReceived = m_download->bytesReceived();
-        chunk.totalBytes = m_download->announcedLength();
-        if (!piece) {
-            chunk.newLines = m_reader.finish();
-            chunk.isFinal = true;
-            chunk.isVerified = !chunk.totalBytes || chunk.bytesReceived >= *chunk.totalBytes;
-            m_download.reset();
-            if (!chunk.isVerified) {
-                // A cut connection is not the end of the playlist: treating it as complete would
-                // record, cache and upload a partial catalogue in place of the whole one.
-                qCWarning(lcIngest).noquote() << "⚠️ Playlist body ended short:" << chunk.bytesReceived
-                                              << "of" << *chunk.totalBytes << "bytes";
-                throw ChunkedParseError(QStringLiteral("The playlist download ended early (%1 of %2 bytes)")
-                                            .arg(chunk.bytesReceived)
-                                            .arg(*chunk.totalBytes)
-                                            .toStdString());
-            }
-            co_return chunk;
+    // Only the lines the next step needs: the instant batch, then the first chunk, then the rest.
+    const qsizetype wanted = !m_instantDelivered      ? kInstantLines
+                             : !m_firstChunkDelivered ? kFirstChunkLines
+                                                      : std::numeric_limits<qsizetype>::max();
+    DownloadChunk chunk = co_await m_download->readUntil(wanted);
+    m_bytesReceived = chunk.bytesReceived;
+    if (chunk.isFinal) {
+        m_download.reset();
+        if (!chunk.isVerified) {
+            // A cut connection is not the end of the playlist: treating it as complete would
+            // record, cache and upload a partial catalogue in place of the whole one.
+            qCWarning(lcIngest).noquote() << "⚠️ Playlist body ended short:" << chunk.bytesReceived
+                                          << "of" << *chunk.totalBytes << "bytes";
+            throw ChunkedParseError(QStringLiteral("The playlist download ended early (%1 of %2 bytes)")
+                                        .arg(chunk.bytesReceived)
+                                        .arg(*chunk.totalBytes)
+                                        .toStdString());
         }
-        chunk.newLines = m_reader.feed(*piece);
-        if (chunk.newLines > 0)  // a piece that completes no line makes no step
-            co_return chunk;
     }
+    co_return chunk;
 }
 
 std::optional<ParsingProgress> ChunkedM3UParse::stepDuringDownload(bool linesFinal)
@@ -164,7 +153,7 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
 
     if (m_phase == Phase::notStarted) {
         status(tr("Downloading M3U playlist..."));
-        m_download = m_open();
+        m_download = std::make_unique<M3uLineDownload>(std::move(m_open), *m_lines);
         const int code = co_await m_download->head();
         if (code != 200) {
             m_download.reset();
@@ -174,17 +163,7 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
         m_phase = Phase::downloading;
     }
 
-    QElapsedTimer slice;
-    slice.start();
     while (m_phase == Phase::downloading) {
-        // Pieces already buffered are read without waiting: on a fast connection the event loop
-        // gets its turn every few milliseconds all the same.
-        if (slice.elapsed() >= kReadSliceMs) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-            if (m_cancelled)
-                co_return step;
-            slice.restart();
-        }
         const DownloadChunk chunk = co_await nextDownloadChunk();
         if (m_cancelled)
             co_return step;
@@ -247,22 +226,34 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
     co_return step;
 }
 
-ChunkedM3UParserService::ChunkedM3UParserService(QNetworkAccessManager* network,
-                                                 ChunkedM3UParserOptions options)
-    : m_ownNetwork(network ? nullptr : std::make_unique<QNetworkAccessManager>()),
-      m_network(network ? network : m_ownNetwork.get()),
-      m_options(options)
-{}
+namespace {
 
-ChunkedM3UParserService::~ChunkedM3UParserService() = default;
+// A download with a network access manager of its own: a manager serves only the thread that
+// made it, and the download runs on a thread of its own.
+class OwnNetworkDownload : public BodySource {
+public:
+    OwnNetworkDownload(const QUrl& url, StreamTimeouts timeouts) : m_download(*m_network, url, timeouts) {}
+    QCoro::Task<int> head() override { return m_download.head(); }
+    std::optional<qint64> announcedLength() const override { return m_download.announcedLength(); }
+    QCoro::Task<std::optional<QByteArray>> nextPiece() override { return m_download.nextPiece(); }
+    qint64 bytesReceived() const override { return m_download.bytesReceived(); }
+    void abort() override { m_download.abort(); }
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_network = std::make_unique<QNetworkAccessManager>();
+    StreamedDownload m_download;
+};
+
+}  // namespace
+
+ChunkedM3UParserService::ChunkedM3UParserService(ChunkedM3UParserOptions options) : m_options(options) {}
 
 std::unique_ptr<ChunkedM3UParse>
 ChunkedM3UParserService::parseM3UInChunks(const QString& url, ChunkedM3UParse::StatusCallback onStatus)
 {
-    QNetworkAccessManager* network = m_network;
     const StreamTimeouts timeouts = m_options.timeouts;
-    auto open = [network, url = QUrl(url), timeouts]() -> std::unique_ptr<BodySource> {
-        return std::make_unique<StreamedDownload>(*network, url, timeouts);
+    auto open = [url = QUrl(url), timeouts]() -> std::unique_ptr<BodySource> {
+        return std::make_unique<OwnNetworkDownload>(url, timeouts);
     };
     return std::make_unique<ChunkedM3UParse>(std::move(open), std::move(onStatus), m_options);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/services/m3u/m3u_entry_parser.h"
-#include "data/services/m3u/m3u_line_reader.h"
+#include "data/services/m3u/m3u_line_download.h"
 #include "data/services/m3u/m3u_lines.h"
 #include "data/services/m3u/m3u_parse_worker.h"
 #include "data/services/m3u/streamed_download.h"
@@ -20,8 +20,6 @@
 #include <optional>
 #include <stdexcept>
 
-class QNetworkAccessManager;
-
 namespace zuvelo {
 
 // One step of a chunked parse as its consumer receives it.
@@ -31,15 +29,6 @@ struct ParsingProgress {
     qsizetype processedLines = 0;  // first line this step's parse did not consume
     bool isFirstBatch = false;     // the instant batch
     bool isComplete = false;       // the last record of the parse
-};
-
-// One step of the download: how many complete non-blank lines it added to the line list.
-struct DownloadChunk {
-    qsizetype newLines = 0;
-    qint64 bytesReceived = 0;
-    std::optional<qint64> totalBytes;
-    bool isFinal = false;
-    bool isVerified = false;  // final step: no length announced, or at least that many bytes arrived
 };
 
 // Ends a chunked parse. The message is meant for the log and never holds the playlist address.
@@ -62,8 +51,9 @@ struct ChunkedM3UParserOptions {
 //
 // Every entry arrives exactly once, in playlist order: first an instant batch of up to 100 entries
 // once 200 lines have arrived, then the rest of the first 7,500 entries once 15,000 lines have
-// arrived, then, after the download, chunks of 7,500 entries from a background worker. Nothing
-// is read from the network while the consumer holds a step. cancel() ends the parse, also while
+// arrived, then, after the download, chunks of 7,500 entries from a background worker. The
+// download runs on a thread of its own, and nothing is read from the network while the consumer
+// holds a step. cancel() ends the parse, also while
 // a next() is pending (which then answers none); destroying the parse between two next() calls
 // does the same. Either way the transfer is aborted and the worker stopped.
 class ChunkedM3UParse : public QObject {
@@ -77,7 +67,8 @@ public:
     static constexpr qsizetype kChunkEntries = 7'500;
 
     using SourceFactory = std::function<std::unique_ptr<BodySource>()>;
-    // `open` starts the download when the consumer asks for the first step.
+    // `open` starts the download, on the download's thread, when the consumer asks for the first
+    // step.
     ChunkedM3UParse(SourceFactory open, StatusCallback onStatus, ChunkedM3UParserOptions options);
     ~ChunkedM3UParse() override;
 
@@ -107,9 +98,8 @@ private:
     Phase m_phase = Phase::notStarted;
     Deferred m_deferred = Deferred::none;
     std::shared_ptr<M3uLines> m_lines = std::make_shared<M3uLines>();
-    M3uLineReader m_reader{*m_lines};
     M3uEntryParser m_parser;
-    std::unique_ptr<BodySource> m_download;
+    std::unique_ptr<M3uLineDownload> m_download;
     bool m_instantDelivered = false;
     bool m_firstChunkDelivered = false;
     qsizetype m_deliveredEnd = 0;      // first line after the entries delivered so far
@@ -121,19 +111,16 @@ private:
 };
 
 // Turns the M3U playlist at a URL into Channel records without waiting for the whole file. Keeps
-// nothing between parses; one service serves every parse of its owner.
+// nothing between parses; one service serves every parse of its owner. Each download has a
+// network access manager of its own, on the download's thread.
 class ChunkedM3UParserService {
 public:
-    explicit ChunkedM3UParserService(QNetworkAccessManager* network = nullptr,
-                                     ChunkedM3UParserOptions options = {});
-    ~ChunkedM3UParserService();
+    explicit ChunkedM3UParserService(ChunkedM3UParserOptions options = {});
 
     std::unique_ptr<ChunkedM3UParse> parseM3UInChunks(const QString& url,
                                                       ChunkedM3UParse::StatusCallback onStatus = {});
 
 private:
-    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
-    QNetworkAccessManager* m_network;
     ChunkedM3UParserOptions m_options;
 };
 
