@@ -9,6 +9,10 @@
 
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace zuvelo {
 
 ChunkedM3UParse::ChunkedM3UParse(SourceFactory open, StatusCallback onStatus, ChunkedM3UParserOptions options)
@@ -23,8 +27,15 @@ ChunkedM3UParse::~ChunkedM3UParse()
     // A large playlist's lines hold hundreds of megabytes: returning them to the system takes a
     // while, so it is done on a pool thread. Nothing reads them any more (the worker has ended,
     // and the reader is not fed again).
+    // They were made on the download's thread, in its own allocator arena, which keeps freed room
+    // to itself unless asked to give it back.
     if (m_lines.use_count() == 1 && m_lines->size() >= kFirstChunkLines)
-        QThreadPool::globalInstance()->start([lines = std::move(m_lines)]() mutable { lines.reset(); });
+        QThreadPool::globalInstance()->start([lines = std::move(m_lines)]() mutable {
+            lines.reset();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        });
 }
 
 void ChunkedM3UParse::stop()
