@@ -32,6 +32,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <QCoroTask>
@@ -335,6 +336,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
     ServerThread servers;
     const qint64 total = playlistSize(kItems, servers.providerBase());
     const auto [kept, parseSeconds] = bareParse(servers.playlistUrl());
+    // The bare parse lets its lines go on a pool thread: done before the baseline is taken.
+    QThreadPool::globalInstance()->waitForDone();
 
     QTemporaryDir dir;
     FileSecretStore secrets(dir.filePath(QStringLiteral("secrets")));
