@@ -104,6 +104,29 @@ ChannelBuilder& ChannelBuilder::setList(ChannelText slot, const std::optional<QS
     return *this;
 }
 
+ChannelBuilder& ChannelBuilder::startList(ChannelText slot)
+{
+    Q_ASSERT(slot == ChannelText::castJson || slot == ChannelText::genresJson);
+    m_spans[int(slot)] = Span{nullptr, std::uint32_t(m_buffer.size()), 0};
+    m_presence |= 1u << int(slot);
+    m_openList = slot;
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::appendToList(QUtf8StringView item)
+{
+    if (item.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("channel text too long");
+    // A UTF-8 item's length is known up front, so it goes in front of the text directly.
+    char prefix[channel_list::kMaxLengthPrefix];
+    const int prefixSize = channel_list::writeLength(prefix, std::uint32_t(item.size()));
+    m_buffer.append(prefix, prefixSize);
+    m_buffer.append(item.data(), item.size());
+    Span& list = m_spans[int(m_openList)];
+    list.size = std::uint32_t(m_buffer.size()) - list.begin;
+    return *this;
+}
+
 ChannelBuilder& ChannelBuilder::setFavorite(bool value)
 {
     m_flags = withBit(m_flags, detail::ChannelBlock::favorite, value);

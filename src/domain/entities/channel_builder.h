@@ -45,6 +45,10 @@ public:
     ChannelBuilder& unset(ChannelText slot);
     // castJson or genresJson.
     ChannelBuilder& setList(ChannelText slot, const std::optional<QStringList>& value);
+    // The same list built from UTF-8 texts as a reader meets them: startList() sets an empty list
+    // (present), each appendToList() adds one item to it. Only the last list started takes items.
+    ChannelBuilder& startList(ChannelText slot);
+    ChannelBuilder& appendToList(QUtf8StringView item);
 
     ChannelBuilder& setFavorite(bool value);
     ChannelBuilder& setPremium(bool value);
@@ -75,6 +79,7 @@ private:
     QByteArray m_buffer;
     std::array<Span, kChannelSlotCount> m_spans{};
     QStringEncoder m_encoder;
+    ChannelText m_openList = ChannelText::castJson;
     std::uint32_t m_presence = 0;
     std::uint8_t m_flags = 0;
     std::int8_t m_contentType = -1;

@@ -365,3 +365,27 @@ TEST(ChannelRecord, SharesOnCopyAndTravelsInQVariant)
 }
 
 }  // namespace
+
+// Lists built item by item from UTF-8 read back as the same lists set whole: empty, non-ASCII,
+// an item long enough for a multi-byte length, and two lists whose items interleave with texts.
+TEST(ChannelBuilder, ListsFromUtf8ItemsMatchListsSetWhole)
+{
+    const QList<QStringList> cases = {
+        {},
+        {QStringLiteral("Ann"), QString(), QStringLiteral("Zoë Ōta")},
+        {QString(300, u'x'), QStringLiteral("b")},
+    };
+    for (const QStringList& list : cases) {
+        ChannelBuilder whole;
+        whole.set(ChannelText::id, "1").setList(ChannelText::castJson, list);
+        whole.setList(ChannelText::genresJson, QStringList{QStringLiteral("Drama")});
+        ChannelBuilder items;
+        items.set(ChannelText::id, "1").startList(ChannelText::castJson);
+        for (const QString& item : list) {
+            const QByteArray bytes = item.toUtf8();
+            items.appendToList(QUtf8StringView(bytes));
+        }
+        items.startList(ChannelText::genresJson).appendToList("Drama");
+        EXPECT_EQ(items.build().fields(), whole.build().fields()) << list.join(u'|').left(40).toStdString();
+    }
+}

@@ -183,15 +183,12 @@ void readKey(const KeyRead& key, dom::element value, ChannelBuilder& builder)
         dom::array items;
         if (value.get_array().get(items) != simdjson::SUCCESS)
             failType(key.name, "an array");
-        QStringList list;
-        list.reserve(qsizetype(items.size()));
+        builder.startList(key.slot);
         for (const dom::element item : items) {
             if (!item.is_string())
                 failType(key.name, "an array of strings");
-            const std::string_view text = item.get_string().value_unsafe();
-            list.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            builder.appendToList(utf8(item.get_string().value_unsafe()));
         }
-        builder.setList(key.slot, list);
         return;
     }
     }
