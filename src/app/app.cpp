@@ -86,6 +86,33 @@ void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
 #endif
 }
 
+// The user's hosted series, through the hosted catalogue service.
+class PremiumSeriesSource final : public HostedSeries {
+public:
+    explicit PremiumSeriesSource(std::shared_ptr<PremiumContentService> service)
+        : m_service(std::move(service))
+    {}
+    QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString userId) override
+    {
+        return m_service->fetchSeriesHierarchical(std::move(userId));
+    }
+    QCoro::Task<QJsonArray> cachedSeriesCounts(QString userId) override
+    {
+        return m_service->cachedSeriesCounts(std::move(userId));
+    }
+    QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString userId, QString xtreamSeriesId) override
+    {
+        return m_service->loadCachedSeries(std::move(userId), std::move(xtreamSeriesId));
+    }
+    QCoro::Task<void> saveSeries(QString userId, QJsonObject series) override
+    {
+        return m_service->saveSeries(std::move(userId), std::move(series));
+    }
+
+private:
+    std::shared_ptr<PremiumContentService> m_service;
+};
+
 }  // namespace
 
 void MyApp::applyDevelopmentInstance()
@@ -675,9 +702,10 @@ ChannelProvider& MyApp::channelProvider()
                 return user ? std::optional<QString>(user->id) : std::nullopt;
             },
             [this] { return currentUserAccount(); });
+        const auto premium = std::make_shared<PremiumContentService>(*m_backend);
+        services.hostedSeries = std::make_shared<PremiumSeriesSource>(premium);
         ChunkedLoadingOptions chunked;
-        chunked.hosted =
-            std::make_shared<PremiumContentService>(*m_backend);  // the hosted copy of M3U catalogues
+        chunked.hosted = premium;  // the hosted copy of M3U catalogues
         m_channelProvider =
             std::make_unique<ChannelProvider>(*m_localStorage, std::move(services), std::move(chunked));
     }

@@ -204,3 +204,40 @@ TEST_F(SeriesImportTest, TwoDevicesReplacingOneSeasonAtOnceLeaveNoGapAndNoDuplic
 }
 
 }  // namespace
+
+TEST_F(SeriesImportTest, TheSeriesCacheKeepsOneSeriesByItsExactPanelId)
+{
+    const auto seasonOf = [](int number, const QString& tag) {
+        QJsonArray episodes;
+        for (int e = 2; e >= 1; --e)
+            episodes.append(QJsonObject{{"episode_number", e},
+                                        {"title", tag},
+                                        {"stream_url", QStringLiteral("http://s/%1/%2").arg(number).arg(e)}});
+        return QJsonObject{{"season_number", number}, {"episodes", episodes}};
+    };
+    const auto seriesOf = [&](const QString& title, const QString& panelId, const QString& tag) {
+        return QJsonObject{{"title", title},
+                           {"series_key", title.toLower()},
+                           {"xtream_series_id", panelId},
+                           {"tmdb_rating", QJsonValue()},
+                           {"tmdb_overview", "About " + title},
+                           {"seasons", QJsonArray{seasonOf(2, tag), seasonOf(1, tag)}}};
+    };
+    PremiumContentService catalogue(*client);
+    await(catalogue.saveSeries(userId, seriesOf("Ten", "10", "v1")));
+    await(catalogue.saveSeries(userId, seriesOf("One", "1", "v1")));
+    await(catalogue.saveSeries(userId, seriesOf("One", "1", "v2")));  // saved again: replaced
+
+    const QJsonArray counts = await(catalogue.cachedSeriesCounts(userId));
+    ASSERT_EQ(counts.size(), 2);
+    for (const QJsonValue& row : counts)
+        EXPECT_EQ(row.toObject().value("episode_count").toInt(), 4);
+
+    const std::optional<QJsonObject> one = await(catalogue.loadCachedSeries(userId, "1"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->value("title").toString(), "One");
+    EXPECT_EQ(episodesOf(*one), (QMap<int, QStringList>{{1, {"v2", "v2"}}, {2, {"v2", "v2"}}}));
+    EXPECT_FALSE(await(catalogue.loadCachedSeries(userId, "0")));
+    // Characters of the filter syntax are a value like any other.
+    EXPECT_FALSE(await(catalogue.loadCachedSeries(userId, "1,xtream_series_id.neq.1)")));
+}

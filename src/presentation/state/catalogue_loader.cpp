@@ -150,7 +150,7 @@ QCoro::Task<void> CatalogueLoader::groupPlaylistSeries(QList<Channel> channels)
     setHierarchicalSeries(std::move(series));
 }
 
-QCoro::Task<void> CatalogueLoader::refreshHierarchicalSeries(QString userId)
+QCoro::Task<void> CatalogueLoader::refreshHierarchicalSeries(QString userId, bool keepShownWhenEmpty)
 {
     if (!m_services.hostedSeries)
         co_return;
@@ -172,6 +172,8 @@ QCoro::Task<void> CatalogueLoader::refreshHierarchicalSeries(QString userId)
         qCDebug(lcCatalogue) << "⏭️ A newer series refresh is under way: this one is dropped";
         co_return;
     }
+    if (series.isEmpty() && keepShownWhenEmpty)
+        co_return;
     setHierarchicalSeries(mergeSeriesByTitle(series));
 }
 
@@ -693,6 +695,9 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
         const QString userId = account->id();  // named: GCC 12 mishandles temporary coroutine arguments
         const QString playlistUrl = *credentials.m3uUrl();
         co_await loadChannelsChunked(userId, playlistUrl);
+        if (!self)
+            co_return;
+        co_await refreshHierarchicalSeries(userId, true);
         co_return;
     }
     m_error = tr("Content not ready yet. Please contact support.");

@@ -26,6 +26,11 @@ class LocalCacheService;
 class LocalStorage;
 class UserLibrary;
 
+// The progress of CatalogueLoader::loadSeriesForUser; nothing depends on the order.
+enum class SeriesImportState { idle, checking, importing, complete, error };
+// "SeriesImportState." followed by the value's name.
+QString toString(SeriesImportState state);
+
 // Brings the signed-in user's catalogue in and keeps it with the state of its load: the
 // cache-only start (memory, then the per-user disk cache), the main entry point (a usable disk
 // cache, else a progressive download that resumes an unfinished one of the same playlist, or a
@@ -85,8 +90,35 @@ public:
     QCoro::Task<void> groupPlaylistSeries(QList<Channel> channels);
     // The user's series read back from the hosted catalogue, merged by title. A refresh that
     // ends after a newer one was asked for is dropped; a failure is logged and changes nothing.
-    // Never raises.
-    QCoro::Task<void> refreshHierarchicalSeries(QString userId);
+    // With `keepShownWhenEmpty` (the credential road) an account without hosted series keeps the
+    // series its playlist grouped into. Never raises.
+    QCoro::Task<void> refreshHierarchicalSeries(QString userId, bool keepShownWhenEmpty = false);
+
+    SeriesImportState seriesImportState() const { return m_seriesImportState; }
+    // Turns the series entries of the catalogue into series (unless series are shown already),
+    // with the counts the hosted series cache holds, then starts background caching. Never
+    // raises: a failure ends in the error state.
+    QCoro::Task<void> loadSeriesForUser();
+    // One series with its seasons and episodes: from the hosted series cache, else from the
+    // Xtream panel (then written to the cache); put in place of the series in memory. None when
+    // neither has it or on any failure. Never raises.
+    QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId);
+
+    // The series id without its first "xtream_series_".
+    static QString xtreamSeriesIdOf(const QString& seriesId);
+    // Whether a series id names the wanted one, with or without the prefix; exact, so "1" is
+    // not "xtream_series_10".
+    static bool seriesIdMatches(const QString& id, const QString& wanted);
+    // The first four characters of a date; none for a shorter text.
+    static std::optional<QString> extractYearFromDate(const std::optional<QString>& date);
+    static Series seriesFromEntry(const Channel& entry);
+    // The series of a "get_series_info" reply, over the known series of that id; none without
+    // a readable season. A bad season key or episode is skipped alone.
+    static std::optional<Series> seriesFromXtreamInfo(const QJsonObject& reply, const XtreamCodes& codes,
+                                                      const QString& seriesId, const QList<Series>& known);
+    // The series as HostedSeries::saveSeries takes it; a rating that is not a number is null.
+    static QJsonObject seriesCacheRow(const QString& seriesId, const Series& series);
+    static std::optional<XtreamCodes> xtreamCodesOf(const UserAccount& account);
 
 signals:
     void changed();
@@ -130,6 +162,15 @@ private:
     QCoro::Task<void> loadM3uPlaylist(QString userId, QString playlistUrl);
     QCoro::Task<void> cacheChunkedCatalogue(QString userId, QString playlistUrl, QList<Channel> items);
 
+    // --- series state ---
+    void setSeriesImportState(SeriesImportState state);
+    QCoro::Task<void> enrichSeriesWithCachedCounts();
+    QCoro::Task<std::optional<Series>> loadSeriesFromCache(QString userId, QString seriesId);
+    QCoro::Task<std::optional<Series>> fetchSeriesInfoFromXtream(XtreamCodes codes, QString seriesId);
+    QCoro::Task<void> saveToSeriesCache(QString userId, QString seriesId, Series series);
+    void updateSeriesInMemory(const QString& seriesId, const Series& series);
+    void startBackgroundSeriesCaching() {}
+
     void onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
                       const QList<Channel>& all);
     void onDownloadProgress(const QString& userId, const QString& message, double fraction);
@@ -149,6 +190,7 @@ private:
     QList<Series> m_hierarchicalSeries;
     quint64 m_seriesGeneration = 0;  // counts series replacements, so a late one is dropped
     quint64 m_seriesRefreshes = 0;   // counts hosted refreshes asked for
+    SeriesImportState m_seriesImportState = SeriesImportState::idle;
     QList<Category> m_categories;
     bool m_isLoading = false;
     double m_loadingProgress = 0;

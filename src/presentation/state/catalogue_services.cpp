@@ -16,4 +16,19 @@ QCoro::Task<std::optional<UserAccount>> CallbackAccountSource::getCurrentUserAcc
     co_return account;
 }
 
+QCoro::Task<QJsonArray> HostedSeries::cachedSeriesCounts(QString)
+{
+    co_return QJsonArray();
+}
+
+QCoro::Task<std::optional<QJsonObject>> HostedSeries::loadCachedSeries(QString, QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> HostedSeries::saveSeries(QString, QJsonObject)
+{
+    co_return;
+}
+
 }  // namespace zuvelo

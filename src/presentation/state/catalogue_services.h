@@ -75,11 +75,22 @@ public:
 };
 
 // The user's series in the hosted catalogue, as the hierarchy read answers them (series objects
-// with nested seasons and episodes). May raise.
+// with nested seasons and episodes), and the per-series cache of the series tables. Every call
+// may raise; the cache calls answer "no cache" unless a backend has one.
 class HostedSeries {
 public:
     virtual ~HostedSeries() = default;
     virtual QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString userId) = 0;
+    // "xtream_series_id", "season_count" and "episode_count" of every cached series of the user
+    // (an "episode_count" above 0).
+    virtual QCoro::Task<QJsonArray> cachedSeriesCounts(QString userId);
+    // The user's series whose "xtream_series_id" is exactly this one, in the hierarchy's shape;
+    // none without a row.
+    virtual QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString userId, QString xtreamSeriesId);
+    // Writes one series in the hierarchy's shape ("seasons" with their "episodes") so that a
+    // failure leaves what was cached before readable and a half-written series is not counted
+    // as cached.
+    virtual QCoro::Task<void> saveSeries(QString userId, QJsonObject series);
 };
 
 // What ChannelProvider works with beside the local store. Every member may stay empty:

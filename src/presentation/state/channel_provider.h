@@ -53,6 +53,7 @@ class ChannelProvider : public QObject, public ChannelProviderInterface {
     Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY changed)
     Q_PROPERTY(QString loadingMessage READ loadingMessageText NOTIFY changed)
     Q_PROPERTY(int seriesCount READ seriesCount NOTIFY changed)
+    Q_PROPERTY(QString seriesImportState READ seriesImportStateText NOTIFY changed)
     Q_PROPERTY(zuvelo::ChannelListModel* liveTV READ liveTVModel CONSTANT)
     Q_PROPERTY(zuvelo::ChannelListModel* movies READ moviesModel CONSTANT)
     Q_PROPERTY(zuvelo::ChannelListModel* series READ seriesModel CONSTANT)
@@ -166,6 +167,17 @@ public:
     QCoro::Task<void> refreshHierarchicalSeries(QString userId)
     {
         return m_loader->refreshHierarchicalSeries(userId);
+    }
+    SeriesImportState seriesImportState() const { return m_loader->seriesImportState(); }
+    QString seriesImportStateText() const { return toString(seriesImportState()); }
+    // The series of the series entries, with their cached counts; starts background caching.
+    // Never raises.
+    QCoro::Task<void> loadSeriesForUser() { return m_loader->loadSeriesForUser(); }
+    // One series' seasons and episodes, from the hosted series cache or the Xtream panel. None
+    // when neither has them. Never raises.
+    QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId)
+    {
+        return m_loader->fetchSeriesEpisodes(seriesId);
     }
     // One series with its seasons and episodes, for the screens: "id", "title", "posterUrl",
     // "seasons" (each "seasonNumber", "posterUrl", "episodes" with "id", "title", "url",

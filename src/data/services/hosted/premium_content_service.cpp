@@ -1,4 +1,5 @@
 #include "data/services/hosted/premium_content_service.h"
+#include "data/services/hosted/series_table_writer.h"
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
@@ -428,6 +429,12 @@ QCoro::Task<QJsonArray> PremiumContentService::buildSeriesHierarchyFromTables(QS
         qCDebug(lcCatalogue).noquote() << "📺 No series rows for user:" << userId;
         co_return QJsonArray();
     }
+    const QJsonArray hierarchy = co_await hierarchyOf(series);
+    co_return hierarchy;
+}
+
+QCoro::Task<QJsonArray> PremiumContentService::hierarchyOf(QJsonArray series)
+{
     const auto idsOf = [](const QJsonArray& rows, const QString& column) {
         QStringList ids;
         for (const QJsonValue& row : rows) {
@@ -455,6 +462,72 @@ QCoro::Task<QJsonArray> PremiumContentService::buildSeriesHierarchyFromTables(QS
     qCDebug(lcCatalogue).noquote() << "📺 Series hierarchy built from tables:" << hierarchy.size() << "series,"
                                    << episodeTotal << "episodes";
     co_return hierarchy;
+}
+
+QCoro::Task<QJsonArray> PremiumContentService::cachedSeriesCounts(QString userId)
+{
+    HostedBackendClient* client = &m_client;
+    const QueryMaker query = [client, userId] {
+        HostedQuery q = client->from(QStringLiteral("series_metadata"));
+        q.select(QStringLiteral("xtream_series_id,season_count,episode_count"))
+            .eq(QStringLiteral("user_id"), userId)
+            .gt(QStringLiteral("episode_count"), 0)
+            .order(QStringLiteral("series_id"), true);
+        return q;
+    };
+    const QJsonArray rows = co_await readPages(query, kSeriesReadLimit);
+    co_return rows;
+}
+
+QCoro::Task<std::optional<QJsonObject>> PremiumContentService::loadCachedSeries(QString userId,
+                                                                                QString xtreamSeriesId)
+{
+    // The id goes in as a filter value (encoded by the query), and matches exactly: "1" must not
+    // find the row of series 10.
+    const HostedResult found =
+        co_await m_client.from(QStringLiteral("series_metadata"))
+            .select(QStringLiteral("series_id,title,tmdb_poster_path,tmdb_backdrop_path,tmdb_rating,"
+                                   "tmdb_overview,release_year,cast_json,genres_json"))
+            .eq(QStringLiteral("user_id"), userId)
+            .eq(QStringLiteral("xtream_series_id"), xtreamSeriesId)
+            .limit(2)
+            .execute();
+    if (found.rows.isEmpty())
+        co_return std::nullopt;
+    if (found.rows.size() > 1)
+        throw HostedError(HostedError::Kind::Database,
+                          QStringLiteral("more than one cached row for a series"));
+    const QJsonArray hierarchy = co_await hierarchyOf(found.rows);
+    if (hierarchy.isEmpty())
+        co_return std::nullopt;
+    co_return hierarchy.first().toObject();
+}
+
+QCoro::Task<void> PremiumContentService::saveSeries(QString userId, QJsonObject series)
+{
+    QJsonObject row;
+    for (const char* column :
+         {"title", "series_key", "xtream_series_id", "tmdb_poster_path", "tmdb_backdrop_path", "tmdb_rating",
+          "tmdb_overview", "release_year", "cast_json", "genres_json"})
+        row.insert(QLatin1StringView(column), series.value(QLatin1StringView(column)));
+    row.insert(QStringLiteral("user_id"), userId);
+    row.insert(QStringLiteral("is_active"), true);
+    QList<SeasonRows> seasons;
+    for (const QJsonValue& value : series.value(QStringLiteral("seasons")).toArray()) {
+        const QJsonObject season = value.toObject();
+        const QJsonValue poster = season.value(QStringLiteral("poster_url"));
+        SeasonRows rows{season.value(QStringLiteral("season_number")).toInt(1),
+                        poster.isString() ? std::optional(poster.toString()) : std::nullopt,
+                        {}};
+        for (const QJsonValue& episode : season.value(QStringLiteral("episodes")).toArray())
+            rows.episodes.append(episode.toObject());
+        seasons.append(std::move(rows));
+    }
+    SeriesTableWriter writer(m_client);
+    const QString id = co_await writer.upsertSeries(row);
+    const int seasonCount = int(seasons.size());
+    const int written = co_await writer.writeSeasons(id, std::move(seasons), false);
+    co_await writer.writeCounts(id, seasonCount, written);
 }
 
 }  // namespace zuvelo

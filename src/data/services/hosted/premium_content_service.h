@@ -51,6 +51,18 @@ public:
     static constexpr int kIdsPerRequest = 200;
     static constexpr int kSeriesReadLimit = 10'000;
 
+    // --- the per-series cache of the series tables ---
+    // "xtream_series_id", "season_count" and "episode_count" of the user's series rows with
+    // episodes, paged. Raises.
+    QCoro::Task<QJsonArray> cachedSeriesCounts(QString userId);
+    // The user's series row whose "xtream_series_id" is exactly this id, in the hierarchy's shape;
+    // none without one. Raises, also when the id names more than one row.
+    QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString userId, QString xtreamSeriesId);
+    // Writes one series given in the hierarchy's shape plus "series_key" and "xtream_series_id"
+    // (SeriesTableWriter: the earlier episodes stay readable until the new ones are in, the
+    // counts go last). Raises.
+    QCoro::Task<void> saveSeries(QString userId, QJsonObject series);
+
 private:
     QCoro::Task<int> insertChunk(PreparedRows rows);
     QCoro::Task<QList<Channel>> readKind(QString userId, QString contentType, int limit);
@@ -60,6 +72,8 @@ private:
     // The rows whose `column` is among `ids`, kIdsPerRequest ids a request, each paged.
     QCoro::Task<QJsonArray> readByIds(QString table, QString columns, QString column, QStringList ids,
                                       QString orderBy);
+    // The hierarchy of these series rows: their seasons and episodes read by id.
+    QCoro::Task<QJsonArray> hierarchyOf(QJsonArray series);
 
     HostedBackendClient& m_client;
     QThreadPool m_worker;  // last: its destructor waits for a batch still being made
