@@ -17,6 +17,7 @@
 #include "data/services/accounts/activity_tracker_service.h"
 #include "data/services/geolocation/geolocation_service.h"
 #include "data/services/hosted/premium_content_service.h"
+#include "data/services/hosted/series_importer_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 #include "platform/storage/secret_store.h"
@@ -89,8 +90,9 @@ void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
 // The user's hosted series, through the hosted catalogue service.
 class PremiumSeriesSource final : public HostedSeries {
 public:
-    explicit PremiumSeriesSource(std::shared_ptr<PremiumContentService> service)
-        : m_service(std::move(service))
+    PremiumSeriesSource(std::shared_ptr<PremiumContentService> service, HostedBackendClient& client)
+        : m_service(std::move(service)),
+          m_client(client)
     {}
     QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString userId) override
     {
@@ -109,8 +111,17 @@ public:
         return m_service->saveSeries(std::move(userId), std::move(series));
     }
 
+    QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
+                                               ImportProgress onProgress) override
+    {
+        SeriesImporterService importer(m_client);
+        co_await importer.importSeriesFromChannels(std::move(items), std::move(userId),
+                                                   std::move(onProgress));
+    }
+
 private:
     std::shared_ptr<PremiumContentService> m_service;
+    HostedBackendClient& m_client;
 };
 
 }  // namespace
@@ -703,7 +714,7 @@ ChannelProvider& MyApp::channelProvider()
             },
             [this] { return currentUserAccount(); });
         const auto premium = std::make_shared<PremiumContentService>(*m_backend);
-        services.hostedSeries = std::make_shared<PremiumSeriesSource>(premium);
+        services.hostedSeries = std::make_shared<PremiumSeriesSource>(premium, *m_backend);
         ChunkedLoadingOptions chunked;
         chunked.hosted = premium;  // the hosted copy of M3U catalogues
         m_channelProvider =

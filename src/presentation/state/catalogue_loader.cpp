@@ -150,10 +150,11 @@ QCoro::Task<void> CatalogueLoader::groupPlaylistSeries(QList<Channel> channels)
     setHierarchicalSeries(std::move(series));
 }
 
-QCoro::Task<void> CatalogueLoader::refreshHierarchicalSeries(QString userId, bool keepShownWhenEmpty)
+QCoro::Task<std::optional<QList<Series>>> CatalogueLoader::refreshHierarchicalSeries(QString userId,
+                                                                                     bool keepShownWhenEmpty)
 {
     if (!m_services.hostedSeries)
-        co_return;
+        co_return std::nullopt;
     QPointer<CatalogueLoader> self(this);
     const quint64 asked = ++m_seriesRefreshes;
     QList<Series> series;
@@ -164,17 +165,18 @@ QCoro::Task<void> CatalogueLoader::refreshHierarchicalSeries(QString userId, boo
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote()
             << "❌ Failed to refresh hierarchical series:" << zuvelo::errorText(e);
-        co_return;
+        co_return std::nullopt;
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     if (asked != m_seriesRefreshes) {
         qCDebug(lcCatalogue) << "⏭️ A newer series refresh is under way: this one is dropped";
-        co_return;
+        co_return std::nullopt;
     }
-    if (series.isEmpty() && keepShownWhenEmpty)
-        co_return;
-    setHierarchicalSeries(mergeSeriesByTitle(series));
+    series = mergeSeriesByTitle(series);
+    if (!series.isEmpty() || !keepShownWhenEmpty)
+        setHierarchicalSeries(series);
+    co_return series;
 }
 
 void CatalogueLoader::forgetRemembered(const QString& userId)
@@ -205,7 +207,9 @@ void CatalogueLoader::clear()
     setChannels({});
     m_catalogueOwner.clear();
     ++m_seriesGeneration;
-    ++m_seriesRefreshes;  // a refresh still reading (a sign-out) brings nothing back
+    ++m_seriesRefreshes;       // a refresh still reading (a sign-out) brings nothing back
+    ++m_backgroundCachingRun;  // so does background caching
+    m_isBackgroundCachingSeries = false;
     m_hierarchicalSeries.clear();
     m_error.reset();
     m_isLoading = false;
@@ -697,7 +701,22 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
         co_await loadChannelsChunked(userId, playlistUrl);
         if (!self)
             co_return;
-        co_await refreshHierarchicalSeries(userId, true);
+        const std::optional<QList<Series>> hosted = co_await refreshHierarchicalSeries(userId, true);
+        if (!self || !hosted || !hosted->isEmpty())
+            co_return;
+        // No hosted series yet: the playlist's are imported in the background and read back.
+        auto importThenRead = [](QPointer<CatalogueLoader> loader, QString user,
+                                 QString url) -> QCoro::Task<void> {
+            try {
+                co_await loader->importSeriesFromM3U(user, url);
+            } catch (const std::exception&) {
+                // logged by the import
+            }
+            if (loader)
+                co_await loader->refreshHierarchicalSeries(user, true);
+        };
+        QCoro::Task<void> import = importThenRead(self, userId, playlistUrl);
+        Q_UNUSED(import);  // outlives this load
         co_return;
     }
     m_error = tr("Content not ready yet. Please contact support.");

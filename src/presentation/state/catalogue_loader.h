@@ -92,7 +92,11 @@ public:
     // ends after a newer one was asked for is dropped; a failure is logged and changes nothing.
     // With `keepShownWhenEmpty` (the credential road) an account without hosted series keeps the
     // series its playlist grouped into. Never raises.
-    QCoro::Task<void> refreshHierarchicalSeries(QString userId, bool keepShownWhenEmpty = false);
+    // Answers the series read (none when the read failed or was dropped).
+    QCoro::Task<std::optional<QList<Series>>> refreshHierarchicalSeries(QString userId,
+                                                                        bool keepShownWhenEmpty = false);
+
+    static constexpr int kSeriesCachingBatch = 5;
 
     SeriesImportState seriesImportState() const { return m_seriesImportState; }
     // Turns the series entries of the catalogue into series (unless series are shown already),
@@ -119,6 +123,14 @@ public:
     // The series as HostedSeries::saveSeries takes it; a rating that is not a number is null.
     static QJsonObject seriesCacheRow(const QString& seriesId, const Series& series);
     static std::optional<XtreamCodes> xtreamCodesOf(const UserAccount& account);
+
+    bool isBackgroundCachingSeries() const { return m_isBackgroundCachingSeries; }
+    int backgroundCachedCount() const { return m_backgroundCachedCount; }
+    int backgroundCacheTotal() const { return m_backgroundCacheTotal; }
+    // The playlist series import (importSeriesFromM3U, for an M3U-only account): parses the
+    // playlist and writes its series to the hosted series tables, reading the hierarchy back
+    // after every 50 series and at the end. Raises the failure after logging it.
+    QCoro::Task<void> importSeriesFromM3U(QString userId, QString playlistUrl);
 
 signals:
     void changed();
@@ -169,7 +181,11 @@ private:
     QCoro::Task<std::optional<Series>> fetchSeriesInfoFromXtream(XtreamCodes codes, QString seriesId);
     QCoro::Task<void> saveToSeriesCache(QString userId, QString seriesId, Series series);
     void updateSeriesInMemory(const QString& seriesId, const Series& series);
-    void startBackgroundSeriesCaching() {}
+    // Starts a background caching run on the next turn of the event loop, unless one runs.
+    void startBackgroundSeriesCaching();
+    // Caches every shown series the hosted series cache lacks, five at a time, spaced out; a
+    // sign-out (clear) stops it. Never raises.
+    QCoro::Task<void> runBackgroundSeriesCaching();
 
     void onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
                       const QList<Channel>& all);
@@ -191,6 +207,10 @@ private:
     quint64 m_seriesGeneration = 0;  // counts series replacements, so a late one is dropped
     quint64 m_seriesRefreshes = 0;   // counts hosted refreshes asked for
     SeriesImportState m_seriesImportState = SeriesImportState::idle;
+    bool m_isBackgroundCachingSeries = false;
+    int m_backgroundCachedCount = 0;
+    int m_backgroundCacheTotal = 0;
+    quint64 m_backgroundCachingRun = 0;  // the running caching run; clearing the catalogue stops it
     QList<Category> m_categories;
     bool m_isLoading = false;
     double m_loadingProgress = 0;

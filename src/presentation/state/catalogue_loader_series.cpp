@@ -9,8 +9,14 @@
 #include "data/services/hosted/xtream_series_importer_service.h"
 #include "data/services/xtream/xtream_api_service.h"
 
+#include "data/services/m3u/m3u_fetch_parser_service.h"
+
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
 
 namespace zuvelo {
 
@@ -417,6 +423,139 @@ void CatalogueLoader::updateSeriesInMemory(const QString& seriesId, const Series
         }
     }
     emit changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Background series caching and the playlist series import
+
+void CatalogueLoader::startBackgroundSeriesCaching()
+{
+    if (m_isBackgroundCachingSeries) {
+        qCDebug(lcCatalogue) << "⏳ Background caching already in progress";
+        return;
+    }
+    m_isBackgroundCachingSeries = true;  // a second start before the run begins only logs too
+    QTimer::singleShot(0, this, [this, asked = m_backgroundCachingRun] {
+        if (asked != m_backgroundCachingRun)
+            return;  // signed out meanwhile
+        QCoro::Task<void> run = runBackgroundSeriesCaching();
+        Q_UNUSED(run);  // runs on by itself
+    });
+}
+
+QCoro::Task<void> CatalogueLoader::runBackgroundSeriesCaching()
+{
+    QPointer<CatalogueLoader> self(this);
+    const quint64 run = ++m_backgroundCachingRun;
+    m_isBackgroundCachingSeries = true;
+    // A sign-out or a newer run ends this one; the flag is then theirs.
+    const auto stopped = [&] { return !self || run != m_backgroundCachingRun; };
+    const auto finish = [&] {
+        if (!stopped())
+            m_isBackgroundCachingSeries = false;
+    };
+    try {
+        if (!m_services.accounts || !m_services.hostedSeries) {
+            finish();
+            co_return;
+        }
+        const std::optional<UserAccount> account = co_await m_services.accounts->getCurrentUserAccount();
+        if (stopped())
+            co_return;
+        const std::optional<XtreamCodes> codes = account ? xtreamCodesOf(*account) : std::nullopt;
+        if (!codes) {
+            finish();
+            co_return;
+        }
+        const QString userId = account->id();
+        const QJsonArray rows = co_await m_services.hostedSeries->cachedSeriesCounts(userId);
+        if (stopped())
+            co_return;
+        QSet<QString> cached;
+        for (const QJsonValue& row : rows) {
+            const QJsonValue id = row.toObject().value(QStringLiteral("xtream_series_id"));
+            if (id.isString() || id.isDouble())
+                cached.insert(id.toVariant().toString());
+        }
+        QList<std::pair<QString, QString>> work;  // Xtream series id, title
+        for (const Series& series : m_hierarchicalSeries)
+            if (const QString id = xtreamSeriesIdOf(series.id()); !cached.contains(id))
+                work.append({id, series.title()});
+        m_backgroundCacheTotal = int(work.size());
+        m_backgroundCachedCount = 0;
+        if (work.isEmpty()) {
+            finish();
+            co_return;
+        }
+        qCDebug(lcCatalogue) << "📦 Caching" << work.size() << "series in the background";
+        for (qsizetype start = 0; start < work.size(); start += kSeriesCachingBatch) {
+            const qsizetype end = std::min<qsizetype>(work.size(), start + kSeriesCachingBatch);
+            for (qsizetype i = start; i < end; ++i) {
+                const QString id = work[i].first;
+                try {
+                    std::optional<Series> series = co_await fetchSeriesInfoFromXtream(*codes, id);
+                    if (stopped())
+                        co_return;
+                    if (series) {
+                        co_await saveToSeriesCache(userId, id, *series);
+                        if (stopped())
+                            co_return;
+                        updateSeriesInMemory(id, *series);
+                        ++m_backgroundCachedCount;
+                    }
+                } catch (const std::exception& e) {
+                    qCWarning(lcCatalogue).noquote()
+                        << "⚠️ Error caching series" << work[i].second << ":" << zuvelo::errorText(e);
+                    continue;
+                }
+                co_await QCoro::sleepFor(m_services.seriesCachingPause);
+                if (stopped())
+                    co_return;
+            }
+            emit changed();
+            if (end < work.size()) {
+                co_await QCoro::sleepFor(m_services.seriesCachingBatchPause);
+                if (stopped())
+                    co_return;
+            }
+        }
+        finish();
+        emit changed();
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Background caching error:" << zuvelo::errorText(e);
+        finish();
+    }
+}
+
+QCoro::Task<void> CatalogueLoader::importSeriesFromM3U(QString userId, QString playlistUrl)
+{
+    QPointer<CatalogueLoader> self(this);
+    try {
+        if (!m_services.hostedSeries)
+            co_return;
+        QList<Channel> items;
+        if (m_services.parsePlaylist) {
+            items = co_await m_services.parsePlaylist(playlistUrl);
+        } else {
+            const M3UFetchParserService parser;
+            items = co_await parser.fetchAndParseM3U(playlistUrl);
+        }
+        if (!self)
+            co_return;
+        // Series grouped from the playlist stay on screen until the import is whole: a read of
+        // the first 50 would shrink the list. Without them, each 50 read back show at once.
+        const bool shownBefore = !m_hierarchicalSeries.isEmpty();
+        auto onProgress = [self, userId, shownBefore](int imported, int total) {
+            if (!self || shownBefore || !(imported % 50 == 0 || imported == total))
+                return;
+            QCoro::Task<std::optional<QList<Series>>> refresh = self->refreshHierarchicalSeries(userId);
+            Q_UNUSED(refresh);  // a later refresh that ends first wins; this one is then dropped
+        };
+        co_await m_services.hostedSeries->importSeriesFromChannels(std::move(items), userId, onProgress);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ M3U series import failed:" << zuvelo::errorText(e);
+        throw;
+    }
 }
 
 }  // namespace zuvelo

@@ -31,4 +31,9 @@ QCoro::Task<void> HostedSeries::saveSeries(QString, QJsonObject)
     co_return;
 }
 
+QCoro::Task<void> HostedSeries::importSeriesFromChannels(QList<Channel>, QString, ImportProgress)
+{
+    co_return;
+}
+
 }  // namespace zuvelo

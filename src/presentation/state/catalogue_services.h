@@ -91,6 +91,11 @@ public:
     // failure leaves what was cached before readable and a half-written series is not counted
     // as cached.
     virtual QCoro::Task<void> saveSeries(QString userId, QJsonObject series);
+    // Groups the series of a parsed playlist and writes them to the series tables, reporting
+    // (series written so far, total) after each batch. Raises on a failure outside one series.
+    using ImportProgress = std::function<void(int imported, int total)>;
+    virtual QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
+                                                       ImportProgress onProgress);
 };
 
 // What ChannelProvider works with beside the local store. Every member may stay empty:
@@ -110,6 +115,12 @@ struct ChannelProviderServices {
     std::shared_ptr<HostedWatchHistory> hostedHistory;
     std::shared_ptr<HostedSeries> hostedSeries;
     std::function<bool(const Channel&)> seriesFilter;
+    // Background series caching spaces its panel requests: after each series, and between
+    // batches of five.
+    std::chrono::milliseconds seriesCachingPause{300};
+    std::chrono::milliseconds seriesCachingBatchPause{3000};
+    // The playlist series import's parse; empty: the app's playlist reader.
+    std::function<QCoro::Task<QList<Channel>>(QString playlistUrl)> parsePlaylist;
     const Clock* clock = &Clock::system();
     std::chrono::milliseconds notifyThrottle{300};
 };

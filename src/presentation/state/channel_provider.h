@@ -166,8 +166,16 @@ public:
     // The user's series read back from the hosted catalogue (see CatalogueLoader).
     QCoro::Task<void> refreshHierarchicalSeries(QString userId)
     {
-        return m_loader->refreshHierarchicalSeries(userId);
+        co_await m_loader->refreshHierarchicalSeries(userId);
     }
+    // The playlist series import of an M3U-only account (see CatalogueLoader); raises its failure.
+    QCoro::Task<void> importSeriesFromM3U(QString userId, QString playlistUrl)
+    {
+        return m_loader->importSeriesFromM3U(std::move(userId), std::move(playlistUrl));
+    }
+    bool isBackgroundCachingSeries() const { return m_loader->isBackgroundCachingSeries(); }
+    int backgroundCachedCount() const { return m_loader->backgroundCachedCount(); }
+    int backgroundCacheTotal() const { return m_loader->backgroundCacheTotal(); }
     SeriesImportState seriesImportState() const { return m_loader->seriesImportState(); }
     QString seriesImportStateText() const { return toString(seriesImportState()); }
     // The series of the series entries, with their cached counts; starts background caching.

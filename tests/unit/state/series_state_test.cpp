@@ -8,35 +8,6 @@
 namespace state_test {
 namespace {
 
-// The hosted series cache in memory; counts its reads.
-class FakeSeriesCache : public HostedSeries {
-public:
-    QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString) override { co_return QJsonArray(); }
-    QCoro::Task<QJsonArray> cachedSeriesCounts(QString) override
-    {
-        ++reads;
-        co_return counts;
-    }
-    QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString, QString xtreamSeriesId) override
-    {
-        ++reads;
-        asked.append(xtreamSeriesId);
-        co_return cached.contains(xtreamSeriesId) ? std::optional(cached.value(xtreamSeriesId))
-                                                  : std::nullopt;
-    }
-    QCoro::Task<void> saveSeries(QString, QJsonObject series) override
-    {
-        saved.append(series);
-        co_return;
-    }
-
-    QJsonArray counts;
-    QHash<QString, QJsonObject> cached;
-    QStringList asked;
-    QList<QJsonObject> saved;
-    int reads = 0;
-};
-
 Channel seriesEntry(const QString& xtreamId, const QString& name, std::optional<QString> description,
                     std::optional<QString> overview)
 {
@@ -233,6 +204,26 @@ TEST_F(SeriesStateTest, ACachedSeriesReplacesTheShownOneAndCountsItsEntry)
     ASSERT_TRUE(missed.ok());
     EXPECT_FALSE(*missed.value);
     EXPECT_EQ(cache->asked, QStringList({"5", "6"}));
+}
+
+TEST_F(SeriesStateTest, APlaylistImportReadsTheSeriesBackEveryFiftyAndAtTheEnd)
+{
+    ChannelProviderServices s = services();
+    s.hostedSeries = cache;
+    s.parsePlaylist = [](QString url) -> QCoro::Task<QList<Channel>> {
+        co_return QList<Channel>{channel({url, ContentType::series})};
+    };
+    provider = std::make_unique<ChannelProvider>(*storage, s);
+    cache->progress = {{50, 120}, {60, 120}, {100, 120}, {120, 120}};
+    ASSERT_TRUE(outcomeOf(provider->importSeriesFromM3U("u1", "http://list.test/a.m3u")).ok());
+    ASSERT_EQ(cache->imported.size(), 1);
+    EXPECT_EQ(cache->imported[0].id(), "http://list.test/a.m3u");
+    EXPECT_EQ(cache->hierarchyReads, 3);  // 60 of 120 reads nothing
+
+    // A failure reaches the caller.
+    cache->failImport = true;
+    cache->progress.clear();
+    EXPECT_FALSE(outcomeOf(provider->importSeriesFromM3U("u1", "http://list.test/a.m3u")).ok());
 }
 
 }  // namespace state_test

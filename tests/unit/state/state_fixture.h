@@ -12,6 +12,8 @@
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -206,6 +208,54 @@ public:
     bool failRead = false;
     bool failClear = false;
     Gate gate;
+};
+
+// The hosted series cache in memory; counts its reads.
+class FakeSeriesCache : public HostedSeries {
+public:
+    QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString) override
+    {
+        ++hierarchyReads;
+        co_return QJsonArray();
+    }
+    QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString,
+                                               ImportProgress onProgress) override
+    {
+        imported = items;
+        for (const auto& [done, total] : progress)
+            onProgress(done, total);
+        if (failImport)
+            throw std::runtime_error("import refused");
+        co_return;
+    }
+    QCoro::Task<QJsonArray> cachedSeriesCounts(QString) override
+    {
+        ++reads;
+        const QJsonArray copy = counts;  // co_return of a member may move it out (GCC 12)
+        co_return copy;
+    }
+    QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString, QString xtreamSeriesId) override
+    {
+        ++reads;
+        asked.append(xtreamSeriesId);
+        co_return cached.contains(xtreamSeriesId) ? std::optional(cached.value(xtreamSeriesId))
+                                                  : std::nullopt;
+    }
+    QCoro::Task<void> saveSeries(QString, QJsonObject series) override
+    {
+        saved.append(series);
+        co_return;
+    }
+
+    QJsonArray counts;
+    QHash<QString, QJsonObject> cached;
+    QStringList asked;
+    QList<QJsonObject> saved;
+    int reads = 0;
+    int hierarchyReads = 0;
+    QList<std::pair<int, int>> progress;  // what an import reports
+    QList<Channel> imported;
+    bool failImport = false;
 };
 
 // An opened store in a fresh folder, the fakes, and a provider over them whose loaded lists are
