@@ -3,6 +3,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/utils/country_inference.h"
 #include "core/utils/tmdb_image.h"
 #include "data/models/user_playlist_row.h"
 #include "data/services/common/worker_task.h"
@@ -528,6 +529,90 @@ QCoro::Task<void> PremiumContentService::saveSeries(QString userId, QJsonObject 
     const int seasonCount = int(seasons.size());
     const int written = co_await writer.writeSeasons(id, std::move(seasons), false);
     co_await writer.writeCounts(id, seasonCount, written);
+}
+
+namespace {
+
+// A row of the country read as a live channel of that country (none for "Unknown").
+Channel countryChannel(const QJsonObject& row, const QString& category, const std::optional<QString>& country)
+{
+    const auto text = [&row](const char* column) {
+        const QJsonValue value = row.value(QLatin1StringView(column));
+        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    };
+    ChannelFields fields;
+    fields.id = text("channel_id").value_or(QString());
+    fields.name = text("title").value_or(QStringLiteral("Unknown"));
+    fields.url = text("stream_url").value_or(QString());
+    fields.logo = text("logo_url");
+    fields.group = category;
+    fields.tvgId = text("tvg_id");
+    fields.country = country;
+    fields.isPremium = true;
+    fields.contentType = ContentType::live;
+    fields.description = text("description");
+    return Channel(fields);
+}
+
+}  // namespace
+
+QCoro::Task<QList<Channel>> PremiumContentService::fetchLiveChannelsByCountry(QString userId)
+{
+    HostedBackendClient* client = &m_client;
+    const QueryMaker categoriesQuery = [client, userId] {
+        HostedQuery q = client->from(kTable);
+        q.select(QStringLiteral("category"))
+            .eq(QStringLiteral("user_id"), userId)
+            .is(QStringLiteral("is_active"), true)
+            .eq(QStringLiteral("content_type"), QStringLiteral("live"))
+            .order(QStringLiteral("category"))
+            .order(QStringLiteral("id"));
+        return q;
+    };
+    // Paged: one request would stop at the service's cap and lose the later categories.
+    const QJsonArray rows = co_await readPages(categoriesQuery, std::numeric_limits<qint32>::max());
+    const QString unknown = QStringLiteral("Unknown");
+    QStringList countries;
+    QHash<QString, QStringList> categoriesOf;
+    QSet<QString> seen;
+    for (const QJsonValue& row : rows) {
+        const QJsonValue value = row.toObject().value(QStringLiteral("category"));
+        const QString category = value.isString() ? value.toString() : QString();
+        if (category.isEmpty() || seen.contains(category))
+            continue;
+        seen.insert(category);
+        const QString country = inferCountryFromGroup(category).value_or(unknown);
+        if (!categoriesOf.contains(country))
+            countries.append(country);
+        categoriesOf[country].append(category);
+    }
+    QList<Channel> channels;
+    for (const QString& country : countries) {
+        const std::optional<QString> code = country == unknown ? std::nullopt : std::optional(country);
+        int taken = 0;
+        for (const QString& category : categoriesOf.value(country)) {
+            if (taken >= kPerCountry)
+                break;
+            const HostedResult page =
+                co_await m_client.from(kTable)
+                    .select(
+                        QStringLiteral("channel_id,title,stream_url,logo_url,category,tvg_id,description"))
+                    .eq(QStringLiteral("user_id"), userId)
+                    .is(QStringLiteral("is_active"), true)
+                    .eq(QStringLiteral("content_type"), QStringLiteral("live"))
+                    .eq(QStringLiteral("category"), category)
+                    .order(QStringLiteral("title"))
+                    .limit(kPerCountry - taken)
+                    .execute();
+            for (const QJsonValue& row : page.rows) {
+                channels.append(countryChannel(row.toObject(), category, code));
+                ++taken;
+            }
+        }
+    }
+    qCDebug(lcCatalogue).noquote() << "🌍 Live channels by country:" << channels.size() << "in"
+                                   << countries.size() << "countries";
+    co_return channels;
 }
 
 }  // namespace zuvelo

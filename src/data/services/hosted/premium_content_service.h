@@ -51,6 +51,14 @@ public:
     static constexpr int kIdsPerRequest = 200;
     static constexpr int kSeriesReadLimit = 10'000;
 
+    // The user's live channels by country, at most kPerCountry each: the live categories (read
+    // page by page past the service's row cap, distinct, first seen first) get their country from
+    // the group name ("Unknown" without one, whose channels carry no country); each country's
+    // categories are read in turn until it holds kPerCountry. Countries in the order their first
+    // category came. Raises.
+    static constexpr int kPerCountry = 30;
+    QCoro::Task<QList<Channel>> fetchLiveChannelsByCountry(QString userId);
+
     // --- the per-series cache of the series tables ---
     // "xtream_series_id", "season_count" and "episode_count" of the user's series rows with
     // episodes, paged. Raises.
