@@ -88,6 +88,12 @@ TEST_F(DemoAccountTest, ColdStartDownloadsThenTheNextStartServesTheCacheWithFavo
     const int all = provider->channelCount();
     EXPECT_GT(provider->seriesCount(), 0);
     EXPECT_FALSE(provider->paginatedMovies().isEmpty());
+    // A series opened on screen: its seasons and episodes come from the panel into the model.
+    const QString seriesId = CatalogueLoader::xtreamSeriesIdOf(provider->hierarchicalSeries().first().id());
+    ASSERT_TRUE(*outcomeOf(provider->fetchSeriesEpisodes(seriesId)).value);
+    const QVariantList seasons = provider->seriesAt(0).value(QStringLiteral("seasons")).toList();
+    ASSERT_FALSE(seasons.isEmpty());
+    EXPECT_FALSE(seasons.first().toMap().value(QStringLiteral("episodes")).toList().isEmpty());
 
     const Channel live = provider->paginatedLiveTV().first();
     const Channel movie = provider->paginatedMovies().first();
