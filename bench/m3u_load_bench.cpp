@@ -90,17 +90,6 @@ qint64 playlistSize(qint64 items, const QByteArray& providerBase)
     return size;
 }
 
-qint64 statusKilobytes(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qsizetype(std::strlen(key))).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
 void BM_M3uFirstBatchOverSlowLoopback(benchmark::State& state)
 {
     LoopbackProvider provider(devstack::IptvScenario::Slow, kItems);
@@ -132,12 +121,8 @@ void BM_M3uLoadPeakMemory(benchmark::State& state)
     qint64 grownKb = 0;
     qsizetype entries = 0;
     for (auto _ : state) {
-        {
-            QFile reset(QStringLiteral("/proc/self/clear_refs"));  // restarts the peak count
-            if (reset.open(QIODevice::WriteOnly))
-                reset.write("5");
-        }
-        const qint64 baselineKb = statusKilobytes("VmRSS:");
+        bench::resetPeakMemory();
+        const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
         ChunkedM3UParserOptions options;
         options.instantBatchPause = std::chrono::milliseconds(0);
         ChunkedM3UParserService service(options);
@@ -148,7 +133,7 @@ void BM_M3uLoadPeakMemory(benchmark::State& state)
                 catalogue.append(std::move(step->channels));
         }());
         entries = catalogue.size();
-        grownKb = statusKilobytes("VmHWM:") - baselineKb;
+        grownKb = bench::statusKilobytes("VmHWM:") - baselineKb;
     }
     state.counters["playlistBytes"] = double(total);
     state.counters["entries"] = double(entries);
@@ -374,12 +359,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
             [signedIn]() -> QCoro::Task<std::optional<UserAccount>> { co_return signedIn; });
         ChunkedLoadingOptions chunked;
         chunked.hosted = std::make_shared<PremiumContentService>(hostedClient);
-        {
-            QFile reset(QStringLiteral("/proc/self/clear_refs"));
-            if (reset.open(QIODevice::WriteOnly))
-                reset.write("5");
-        }
-        const qint64 baselineKb = statusKilobytes("VmRSS:");
+        bench::resetPeakMemory();
+        const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
         auto provider = std::make_unique<ChannelProvider>(storage, services, chunked);
         std::optional<bool> stored;
         QObject::connect(&provider->chunkedLoadingManager(), &ChunkedLoadingManager::uploadFinished,
@@ -414,8 +395,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
             return;
         }
         spinUntil([] { return false; }, std::chrono::seconds(1));  // what settles after the road
-        peakKb = statusKilobytes("VmHWM:") - baselineKb;
-        heldKb = statusKilobytes("VmRSS:") - baselineKb;
+        peakKb = bench::statusKilobytes("VmHWM:") - baselineKb;
+        heldKb = bench::statusKilobytes("VmRSS:") - baselineKb;
     }
     const qint64 restartBytes = restartGrowthBytes(dir.path(), servers.playlistUrl());
     const double pauses = 2.0;  // the pause after the instant batch
@@ -445,7 +426,7 @@ void BM_M3uRestartFromCache(benchmark::State& state)
     const QString playlistUrl = qEnvironmentVariable("ZUVELO_BENCH_ROAD_URL");
     qint64 growthKb = 0;
     for (auto _ : state) {
-        const qint64 baselineKb = statusKilobytes("VmRSS:");
+        const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
         FileSecretStore secrets(directory + QStringLiteral("/secrets"));
         LocalStorage storage(secrets);
         QCoro::waitFor(storage.init(directory + QStringLiteral("/data")));
@@ -458,7 +439,7 @@ void BM_M3uRestartFromCache(benchmark::State& state)
             return;
         }
         spinUntil([] { return false; }, std::chrono::seconds(1));
-        growthKb = statusKilobytes("VmRSS:") - baselineKb;
+        growthKb = bench::statusKilobytes("VmRSS:") - baselineKb;
         state.counters["items"] = double(provider.channelCount());
     }
     state.counters["growthBytes"] = double(growthKb) * 1024;
