@@ -1,4 +1,6 @@
-// The background worker's body and the catalogue tool's summary, both over generated playlists.
+// The background worker's body, the whole-file parse in pieces and the catalogue tool's summary.
+#include "data/services/m3u/m3u_entry_parser.h"
+#include "data/services/m3u/m3u_file_parse.h"
 #include "data/services/m3u/m3u_file_summary.h"
 #include "data/services/m3u/m3u_line_reader.h"
 #include "data/services/m3u/m3u_parse_worker.h"
@@ -7,6 +9,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <random>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +69,48 @@ TEST(M3uParseWorkerTest, TrailingLinesWithoutEntriesEndInOneCompleteChunk)
     EXPECT_EQ(chunks[0].channels.size(), 2);
     EXPECT_EQ(chunks[1].channels.size(), 1);
     EXPECT_TRUE(chunks[1].isComplete);
+}
+
+// Pieces parsed apart must give the records of one pass over the body, wherever the cuts fall:
+// entries with option lines, a header that takes the next header as an option line, indented
+// lines (Unicode spaces too), blank and junk lines, malformed UTF-8, CRLF, a header without a
+// URL at the end, a last line without "\n".
+TEST(M3uFileParseTest, PiecesGiveTheRecordsOfOnePass)
+{
+    const QList<QByteArray> snippets{
+        "#EXTINF:-1 tvg-id=\"a.tv\" group-title=\"UK | News\",News\r\n#EXTVLCOPT:x=1\r\nhttp://h/1\r\n",
+        "#EXTINF:-1,First\n#EXTINF:-1,Second\nhttp://h/2\n",
+        "  \t#EXTINF:-1 group-title=\"Séries\",Show S01E02\n\xC2\xA0 http://h/series/3 \n",
+        "\n  \r\n\xE3\x80\x80\n",
+        "junk line\n#comment\n",
+        "#EXTINF:-1 tvg-logo=\"l\xC3\",Bad \xFF name\n\xFF\xFEhttp://h/4\n",
+        "\xE3\x80\x80#EXTINF:-1 tvg-country=\"GR\",Ελληνικά\n#EXTVLCOPT:y\n\n   http://h/5\n",
+    };
+    std::mt19937 random(7);
+    QByteArray body = "#EXTM3U\n";
+    for (int i = 0; i < 100; ++i)
+        body += snippets[random() % snippets.size()];
+    for (const QByteArray& end :
+         {QByteArray("#EXTINF:-1,No url\n#EXTVLCOPT:z\n"), QByteArray("http://h/last")}) {
+        const QByteArray whole = body + end;
+        M3uEntryParser parser;
+        const QList<Channel> expected = parser.parse(*linesOf(whole), 0, 1 << 20, true).channels;
+        ASSERT_GT(expected.size(), 50);
+        for (const std::size_t pieces : {1, 2, 3, 7, 40, 1000}) {
+            const M3uParsedBody parsed = parseM3uBody(whole, pieces);
+            ASSERT_EQ(parsed.channels.size(), expected.size()) << pieces;
+            EXPECT_EQ(parsed.lines, linesOf(whole)->size()) << pieces;
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const Channel& got = parsed.channels[i];
+                const Channel& want = expected[i];
+                ASSERT_EQ(std::tuple(got.id(), got.name(), got.url(), got.logo(), got.group(), got.country(),
+                                     got.contentType()),
+                          std::tuple(want.id(), want.name(), want.url(), want.logo(), want.group(),
+                                     want.country(), want.contentType()))
+                    << "entry " << i << " of " << pieces << " pieces";
+            }
+        }
+    }
 }
 
 TEST(M3uFileSummaryTest, CountsEntriesByKind)

@@ -3,54 +3,33 @@
 #include "core/utils/series_grouping_util.h"
 #include "data/services/common/content_counts.h"
 
-#include "data/services/m3u/m3u_entry_parser.h"
-#include "data/services/m3u/m3u_line_reader.h"
+#include "data/services/m3u/m3u_file_parse.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 namespace zuvelo {
 
 M3uFileSummary parseM3uFileForTool(const QString& path)
 {
     M3uFileSummary summary;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        summary.error = file.errorString();
-        return summary;
-    }
     QElapsedTimer clock;
     clock.start();
-    M3uLines lines;
-    M3uLineReader reader(lines);
-    M3uEntryParser parser;
-    // Only episode names take part in grouping: keeping them alone keeps the memory of the rest free.
-    QList<Channel> episodes;
-    while (true) {
-        const QByteArray piece = file.read(1 << 20);
-        if (piece.isEmpty()) {
-            if (file.error() != QFileDevice::NoError) {
-                summary.error = file.errorString();
-                return summary;
-            }
-            break;
-        }
-        summary.bytes += piece.size();
-        reader.feed(piece);
+    M3uParsedFile file = parseM3uFile(path);
+    if (file.error) {
+        summary.error = file.error;
+        return summary;
     }
-    reader.finish();
-    for (qsizetype at = 0; at < lines.size();) {
-        const ChunkResult chunk = parser.parse(lines, at, 7500, true);
-        countContentTypes(summary, chunk.channels, ContentType::vod);
-        summary.entries += chunk.channels.size();
-        for (const Channel& channel : chunk.channels)
-            if (SeriesGroupingUtil::shouldShowInSeriesTab(channel))
-                episodes.append(channel);
-        at = chunk.endIndex;
-    }
-    summary.lines = lines.size();
     summary.parseMs = double(clock.nsecsElapsed()) / 1e6;
+    const QList<Channel>& channels = file.parsed.channels;
+    summary.bytes = file.bytes;
+    summary.lines = file.parsed.lines;
+    summary.entries = channels.size();
+    countContentTypes(summary, channels, ContentType::vod);
     clock.restart();
+    QList<Channel> episodes;
+    for (const Channel& channel : channels)
+        if (SeriesGroupingUtil::shouldShowInSeriesTab(channel))
+            episodes.append(channel);
     summary.seriesGrouped = SeriesGroupingUtil::groupChannelsIntoSeries(episodes).size();
     summary.groupMs = double(clock.nsecsElapsed()) / 1e6;
     return summary;

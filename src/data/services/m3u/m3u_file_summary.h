@@ -15,12 +15,12 @@ struct M3uFileSummary {
     qint64 vod = 0;
     qint64 series = 0;
     qint64 seriesGrouped = 0;      // series the episode names group into
-    double parseMs = 0;            // reading, decoding, splitting and parsing, file opened
+    double parseMs = 0;            // opening, reading, decoding, splitting and parsing
     double groupMs = 0;            // grouping the episodes, after the parse
     std::optional<QString> error;  // the file could not be read
 };
 
-// Reads the file in pieces as a download would and parses every entry; for the catalogue tool.
+// Reads and parses the whole file (parseM3uFile()) and counts its entries; for the catalogue tool.
 M3uFileSummary parseM3uFileForTool(const QString& path);
 
 }  // namespace zuvelo
