@@ -108,17 +108,8 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
     }
 
     status(tr("Downloading playlist..."));
-    if (const auto hosted = m_manager.m_options.hosted) {
-        try {
-            co_await hosted->deleteUserSeries(m_userId);
-        } catch (const std::exception& e) {
-            qCWarning(lcCatalogue).noquote() << "⚠️ Could not delete the hosted series:" << errorText(e);
-        }
-        if (!manager || m_done) {
-            m_done = true;
-            co_return std::nullopt;
-        }
-    }
+    // The account's hosted series stay: other devices and the panel's importer wrote them, and
+    // only an import that has just written the new set may remove the stale ones.
     m_manager.m_accumulatedChannels.clear();
     m_manager.m_totalItems = 0;
     m_manager.m_processedItems = 0;

@@ -166,12 +166,12 @@ TEST_F(ChunkedLoadingTest, APlainPlaylistShowsItsFirstChunkWhileTheRestArrivesTh
     EXPECT_EQ(ids.size(), parsedCount);
     EXPECT_EQ(provider->channels().first().contentType(), ContentType::live);
 
-    // The upload: live channels and movies apart, the old hosted series deleted first.
+    // The upload: live channels and movies apart; the account's hosted series are left alone.
     ASSERT_EQ(hosted->uploads.size(), 1);
     EXPECT_EQ(hosted->uploads[0].live.size() + hosted->uploads[0].movies.size(), parsedCount);
     EXPECT_EQ(hosted->uploads[0].live.first().contentType(), ContentType::live);
     EXPECT_EQ(hosted->uploads[0].movies.first().contentType(), ContentType::vod);
-    EXPECT_EQ(hosted->seriesDeletes, QStringList{"u1"});
+    EXPECT_TRUE(hosted->seriesDeletes.isEmpty());
     EXPECT_EQ(recordedUrl(), playlistUrl());
     EXPECT_FALSE(log.contains(playlistUrl()));  // the address carries credentials
 
@@ -220,12 +220,12 @@ TEST_F(ChunkedLoadingTest, AnUnchangedPlaylistIsServedFromTheHostedCopyWhenThere
     for (const bool fail : {false, true}) {
         hosted->stored.clear();
         hosted->failRead = fail;
-        hosted->failDelete = fail;
         ASSERT_TRUE(outcomeOf(provider->loadChannelsChunked("u1", playlistUrl())).ok());
         EXPECT_EQ(provider->channelCount(), parsedCount);
         EXPECT_FALSE(provider->error());
     }
-    EXPECT_EQ(hosted->uploads.size(), 3);
+    // Each upload starts on a worker once its load is complete.
+    EXPECT_TRUE(waitUntil([&] { return hosted->uploads.size() == 3; }));
 }
 
 TEST_F(ChunkedLoadingTest, APlaylistCountsAsParsedOnlyOnceItsUploadStoredEveryRow)
