@@ -462,9 +462,11 @@ TEST_F(IptvProviderTest, LargeAccountStreamsItsListsWhole)
 TEST_F(IptvProviderTest, AClientLeavingMidStreamLeavesTheProviderServing)
 {
     QNetworkAccessManager network;
+    // The trickled playlist: a fast machine could take the large one whole before the first
+    // readyRead is handled, and the client would then not leave mid-stream.
     for (int i = 0; i < 3; ++i) {
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(
-            QUrl(m_server.base() + QStringLiteral("/get.php?username=big&password=big1&type=m3u_plus")))));
+            QUrl(m_server.base() + QStringLiteral("/get.php?username=slow&password=slow1&type=m3u_plus")))));
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, &QEventLoop::quit);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
