@@ -98,4 +98,8 @@ struct RawReply {
 RawReply rawRequest(const QByteArray& method, const QString& pathAndQuery, const QByteArray& body = {},
                     const QList<QPair<QByteArray, QByteArray>>& headers = {}, bool withApiKey = true);
 
+// The gateway fails the request to /rest/v1/<table> with this method (500, once, after `skip`
+// matching ones went through) for this user.
+void injectRestFault(const QString& table, const QString& method, int skip, const QString& userId);
+
 }  // namespace zuvelo::testing

@@ -39,20 +39,6 @@ QList<Channel> playlist(int seasons, int episodes, const QString& tag)
     return items;
 }
 
-void injectRestFault(const QString& table, const QString& method, int skip, const QString& userId)
-{
-    const QJsonObject body{{"path", "/rest/v1/" + table},
-                           {"method", method},
-                           {"status", 500},
-                           {"count", 1},
-                           {"skip", skip},
-                           {"userId", userId}};
-    const RawReply reply =
-        rawRequest("POST", QStringLiteral("/devstack/v1/faults"), QJsonDocument(body).toJson(),
-                   {{"apikey", Devstack::get().serviceRoleKey.toUtf8()}});
-    ASSERT_EQ(reply.status, 200);
-}
-
 class SeriesImportTest : public ::testing::Test {
 protected:
     void SetUp() override
