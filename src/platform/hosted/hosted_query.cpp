@@ -178,6 +178,16 @@ HostedQuery& HostedQuery::upsert(const QJsonValue& rows, const QString& onConfli
     return *this;
 }
 
+HostedQuery& HostedQuery::upsert(PreparedRows rows, const QString& onConflict, bool ignoreDuplicates)
+{
+    m_mode = Mode::Upsert;
+    m_body = QJsonValue();
+    m_prepared = std::move(rows);
+    m_onConflict = onConflict;
+    m_ignoreDuplicates = ignoreDuplicates;
+    return *this;
+}
+
 HostedQuery& HostedQuery::update(const QJsonObject& values)
 {
     m_mode = Mode::Update;

@@ -82,6 +82,7 @@ public:
     // Merges rows that collide on onConflict (comma-separated columns; empty: the primary key).
     HostedQuery& upsert(const QJsonValue& rows, const QString& onConflict = {},
                         bool ignoreDuplicates = false);
+    HostedQuery& upsert(PreparedRows rows, const QString& onConflict = {}, bool ignoreDuplicates = false);
     HostedQuery& update(const QJsonObject& values);
     HostedQuery& remove();
 

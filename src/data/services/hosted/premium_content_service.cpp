@@ -10,6 +10,7 @@
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/hosted/hosted_error.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonValue>
 #include <QSet>
@@ -77,9 +78,10 @@ UploadItems withoutDuplicates(const QList<Channel>& live, const QList<Channel>& 
 }
 
 // The chunks of one batch, rows from `offset` on, ready to send.
-std::vector<PreparedRows> batchRows(const UploadItems& items, const QString& userId, qsizetype offset,
-                                    qsizetype chunkRows, int chunks)
+std::vector<PreparedRows> batchRows(const UploadItems& items, const QString& userId, const QString& stamp,
+                                    qsizetype offset, qsizetype chunkRows, int chunks)
 {
+    const QJsonValue createdAt(stamp);
     std::vector<PreparedRows> batch;
     const qsizetype n = items.size();
     const qsizetype liveCount = items.live.size();
@@ -88,9 +90,12 @@ std::vector<PreparedRows> batchRows(const UploadItems& items, const QString& use
         if (start >= n)
             break;
         QJsonArray chunk;
-        for (qsizetype i = start; i < std::min(n, start + chunkRows); ++i)
-            chunk.append(i < liveCount ? userPlaylistLiveRow(items.live[i], userId)
-                                       : userPlaylistMovieRow(items.vod[i - liveCount], userId));
+        for (qsizetype i = start; i < std::min(n, start + chunkRows); ++i) {
+            QJsonObject row = i < liveCount ? userPlaylistLiveRow(items.live[i], userId)
+                                            : userPlaylistMovieRow(items.vod[i - liveCount], userId);
+            row.insert(QStringLiteral("created_at"), createdAt);
+            chunk.append(row);
+        }
         batch.push_back(PreparedRows::of(withSameColumns(std::move(chunk))));
     }
     return batch;
@@ -201,6 +206,9 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
                          << series.size() << "series";
     // Removing duplicates and making the rows of a large catalogue takes seconds: both run on the
     // worker, the rows batch by batch, the next batch made while the last one is sent.
+    // Every row of this upload carries its start as created_at: after the last chunk, older rows
+    // are the stale ones, and a later upload from another device keeps its own.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     auto dedupe = [liveChannels, movies] {
         return std::make_shared<const UploadItems>(withoutDuplicates(liveChannels, movies));
     };
@@ -214,12 +222,6 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
                 << "⚠️ Removed" << items->liveDuplicates << "duplicate channels";
         if (items->vodDuplicates > 0)
             qCDebug(lcCatalogue).noquote() << "⚠️ Removed" << items->vodDuplicates << "duplicate movies";
-
-        co_await m_client.from(kTable)
-            .remove()
-            .eq(QStringLiteral("user_id"), userId)
-            .neq(QStringLiteral("content_type"), QStringLiteral("series"))
-            .execute();
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Error in optimized upload:" << errorText(e);
         co_return false;
@@ -228,9 +230,9 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
     const qsizetype n = items->size();
     constexpr qsizetype kBatchRows = qsizetype(kChunkRows) * kChunksPerBatch;
     const qsizetype batches = (n + kBatchRows - 1) / kBatchRows;
-    const auto prepare = [this, &items, userId](qsizetype offset) {
-        auto job = [items, userId, offset] {
-            return batchRows(*items, userId, offset, kChunkRows, kChunksPerBatch);
+    const auto prepare = [this, &items, userId, stamp](qsizetype offset) {
+        auto job = [items, userId, stamp, offset] {
+            return batchRows(*items, userId, stamp, offset, kChunkRows, kChunksPerBatch);
         };
         return runOnWorker(m_worker, std::move(job));
     };
@@ -246,7 +248,7 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
         // The chunks of a batch go out together; the batch waits for all of them.
         std::vector<QCoro::Task<int>> chunks;
         for (PreparedRows& chunk : batch)
-            chunks.push_back(insertChunk(std::move(chunk)));
+            chunks.push_back(upsertChunk(std::move(chunk)));
         for (QCoro::Task<int>& chunk : chunks)
             total += co_await chunk;
         qCDebug(lcCatalogue).noquote() << QStringLiteral("📦 Batch %1/%2: %3/%4 items uploaded")
@@ -262,15 +264,34 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
                                           .arg(total)
                                           .arg(seconds)
                                           .arg(seconds > 0 ? total / seconds : total);
+    // The previous catalogue stays until the new one is whole: a failed chunk deletes nothing.
     const bool complete = total == n;
-    co_return complete;
+    if (!complete) {
+        qCWarning(lcCatalogue).noquote()
+            << QStringLiteral("❌ Upload incomplete: %1/%2 items stored").arg(total).arg(n);
+        co_return false;
+    }
+    try {
+        co_await m_client.from(kTable)
+            .remove()
+            .eq(QStringLiteral("user_id"), userId)
+            .neq(QStringLiteral("content_type"), QStringLiteral("series"))
+            .lt(QStringLiteral("created_at"), stamp)
+            .execute();
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Removing the previous catalogue failed:" << errorText(e);
+        co_return false;
+    }
+    co_return true;
 }
 
-QCoro::Task<int> PremiumContentService::insertChunk(PreparedRows rows)
+QCoro::Task<int> PremiumContentService::upsertChunk(PreparedRows rows)
 {
     const int count = int(rows.count);
     try {
-        co_await m_client.from(kTable).insert(std::move(rows)).execute();
+        co_await m_client.from(kTable)
+            .upsert(std::move(rows), QStringLiteral("user_id,channel_id"))
+            .execute();
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Chunk upload failed:" << errorText(e);
         co_return 0;

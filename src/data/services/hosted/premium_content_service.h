@@ -30,9 +30,10 @@ public:
     ~PremiumContentService() override;
 
     // Replaces the user's live and movie rows with these items: duplicates by id are dropped
-    // (live channels first), the old rows deleted, then the rows inserted in batches of up to five
-    // concurrent chunks of 1,000. True when every row was stored; a failing chunk does not stop the
-    // others. Never raises.
+    // (live channels first), the rows upserted on (user, channel) in batches of up to five
+    // concurrent chunks of 1,000, all stamped with the upload's start; only once every chunk is
+    // stored are the rows older than the stamp deleted. True when every row was stored; a failing
+    // chunk does not stop the others and leaves the previous rows in place. Never raises.
     QCoro::Task<bool> uploadParsedContentOptimized(QList<Channel> liveChannels, QList<Channel> movies,
                                                    QList<Channel> series, QString userId);
 
@@ -72,7 +73,7 @@ public:
     QCoro::Task<void> saveSeries(QString userId, QJsonObject series);
 
 private:
-    QCoro::Task<int> insertChunk(PreparedRows rows);
+    QCoro::Task<int> upsertChunk(PreparedRows rows);
     QCoro::Task<QList<Channel>> readKind(QString userId, QString contentType, int limit);
     // Every row the query answers, page after page until a short one (at most `limit` rows).
     using QueryMaker = std::function<HostedQuery()>;
