@@ -1,9 +1,9 @@
 // Grouping the series of a parsed 1M-entry playlist (200k episodes) against one pass that only
 // reads every entry's name: grouping should cost at most 1.5 times the pass. Compare the two
 // times of one run.
-#include "core/utils/series_grouping_util.h"
 #include "data/services/m3u/m3u_entry_parser.h"
 #include "data/services/m3u/m3u_line_reader.h"
+#include "domain/grouping/series_grouping_util.h"
 
 #include "m3u_playlists.h"
 

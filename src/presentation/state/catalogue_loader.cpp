@@ -1,6 +1,6 @@
 #include "presentation/state/catalogue_loader.h"
 
-#include "core/utils/series_grouping_util.h"
+#include "domain/grouping/series_grouping_util.h"
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"

@@ -1,10 +1,10 @@
 #include "presentation/state/channel_provider.h"
 
-#include "core/utils/series_grouping_util.h"
 #include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/services/xtream/xtream_api_service.h"
+#include "domain/grouping/series_grouping_util.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,6 +1,6 @@
 // Episode-name rules, grouping into series and the country of a category name.
 #include "core/utils/country_inference.h"
-#include "core/utils/series_grouping_util.h"
+#include "domain/grouping/series_grouping_util.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
-#include "core/utils/series_grouping_util.h"
 #include "core/utils/series_key.h"
 #include "data/services/hosted/series_table_writer.h"
+#include "domain/grouping/series_grouping_util.h"
 #include "platform/hosted/hosted_backend_client.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "data/services/m3u/m3u_file_summary.h"
 
-#include "core/utils/series_grouping_util.h"
 #include "data/services/common/content_counts.h"
+#include "domain/grouping/series_grouping_util.h"
 
 #include "data/services/m3u/m3u_file_parse.h"
 

@@ -3,8 +3,8 @@
 #include "data/services/common/content_counts.h"
 
 #include "core/error/exceptions.h"
-#include "core/utils/series_grouping_util.h"
 #include "data/services/xtream/xtream_list_decoder.h"
+#include "domain/grouping/series_grouping_util.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "core/utils/series_grouping_util.h"
+#include "domain/grouping/series_grouping_util.h"
 
 #include "core/logging/log.h"
 #include "core/utils/series_key.h"
