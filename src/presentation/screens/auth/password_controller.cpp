@@ -11,7 +11,7 @@
 namespace zuvelo {
 
 PasswordController::PasswordController(AccountActions& actions, Navigator& navigator, QObject* parent)
-    : QObject(parent),
+    : FormController(parent),
       m_actions(actions),
       m_navigator(navigator)
 {}
@@ -19,44 +19,6 @@ PasswordController::PasswordController(AccountActions& actions, Navigator& navig
 PasswordController* PasswordController::create(QQmlEngine*, QJSEngine*)
 {
     return RootInstance<PasswordController>::forQml();
-}
-
-void PasswordController::open()
-{
-    m_visit.begin();
-    setErrors({});
-    setLoading(false);
-}
-
-void PasswordController::close()
-{
-    m_visit.end();
-    setLoading(false);
-}
-
-QVariantMap PasswordController::strength(const QString& password) const
-{
-    const PasswordStrength s = AccountForms::passwordStrength(password);
-    return {{QStringLiteral("value"), s.value},
-            {QStringLiteral("label"), s.label},
-            {QStringLiteral("color"), s.color}};
-}
-
-bool PasswordController::setErrors(QVariantMap errors)
-{
-    for (auto it = errors.begin(); it != errors.end();)
-        it = it.value().toString().isEmpty() ? errors.erase(it) : std::next(it);
-    m_errors = std::move(errors);
-    emit errorsChanged();
-    return m_errors.isEmpty();
-}
-
-void PasswordController::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
 }
 
 bool PasswordController::checkPasswords(const QString& password, const QString& confirmation)
@@ -77,19 +39,19 @@ bool PasswordController::checkPasswords(const QString& password, const QString& 
 void PasswordController::createAccount(const QString& email, const QString& password,
                                        const QString& confirmation)
 {
-    if (!m_loading)
+    if (!loading())
         handleCreateAccount(email, password, confirmation);
 }
 
 void PasswordController::requestReset(const QString& email)
 {
-    if (!m_loading)
+    if (!loading())
         handleSendResetCode(email);
 }
 
 void PasswordController::resetPassword(const QString& password, const QString& confirmation)
 {
-    if (!m_loading)
+    if (!loading())
         handleResetPassword(password, confirmation);
 }
 

@@ -11,7 +11,7 @@
 namespace zuvelo {
 
 SignupController::SignupController(AccountActions& actions, Navigator& navigator, QObject* parent)
-    : QObject(parent),
+    : FormController(parent),
       m_actions(actions),
       m_navigator(navigator)
 {}
@@ -21,54 +21,16 @@ SignupController* SignupController::create(QQmlEngine*, QJSEngine*)
     return RootInstance<SignupController>::forQml();
 }
 
-void SignupController::open()
-{
-    m_visit.begin();
-    setErrors({});
-    setLoading(false);
-}
-
-void SignupController::close()
-{
-    m_visit.end();
-    setLoading(false);
-}
-
-QVariantMap SignupController::strength(const QString& password) const
-{
-    const PasswordStrength s = AccountForms::passwordStrength(password);
-    return {{QStringLiteral("value"), s.value},
-            {QStringLiteral("label"), s.label},
-            {QStringLiteral("color"), s.color}};
-}
-
-bool SignupController::setErrors(QVariantMap errors)
-{
-    for (auto it = errors.begin(); it != errors.end();)
-        it = it.value().toString().isEmpty() ? errors.erase(it) : std::next(it);
-    m_errors = std::move(errors);
-    emit errorsChanged();
-    return m_errors.isEmpty();
-}
-
-void SignupController::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
-}
-
 void SignupController::sendCode(const QString& email)
 {
-    if (!m_loading)
+    if (!loading())
         handleSendOTP(email);
 }
 
 void SignupController::signUp(const QString& email, const QString& handle, const QString& handleConfirm,
                               const QString& password, const QString& passwordConfirm)
 {
-    if (!m_loading)
+    if (!loading())
         handleSignup(email, handle, handleConfirm, password, passwordConfirm);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/screens/auth/account_actions.h"
-#include "presentation/screens/auth/screen_visit.h"
+#include "presentation/screens/auth/form_controller.h"
 #include "services/navigation/navigator.h"
 
 #include <QObject>
@@ -14,26 +14,17 @@ class QQmlEngine;
 namespace zuvelo {
 
 // The two sign-up screens: the e-mail form that has a code sent, and the full form that
-// registers with a Telegram handle. Fields are checked together, and only on submit.
-class SignupController : public QObject {
+// registers with a Telegram handle. Fields are checked together, and only on submit; the errors
+// are keyed "email", "handle", "handleConfirm", "password" and "passwordConfirm".
+class SignupController : public FormController {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
 
 public:
     SignupController(AccountActions& actions, Navigator& navigator, QObject* parent = nullptr);
     static SignupController* create(QQmlEngine*, QJSEngine*);
 
-    bool loading() const { return m_loading; }
-    // Field name ("email", "handle", "handleConfirm", "password", "passwordConfirm") -> message.
-    QVariantMap errors() const { return m_errors; }
-
-    Q_INVOKABLE void open();
-    Q_INVOKABLE void close();
-    // {value, label, color} of the password-strength rule.
-    Q_INVOKABLE QVariantMap strength(const QString& password) const;
     Q_INVOKABLE void sendCode(const QString& email);
     Q_INVOKABLE void signUp(const QString& email, const QString& handle, const QString& handleConfirm,
                             const QString& password, const QString& passwordConfirm);
@@ -44,22 +35,14 @@ public:
                                QString passwordConfirm);
 
 signals:
-    void loadingChanged();
-    void errorsChanged();
     void failed(const QString& message, int durationMs, bool signInAction);
     void succeeded(const QString& message);
     void accountExists();
     void telegramLinkRequired(const QString& url);
 
 private:
-    bool setErrors(QVariantMap errors);
-    void setLoading(bool loading);
-
     AccountActions& m_actions;
     Navigator& m_navigator;
-    ScreenVisit m_visit;
-    QVariantMap m_errors;
-    bool m_loading = false;
 };
 
 }  // namespace zuvelo
