@@ -4,7 +4,6 @@
 
 #include "access_token.h"
 #include "database.h"
-#include "fault_book.h"
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
