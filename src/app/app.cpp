@@ -29,6 +29,7 @@
 #include "presentation/screens/auth/login_controller.h"
 #include "presentation/screens/auth/otp_verification_controller.h"
 #include "presentation/screens/auth/password_controller.h"
+#include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
@@ -467,6 +468,8 @@ void MyApp::wireModelsAndScreens()
     RootInstance<SignupController>::set(m_signup.get());
     m_password = std::make_unique<PasswordController>(*m_accountActions, *m_router);
     RootInstance<PasswordController>::set(m_password.get());
+    m_profiles = std::make_unique<ProfileController>(profileProvider());
+    RootInstance<ProfileController>::set(m_profiles.get());
     m_activation = std::make_unique<ActivationController>(*m_accountActions, *m_router);
     RootInstance<ActivationController>::set(m_activation.get());
 
@@ -494,10 +497,11 @@ void MyApp::wireModelsAndScreens()
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
     screens.insert(QStringLiteral("UnifiedPlayerScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
-    for (const char* name : {"LoginScreen", "ModernAuthScreen", "RegisterScreen", "EmailSignupScreen",
-                             "UnifiedSignupScreen", "OTPVerificationScreen", "PasswordSetupScreen",
-                             "ForgotPasswordScreen", "PasswordResetConfirmationScreen", "ResetPasswordScreen",
-                             "AccountSetupScreen", "WelcomeSuccessScreen"})
+    for (const char* name :
+         {"LoginScreen", "ModernAuthScreen", "RegisterScreen", "EmailSignupScreen", "UnifiedSignupScreen",
+          "OTPVerificationScreen", "PasswordSetupScreen", "ForgotPasswordScreen",
+          "PasswordResetConfirmationScreen", "ResetPasswordScreen", "AccountSetupScreen",
+          "WelcomeSuccessScreen", "ProfileSelectionScreen", "ProfileManagementScreen", "ProfileCreateScreen"})
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));

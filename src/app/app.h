@@ -28,6 +28,7 @@ class LoginController;
 class OTPVerificationController;
 class SignupController;
 class PasswordController;
+class ProfileController;
 class ActivationController;
 class PlayerContext;
 class ScreenRegistry;
@@ -186,6 +187,7 @@ private:
     std::unique_ptr<OTPVerificationController> m_otp;
     std::unique_ptr<SignupController> m_signup;
     std::unique_ptr<PasswordController> m_password;
+    std::unique_ptr<ProfileController> m_profiles;
     std::unique_ptr<ActivationController> m_activation;
     std::unique_ptr<PlayerUser> m_playerUser;
     std::unique_ptr<PlayerContext> m_player;

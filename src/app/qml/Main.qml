@@ -46,6 +46,8 @@ ApplicationWindow {
     ConnectivityIndicator { }
 
     SnackBar { id: snackBar }
+    // For a page that closes as it reports (its own notice would close with it).
+    function showSnack(message, success) { snackBar.show(message, success) }
 
     UpdateRequiredDialog {
         id: updateDialog

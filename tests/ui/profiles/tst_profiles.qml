@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.App
+import Zuvelo.Screens.Auth
+
+// The three profile pages as a user drives them: keys first, then the mouse.
+Item {
+    id: root
+    width: 1000; height: 700
+
+    StackView { id: stack; anchors.fill: parent; focus: true }
+    Component { id: selection; ProfileSelectionScreen {} }
+    Component { id: management; ProfileManagementScreen {} }
+    Component { id: creation; ProfileCreateScreen {} }
+
+    SignalSpy { id: pages; target: AppRouter; signalName: "pageReady" }
+    SignalSpy { id: created; target: ProfileController; signalName: "created" }
+
+    TestCase {
+        name: "Profiles"
+        when: windowShown
+
+        function init() { pages.clear(); created.clear(); stack.clear() }
+
+        function open(component) {
+            const page = stack.push(component)
+            tryCompare(stack, "busy", false)
+            return page
+        }
+        function lastScreen() {
+            tryVerify(() => pages.count > 0)
+            return pages.signalArguments[pages.count - 1][0]
+        }
+
+        // Runs first (the tests run by name): nobody has created a profile yet.
+        function test_1_emptyRun() {
+            compare(ProfileController.profiles.length, 0)
+            let page = open(management)
+            verify(findChild(page, "emptyState").visible)
+            tryVerify(() => findChild(page, "createProfileButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(lastScreen(), "ProfileCreateScreen")
+
+            stack.clear(); pages.clear()
+            page = open(selection)
+            const grid = findChild(page, "profileGrid")
+            tryVerify(() => grid.activeFocus)
+            compare(grid.count, 1)  // only "Add Profile"
+            keyClick(Qt.Key_Return)
+            compare(lastScreen(), "ProfileCreateScreen")
+            keyClick(Qt.Key_Down)
+            verify(findChild(page, "manageProfilesButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(lastScreen(), "ProfileManagementScreen")
+        }
+
+        function test_2_nameRules_data() {
+            return [
+                { tag: "blanks only", name: "   ", error: "Please enter a profile name" },
+                { tag: "one letter in blanks", name: "  a ", error: "Name must be at least 2 characters" },
+            ]
+        }
+        function test_2_nameRules(data) {
+            const page = open(creation)
+            const field = findChild(page, "profileNameField")
+            tryVerify(() => field.activeFocus)
+            field.text = data.name
+            keyClick(Qt.Key_Return)
+            compare(findChild(page, "nameError").text, data.error)
+            compare(created.count, 0)
+        }
+
+        function test_3_createWithKeys() {
+            open(selection)  // where "Add Profile" opened it from
+            const page = open(creation)
+            const field = findChild(page, "profileNameField")
+            tryVerify(() => field.activeFocus)
+            keyClick("J"); keyClick("o")
+            // Down to the icons; right to "movie", the 13th; Return picks it.
+            keyClick(Qt.Key_Down)
+            const icons = findChild(page, "iconStrip")
+            verify(icons.activeFocus)
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(page.selectedIcon, "movie")
+            compare(findChild(page, "avatarPreview").icon, "movie")
+            // The colours start on the default; one to the right is "FFA07A".
+            keyClick(Qt.Key_Down)
+            verify(findChild(page, "colorStrip").activeFocus)
+            keyClick(Qt.Key_Right); keyClick(Qt.Key_Space)
+            compare(page.selectedColor, "FFA07A")
+            // The kids switch on picks the kids icon; off again keeps it.
+            keyClick(Qt.Key_Down)
+            const kids = findChild(page, "kidsSwitch")
+            verify(kids.activeFocus)
+            keyClick(Qt.Key_Space)
+            verify(page.kids)
+            compare(page.selectedIcon, "child_care")
+            keyClick(Qt.Key_Space)
+            verify(!page.kids)
+            compare(page.selectedIcon, "child_care")
+            keyClick(Qt.Key_Down)
+            verify(findChild(page, "createProfileButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(created.count, 1)
+            compare(created.signalArguments[0][0], "Profile \"Jo\" created!")
+            const made = ProfileController.profiles[0]
+            compare(made.name, "Jo")
+            compare(made.avatarIcon, "child_care")
+            compare(made.avatarColor, "FFA07A")
+            compare(made.isKidsProfile, false)
+            tryCompare(stack, "depth", 1)  // back to where it was opened from
+            compare(stack.currentItem.objectName, "profileSelectionScreen")
+        }
+
+        function test_4_createWithMouse() {
+            const page = open(creation)
+            findChild(page, "profileNameField").text = "  Sam  "
+            mouseClick(findChild(page, "kidsSwitch"))
+            verify(page.kids)
+            mouseClick(findChild(page, "createProfileButton"))
+            compare(created.count, 1)
+            const made = ProfileController.profiles[1]
+            compare(made.name, "Sam")
+            verify(made.isKidsProfile)
+        }
+
+        function test_5_listsAndGrid() {
+            let page = open(management)
+            verify(!findChild(page, "emptyState").visible)
+            tryVerify(() => findChild(page, "addProfileButton").activeFocus)
+
+            stack.clear()
+            page = open(selection)
+            const grid = findChild(page, "profileGrid")
+            compare(grid.count, 3)  // two profiles and "Add Profile"
+            compare(page.columns, 4)
+            keyClick(Qt.Key_Right); keyClick(Qt.Key_Right)
+            compare(grid.currentIndex, 2)
+            keyClick(Qt.Key_Return)
+            compare(lastScreen(), "ProfileCreateScreen")
+        }
+
+        function test_6_columnsFollowTheWidth_data() {
+            return [{ tag: "600", width: 600, columns: 2 }, { tag: "601", width: 601, columns: 4 }]
+        }
+        function test_6_columnsFollowTheWidth(data) {
+            compare(ProfileController.selectionColumns(data.width), data.columns)
+        }
+    }
+}
