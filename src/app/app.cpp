@@ -31,10 +31,12 @@
 #include "presentation/screens/auth/password_controller.h"
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
+#include "presentation/screens/notifications/notification_center.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
+#include "presentation/state/notification_provider.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
 #include "presentation/state/profile_provider.h"
@@ -470,6 +472,8 @@ void MyApp::wireModelsAndScreens()
     RootInstance<PasswordController>::set(m_password.get());
     m_profiles = std::make_unique<ProfileController>(profileProvider());
     RootInstance<ProfileController>::set(m_profiles.get());
+    m_notifications = std::make_unique<NotificationCenter>(notificationProvider());
+    RootInstance<NotificationCenter>::set(m_notifications.get());
     m_activation = std::make_unique<ActivationController>(*m_accountActions, *m_router);
     RootInstance<ActivationController>::set(m_activation.get());
 
@@ -495,6 +499,9 @@ void MyApp::wireModelsAndScreens()
                        QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
     screens.insert(QStringLiteral("SplashScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
+    screens.insert(
+        QStringLiteral("NotificationCenterScreen"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Notifications/NotificationCenterScreen.qml")));
     screens.insert(QStringLiteral("UnifiedPlayerScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
     for (const char* name :

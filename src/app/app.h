@@ -38,6 +38,7 @@ class DemoChannelsProvider;
 class ExplorePreloadManager;
 class HostedBackendClient;
 class LocalStorage;
+class NotificationCenter;
 class NotificationProvider;
 class PlayerManager;
 class PlaylistProvider;
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<SignupController> m_signup;
     std::unique_ptr<PasswordController> m_password;
     std::unique_ptr<ProfileController> m_profiles;
+    std::unique_ptr<NotificationCenter> m_notifications;
     std::unique_ptr<ActivationController> m_activation;
     std::unique_ptr<PlayerUser> m_playerUser;
     std::unique_ptr<PlayerContext> m_player;

@@ -47,12 +47,4 @@ public:
     using QObject::QObject;
 };
 
-class NotificationProvider : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    QStringList queue;
-    QStringList notifications;
-};
-
 }  // namespace zuvelo

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Notifications
+import Zuvelo.Testing.Notifications
+
+// The notification centre driven by keys: the empty states, the badge, the dialogs' Cancel and
+// Clear, and "Mark all read".
+Item {
+    id: root
+    width: 900; height: 640
+
+    Component { id: screen; NotificationCenterScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "NotificationCenter"
+        when: windowShown
+        property var page
+
+        function init() { page = createTemporaryObject(screen, root); tryVerify(() => find("tabBar").activeFocus) }
+        function find(name) { return findChild(page, name) }
+        function snackText() { const bar = find("snackBar"); return bar.visible ? findChild(bar, "snackBarText").text : "" }
+
+        // Runs first (the tests run by name): nothing has arrived yet.
+        function test_1_emptyStates() {
+            verify(find("activeEmpty").visible)
+            verify(!find("unreadBadge").visible)
+            verify(!find("markAllReadButton").visible)
+            keyClick(Qt.Key_Right)
+            tryCompare(find("tabViews"), "currentIndex", 1)
+            verify(find("historyEmpty").visible)
+        }
+
+        function openMenuEntry(entry) {
+            keyClick(Qt.Key_Up)
+            verify(find("menuButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            const menu = find("overflowMenu")
+            tryCompare(menu, "opened", true)
+            for (let i = 0; i < entry; ++i)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+        }
+
+        function test_2_clearOnEmptyStillReports_data() {
+            return [
+                { tag: "clear all", entry: 0, dialog: "clearAllDialog", done: "All notifications cleared" },
+                { tag: "clear history", entry: 1, dialog: "clearHistoryDialog", done: "Notification history cleared" },
+            ]
+        }
+        function test_2_clearOnEmptyStillReports(data) {
+            const before = NotificationFeed.changes
+            openMenuEntry(data.entry)
+            const dialog = find(data.dialog)
+            tryCompare(dialog, "opened", true)
+            // Cancel first: nothing changes, no message.
+            keyClick(Qt.Key_Return)  // the dialog opens on Cancel
+            tryCompare(dialog, "visible", false)
+            compare(snackText(), "")
+            openMenuEntry(data.entry)
+            tryCompare(dialog, "opened", true)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "visible", false)
+            compare(snackText(), data.done)
+            compare(NotificationFeed.changes, before)  // an empty list notifies nobody
+        }
+
+        function test_3_badge_data() {
+            return [{ tag: "99", count: 99, badge: "99" }, { tag: "100", count: 100, badge: "99+" }]
+        }
+        function test_3_badge(data) {
+            NotificationFeed.addActive(data.count, false)
+            compare(find("badgeText").text, data.badge)
+            compare(findChild(page, "activeList").count, data.count)
+            // Mark all read from the keys: the badge and the button go.
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Left)
+            verify(find("markAllReadButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            verify(!find("unreadBadge").visible)
+            verify(!find("markAllReadButton").visible)
+            compare(snackText(), "All notifications marked as read")
+            // Marking again notifies nobody.
+            const before = NotificationFeed.changes
+            NotificationCenter.markAllAsRead()
+            compare(NotificationFeed.changes, before)
+            NotificationCenter.clearAll()
+        }
+
+        function test_4_historyByDay() {
+            const today = new Date()
+            const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)
+            NotificationFeed.addHistory("a", today)
+            NotificationFeed.addHistory("b", yesterday)
+            NotificationFeed.addHistory("c", today)
+            const groups = NotificationCenter.historyGroups
+            compare(groups.length, 2)
+            compare(groups[0].notifications.map(n => n.title), ["a", "c"])
+            compare(groups[1].notifications.map(n => n.title), ["b"])
+            keyClick(Qt.Key_Right)
+            tryVerify(() => findChild(page, "historyList").visible)
+        }
+    }
+}
