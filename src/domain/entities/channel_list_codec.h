@@ -26,9 +26,9 @@ inline int writeLength(char* out, std::uint32_t length)
     return size;
 }
 
-inline QStringList decode(QUtf8StringView packed)
+// Calls f(item) with the UTF-8 bytes of each packed item, in order.
+template <typename F> void forEachItem(QUtf8StringView packed, F&& f)
 {
-    QStringList items;
     const char* at = packed.data();
     const char* const end = at + packed.size();
     while (at < end) {
@@ -41,9 +41,15 @@ inline QStringList decode(QUtf8StringView packed)
             shift += 7;
         } while ((byte & 0x80) && at < end);
         const auto size = std::min<qsizetype>(qsizetype(length), end - at);
-        items.append(QString::fromUtf8(at, size));
+        f(QUtf8StringView(at, size));
         at += size;
     }
+}
+
+inline QStringList decode(QUtf8StringView packed)
+{
+    QStringList items;
+    forEachItem(packed, [&items](QUtf8StringView item) { items.append(item.toString()); });
     return items;
 }
 

@@ -1,0 +1,203 @@
+// Relevance ranking of items in memory: the score of each kind of match, which items are listed
+// and in what order, and that a changed catalogue is searched as it is now.
+#include "domain/search/local_search_service.h"
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+
+namespace {
+
+struct Item {
+    QString name;
+    std::optional<QString> group = {};
+    std::optional<ContentType> type = ContentType::vod;
+    std::optional<QString> cast = {};
+    std::optional<QStringList> castJson = {};
+    std::optional<QString> director = {};
+    std::optional<QStringList> genres = {};
+    std::optional<QString> overview = {};
+    std::optional<QString> description = {};
+    std::optional<QString> year = {};
+    std::optional<int> tmdbId = {};
+    std::optional<double> tmdbRating = {};
+};
+
+Channel make(const Item& item, const QString& id = {})
+{
+    ChannelFields fields;
+    fields.id = id.isEmpty() ? item.name : id;
+    fields.name = item.name;
+    fields.url = "http://h/" + fields.id;
+    fields.group = item.group;
+    fields.contentType = item.type;
+    fields.cast = item.cast;
+    fields.castJson = item.castJson;
+    fields.director = item.director;
+    fields.genresJson = item.genres;
+    fields.tmdbOverview = item.overview;
+    fields.description = item.description;
+    fields.releaseYear = item.year;
+    fields.tmdbId = item.tmdbId;
+    fields.tmdbRating = item.tmdbRating;
+    return Channel(fields);
+}
+
+int score(const Item& item, const QString& query)
+{
+    return LocalSearchService::_calculateRelevanceScore(make(item), query,
+                                                        query.split(u' ', Qt::SkipEmptyParts));
+}
+
+QStringList namesOf(const QList<Channel>& items)
+{
+    QStringList names;
+    for (const Channel& item : items)
+        names << item.name();
+    return names;
+}
+
+QStringList twentyMembersEndingWith(const QString& last)
+{
+    QStringList cast;
+    for (int i = 0; i < 19; ++i)
+        cast << QStringLiteral("Actor %1").arg(i);
+    return cast << last;
+}
+
+struct ScoreCase {
+    const char* label;
+    Item item;
+    QString query;
+    int expected;
+};
+
+TEST(LocalSearchTest, EachKindOfMatchEarnsItsPoints)
+{
+    const ScoreCase cases[] = {
+        {"name equals", {"News"}, "news", 10'000},
+        {"name begins with", {"News 24"}, "news", 5'000},
+        {"name ends with a word", {"Sky News"}, "news", 3'000},
+        {"name holds a word", {"Sky News Live"}, "news", 3'000},
+        {"name begins inside a word", {"Newsroom"}, "news", 5'000},
+        {"name contains", {"Sports Newsday"}, "news", 1'500},
+        {"words in the name", {"The Matrix Reloaded"}, "the matrix", 5'000 + 200 + 200 + 2'000},
+        {"some words in the name", {"Matrix Revisited"}, "the matrix", 200},
+        {"cast text without a list", {"X", {}, ContentType::vod, "Tom Hanks, Meg Ryan"}, "meg ryan", 800},
+        {"first cast member equals",
+         {"X", {}, ContentType::vod, {}, QStringList{"Meg Ryan", "B"}},
+         "meg ryan",
+         2'000},
+        {"twentieth member equals",
+         {"X", {}, ContentType::vod, {}, twentyMembersEndingWith("Meg Ryan")},
+         "meg ryan",
+         1'050},
+        {"member holds every word",
+         {"X", {}, ContentType::vod, {}, QStringList{"Ryan, Meg"}},
+         "meg ryan",
+         800},
+        {"a list hides the cast text",
+         {"X", {}, ContentType::vod, "Meg Ryan", QStringList{"Someone"}},
+         "meg ryan",
+         0},
+        {"director equals, no boost", {"X", {}, ContentType::vod, {}, {}, "Nolan"}, "nolan", 1'500},
+        {"director contains", {"X", {}, ContentType::vod, {}, {}, "Chris Nolan"}, "nolan", 600},
+        {"genre equals",
+         {"X", {}, ContentType::vod, {}, {}, {}, QStringList{"Drama", "Comedy"}},
+         "comedy",
+         500},
+        {"genre contains",
+         {"X", {}, ContentType::vod, {}, {}, {}, QStringList{"Romantic Comedy"}},
+         "comedy",
+         200},
+        {"group equals", {"X", "Kids"}, "kids", 400},
+        {"group contains", {"X", "UK | Kids"}, "kids", 150},
+        {"overview thrice",
+         {"X", {}, ContentType::vod, {}, {}, {}, {}, "Spy meets spy; spy wins"},
+         "spy",
+         100 + 3 * 20},
+        // Below 100 the weak-match boost adds 10 for the word in the description.
+        {"description only", {"X", {}, ContentType::vod, {}, {}, {}, {}, {}, "a spy story"}, "spy", 50 + 10},
+        {"year equals", {"X", {}, ContentType::vod, {}, {}, {}, {}, {}, {}, "1999"}, "1999", 300},
+        {"weak match: group", {"X", "Film Noir"}, "cat film", 20},
+        {"weak match: group and description",
+         {"X", "Film Noir", ContentType::vod, {}, {}, {}, {}, {}, "a cat"},
+         "cat film",
+         30},
+        {"TMDB bonus adds to a match",
+         {"News", {}, ContentType::vod, {}, {}, {}, {}, {}, {}, {}, 42, 7.5},
+         "news",
+         10'008},
+        {"non-Latin name, any case", {"Новости 24"}, "новости", 5'000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(score(c.item, c.query), c.expected) << c.label;
+}
+
+TEST(LocalSearchTest, CountsNonOverlappingOccurrences)
+{
+    EXPECT_EQ(LocalSearchService::_countOccurrences(u"aaaa", u"aa"), 2);
+    EXPECT_EQ(LocalSearchService::_countOccurrences(u"aaa", u"aa"), 1);
+    EXPECT_EQ(LocalSearchService::_countOccurrences(u"abc", u""), 0);
+}
+
+TEST(LocalSearchTest, ListsOnlyMatchesBestFirst)
+{
+    const QList<Channel> catalogue{
+        make({"Sports Newsday"}),
+        make({"Rated film", {}, ContentType::vod, {}, {}, {}, {}, {}, {}, {}, 7, 9.0}),  // TMDB data only
+        make({"News 24"}),
+        make({"Sky News"}),
+        make({"NEWS"}),
+        make({"Weather", "UK | News"}),
+        make({"Newsreel", {}, ContentType::vod}, "second-newsreel"),
+    };
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "  NeWs ")),
+              (QStringList{"NEWS", "News 24", "Newsreel", "Sky News", "Sports Newsday", "Weather"}));
+    for (const QString blank : {"", "   "})
+        EXPECT_TRUE(LocalSearchService::searchChannels(catalogue, blank).isEmpty());
+    EXPECT_TRUE(LocalSearchService::searchChannels(catalogue, "zzz").isEmpty());
+}
+
+TEST(LocalSearchTest, ContentTypeKeepsOnlyThatType)
+{
+    const QList<Channel> catalogue{make({"News live", {}, ContentType::live}), make({"News film"}),
+                                   make({"News untyped", {}, std::nullopt}),
+                                   make({"News show", {}, ContentType::series})};
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "news", ContentType::vod)),
+              QStringList{"News film"});
+    EXPECT_EQ(LocalSearchService::searchChannels(catalogue, "news").size(), 4);
+}
+
+TEST(LocalSearchTest, AMatchOnlyInACastMemberIsFound)
+{
+    const QList<Channel> catalogue{make({"Film A", {}, ContentType::vod, {}, QStringList{"Ryan Meg"}}),
+                                   make({"Film B"})};
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "meg ryan")), QStringList{"Film A"});
+}
+
+TEST(LocalSearchTest, ReturnsTheThousandBestOfMoreMatches)
+{
+    QList<Channel> catalogue;
+    for (int i = 0; i < 1'500; ++i)
+        catalogue << make({QStringLiteral("Show %1").arg(i)});
+    catalogue << make({"Show"});
+    const QList<Channel> found = LocalSearchService::searchChannels(catalogue, "show");
+    ASSERT_EQ(found.size(), LocalSearchService::kMaxResults);
+    EXPECT_EQ(found.first().name(), "Show");
+    // Equal scores keep catalogue order.
+    EXPECT_EQ(found[1].name(), "Show 0");
+    EXPECT_EQ(found.last().name(), "Show 998");
+}
+
+TEST(LocalSearchTest, AChangedCatalogueIsSearchedAsItIsNow)
+{
+    QList<Channel> catalogue{make({"Alpha"}), make({"Beta"})};
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "alpha")), QStringList{"Alpha"});
+    catalogue[0] = make({"Gamma"});
+    EXPECT_TRUE(LocalSearchService::searchChannels(catalogue, "alpha").isEmpty());
+    catalogue.append(make({"Alphabet"}));
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "alpha")), QStringList{"Alphabet"});
+}
+
+}  // namespace
