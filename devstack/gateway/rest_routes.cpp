@@ -1,11 +1,11 @@
 #include "rest_routes.h"
 
 #include "database.h"
+#include "fault_book.h"
 #include "http_reply.h"
 #include "jwt.h"
 #include "rest_query.h"
 #include "schema_catalogue.h"
-#include "fault_book.h"
 
 #include <QDateTime>
 #include <QHttpServer>
@@ -184,18 +184,30 @@ public:
     QHttpServerResponse table(const QString& name, const QHttpServerRequest& request)
     {
         return admitted(request, [&](const Caller& caller) {
-            const QString userId =
-                QJsonDocument::fromJson(caller.claims.toUtf8()).object().value("sub").toString();
-            const QString method = QVariant::fromValue(request.method()).toString().toUpper();
-            if (const auto fault = m_faults.take(request.url().path(), userId, method))
-                return restError(fault->status, QStringLiteral("XX000"), QStringLiteral("Injected failure"));
+            if (auto fault = injectedFault(request, caller))
+                return std::move(*fault);
             return tableCall(name, request, caller);
         });
     }
 
     QHttpServerResponse rpc(const QString& name, const QHttpServerRequest& request)
     {
-        return admitted(request, [&](const Caller& caller) { return rpcCall(name, request, caller); });
+        return admitted(request, [&](const Caller& caller) {
+            if (auto fault = injectedFault(request, caller))
+                return std::move(*fault);
+            return rpcCall(name, request, caller);
+        });
+    }
+
+    // The failure a test asked for on this path, method and caller, if one is pending.
+    std::optional<QHttpServerResponse> injectedFault(const QHttpServerRequest& request, const Caller& caller)
+    {
+        const QString userId =
+            QJsonDocument::fromJson(caller.claims.toUtf8()).object().value("sub").toString();
+        const QString method = QVariant::fromValue(request.method()).toString().toUpper();
+        if (const auto fault = m_faults.take(request.url().path(), userId, method))
+            return restError(fault->status, QStringLiteral("XX000"), QStringLiteral("Injected failure"));
+        return std::nullopt;
     }
 
 private:
