@@ -105,16 +105,19 @@ HostedQuery& HostedQuery::in(const QString& column, const QVariantList& values)
     static const QRegularExpression reserved(QStringLiteral(R"re([,()":\\\s])re"));
     QStringList items;
     for (const auto& value : values) {
-        QString text = valueText(value);
-        if (text.contains(reserved)) {
-            text.replace(u'\\', QStringLiteral("\\\\"));
-            text.replace(u'"', QStringLiteral("\\\""));
-            text = u'"' + text + u'"';
-        }
-        items << text;
+        const QString text = valueText(value);
+        items << (text.contains(reserved) ? quotedValue(text) : text);
     }
     m_filters << qMakePair(column, QStringLiteral("in.(") + items.join(u',') + u')');
     return *this;
+}
+
+QString HostedQuery::quotedValue(const QString& value)
+{
+    QString text = value;
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'"', QStringLiteral("\\\""));
+    return u'"' + text + u'"';
 }
 
 HostedQuery& HostedQuery::notFilter(const QString& column, const QString& op, const QVariant& value)

@@ -92,6 +92,10 @@ public:
     // One row or none; more than one is a HostedError (406, code PGRST116).
     QCoro::Task<std::optional<QJsonObject>> maybeSingle() const;
 
+    // A value in the quoted form of the filter syntax ("..." with \ and " escaped), for values
+    // inside an or-group or a list, where , ( ) and quotes would otherwise end the value.
+    static QString quotedValue(const QString& value);
+
     // The query string as it will be sent (decoded pairs, in order).
     QList<QPair<QString, QString>> queryItems() const;
 
