@@ -4,17 +4,26 @@
 //   catalogue-tool parse m3u|xtream FILE
 //     parses a file with the app's own parsers and prints one line per content type with its
 //     item count, then the parse time in milliseconds; for measuring real files by hand.
+//   catalogue-tool search FILE QUERY
+//     loads an M3U playlist with the app's parser and runs the in-memory relevance search on it:
+//     prints the items loaded, the number of results, the time the search index took to build
+//     (once per catalogue) and the time of the first search and of the ones after it, in
+//     milliseconds.
 #include "catalogue_writer.h"
+#include "data/services/m3u/m3u_file_parse.h"
 #include "data/services/m3u/m3u_file_summary.h"
 #include "data/services/xtream/xtream_file_summary.h"
+#include "domain/search/local_search_service.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -25,8 +34,9 @@ int usage()
 {
     std::fputs(
         "usage: catalogue-tool generate --items N [--seed S] --out DIR [--provider URL] [--images URL]\n"
+        "                               [--user U] [--password P]\n"
         "       catalogue-tool parse m3u|xtream FILE\n"
-        "                               [--user U] [--password P]\n",
+        "       catalogue-tool search FILE QUERY\n",
         stderr);
     return 2;
 }
@@ -110,6 +120,35 @@ int parse(const QStringList& args)
     return 0;
 }
 
+int search(const QStringList& args)
+{
+    if (args.size() != 2)
+        return usage();
+    const zuvelo::M3uParsedFile file = zuvelo::parseM3uFile(args[0]);
+    if (file.error) {
+        std::fprintf(stderr, "catalogue-tool: %s\n", qPrintable(*file.error));
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const zuvelo::LocalSearchIndex index(file.parsed.channels);
+    const double indexMs = double(timer.nsecsElapsed()) / 1e6;
+    // The first search, then the median of five more (caches warm, as when the user types on).
+    std::vector<double> times;
+    qsizetype results = 0;
+    for (int run = 0; run < 6; ++run) {
+        timer.restart();
+        results = index.search(args[1]).size();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double first = times.front();
+    std::sort(times.begin() + 1, times.end());
+    std::printf("items %lld\nresults %lld\nindex %.1f ms (%.1f MiB)\nsearch %.2f ms (then %.2f ms)\n",
+                static_cast<long long>(index.items().size()), static_cast<long long>(results), indexMs,
+                double(index.extraBytes()) / (1 << 20), first, times[3]);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -121,6 +160,7 @@ int main(int argc, char** argv)
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("generate"), generate},
         {QStringLiteral("parse"), parse},
+        {QStringLiteral("search"), search},
     };
     const auto command = commands.find(args.takeFirst());
     return command == commands.end() ? usage() : command->second(args);
