@@ -129,9 +129,10 @@ TEST_F(SearchTest, TheProcedureFindsByNameAndPagesThroughEveryMatch)
 TEST_F(SearchTest, TheTableFallbackFindsWhatTheProcedureWould)
 {
     OptimizedSearchService search(*s_client);
-    const auto fallback = [&](const QString& query, std::optional<ContentType> type = std::nullopt) {
+    const auto fallback = [&](const QString& query, std::optional<ContentType> type = std::nullopt,
+                              int offset = 0) {
         failNextCall("search_user_content");
-        return namesOf(await(search.searchAllContent(query, s_userId, type)));
+        return namesOf(await(search.searchAllContent(query, s_userId, type, offset)));
     };
     // Words joined by a wildcard; cast and the series' title match too.
     EXPECT_EQ(fallback("Breaking Bad!"), QStringList{"Breaking Bad (Remastered)"});
@@ -144,6 +145,9 @@ TEST_F(SearchTest, TheTableFallbackFindsWhatTheProcedureWould)
     // Nothing searchable is left of these: no results rather than every row.
     EXPECT_TRUE(fallback(kHostile).isEmpty());
     EXPECT_TRUE(fallback("новости").isEmpty());
+    // Pages of 200 from the offset.
+    EXPECT_EQ(fallback("match", ContentType::vod).size(), 200);
+    EXPECT_EQ(fallback("match", ContentType::vod, 200).size(), 30);
     // Syntax characters around a word stay data.
     EXPECT_EQ(fallback("odd" + kHostile), QStringList{"Odd " + kHostile + " Title"});
 }
