@@ -12,7 +12,11 @@
 #include <string_view>
 #include <thread>
 
-#include <string.h>  // memmem
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zuvelo {
 
@@ -118,6 +122,43 @@ void appendRecord(std::string& out, const Channel& item, std::uint8_t meta)
 }
 
 using Text = std::string_view;
+
+// The first occurrence of word in text, or npos. Common words hit nearly every record, so each
+// call must cost nothing to set up (unlike memmem): 16 positions at a time are tested for the
+// word's first and last byte, and only those candidates compared in full.
+std::size_t findWord(Text text, Text word)
+{
+    const std::size_t k = word.size();
+    const std::size_t size = text.size();
+    if (k == 0 || k > size)
+        return k == 0 ? 0 : Text::npos;
+    if (k == 1) {
+        const void* hit = std::memchr(text.data(), word[0], size);
+        return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : Text::npos;
+    }
+    const char* data = text.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(word[0]);
+    const __m128i last = _mm_set1_epi8(word[k - 1]);
+    for (; i + k - 1 + 16 <= size; i += 16) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + k - 1));
+        auto candidates = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
+        while (candidates) {
+            const auto bit = std::size_t(__builtin_ctz(candidates));
+            if (std::memcmp(data + i + bit + 1, word.data() + 1, k - 2) == 0)
+                return i + bit;
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    for (; i + k <= size; ++i)
+        if (data[i] == word[0] && std::memcmp(data + i, word.data(), k) == 0)
+            return i;
+    return Text::npos;
+}
 
 struct Record {
     std::array<Text, kFieldCount> fields;
@@ -439,10 +480,10 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
             std::size_t pos = 0;
             std::size_t record = 0;
             while (pos < end) {
-                const void* hit = memmem(text + pos, end - pos, word.data(), word.size());
-                if (!hit)
+                const std::size_t hit = findWord(Text(text + pos, end - pos), word);
+                if (hit == Text::npos)
                     break;
-                const auto at = std::uint32_t(static_cast<const char*>(hit) - text);
+                const auto at = std::uint32_t(pos + hit);
                 if (starts[record + 1] <= at)
                     record = std::size_t(
                                  std::upper_bound(starts.begin() + std::ptrdiff_t(record), starts.end(), at) -

@@ -20,7 +20,7 @@ namespace zuvelo {
 // a scan of contiguous buffers. Every item is one record: its fields in a fixed order, each ended
 // by a unit separator, list members (cast, genres) joined by a group separator. The records are
 // kept in a few segments, built and searched one per thread. A query first finds the records
-// that hold any of its words (one memmem pass per word, jumping to the next record after a hit),
+// that hold any of its words (one pass per word, jumping to the next record after a hit),
 // then scores only those.
 class LocalSearchIndex {
 public:

@@ -176,6 +176,22 @@ TEST(LocalSearchTest, AMatchOnlyInACastMemberIsFound)
     EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "meg ryan")), QStringList{"Film A"});
 }
 
+TEST(LocalSearchTest, FindsAWordWhereverItFallsInTheTexts)
+{
+    // The word at every offset from the start of the texts to their very end, in both lengths the
+    // scan treats apart (one byte, several).
+    for (const QString word : {"q", "zq", "zzq"}) {
+        for (int pad = 0; pad < 40; ++pad) {
+            const QList<Channel> catalogue{
+                make({QString(pad, u'x')}),
+                make({"Y", {}, ContentType::vod, {}, {}, {}, QStringList{QString(pad % 7, u'w') + word}})};
+            const QList<Channel> found = LocalSearchService::searchChannels(catalogue, word);
+            ASSERT_EQ(found.size(), 1) << word.toStdString() << " after " << pad;
+            EXPECT_EQ(found.first().name(), "Y");
+        }
+    }
+}
+
 TEST(LocalSearchTest, ReturnsTheThousandBestOfMoreMatches)
 {
     QList<Channel> catalogue;
