@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presentation/state/ai_provider.h"
+#include "presentation/state/explore_preload_manager.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -21,14 +24,6 @@ public:
     using QObject::QObject;
 };
 
-class AIProvider : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    bool isEnabled = false;
-    QStringList suggestions;
-};
-
 class PlaylistProvider : public QObject {
     Q_OBJECT
 public:
@@ -36,12 +31,6 @@ public:
 };
 
 class PreloadProvider : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-};
-
-class ExplorePreloadManager : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

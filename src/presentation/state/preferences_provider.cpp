@@ -17,25 +17,26 @@ PreferencesProvider::PreferencesProvider(std::optional<PreferencesStore> prefs, 
 void PreferencesProvider::load()
 {
     try {
-        if (m_prefs)
+        // A mark made before this read is already stored: it stays whatever the read says.
+        if (m_prefs && !m_hasSeenWelcome)
             m_hasSeenWelcome = m_prefs->get<bool>(QString::fromLatin1(kHasSeenWelcome)).value_or(false);
     } catch (const std::exception& e) {
         qCWarning(lcApp).noquote() << "Error loading preferences:" << e.what();
-        m_hasSeenWelcome = false;
     }
     m_isLoading = false;
     emit changed();
 }
 
-void PreferencesProvider::setHasSeenWelcome(bool seen)
+void PreferencesProvider::markWelcomeScreenSeen()
 {
     try {
         if (m_prefs)
-            m_prefs->set(QString::fromLatin1(kHasSeenWelcome), seen);
+            m_prefs->set(QString::fromLatin1(kHasSeenWelcome), true);
     } catch (const std::exception& e) {
-        qCWarning(lcApp).noquote() << "Error saving preferences:" << e.what();
+        qCWarning(lcApp).noquote() << "Error marking welcome screen as seen:" << e.what();
+        return;
     }
-    m_hasSeenWelcome = seen;
+    m_hasSeenWelcome = true;
     emit changed();
 }
 

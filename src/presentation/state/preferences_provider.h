@@ -22,7 +22,9 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     bool hasSeenWelcome() const { return m_hasSeenWelcome; }
-    Q_INVOKABLE void setHasSeenWelcome(bool seen);
+    // Stores the flag and then sets it; a failed write is logged and changes nothing. Called
+    // before the flag was read, it is kept: the read that follows does not undo it.
+    Q_INVOKABLE void markWelcomeScreenSeen();
 
 signals:
     void changed();
