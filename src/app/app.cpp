@@ -13,9 +13,12 @@
 #include "core/services/deep_link_service.h"
 #include "core/services/single_instance.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/supabase_auth_repository.h"
+#include "data/repositories/supabase_content_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
 #include "data/services/geolocation/geolocation_service.h"
+#include "data/services/hosted/content_health_check_service.h"
 #include "data/services/hosted/premium_content_service.h"
 #include "data/services/hosted/series_importer_service.h"
 #include "platform/hosted/hosted_backend_client.h"
@@ -724,6 +727,15 @@ ChannelProvider& MyApp::channelProvider()
                 return user ? std::optional<QString>(user->id) : std::nullopt;
             },
             [this] { return currentUserAccount(); });
+        // Favourites and watch positions follow the account to its other devices.
+        const auto userRows = std::make_shared<SupabaseContentRepository>(*m_backend);
+        services.hostedHistory = userRows;
+        services.repository = std::shared_ptr<ChannelRepository>(
+            new ChannelRepositoryImpl(M3UParserService{}, *m_localStorage, nullptr, userRows.get()),
+            [userRows](ChannelRepository* repository) { delete repository; });
+        services.checkUserContent = [this](QString userId) {
+            return checkUserContent(*m_api, *m_backend, std::move(userId));
+        };
         const auto premium = std::make_shared<PremiumContentService>(*m_backend);
         services.hostedSeries = std::make_shared<PremiumSeriesSource>(premium, *m_backend);
         ChunkedLoadingOptions chunked;

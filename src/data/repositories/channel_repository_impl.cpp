@@ -6,6 +6,8 @@
 
 #include <QNetworkAccessManager>
 
+#include <algorithm>
+
 namespace zuvelo {
 
 namespace {
@@ -114,6 +116,8 @@ QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::getFavorites()
         std::optional<QList<Channel>> hosted;
         std::optional<QString> failure;
         try {
+            // Adds that failed earlier go first, so the read below includes them.
+            const QList<PendingFavorite> unsent = co_await sendPendingFavorites(*userId);
             QStringList local = co_await m_localStorage.getFavorites();
             QList<Channel> remote = co_await m_hosted->getFavorites(*userId);
             for (const Channel& channel : remote) {
@@ -122,6 +126,19 @@ QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::getFavorites()
                     co_await m_localStorage.addFavorite(id);
                     local.append(id);
                 }
+            }
+            // Still unsent: kept on this device, so they do not vanish until they are sent.
+            for (const PendingFavorite& pending : unsent) {
+                const bool listed = std::any_of(remote.cbegin(), remote.cend(), [&](const Channel& channel) {
+                    return channel.id() == pending.id;
+                });
+                if (listed)
+                    continue;
+                ChannelFields fields;
+                fields.id = pending.id;
+                fields.name = pending.name;
+                fields.isFavorite = true;
+                remote.append(Channel(fields));
             }
             hosted = std::move(remote);
         } catch (const std::exception& e) {
@@ -172,27 +189,121 @@ QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelI
                                               *failure));
         co_return result;
     }
-    // The local store decides; the hosted copy follows when it can.
+    // Signed in, the hosted write decides whether an add happened: a failed one is reported,
+    // stays on this device and is sent again by the next read of the favourites.
     if (const std::optional<QString> userId = m_hosted ? m_hosted->signedInUserId() : std::nullopt) {
         std::optional<QString> hostedFailure;
         try {
-            if (add)
+            if (add) {
                 co_await m_hosted->addToFavorites(channelId, *channelName, *userId);
-            else
+                forgetPendingFavorite(*userId, channelId);
+            } else {
+                forgetPendingFavorite(*userId, channelId);
                 co_await m_hosted->removeFromFavorites(channelId, *userId);
+            }
         } catch (const std::exception& e) {
             hostedFailure = causeText(e);
         }
-        if (hostedFailure)
-            qCWarning(lcStorage).noquote() << (add ? "⚠️ Failed to sync favorite to Supabase:"
-                                                   : "⚠️ Failed to remove favorite from Supabase:")
-                                           << *hostedFailure;
-        else
+        if (hostedFailure && add) {
+            try {
+                rememberPendingFavorite(*userId, {channelId, *channelName});
+            } catch (const std::exception& e) {
+                qCWarning(lcStorage).noquote()
+                    << "⚠️ Could not keep the favourite to send again:" << causeText(e);
+            }
+            result = std::unexpected(
+                ServerFailure(QStringLiteral("Failed to add to favorites: ") + *hostedFailure));
+        } else if (hostedFailure) {
+            qCWarning(lcStorage).noquote()
+                << "⚠️ Failed to remove favorite from Supabase:" << *hostedFailure;
+        } else {
             qCDebug(lcStorage).noquote()
                 << (add ? "☁️ Favorite synced to Supabase:" : "☁️ Favorite removed from Supabase:")
                 << channelId;
+        }
     }
     co_return result;
+}
+
+QString ChannelRepositoryImpl::pendingFavoritesKey(const QString& userId)
+{
+    return QStringLiteral("pending_favorite_adds_") + userId;
+}
+
+QList<ChannelRepositoryImpl::PendingFavorite>
+ChannelRepositoryImpl::pendingFavorites(const QString& userId) const
+{
+    QList<PendingFavorite> pending;
+    const QStringList stored =
+        m_localStorage.getSetting<QStringList>(pendingFavoritesKey(userId)).value_or(QStringList());
+    // Each entry is the id, a line feed, then the name.
+    for (const QString& entry : stored) {
+        const qsizetype split = entry.indexOf(QLatin1Char('\n'));
+        if (split > 0)
+            pending.append({entry.left(split), entry.mid(split + 1)});
+    }
+    return pending;
+}
+
+void ChannelRepositoryImpl::storePendingFavorites(const QString& userId,
+                                                  const QList<PendingFavorite>& pending)
+{
+    QStringList stored;
+    for (const PendingFavorite& entry : pending)
+        stored.append(entry.id + QLatin1Char('\n') + entry.name);
+    m_localStorage.preferences().set(pendingFavoritesKey(userId), stored);
+}
+
+void ChannelRepositoryImpl::rememberPendingFavorite(const QString& userId, const PendingFavorite& favorite)
+{
+    QList<PendingFavorite> pending = pendingFavorites(userId);
+    for (const PendingFavorite& entry : pending) {
+        if (entry.id == favorite.id)
+            return;
+    }
+    pending.append(favorite);
+    storePendingFavorites(userId, pending);
+}
+
+void ChannelRepositoryImpl::forgetPendingFavorite(const QString& userId, const QString& channelId)
+{
+    try {
+        QList<PendingFavorite> pending = pendingFavorites(userId);
+        const qsizetype before = pending.size();
+        pending.removeIf([&](const PendingFavorite& entry) { return entry.id == channelId; });
+        if (pending.size() != before)
+            storePendingFavorites(userId, pending);
+    } catch (const std::exception& e) {
+        qCWarning(lcStorage).noquote()
+            << "⚠️ Could not update the favourites to send again:" << causeText(e);
+    }
+}
+
+QCoro::Task<QList<ChannelRepositoryImpl::PendingFavorite>>
+ChannelRepositoryImpl::sendPendingFavorites(QString userId)
+{
+    QList<PendingFavorite> unsent;
+    QList<PendingFavorite> pending;
+    try {
+        pending = pendingFavorites(userId);
+    } catch (const std::exception& e) {
+        qCWarning(lcStorage).noquote()
+            << "⚠️ Could not read the favourites to send again:" << causeText(e);
+    }
+    for (const PendingFavorite& entry : pending) {
+        bool sent = false;
+        try {
+            co_await m_hosted->addToFavorites(entry.id, entry.name, userId);
+            sent = true;
+        } catch (const std::exception& e) {
+            qCDebug(lcStorage).noquote() << "⚠️ Favourite still not sent:" << causeText(e);
+        }
+        if (sent)
+            forgetPendingFavorite(userId, entry.id);
+        else
+            unsent.append(entry);
+    }
+    co_return unsent;
 }
 
 }  // namespace zuvelo

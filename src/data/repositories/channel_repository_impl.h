@@ -13,7 +13,8 @@ namespace zuvelo {
 class LocalStorage;
 
 // Loads playlists with the simple M3U reader and keeps favourite ids in the local store, and, for
-// a signed-in user, in the hosted favourites table (whose failures never fail an operation).
+// a signed-in user, in the hosted favourites table: there a failed add fails the operation and is
+// sent again later; a failed removal or read is only logged.
 class ChannelRepositoryImpl : public ChannelRepository {
 public:
     // `network` is the app's client (one of its own when none); `hosted` may be none (no
@@ -38,6 +39,20 @@ private:
     // Adds or removes the id locally, then in the hosted table for a signed-in user.
     // channelName: set when adding.
     QCoro::Task<Result<Unit>> changeFavorite(QString channelId, std::optional<QString> channelName);
+
+    // A signed-in user's add that the hosted table has not taken yet, kept in the preferences
+    // under "pending_favorite_adds_" and the user's id.
+    struct PendingFavorite {
+        QString id;
+        QString name;
+    };
+    static QString pendingFavoritesKey(const QString& userId);
+    QList<PendingFavorite> pendingFavorites(const QString& userId) const;
+    void storePendingFavorites(const QString& userId, const QList<PendingFavorite>& pending);
+    void rememberPendingFavorite(const QString& userId, const PendingFavorite& favorite);
+    void forgetPendingFavorite(const QString& userId, const QString& channelId);
+    // Sends them again; answers those that still failed.
+    QCoro::Task<QList<PendingFavorite>> sendPendingFavorites(QString userId);
 
     M3UParserService m_parser;
     LocalStorage& m_localStorage;

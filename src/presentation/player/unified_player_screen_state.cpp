@@ -61,7 +61,7 @@ UnifiedPlayerScreenState::UnifiedPlayerScreenState(PlayerServices services, Play
 {
     m_progressTimer.setInterval(m_services.progressInterval);
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
-        if (const auto next = pendingSave())
+        if (const auto next = changedSave())
             save(m_services, *next, true);
     });
     m_countdownTimer.setInterval(m_services.countdownTick);
@@ -81,7 +81,7 @@ UnifiedPlayerScreenState::~UnifiedPlayerScreenState()
     m_countdownTimer.stop();
     if (m_started) {
         if (m_request.playbackType != PlaybackType::live && m_currentPosition > 0) {
-            if (const auto last = pendingSave())
+            if (const auto last = changedSave())
                 save(m_services, *last, false);
         }
         if (m_services.activityTracker)
@@ -365,8 +365,20 @@ QCoro::Task<void> UnifiedPlayerScreenState::save(PlayerServices services, WatchS
 
 QCoro::Task<void> UnifiedPlayerScreenState::saveFinalWatchPosition()
 {
-    if (const auto last = pendingSave())
+    if (const auto last = changedSave())
         co_await save(m_services, *last, false);
+}
+
+std::optional<UnifiedPlayerScreenState::WatchSave> UnifiedPlayerScreenState::changedSave()
+{
+    std::optional<WatchSave> next = pendingSave();
+    // A paused or stopped player would stamp the same position as new on every tick, and the
+    // newest save wins across the account's devices: it would wind back another device's
+    // later progress.
+    if (!next || next->position == m_lastSavedPosition)
+        return std::nullopt;
+    m_lastSavedPosition = next->position;
+    return next;
 }
 
 void UnifiedPlayerScreenState::onApplicationState(Qt::ApplicationState state)

@@ -18,7 +18,6 @@
 
 namespace zuvelo {
 
-
 // The logic of UnifiedPlayerScreen: resolves the stream, reads the autoplay setting, reports the
 // viewing, restores and keeps the watch position (saved every progressInterval and when the
 // screen closes or the app is paused), and offers the next episode when an episode ends.
@@ -120,6 +119,8 @@ private:
     std::optional<QString> contentImageUrl() const;
     QString contentTitle() const;
     std::optional<WatchSave> pendingSave() const;
+    // pendingSave() when the position moved since the last save.
+    std::optional<WatchSave> changedSave();
     static QCoro::Task<void> save(PlayerServices services, WatchSave save, bool periodic);
 
     PlayerServices m_services;
@@ -137,7 +138,8 @@ private:
     QTimer m_progressTimer;
     int m_currentPosition = 0;
     int m_totalDuration = 0;
-    std::optional<int> m_savedPoint;  // the history's resume point, kept until playback passes it
+    std::optional<int> m_lastSavedPosition;  // the position this player last saved
+    std::optional<int> m_savedPoint;         // the history's resume point, kept until playback passes it
     bool m_showNextEpisodeCountdown = false;
     int m_countdownSeconds = kCountdownSeconds;
     QTimer m_countdownTimer;

@@ -2,6 +2,7 @@
 
 #include "core/cache/memory_cache.h"
 #include "core/utils/clock.h"
+#include "data/repositories/hosted_watch_history.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/user_account.h"
 #include "domain/entities/watch_history.h"
@@ -52,28 +53,6 @@ private:
     std::function<QCoro::Task<std::optional<UserAccount>>()> m_account;
 };
 
-// What one watch-position save sends to the hosted history.
-struct WatchPositionRow {
-    QString userId;
-    QString channelId;
-    QString channelName;
-    std::optional<QString> channelLogo;
-    std::optional<QString> channelGroup;
-    int watchDuration = 0;
-    int totalDuration = 0;
-};
-
-// The signed-in user's rows of the hosted watch-history table. Every call may raise.
-class HostedWatchHistory {
-public:
-    virtual ~HostedWatchHistory() = default;
-    // At most 50 rows, newest first, as column name to value.
-    virtual QCoro::Task<QList<QJsonObject>> getWatchHistory(QString userId) = 0;
-    virtual QCoro::Task<void> updateWatchPosition(WatchPositionRow row) = 0;
-    virtual QCoro::Task<void> deleteWatchHistoryEntry(QString channelId, QString userId) = 0;
-    virtual QCoro::Task<void> clearWatchHistory(QString userId) = 0;
-};
-
 // The user's series in the hosted catalogue, as the hierarchy read answers them (series objects
 // with nested seasons and episodes), and the per-series cache of the series tables. Every call
 // may raise; the cache calls answer "no cache" unless a backend has one.
@@ -121,6 +100,12 @@ struct ChannelProviderServices {
     std::chrono::milliseconds seriesCachingBatchPause{3000};
     // The playlist series import's parse; empty: the app's playlist reader.
     std::function<QCoro::Task<QList<Channel>>(QString playlistUrl)> parsePlaylist;
+    // The service's check of the user's hosted catalogue (`success`, `has_content`,
+    // `vod_content`, ...); may raise. Empty: the credential road parses the playlist.
+    std::function<QCoro::Task<QJsonObject>(QString userId)> checkUserContent;
+    // The guest catalogue's load, for an account that has no catalogue of its own; empty: the
+    // catalogue is left as it is.
+    std::function<QCoro::Task<void>()> loadGuestContent;
     const Clock* clock = &Clock::system();
     std::chrono::milliseconds notifyThrottle{300};
 };

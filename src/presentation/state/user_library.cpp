@@ -158,8 +158,22 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
             for (const QJsonObject& row : rows)
                 entries.append(watchHistoryFromRow(row, m_clock));
             if (!entries.isEmpty()) {
-                m_watchHistory.setEntries(entries);
-                for (const WatchHistory& entry : entries) {
+                for (WatchHistory& entry : entries) {
+                    // A save that did not reach the hosted row leaves this device ahead: the later
+                    // position wins, and an older hosted row never overwrites it.
+                    std::optional<WatchHistoryModel> local;
+                    try {
+                        local = co_await m_storage.getWatchHistoryForChannel(entry.channelId());
+                    } catch (const std::exception& e) {
+                        qCDebug(lcCatalogue).noquote()
+                            << "⚠️ Failed to read local watch history:" << zuvelo::errorText(e);
+                    }
+                    if (!self)
+                        co_return;
+                    if (local && local->lastWatched() > entry.lastWatched()) {
+                        entry = local->toEntity();
+                        continue;
+                    }
                     try {
                         WatchHistoryModel copy(entry.channelId(), entry.channelName(), std::nullopt,
                                                std::nullopt, entry.lastWatched(), entry.watchDuration(),
@@ -172,6 +186,7 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
                     if (!self)
                         co_return;
                 }
+                m_watchHistory.setEntries(entries);
                 co_return;
             }
         } catch (const std::exception& e) {

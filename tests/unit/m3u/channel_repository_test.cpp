@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 using namespace zuvelo;
@@ -41,6 +43,13 @@ public:
         calls << "add " + channelId + " " + channelName + " " + userId;
         if (failing)
             throw std::runtime_error("hosted write failed");
+        if (std::none_of(stored.cbegin(), stored.cend(),
+                         [&](const Channel& c) { return c.id() == channelId; })) {
+            ChannelFields fields;
+            fields.id = channelId;
+            fields.name = channelName;
+            stored.append(Channel(fields));
+        }
         co_return;
     }
     QCoro::Task<void> removeFromFavorites(QString channelId, QString userId) override
@@ -48,6 +57,7 @@ public:
         calls << "remove " + channelId + " " + userId;
         if (failing)
             throw std::runtime_error("hosted write failed");
+        stored.removeIf([&](const Channel& c) { return c.id() == channelId; });
         co_return;
     }
 };
@@ -182,23 +192,54 @@ TEST_F(ChannelRepositoryTest, FavouritesWhileSignedInFollowTheHostedTable)
               (QStringList{"add b Beta user-1", "get user-1", "remove x user-1", "add c c user-1"}));
 }
 
-TEST_F(ChannelRepositoryTest, HostedFailuresNeverFailAFavouriteOperation)
+TEST_F(ChannelRepositoryTest, FailedHostedAddIsReportedKeptAndSentAgain)
 {
     hosted.user = QStringLiteral("user-1");
     hosted.failing = true;
     LogCapture log;
-    EXPECT_TRUE(
-        QCoro::waitFor(repository.addToFavorites(QStringLiteral("a"), QStringLiteral("Alpha"))).has_value());
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("⚠️ Failed to sync favorite to Supabase: hosted write failed")));
-    const auto favorites = QCoro::waitFor(repository.getFavorites());
-    ASSERT_TRUE(favorites.has_value());
-    ASSERT_EQ(favorites->size(), 1);
-    EXPECT_EQ(favorites->first().id(), QStringLiteral("a"));
+    const auto added =
+        QCoro::waitFor(repository.addToFavorites(QStringLiteral("a"), QStringLiteral("Alpha")));
+    ASSERT_FALSE(added.has_value());
+    EXPECT_EQ(added.error().message(), QStringLiteral("Failed to add to favorites: hosted write failed"));
+    // While the table cannot be reached the favourite stays on this device.
+    const auto offline = QCoro::waitFor(repository.getFavorites());
+    ASSERT_TRUE(offline.has_value());
+    ASSERT_EQ(offline->size(), 1);
+    EXPECT_EQ(offline->first().id(), QStringLiteral("a"));
     EXPECT_TRUE(
         log.contains(QStringLiteral("⚠️ Failed to sync favorites from Supabase: hosted read failed")));
+
+    // The next read sends it again, and the hosted list then holds it.
+    hosted.failing = false;
+    hosted.calls.clear();
+    const auto online = QCoro::waitFor(repository.getFavorites());
+    ASSERT_TRUE(online.has_value());
+    ASSERT_EQ(online->size(), 1);
+    EXPECT_EQ(online->first().name(), QStringLiteral("Alpha"));
+    EXPECT_EQ(hosted.calls, (QStringList{"add a Alpha user-1", "get user-1"}));
+    hosted.calls.clear();
+    QCoro::waitFor(repository.getFavorites());
+    EXPECT_EQ(hosted.calls, QStringList{"get user-1"});  // sent once only
+
+    // A failed removal is only logged: the device's list follows the user.
+    hosted.failing = true;
     EXPECT_TRUE(QCoro::waitFor(repository.removeFromFavorites(QStringLiteral("a"))).has_value());
     EXPECT_TRUE(localFavorites().isEmpty());
+}
+
+TEST_F(ChannelRepositoryTest, RemovingAPendingAddNeverSendsIt)
+{
+    hosted.user = QStringLiteral("user-1");
+    hosted.failing = true;
+    EXPECT_FALSE(
+        QCoro::waitFor(repository.addToFavorites(QStringLiteral("a"), QStringLiteral("Alpha"))).has_value());
+    hosted.failing = false;
+    EXPECT_TRUE(QCoro::waitFor(repository.removeFromFavorites(QStringLiteral("a"))).has_value());
+    hosted.calls.clear();
+    const auto favorites = QCoro::waitFor(repository.getFavorites());
+    ASSERT_TRUE(favorites.has_value());
+    EXPECT_TRUE(favorites->isEmpty());
+    EXPECT_EQ(hosted.calls, QStringList{"get user-1"});
 }
 
 }  // namespace

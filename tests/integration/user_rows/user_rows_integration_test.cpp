@@ -1,0 +1,261 @@
+// A user's favourites and watch positions are rows of the account: what one device saves another
+// device of the same account reads, two devices never leave a pair of rows, and a late save of an
+// older position never winds back a newer one.
+#include "api_support.h"
+#include "stack_sql.h"
+
+#include "data/datasources/local/local_storage.h"
+#include "data/repositories/channel_repository_impl.h"
+#include "data/repositories/supabase_content_repository.h"
+#include "platform/storage/secret_store.h"
+#include "presentation/state/user_library.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+using namespace zuvelo::testing;
+
+namespace {
+
+const QString kPassword = QStringLiteral("secret-pass-1");
+
+Channel movie(const QString& id, const QString& name)
+{
+    ChannelFields fields;
+    fields.id = id;
+    fields.name = name;
+    fields.url = "http://streams.local/" + id;
+    fields.group = QStringLiteral("Films");
+    fields.contentType = ContentType::vod;
+    return Channel(fields);
+}
+
+// One installation of the app signed in to an account: its own local store, hosted client and
+// user lists, wired as the app wires them.
+struct Device {
+    MemorySecretStore secrets;
+    std::unique_ptr<HostedBackendClient> client = makeClient(secrets);
+    QTemporaryDir dir;
+    MemorySecretStore storageSecrets;
+    LocalStorage storage{storageSecrets};
+    std::shared_ptr<SupabaseContentRepository> rows = std::make_shared<SupabaseContentRepository>(*client);
+    std::unique_ptr<UserLibrary> library;
+
+    Device()
+    {
+        await(storage.init(dir.path()));
+        ChannelProviderServices services;
+        services.repository =
+            std::make_shared<ChannelRepositoryImpl>(M3UParserService{}, storage, nullptr, rows.get());
+        services.hostedHistory = rows;
+        services.accounts = std::make_shared<CallbackAccountSource>(
+            [this]() -> std::optional<QString> { return rows->signedInUserId(); },
+            []() -> QCoro::Task<std::optional<UserAccount>> { co_return std::nullopt; });
+        library = std::make_unique<UserLibrary>(storage, services);
+        const QList<Channel> catalogue{movie("m1", "Movie One"), movie("m2", "Movie Two")};
+        library->setCatalogue(std::make_shared<CatalogueIndex>(catalogue, CatalogueIndex::SeriesFilter{}));
+    }
+};
+
+int rowsOf(const QString& table, const QString& userId, const QString& channelId)
+{
+    return stackScalar(
+               QStringLiteral("select count(*) from public.%1 where user_id = ?::uuid and channel_id = ?")
+                   .arg(table),
+               {userId, channelId})
+        .toInt();
+}
+
+}  // namespace
+
+TEST(UserRows, FavouriteAndPositionSavedOnOneDeviceAreReadOnAnother)
+{
+    Device tv;
+    const HostedSession session = createUser(*tv.client, "rows");
+    Device desktop;
+    await(desktop.client->auth().signInWithPassword(session.user.email, kPassword));
+
+    ASSERT_TRUE(await(tv.library->toggleFavorite("m1")).has_value());
+    await(tv.library->updateWatchPosition("m1", 4'800, 5'400, std::nullopt, std::nullopt, "Movie One"));
+
+    await(desktop.library->loadFavorites());
+    await(desktop.library->loadWatchHistory());
+    ASSERT_EQ(desktop.library->favorites().size(), 1);
+    EXPECT_EQ(desktop.library->favorites().first().id(), "m1");
+    EXPECT_TRUE(desktop.library->isFavorite("m1"));
+    ASSERT_EQ(desktop.library->watchHistory().size(), 1);
+    EXPECT_EQ(desktop.library->watchHistory().first().channelId(), "m1");
+    EXPECT_EQ(desktop.library->watchHistory().first().watchDuration(), 4'800);
+    EXPECT_EQ(desktop.library->watchHistory().first().channelGroup(), "Films");
+
+    // Removing it on the second device removes it for the account.
+    ASSERT_TRUE(await(desktop.library->toggleFavorite("m1")).has_value());
+    await(tv.library->loadFavorites());
+    EXPECT_FALSE(tv.library->isFavorite("m1"));
+}
+
+TEST(UserRows, LaterPositionWinsWhicheverDeviceSavesLast)
+{
+    Device tv;
+    const HostedSession session = createUser(*tv.client, "later");
+    const QString userId = session.user.id;
+    Device desktop;
+    await(desktop.client->auth().signInWithPassword(session.user.email, kPassword));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    // The TV saved 80 minutes; a save of 10 minutes stamped before it arrives afterwards.
+    tv.rows->setClock([now] { return now; });
+    desktop.rows->setClock([now] { return now.addSecs(-600); });
+    await(
+        tv.rows->updateWatchPosition({userId, "m1", "Movie One", std::nullopt, std::nullopt, 4'800, 5'400}));
+    await(desktop.rows->updateWatchPosition(
+        {userId, "m1", "Movie One", std::nullopt, std::nullopt, 600, 5'400}));
+    QList<QJsonObject> history = await(tv.rows->getWatchHistory(userId));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().value("watch_duration").toInt(), 4'800);
+
+    // A later save moves it, back or forward.
+    desktop.rows->setClock([now] { return now.addSecs(60); });
+    await(desktop.rows->updateWatchPosition(
+        {userId, "m1", "Movie One", std::nullopt, std::nullopt, 300, 5'400}));
+    history = await(tv.rows->getWatchHistory(userId));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().value("watch_duration").toInt(), 300);
+    EXPECT_TRUE(history.first().value("last_watched").toString().endsWith(u'Z') ||
+                history.first().value("last_watched").toString().contains(u'+'));
+}
+
+TEST(UserRows, LocalPositionNewerThanTheHostedRowIsKept)
+{
+    Device device;
+    const HostedSession session = createUser(*device.client, "ahead");
+    const QString userId = session.user.id;
+    device.rows->setClock([] { return QDateTime::currentDateTimeUtc().addSecs(-3'600); });
+    await(device.rows->updateWatchPosition(
+        {userId, "m1", "Movie One", std::nullopt, std::nullopt, 100, 5'400}));
+    // This save reaches the device only: the hosted table refuses it.
+    injectRestFault(QStringLiteral("watch_history"), QStringLiteral("POST"), 0, userId);
+    await(device.library->updateWatchPosition("m1", 2'000, 5'400, std::nullopt, std::nullopt, "Movie One"));
+
+    await(device.library->loadWatchHistory());
+    ASSERT_EQ(device.library->watchHistory().size(), 1);
+    EXPECT_EQ(device.library->watchHistory().first().watchDuration(), 2'000);
+    const auto stored = await(device.storage.getWatchHistoryForChannel("m1"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->watchDuration(), 2'000);
+}
+
+TEST(UserRows, TwoDevicesSavingAtOnceLeaveOneRowEach)
+{
+    Device tv;
+    const HostedSession session = createUser(*tv.client, "race");
+    const QString userId = session.user.id;
+    Device desktop;
+    await(desktop.client->auth().signInWithPassword(session.user.email, kPassword));
+
+    for (int round = 0; round < 3; ++round) {
+        QCoro::Task<void> first = tv.rows->updateWatchPosition(
+            {userId, "m2", "Movie Two", std::nullopt, std::nullopt, 10 * round, 60});
+        QCoro::Task<void> second = desktop.rows->updateWatchPosition(
+            {userId, "m2", "Movie Two", std::nullopt, std::nullopt, 10 * round + 1, 60});
+        QCoro::Task<void> third = tv.rows->addToFavorites("m2", "Movie Two", userId);
+        QCoro::Task<void> fourth = desktop.rows->addToFavorites("m2", "Movie Two", userId);
+        await(std::move(first));
+        await(std::move(second));
+        await(std::move(third));
+        await(std::move(fourth));
+    }
+    EXPECT_EQ(rowsOf("watch_history", userId, "m2"), 1);
+    EXPECT_EQ(rowsOf("favorites", userId, "m2"), 1);
+    // A duplicate can no longer be written at all.
+    EXPECT_THROW(
+        stackScalar(QStringLiteral("insert into public.favorites (user_id, channel_id, channel_name) "
+                                   "values (?::uuid, 'm2', 'again')"),
+                    {userId}),
+        std::runtime_error);
+}
+
+TEST(UserRows, UpgradeKeepsTheNewestOfRowsDuplicatedByEarlierClients)
+{
+    Device device;
+    const HostedSession session = createUser(*device.client, "dupes");
+    const QString userId = session.user.id;
+    QFile migration(QStringLiteral(ZUVELO_USER_ROWS_MIGRATION));
+    ASSERT_TRUE(migration.open(QIODevice::ReadOnly));
+    const QString upgrade = QString::fromUtf8(migration.readAll());
+
+    // The tables as earlier clients left them, inside a transaction that is rolled back.
+    QSqlDatabase db = stackDatabase();
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery sql(db);
+    const auto run = [&](const QString& statement) {
+        if (!sql.exec(statement))
+            throw std::runtime_error(sql.lastError().text().toStdString());
+    };
+    const auto count = [&](const QString& statement) {
+        run(statement);
+        return sql.next() ? sql.value(0).toString() : QString();
+    };
+    try {
+        run("alter table public.watch_history drop constraint watch_history_user_channel_key");
+        run("alter table public.favorites drop constraint favorites_user_channel_key");
+        run(QStringLiteral(
+                "insert into public.watch_history (user_id, channel_id, channel_name, watch_duration, "
+                "last_watched) values ('%1', 'm1', 'Movie One', 60, now() - interval '2 hours'), "
+                "('%1', 'm1', 'Movie One', 4800, now() - interval '1 hour'), "
+                "('%1', 'm1', 'Movie One', 300, now() - interval '3 hours')")
+                .arg(userId));
+        run(QStringLiteral("insert into public.favorites (user_id, channel_id, channel_name) values "
+                           "('%1', 'm1', 'Movie One'), ('%1', 'm1', 'Movie One')")
+                .arg(userId));
+        run(upgrade);
+        EXPECT_EQ(
+            count(QStringLiteral("select string_agg(watch_duration::text, ',') from public.watch_history "
+                                 "where user_id = '%1'")
+                      .arg(userId)),
+            "4800");
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from public.favorites where user_id = '%1'").arg(userId)),
+            "1");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    db.rollback();
+}
+
+TEST(UserRows, FavouriteAddTheServerRefusesIsReportedAndSentAgain)
+{
+    Device device;
+    const HostedSession session = createUser(*device.client, "pending");
+    const QString userId = session.user.id;
+    injectRestFault(QStringLiteral("favorites"), QStringLiteral("POST"), 0, userId);
+
+    const Result<Unit> added = await(device.library->toggleFavorite("m2"));
+    ASSERT_FALSE(added.has_value());
+    EXPECT_TRUE(added.error().message().startsWith("Failed to add to favorites: "));
+    EXPECT_EQ(rowsOf("favorites", userId, "m2"), 0);
+
+    // The next read sends it again, and it is a favourite everywhere.
+    await(device.library->loadFavorites());
+    EXPECT_TRUE(device.library->isFavorite("m2"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m2"), 1);
+}
+
+TEST(UserRows, GuestCatalogueSplitsLiveAndMovies)
+{
+    MemorySecretStore secrets;
+    const std::unique_ptr<HostedBackendClient> client = makeClient(secrets);
+    SupabaseContentRepository rows(*client);
+    const QMap<QString, QList<Channel>> content = await(rows.getPublicContent());
+    ASSERT_FALSE(content.value("channels").isEmpty());
+    for (const Channel& item : content.value("channels"))
+        EXPECT_EQ(item.contentType(), ContentType::live);
+    for (const Channel& item : content.value("movies"))
+        EXPECT_EQ(item.contentType(), ContentType::vod);
+}
