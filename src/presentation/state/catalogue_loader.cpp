@@ -8,6 +8,7 @@
 #include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/models/playlist_model.h"
 #include "data/models/series_model.h"
 #include "data/repositories/channel_repository.h"
 #include "data/services/common/worker_task.h"
@@ -15,11 +16,13 @@
 #include "data/services/xtream/xtream_api_service.h"
 #include "presentation/state/user_library.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace zuvelo {
 
@@ -39,6 +42,7 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
       m_storage(storage),
       m_library(library),
       m_services(services),
+      m_hostedCatalogue(chunked.hosted),
       m_chunkedLoadingManager(std::make_unique<ChunkedLoadingManager>(storage, std::move(chunked)))
 {
     m_indexWorker.setMaxThreadCount(1);
@@ -695,34 +699,235 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
     emit changed();
 
     const UserCredentials& credentials = *account->credentials();
-    if (credentials.hasM3u()) {
-        const QString userId = account->id();  // named: GCC 12 mishandles temporary coroutine arguments
-        const QString playlistUrl = *credentials.m3uUrl();
-        co_await loadChannelsChunked(userId, playlistUrl);
+    const QString userId = account->id();  // named: GCC 12 mishandles temporary coroutine arguments
+    const std::optional<QString> playlistUrl = credentials.m3uUrl();
+    if (co_await loadHostedCopy(userId, playlistUrl))
+        co_return;
+    if (!self)
+        co_return;
+    if (playlistUrl && !playlistUrl->isEmpty()) {
+        const QString url = *playlistUrl;
+        co_await loadChannelsChunked(userId, url);
         if (!self)
             co_return;
-        const std::optional<QList<Series>> hosted = co_await refreshHierarchicalSeries(userId, true);
-        if (!self || !hosted || !hosted->isEmpty())
-            co_return;
-        // No hosted series yet: the playlist's are imported in the background and read back.
-        auto importThenRead = [](QPointer<CatalogueLoader> loader, QString user,
-                                 QString url) -> QCoro::Task<void> {
-            try {
-                co_await loader->importSeriesFromM3U(user, url);
-            } catch (const std::exception&) {
-                // logged by the import
-            }
-            if (loader)
-                co_await loader->refreshHierarchicalSeries(user, true);
-        };
-        QCoro::Task<void> import = importThenRead(self, userId, playlistUrl);
-        Q_UNUSED(import);  // outlives this load
+        co_await readSeriesOrImport(userId, url);
         co_return;
     }
     m_error = tr("Content not ready yet. Please contact support.");
     m_isLoading = false;
     m_loadingProgress = 0;
     m_loadingMessage.reset();
+    emit changed();
+}
+
+QCoro::Task<bool> CatalogueLoader::loadHostedCopy(QString userId, std::optional<QString> playlistUrl)
+{
+    QPointer<CatalogueLoader> self(this);
+    if (!m_services.checkUserContent || !m_hostedCatalogue)
+        co_return false;
+    QList<Channel> items;
+    try {
+        const QJsonObject answer = co_await m_services.checkUserContent(userId);
+        if (!self)
+            co_return false;
+        qCDebug(lcCatalogue).noquote()
+            << "📊 Hosted catalogue:" << answer.value("sync_status").toVariant().toString()
+            << answer.value("error_message").toVariant().toString();
+        if (!answer.value("success").toBool() || !answer.value("has_content").toBool())
+            co_return false;
+        if (!answer.value("vod_content").isDouble())
+            throw std::runtime_error("the content check answered no movie count");
+        // A copy parsed on this device from another playlist is not the account's catalogue now.
+        if (playlistUrl && !playlistUrl->isEmpty()) {
+            const std::optional<QString> parsed = m_storage.playlistUrlTracker().getCachedM3UUrl(userId);
+            if (parsed && *parsed != *playlistUrl) {
+                qCDebug(lcCatalogue)
+                    << "🔄 The hosted catalogue is of an earlier playlist: parsing the new one";
+                co_return false;
+            }
+        }
+        m_loadingMessage = tr("Getting your content ready...");
+        m_loadingProgress = 0.3;
+        emit changed();
+        // Live channels, then movies, each read page by page until a short page.
+        items = co_await m_hostedCatalogue->loadUserContent(userId);
+        if (!self)
+            co_return false;
+        m_loadingMessage = tr("Almost there...");
+        emit changed();
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "⚠️ Hosted catalogue not read:" << zuvelo::errorText(e);
+        co_return false;
+    }
+    if (items.isEmpty())
+        co_return false;
+    ++m_chunkedRunId;  // a chunked load still delivering would replace this catalogue
+    co_await publishChannels(std::move(items));
+    if (!self)
+        co_return false;
+    m_catalogueOwner = userId;
+    const QString url = playlistUrl.value_or(QString());
+    co_await readSeriesOrImport(userId, url);
+    if (!self)
+        co_return false;
+    // Categories, favourites, watch history and the first pages, against this catalogue.
+    co_await afterCatalogueLoaded(true);
+    if (!self)
+        co_return false;
+    m_loadingMessage = tr("All set!");
+    m_loadingProgress = 1;
+    m_isLoading = false;
+    emit changed();
+    co_return true;
+}
+
+QCoro::Task<void> CatalogueLoader::readSeriesOrImport(QString userId, QString playlistUrl)
+{
+    QPointer<CatalogueLoader> self(this);
+    const std::optional<QList<Series>> hosted = co_await refreshHierarchicalSeries(userId, true);
+    if (!self || !hosted || !hosted->isEmpty() || playlistUrl.isEmpty())
+        co_return;
+    // No hosted series yet: the playlist's are imported in the background and read back.
+    auto importThenRead = [](QPointer<CatalogueLoader> loader, QString user,
+                             QString url) -> QCoro::Task<void> {
+        try {
+            co_await loader->importSeriesFromM3U(user, url);
+        } catch (const std::exception&) {
+            // logged by the import
+        }
+        if (loader)
+            co_await loader->refreshHierarchicalSeries(user, true);
+    };
+    QCoro::Task<void> import = importThenRead(self, userId, playlistUrl);
+    Q_UNUSED(import);  // outlives this load
+}
+
+// ---------------------------------------------------------------------------------------------
+// The local-playlist road: playlists stored on this device, and the repository's own list
+
+QCoro::Task<void> CatalogueLoader::loadLastStoredPlaylist()
+{
+    QPointer<CatalogueLoader> self(this);
+    bool failed = false;
+    try {
+        const std::optional<PlaylistModel> playlist = co_await m_storage.getLastPlaylist();
+        if (!self)
+            co_return;
+        if (!playlist) {
+            co_await loadChannels();
+            co_return;
+        }
+        const QList<ChannelModel> stored = co_await m_storage.getChannels();
+        if (!self)
+            co_return;
+        if (!stored.isEmpty() && playlist->lastUpdated()) {
+            QList<Channel> items;
+            items.reserve(stored.size());
+            for (const ChannelModel& model : stored)
+                items.append(model.toEntity());
+            co_await publishChannels(std::move(items));
+            if (!self)
+                co_return;
+            m_catalogueOwner.clear();
+            co_await afterCatalogueLoaded(false);
+            if (!self)
+                co_return;
+            emit changed();
+            co_return;
+        }
+        const QString url = playlist->getUrl();
+        const QString id = playlist->id();
+        co_await loadPlaylist(url, id);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ Could not load the last playlist:" << zuvelo::errorText(e);
+        failed = true;
+    }
+    if (failed && self)
+        co_await loadChannels();
+}
+
+QCoro::Task<void> CatalogueLoader::loadPlaylist(QString playlistUrl, QString playlistId)
+{
+    QPointer<CatalogueLoader> self(this);
+    m_isLoading = true;
+    m_loadingProgress = 0;
+    m_loadingMessage = tr("Getting your content ready...");
+    m_error.reset();
+    emit changed();
+    const ChannelRepository::ProgressCallback onProgress = [self](double fraction) {
+        if (!self)
+            return;
+        self->m_loadingProgress = fraction;
+        self->m_loadingMessage = fraction < 0.3   ? tr("Getting your content ready...")
+                                 : fraction < 0.9 ? tr("Loading your channels...")
+                                 : fraction < 1.0 ? tr("Almost there...")
+                                                  : tr("All set!");
+        emit self->changed();
+    };
+    Result<QList<Channel>> answer =
+        co_await m_services.repository->loadPlaylistFromUrl(playlistUrl, onProgress);
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_error = answer.error().message();
+        m_isLoading = false;
+        m_loadingProgress = 0;
+        m_loadingMessage.reset();
+        emit changed();
+        co_return;
+    }
+    const qsizetype count = answer->size();
+    co_await publishChannels(std::move(*answer));
+    if (!self)
+        co_return;
+    m_catalogueOwner.clear();
+    co_await afterCatalogueLoaded(true);
+    if (!self)
+        co_return;
+    try {
+        co_await m_storage.saveLastPlaylistId(playlistId);
+        if (const std::optional<PlaylistModel> stored = co_await m_storage.getPlaylist(playlistId)) {
+            const Playlist updated = stored->copyWith(int(count), localNow(*m_services.clock));
+            co_await m_storage.updatePlaylist(PlaylistModel::fromEntity(updated));
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ Could not record the loaded playlist:" << zuvelo::errorText(e);
+    }
+    if (!self)
+        co_return;
+    m_isLoading = false;
+    m_loadingProgress = 1;
+    m_loadingMessage.reset();
+    m_error.reset();
+    emit changed();
+}
+
+QCoro::Task<void> CatalogueLoader::loadChannels()
+{
+    QPointer<CatalogueLoader> self(this);
+    m_isLoading = true;
+    m_error.reset();
+    emit changed();
+    Result<QList<Channel>> answer = co_await m_services.repository->getChannels();
+    if (!self)
+        co_return;
+    if (!answer) {
+        m_error = answer.error().message();
+        m_isLoading = false;
+        emit changed();
+        co_return;
+    }
+    co_await publishChannels(std::move(*answer));
+    if (!self)
+        co_return;
+    m_catalogueOwner.clear();
+    co_await afterCatalogueLoaded(true);
+    if (!self)
+        co_return;
+    m_isLoading = false;
+    m_error.reset();
     emit changed();
 }
 

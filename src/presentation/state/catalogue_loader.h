@@ -72,6 +72,10 @@ public:
     QCoro::Task<bool> refreshPlaylist();
     QCoro::Task<void> loadChannelsChunked(QString userId, QString playlistUrl);
     QCoro::Task<void> loadChannelsFromUserCredentials();
+    // The local-playlist road (see ChannelProvider).
+    QCoro::Task<void> loadLastStoredPlaylist();
+    QCoro::Task<void> loadPlaylist(QString playlistUrl, QString playlistId);
+    QCoro::Task<void> loadChannels();
     ChunkedLoadingManager& chunkedLoadingManager() { return *m_chunkedLoadingManager; }
 
     // Stops a download or a chunked load still delivering and empties the catalogue and the load
@@ -172,6 +176,13 @@ private:
     // The chunked road from the main entry point: returns once the first chunk is shown or the
     // load has ended; the rest goes on in the background.
     QCoro::Task<void> loadM3uPlaylist(QString userId, QString playlistUrl);
+    // The credential road's hosted copy: shown when the service reports content for the user
+    // (and it is not known to be of another playlist). False when the copy was not taken; the
+    // caller then parses the playlist.
+    QCoro::Task<bool> loadHostedCopy(QString userId, std::optional<QString> playlistUrl);
+    // The user's hosted series; when there are none, the playlist's series are imported in the
+    // background and read back.
+    QCoro::Task<void> readSeriesOrImport(QString userId, QString playlistUrl);
     QCoro::Task<void> cacheChunkedCatalogue(QString userId, QString playlistUrl, QList<Channel> items);
 
     // --- series state ---
@@ -194,6 +205,7 @@ private:
     LocalStorage& m_storage;
     UserLibrary& m_library;
     ChannelProviderServices m_services;
+    std::shared_ptr<HostedCatalogue> m_hostedCatalogue;  // the chunked road's hosted copy
     std::unique_ptr<LocalCacheService> m_cache;
     std::unique_ptr<CatalogueDownloader> m_downloader;
 

@@ -1,5 +1,6 @@
 #include "presentation/state/channel_provider.h"
 
+#include "core/error/exceptions.h"
 #include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
@@ -363,6 +364,86 @@ QCoro::Task<void> ChannelProvider::loadChannelsChunked(QString userId, QString p
 QCoro::Task<void> ChannelProvider::loadChannelsFromUserCredentials()
 {
     return m_loader->loadChannelsFromUserCredentials();
+}
+
+QCoro::Task<bool> ChannelProvider::pullToRefresh()
+{
+    QPointer<ChannelProvider> self(this);
+    QString failure;
+    try {
+        std::optional<UserAccount> account;
+        if (m_services.accounts)
+            account = co_await m_services.accounts->getCurrentUserAccount();
+        if (!self || !account)
+            co_return false;
+        co_await m_storage.clearChannels();
+        if (!self)
+            co_return false;
+        // The shown pages go first: the reload fills them from the new catalogue.
+        resetPagination();
+        if (account->credentials() && account->isActive())
+            co_await loadChannelsFromUserCredentials();
+        else
+            co_await loadGuestContentForUser();
+        if (!self)
+            co_return false;
+        emit changed();
+        co_return true;
+    } catch (const std::exception& e) {
+        failure = zuvelo::errorText(e);
+    }
+    if (!self)
+        co_return false;
+    qCWarning(lcCatalogue).noquote() << "❌ Refresh failed:" << failure;
+    m_loader->setError(tr("Failed to refresh: ") + failure);
+    emit changed();
+    co_return false;
+}
+
+QCoro::Task<void> ChannelProvider::loadLastPlaylist()
+{
+    QPointer<ChannelProvider> self(this);
+    if (m_services.accounts && m_services.accounts->signedInUserId()) {
+        std::optional<UserAccount> account;
+        try {
+            account = co_await m_services.accounts->getCurrentUserAccount();
+        } catch (const std::exception& e) {
+            qCWarning(lcCatalogue).noquote() << "⚠️ Could not read the account:" << zuvelo::errorText(e);
+        }
+        if (!self)
+            co_return;
+        if (account && account->isActive()) {
+            if (account->credentials())
+                co_await loadChannelsFromUserCredentials();
+            else
+                co_await loadGuestContentForUser();
+            co_return;
+        }
+        if (account && account->isPending()) {
+            co_await loadGuestContentForUser();
+            co_return;
+        }
+    }
+    co_await m_loader->loadLastStoredPlaylist();
+}
+
+QCoro::Task<void> ChannelProvider::loadPlaylist(QString playlistUrl, QString playlistId)
+{
+    return m_loader->loadPlaylist(std::move(playlistUrl), std::move(playlistId));
+}
+
+QCoro::Task<void> ChannelProvider::loadChannels()
+{
+    return m_loader->loadChannels();
+}
+
+QCoro::Task<void> ChannelProvider::loadGuestContentForUser()
+{
+    if (m_services.loadGuestContent) {
+        co_await m_services.loadGuestContent();
+        co_return;
+    }
+    qCDebug(lcCatalogue) << "ℹ️ No guest catalogue to load";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -157,10 +157,27 @@ public:
     // never raises: a failure sets error(), and what was delivered stays.
     QCoro::Task<void> loadChannelsChunked(QString userId, QString playlistUrl);
     ChunkedLoadingManager& chunkedLoadingManager() { return m_loader->chunkedLoadingManager(); }
-    // The road after pairing or changed credentials: the account's playlist address through the
-    // chunked loader (which serves the hosted copy of an unchanged playlist). Completes when that
-    // load has ended; never raises.
+    // The road after pairing or changed credentials: the hosted copy when the service reports
+    // content for the account (read page by page, with its series, favourites and history), else
+    // the account's playlist through the chunked loader. Completes when that load has ended;
+    // never raises.
     QCoro::Task<void> loadChannelsFromUserCredentials();
+    // The series tab's pull gesture: the account's catalogue again (its credentials' road, or the
+    // guest catalogue for an account without them or not active). The shown pages are emptied
+    // first and filled from the reloaded catalogue. False when there is no account or the
+    // refresh failed (error() set).
+    QCoro::Task<bool> pullToRefresh();
+    // The shells' start when nothing is loaded: the signed-in account's road (an active account
+    // with credentials: the credential road; an active one without, or a pending one: the guest
+    // catalogue), else the playlist last loaded on this device, else the repository's list.
+    QCoro::Task<void> loadLastPlaylist();
+    // A playlist stored on this device, downloaded and parsed; a failure sets error() to the
+    // repository's message.
+    QCoro::Task<void> loadPlaylist(QString playlistUrl, QString playlistId);
+    // The repository's own list (empty in this app).
+    QCoro::Task<void> loadChannels();
+    // The guest catalogue's road (the services' loadGuestContent).
+    QCoro::Task<void> loadGuestContentForUser();
 
     // --- series ---
     // The user's series read back from the hosted catalogue (see CatalogueLoader).

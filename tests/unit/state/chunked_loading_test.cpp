@@ -7,6 +7,8 @@
 
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/playlist_url_tracker.h"
+#include "data/models/playlist_model.h"
+#include "data/repositories/channel_repository_impl.h"
 #include "iptv/catalogue.h"
 
 #include "support/log_capture.h"
@@ -428,6 +430,189 @@ TEST_F(ChunkedLoadingTest, LoadingFromTheAccountNeedsItsPlaylistAddress)
         EXPECT_FALSE(provider->isLoading());
         EXPECT_EQ(provider->channelCount(), c.items);
     }
+}
+
+// The credential road with the service's content check: the hosted copy when it reports content.
+class CredentialLoadingTest : public ChunkedLoadingTest {
+protected:
+    ChannelProvider& makeCredentialProvider()
+    {
+        ChannelProviderServices s = services();
+        s.checkUserContent = [this](QString) -> QCoro::Task<QJsonObject> {
+            ++checks;
+            if (checkFails)
+                throw std::runtime_error("check-content answered 500");
+            const QJsonObject copy = checkAnswer;
+            co_return copy;
+        };
+        s.loadGuestContent = [this]() -> QCoro::Task<void> {
+            ++guestLoads;
+            co_return;
+        };
+        ChunkedLoadingOptions options;
+        options.hosted = hosted;
+        provider = std::make_unique<ChannelProvider>(*storage, s, options);
+        return *provider;
+    }
+
+    void hostedCopyOf(int live, int movies)
+    {
+        hosted->stored = items(live, ContentType::live, QStringLiteral("l"), QStringLiteral("News")) +
+                         items(movies, ContentType::vod, QStringLiteral("v"), QStringLiteral("Films"));
+        checkAnswer = QJsonObject{{"success", true}, {"has_content", true}, {"vod_content", movies}};
+    }
+
+    QJsonObject checkAnswer;
+    bool checkFails = false;
+    int checks = 0;
+    int guestLoads = 0;
+};
+
+TEST_F(CredentialLoadingTest, HostedCopyIsShownWithTheUsersListsAndPages)
+{
+    hostedCopyOf(250, 1'300);  // more than one page of each, more than 1,000 movies
+    repository->stored = {channel({"v7", ContentType::vod})};
+    ProviderTest::hosted->rows = {QJsonObject{{"channel_id", "l3"},
+                                              {"channel_name", "Item l3"},
+                                              {"watch_duration", 30},
+                                              {"last_watched", "2026-01-01T10:00:00Z"}}};
+    accounts->userId = QStringLiteral("u1");
+    makeCredentialProvider();
+    ASSERT_TRUE(outcomeOf(provider->loadChannelsFromUserCredentials()).ok());
+
+    EXPECT_EQ(provider->channelCount(), 1'550);
+    EXPECT_EQ(hosted->reads, 1);
+    EXPECT_TRUE(hosted->uploads.isEmpty());  // nothing parsed, nothing uploaded
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_EQ(provider->errorText(), QString());
+    EXPECT_EQ(provider->loadingMessageText(), QStringLiteral("All set!"));
+    EXPECT_EQ(provider->loadingProgress(), 1.0);
+    ASSERT_EQ(provider->favorites().size(), 1);
+    EXPECT_EQ(provider->favorites().first().id(), QStringLiteral("v7"));
+    ASSERT_EQ(provider->watchHistory().size(), 1);
+    EXPECT_EQ(provider->paginatedLiveTV().size(), ChannelProvider::kPageSize);
+    EXPECT_EQ(provider->paginatedMovies().size(), ChannelProvider::kPageSize);
+}
+
+TEST_F(CredentialLoadingTest, PlaylistIsParsedWhenTheHostedCopyIsNotUsable)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int hostedReads;
+    };
+    const Case cases[] = {
+        {"no content",
+         [this] {
+             checkAnswer = {{"success", true}, {"has_content", false}};
+         },
+         0},
+        {"check fails", [this] { checkFails = true; }, 0},
+        {"no movie count",
+         [this] {
+             checkAnswer = {{"success", true}, {"has_content", true}};
+         },
+         0},
+        {"copy of another playlist",
+         [this] {
+             QCoro::waitFor(storage->playlistUrlTracker().saveCachedM3UUrl("u1", "http://old.test/list.m3u"));
+         },
+         0},
+        {"hosted read fails", [this] { hosted->failRead = true; }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        provider.reset();
+        storage->playlistUrlTracker().forgetCachedM3UUrl(QStringLiteral("u1"));  // an earlier case's parse
+        hosted = std::make_shared<MemoryHostedCatalogue>();
+        hostedCopyOf(5, 5);
+        checkFails = false;
+        c.arrange();
+        makeCredentialProvider();
+        ASSERT_TRUE(outcomeOf(provider->loadChannelsFromUserCredentials()).ok());
+        EXPECT_EQ(hosted->reads, c.hostedReads);
+        EXPECT_EQ(provider->channelCount(), parsedCount);
+        EXPECT_EQ(provider->errorText(), QString());
+        EXPECT_FALSE(provider->isLoading());
+    }
+}
+
+TEST_F(CredentialLoadingTest, PullToRefreshReloadsAndRefillsThePages)
+{
+    makeCredentialProvider();
+    accounts->account.reset();
+    EXPECT_FALSE(*outcomeOf(provider->pullToRefresh()).value);
+
+    accounts->account = accountWith("u1", playlistUrl());
+    show(items(300, ContentType::live, QStringLiteral("old")));
+    hostedCopyOf(250, 10);
+    QSignalSpy notified(provider.get(), &ChannelProvider::changed);
+    EXPECT_TRUE(*outcomeOf(provider->pullToRefresh()).value);
+    EXPECT_EQ(provider->channelCount(), 260);
+    ASSERT_EQ(provider->paginatedLiveTV().size(), ChannelProvider::kPageSize);
+    EXPECT_EQ(provider->paginatedLiveTV().first().id(), QStringLiteral("l0"));
+    EXPECT_EQ(provider->paginatedMovies().size(), 10);
+    EXPECT_GE(notified.count(), 1);
+
+    // An account without credentials, or not active, gets the guest catalogue.
+    for (const UserAccount& account :
+         {accountWith("u1", std::nullopt), accountWith("u1", playlistUrl(), "pending")}) {
+        accounts->account = account;
+        EXPECT_TRUE(*outcomeOf(provider->pullToRefresh()).value);
+    }
+    EXPECT_EQ(guestLoads, 2);
+}
+
+TEST_F(CredentialLoadingTest, LastPlaylistFollowsTheAccountElseThisDevice)
+{
+    makeCredentialProvider();
+    accounts->userId = QStringLiteral("u1");
+    accounts->account = accountWith("u1", playlistUrl(), "pending");
+    ASSERT_TRUE(outcomeOf(provider->loadLastPlaylist()).ok());
+    EXPECT_EQ(guestLoads, 1);
+    EXPECT_EQ(checks, 0);
+
+    accounts->account = accountWith("u1", playlistUrl());
+    hostedCopyOf(3, 2);
+    ASSERT_TRUE(outcomeOf(provider->loadLastPlaylist()).ok());
+    EXPECT_EQ(provider->channelCount(), 5);
+
+    // Signed in without an account row, nothing stored on the device: the repository's empty list.
+    accounts->account.reset();
+    ASSERT_TRUE(outcomeOf(provider->loadLastPlaylist()).ok());
+    EXPECT_EQ(provider->channelCount(), 0);
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_EQ(provider->errorText(), QString());
+}
+
+TEST_F(CredentialLoadingTest, StoredPlaylistIsDownloadedAndRecorded)
+{
+    ChannelProviderServices s = services();
+    s.repository = std::make_shared<ChannelRepositoryImpl>(M3UParserService{}, *storage);
+    provider = std::make_unique<ChannelProvider>(*storage, s);
+    PlaylistModel::Fields fields;
+    fields.id = QStringLiteral("p1");
+    fields.name = QStringLiteral("Mine");
+    fields.m3uUrl = playlistUrl();
+    fields.createdAt = QDateTime::currentDateTime();
+    ASSERT_TRUE(outcomeOf(storage->updatePlaylist(PlaylistModel(fields))).ok());
+
+    ASSERT_TRUE(outcomeOf(provider->loadPlaylist(playlistUrl(), QStringLiteral("p1"))).ok());
+    EXPECT_GT(provider->channelCount(), 0);
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_EQ(provider->loadingProgress(), 1.0);
+    EXPECT_EQ(storage->getLastPlaylistId(), QStringLiteral("p1"));
+    const auto stored = outcomeOf(storage->getPlaylist(QStringLiteral("p1")));
+    ASSERT_TRUE(stored.ok() && *stored.value);
+    EXPECT_EQ((*stored.value)->channelCount(), provider->channelCount());
+    EXPECT_TRUE((*stored.value)->lastUpdated());
+
+    ASSERT_TRUE(
+        outcomeOf(provider->loadPlaylist(base() + QStringLiteral("/missing.m3u"), QStringLiteral("p2")))
+            .ok());
+    EXPECT_EQ(provider->errorText(), QStringLiteral("Failed to download playlist: HTTP 404"));
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_EQ(provider->loadingProgress(), 0.0);
 }
 
 }  // namespace
