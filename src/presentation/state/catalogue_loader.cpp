@@ -193,7 +193,7 @@ std::optional<QString> CatalogueLoader::signedInUserId() const
     return m_services.accounts ? m_services.accounts->signedInUserId() : std::nullopt;
 }
 
-void CatalogueLoader::clear()
+void CatalogueLoader::stopDeliveringLoads()
 {
     // A download still delivering (sign-out) must not bring the catalogue back; what it kept
     // stays for a later resume.
@@ -208,6 +208,11 @@ void CatalogueLoader::clear()
     ++m_chunkedRunId;  // a chunked load still delivering stops here
     if (m_chunkedLoad)
         std::exchange(m_chunkedLoad, nullptr)->cancel();
+}
+
+void CatalogueLoader::clear()
+{
+    stopDeliveringLoads();
     setChannels({});
     m_catalogueOwner.clear();
     ++m_seriesGeneration;
@@ -761,7 +766,7 @@ QCoro::Task<bool> CatalogueLoader::loadHostedCopy(QString userId, std::optional<
     }
     if (items.isEmpty())
         co_return false;
-    ++m_chunkedRunId;  // a chunked load still delivering would replace this catalogue
+    stopDeliveringLoads();  // a load still delivering would replace this catalogue
     co_await publishChannels(std::move(items));
     if (!self)
         co_return false;

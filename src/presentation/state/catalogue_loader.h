@@ -147,6 +147,8 @@ signals:
     void listReplaced(ContentType list);
 
 private:
+    // Stops a download or a chunked load still delivering into the catalogue.
+    void stopDeliveringLoads();
     // Replaces the catalogue and rebuilds its index.
     void setChannels(QList<Channel> channels);
     // The same with the index built on a worker thread, for the large lists of the cache starts
