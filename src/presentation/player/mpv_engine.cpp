@@ -15,12 +15,47 @@
 namespace zuvelo {
 namespace {
 
-enum Property : std::uint64_t { timePos = 1, duration, pause, volume };
+enum Property : std::uint64_t { timePos = 1, duration, pause, volume, speed, audioId, subtitleId, trackList };
 
 constexpr double kEndTolerance = 3.0;  // seconds: an end of file this close to the duration is the end
 
 // Streaming protocols ffmpeg may open for the stream and anything it references (HLS segments).
 constexpr auto kProtocols = "[http,https,tcp,tls,crypto,httpproxy,rtmp,rtmps,rtmpt,rtsp,rtp,srtp,udp]";
+
+// The audio and subtitle entries of mpv's "track-list" node.
+QList<MediaTrack> readTracks(const mpv_node& list)
+{
+    QList<MediaTrack> tracks;
+    if (list.format != MPV_FORMAT_NODE_ARRAY)
+        return tracks;
+    for (int i = 0; i < list.u.list->num; ++i) {
+        const mpv_node& entry = list.u.list->values[i];
+        if (entry.format != MPV_FORMAT_NODE_MAP)
+            continue;
+        MediaTrack track;
+        QString type;
+        for (int k = 0; k < entry.u.list->num; ++k) {
+            const QByteArray key(entry.u.list->keys[k]);
+            const mpv_node& value = entry.u.list->values[k];
+            if (key == "id" && value.format == MPV_FORMAT_INT64)
+                track.id = int(value.u.int64);
+            else if (value.format != MPV_FORMAT_STRING)
+                continue;
+            else if (key == "type")
+                type = QString::fromUtf8(value.u.string);
+            else if (key == "title")
+                track.title = QString::fromUtf8(value.u.string);
+            else if (key == "lang")
+                track.language = QString::fromUtf8(value.u.string);
+        }
+        if (type == QLatin1String("audio") || type == QLatin1String("sub")) {
+            track.kind =
+                type == QLatin1String("audio") ? MediaTrack::Kind::audio : MediaTrack::Kind::subtitle;
+            tracks << track;
+        }
+    }
+    return tracks;
+}
 
 }  // namespace
 
@@ -74,11 +109,20 @@ private:
         }
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event.data);
+            if (event.reply_userdata == Property::trackList) {
+                QList<MediaTrack> tracks;
+                if (property->format == MPV_FORMAT_NODE)
+                    tracks = readTracks(*static_cast<const mpv_node*>(property->data));
+                post([engine, tracks] { engine->onTracks(tracks); });
+                break;
+            }
             double value = std::nan("");  // unavailable (no file, or not known yet)
             if (property->format == MPV_FORMAT_DOUBLE)
                 value = *static_cast<const double*>(property->data);
             else if (property->format == MPV_FORMAT_FLAG)
                 value = *static_cast<const int*>(property->data);
+            else if (property->format == MPV_FORMAT_INT64)
+                value = double(*static_cast<const std::int64_t*>(property->data));
             else if (property->format != MPV_FORMAT_NONE)
                 break;
             const int id = int(event.reply_userdata);
@@ -160,6 +204,11 @@ MpvEngine::MpvEngine(Options options, QObject* parent) : VideoEngine(parent), m_
     mpv_observe_property(raw, Property::duration, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(raw, Property::pause, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(raw, Property::volume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(raw, Property::speed, "speed", MPV_FORMAT_DOUBLE);
+    // "no" (nothing selected) does not convert to a number and arrives as unavailable.
+    mpv_observe_property(raw, Property::audioId, "aid", MPV_FORMAT_INT64);
+    mpv_observe_property(raw, Property::subtitleId, "sid", MPV_FORMAT_INT64);
+    mpv_observe_property(raw, Property::trackList, "track-list", MPV_FORMAT_NODE);
     m_handle.reset(raw, [](mpv_handle* handle) { mpv_terminate_destroy(handle); });
 
     m_watchdog.setSingleShot(true);
@@ -249,6 +298,53 @@ void MpvEngine::setVolume(int volume)
     double value = std::clamp(volume, 0, 100);
     mpv_set_property_async(m_handle.get(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
     m_volume = int(value);
+}
+
+void MpvEngine::setSpeed(double speed)
+{
+    if (!m_handle || speed <= 0)
+        return;
+    mpv_set_property_async(m_handle.get(), 0, "speed", MPV_FORMAT_DOUBLE, &speed);
+    m_speed = speed;
+    emit speedChanged();
+}
+
+void MpvEngine::selectTrack(MediaTrack::Kind kind, int id)
+{
+    if (!m_handle)
+        return;
+    const char* property = kind == MediaTrack::Kind::audio ? "aid" : "sid";
+    const QByteArray value = id > 0 ? QByteArray::number(id) : QByteArray("no");
+    const char* data = value.constData();  // mpv copies it before the call returns
+    mpv_set_property_async(m_handle.get(), 0, property, MPV_FORMAT_STRING, &data);
+    (kind == MediaTrack::Kind::audio ? m_audioTrack : m_subtitleTrack) = std::max(0, id);
+    emit tracksChanged();
+}
+
+void MpvEngine::setAspect(const QString& ratio)
+{
+    if (!m_handle)
+        return;
+    const QByteArray value = ratio.isEmpty() ? QByteArray("-1") : ratio.toLatin1();  // -1: the media's own
+    mpv_set_property_string(m_handle.get(), "video-aspect-override", value.constData());
+    m_aspect = ratio;
+}
+
+void MpvEngine::setBrightness(int brightness)
+{
+    if (!m_handle)
+        return;
+    std::int64_t value = std::clamp(brightness, -100, 100);
+    mpv_set_property_async(m_handle.get(), 0, "brightness", MPV_FORMAT_INT64, &value);
+    m_brightness = int(value);
+}
+
+void MpvEngine::onTracks(QList<MediaTrack> tracks)
+{
+    if (tracks == m_tracks)
+        return;
+    m_tracks = std::move(tracks);
+    emit tracksChanged();
 }
 
 void MpvEngine::armWatchdog()
@@ -354,6 +450,22 @@ void MpvEngine::onProperty(int id, double value)
             return;
         m_volume = int(std::lround(value));
         break;
+    case Property::speed:
+        if (!std::isnan(value) && value != m_speed) {
+            m_speed = value;
+            emit speedChanged();
+        }
+        break;
+    case Property::audioId:
+    case Property::subtitleId: {
+        int& selected = id == Property::audioId ? m_audioTrack : m_subtitleTrack;
+        const int now = std::isnan(value) ? 0 : int(value);
+        if (now != selected) {
+            selected = now;
+            emit tracksChanged();
+        }
+        break;
+    }
     default:
         break;
     }

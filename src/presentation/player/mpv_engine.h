@@ -53,6 +53,18 @@ public:
     double duration() const override { return m_duration; }
     int volume() const override { return m_volume; }
     bool isPaused() const override { return m_paused; }
+    void setSpeed(double speed) override;
+    double speed() const override { return m_speed; }
+    QList<MediaTrack> tracks() const override { return m_tracks; }
+    int selectedTrack(MediaTrack::Kind kind) const override
+    {
+        return kind == MediaTrack::Kind::audio ? m_audioTrack : m_subtitleTrack;
+    }
+    void selectTrack(MediaTrack::Kind kind, int id) override;
+    void setAspect(const QString& ratio) override;
+    QString aspect() const override { return m_aspect; }
+    void setBrightness(int brightness) override;
+    int brightness() const override { return m_brightness; }
 
 private:
     class EventThread;
@@ -62,6 +74,7 @@ private:
     void onFileLoaded();
     void onEndFile(std::int64_t entry, int reason, int error);
     void onProperty(int id, double value);
+    void onTracks(QList<MediaTrack> tracks);
     void fail(const QString& cause);
     void armWatchdog();
     void command(std::initializer_list<const char*> args);
@@ -79,6 +92,12 @@ private:
     double m_duration = 0;
     int m_volume = 100;
     bool m_paused = false;
+    double m_speed = 1.0;
+    QList<MediaTrack> m_tracks;
+    int m_audioTrack = 0;
+    int m_subtitleTrack = 0;
+    QString m_aspect;
+    int m_brightness = 0;
 };
 
 }  // namespace zuvelo

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <optional>
 
 namespace zuvelo {
+
+// One audio or subtitle track of the open media, as the engine lists it.
+struct MediaTrack {
+    enum class Kind { audio, subtitle };
+    Kind kind = Kind::audio;
+    int id = 0;  // the engine's own id, 1 and up within a kind
+    QString title;
+    QString language;
+    bool operator==(const MediaTrack&) const = default;
+};
 
 // One media player as the player views drive it: open a URL, play and pause, seek, volume, and
 // reports of position, duration, end of media and failures. All calls and signals happen on the
@@ -29,6 +40,21 @@ public:
     virtual int volume() const = 0;
     virtual bool isPaused() const = 0;
 
+    // Playback speed, 1.0 normal.
+    virtual void setSpeed(double speed) = 0;
+    virtual double speed() const = 0;
+    // The open media's audio and subtitle tracks, and the selected one of each kind (0: none).
+    virtual QList<MediaTrack> tracks() const = 0;
+    virtual int selectedTrack(MediaTrack::Kind kind) const = 0;
+    // Selects a track of the kind by id; 0 turns the kind off.
+    virtual void selectTrack(MediaTrack::Kind kind, int id) = 0;
+    // The picture's aspect ratio as "w:h", or empty for the media's own.
+    virtual void setAspect(const QString& ratio) = 0;
+    virtual QString aspect() const = 0;
+    // The picture's brightness, -100..100, 0 unchanged.
+    virtual void setBrightness(int brightness) = 0;
+    virtual int brightness() const = 0;
+
 signals:
     void opened();
     // The media could not be opened, or failed (or stalled) after it opened. The cause is for
@@ -38,6 +64,9 @@ signals:
     // The media played to its end.
     void completed();
     void pausedChanged(bool paused);
+    // The track list or a selection changed.
+    void tracksChanged();
+    void speedChanged();
 };
 
 }  // namespace zuvelo

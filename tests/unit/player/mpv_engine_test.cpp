@@ -5,12 +5,17 @@
 #include "iptv/catalogue.h"
 #include "iptv/iptv_routes.h"
 
+#include <mpv/client.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace zuvelo;
 using namespace std::chrono_literals;
@@ -154,6 +159,61 @@ TEST_F(MpvEngineTest, AStreamThatFailsEndsInAFailureNotInPlayback)
         EXPECT_FALSE(recorder.failure.isEmpty());
         EXPECT_FALSE(recorder.events.contains("completed"));
     }
+}
+
+TEST_F(MpvEngineTest, TrackSpeedAspectAndBrightnessChoicesReachMpv)
+{
+    StreamServer server;
+    server.body = clip("tracks.mkv");
+    ASSERT_FALSE(server.body.isEmpty()) << "tracks.mkv missing: run scripts/make-media";
+    auto options = m_options;
+    options.stallTimeout = 30s;  // paused below; nothing may fail meanwhile
+    MpvEngine engine(options);
+    Recorder recorder(engine);
+    engine.open(server.url(QStringLiteral("/movie/demo/demo123/tracks.mkv")), false, std::nullopt);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return recorder.events.contains("opened") || recorder.ended(); }, 20000));
+    ASSERT_TRUE(recorder.events.contains("opened")) << recorder.failure.toStdString();
+    using Kind = MediaTrack::Kind;
+    auto count = [&](Kind kind) {
+        const auto tracks = engine.tracks();
+        return std::count_if(tracks.begin(), tracks.end(),
+                             [&](const MediaTrack& t) { return t.kind == kind; });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(Kind::audio) == 2 && count(Kind::subtitle) == 1; }, 5000));
+    EXPECT_EQ(engine.tracks().first().language, QStringLiteral("eng"));
+
+    auto property = [&](const char* name) {
+        char* value = mpv_get_property_string(engine.handle().get(), name);
+        const QString text = value ? QString::fromUtf8(value) : QString();
+        mpv_free(value);
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* property;
+        QString expected;
+    } cases[] = {
+        {"second audio track", [&] { engine.selectTrack(Kind::audio, 2); }, "aid", "2"},
+        {"first audio track", [&] { engine.selectTrack(Kind::audio, 1); }, "aid", "1"},
+        {"subtitle on", [&] { engine.selectTrack(Kind::subtitle, 1); }, "sid", "1"},
+        {"subtitle off", [&] { engine.selectTrack(Kind::subtitle, 0); }, "sid", "no"},
+        {"speed", [&] { engine.setSpeed(1.5); }, "speed", "1.500000"},
+        {"aspect", [&] { engine.setAspect(QStringLiteral("4:3")); }, "video-aspect-override", "1.333333"},
+        {"original aspect", [&] { engine.setAspect({}); }, "video-aspect-override", "-1.000000"},
+        {"brightness", [&] { engine.setBrightness(-30); }, "brightness", "-30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return property(c.property) == c.expected; }, 3000))
+            << property(c.property).toStdString();
+    }
+    // The engine's own view follows mpv's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return engine.selectedTrack(Kind::audio) == 1; }, 2000));
+    EXPECT_EQ(engine.selectedTrack(Kind::subtitle), 0);
+    EXPECT_DOUBLE_EQ(engine.speed(), 1.5);
 }
 
 }  // namespace

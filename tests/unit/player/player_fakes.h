@@ -28,6 +28,12 @@ public:
     double dur = 0;
     int vol = 100;
     bool paused = false;
+    double rate = 1.0;
+    QList<zuvelo::MediaTrack> trackList;
+    int audio = 0;
+    int subtitle = 0;
+    QString ratio;
+    int bright = 0;
 
     void open(const QString& url, bool autoplay, std::optional<int> start) override
     {
@@ -41,6 +47,26 @@ public:
     double duration() const override { return dur; }
     int volume() const override { return vol; }
     bool isPaused() const override { return paused; }
+    void setSpeed(double speed) override
+    {
+        rate = speed;
+        emit speedChanged();
+    }
+    double speed() const override { return rate; }
+    QList<zuvelo::MediaTrack> tracks() const override { return trackList; }
+    int selectedTrack(zuvelo::MediaTrack::Kind kind) const override
+    {
+        return kind == zuvelo::MediaTrack::Kind::audio ? audio : subtitle;
+    }
+    void selectTrack(zuvelo::MediaTrack::Kind kind, int id) override
+    {
+        (kind == zuvelo::MediaTrack::Kind::audio ? audio : subtitle) = id;
+        emit tracksChanged();
+    }
+    void setAspect(const QString& value) override { ratio = value; }
+    QString aspect() const override { return ratio; }
+    void setBrightness(int value) override { bright = value; }
+    int brightness() const override { return bright; }
 };
 
 // The catalogue model as the player sees it: settings and history in a real local store (so a
