@@ -1,5 +1,9 @@
 #pragma once
 
+#include "domain/entities/channel.h"
+
+#include <QList>
+#include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -23,6 +27,15 @@ public:
                                                   std::optional<QString> channelGroup,
                                                   std::optional<QString> channelLogo,
                                                   QString channelName) = 0;
+
+    // The catalogue as the panels beneath the player read it.
+    virtual const QList<Channel>& channels() const = 0;
+    virtual bool isFavorite(const QString& channelId) const = 0;
+    virtual QCoro::Task<bool> toggleFavorite(QString channelId) = 0;
+    virtual QList<Channel> getTrendingChannels() const = 0;
+    virtual QList<Channel> getContinueWatchingChannels() const = 0;
+    // The object whose changed() signal says that any of the above changed; none when nothing does.
+    virtual QObject* changeNotifier() { return nullptr; }
 };
 
 }  // namespace zuvelo

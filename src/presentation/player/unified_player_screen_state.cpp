@@ -159,6 +159,7 @@ void UnifiedPlayerScreenState::start(double viewWidth, double viewHeight)
     if (m_isTV)
         m_isFullscreen = true;
     emit changed();
+    emit started();
 }
 
 void UnifiedPlayerScreenState::loadPlayerSettings()
@@ -424,6 +425,24 @@ void UnifiedPlayerScreenState::openEpisode(const std::optional<Episode>& episode
         {QStringLiteral("channel"), QVariant()}, {QStringLiteral("episode"), next},
         {QStringLiteral("series"), series},      {QStringLiteral("playbackType"), int(PlaybackType::episode)},
         {QStringLiteral("guestMode"), false},    {QStringLiteral("startPosition"), QVariant()}};
+    replaceWith(extra, properties);
+}
+
+void UnifiedPlayerScreenState::openChannel(const Channel& channel, PlaybackType type)
+{
+    qCDebug(lcPlayer).noquote() << "▶️ Opening related item:" << channel.name() << playbackTypeName(type);
+    const QVariant item = QVariant::fromValue(channel);
+    const QVariantMap extra{{QStringLiteral("channel"), item},
+                            {QStringLiteral("type"), QVariant::fromValue(type)}};
+    const QVariantMap properties{
+        {QStringLiteral("channel"), item},          {QStringLiteral("episode"), QVariant()},
+        {QStringLiteral("series"), QVariant()},     {QStringLiteral("playbackType"), int(type)},
+        {QStringLiteral("guestMode"), m_guestMode}, {QStringLiteral("startPosition"), QVariant()}};
+    replaceWith(extra, properties);
+}
+
+void UnifiedPlayerScreenState::replaceWith(const QVariantMap& extra, const QVariantMap& properties)
+{
     if (m_services.navigator)
         m_services.navigator->replace(Routes::player, extra);
     else

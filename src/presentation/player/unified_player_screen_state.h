@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void playNextEpisode();
     Q_INVOKABLE void playPreviousEpisode();
     Q_INVOKABLE void cancelNextEpisodeCountdown();
+    // Another item or episode takes this screen's place (a related tile, the series panel).
+    void openChannel(const Channel& channel, PlaybackType type);
+    void playEpisode(const Episode& episode) { openEpisode(episode, "▶️ Playing episode:"); }
     Q_INVOKABLE void toggleOrientation();
     // Saves the position and asks the host to leave the screen.
     Q_INVOKABLE void goBack();
@@ -82,12 +85,15 @@ public:
     int currentPosition() const { return m_currentPosition; }
     int totalDuration() const { return m_totalDuration; }
     const PlayerRequest& request() const { return m_request; }
+    const PlayerServices& services() const { return m_services; }
 
     // The TV-sized test of a logical view size.
     static bool isTVSized(double width, double height);
 
 signals:
     void changed();
+    // The request is complete and the screen started.
+    void started();
     // To the host: open another item in place of this screen (when no router replace is set), or
     // leave.
     void replaceRequested(const QString& path, const QVariant& extra, const QVariantMap& properties);
@@ -113,6 +119,7 @@ private:
     QCoro::Task<void> restoreWatchPosition();
     void onApplicationState(Qt::ApplicationState state);
     void openEpisode(const std::optional<Episode>& episode, const char* logLine);
+    void replaceWith(const QVariantMap& extra, const QVariantMap& properties);
 
     std::optional<QString> contentId() const;
     std::optional<QString> watchHistoryGroup() const;

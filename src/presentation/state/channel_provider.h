@@ -82,7 +82,7 @@ public:
     ~ChannelProvider() override;
 
     // --- state ---
-    const QList<Channel>& channels() const { return m_loader->channels(); }
+    const QList<Channel>& channels() const override { return m_loader->channels(); }
     int channelCount() const { return int(channels().size()); }
     const QList<Series>& hierarchicalSeries() const { return m_loader->hierarchicalSeries(); }
     int seriesCount() const { return int(hierarchicalSeries().size()); }
@@ -135,12 +135,12 @@ public:
                                                int limit) const;
     Q_INVOKABLE int getChannelCountByCountry(const QString& countryCode) const;
     Q_INVOKABLE QStringList getAvailableCountries() const;
-    QList<Channel> getTrendingChannels() const;
+    QList<Channel> getTrendingChannels() const override;
     // The groups of the live, movie or series list with their counts, and one group's items.
     QList<Category> getCategories(ContentType list) const;
     QList<Channel> getChannelsByCategory(ContentType list, const QString& group, int offset, int limit) const;
     // The loaded items of the watch history, most recently watched first, each once.
-    QList<Channel> getContinueWatchingChannels() const;
+    QList<Channel> getContinueWatchingChannels() const override;
 
     // --- loading ---
     // True when the catalogue was put on screen from the memory or the disk cache.
@@ -220,10 +220,11 @@ public:
     void forgetUserAccount();
 
     // --- favourites and watch history ---
-    Q_INVOKABLE bool isFavorite(const QString& channelId) const;
+    Q_INVOKABLE bool isFavorite(const QString& channelId) const override;
     // True when the favourite was added or removed; false (with error() set) when the store
     // refused.
-    QCoro::Task<bool> toggleFavorite(QString channelId);
+    QCoro::Task<bool> toggleFavorite(QString channelId) override;
+    QObject* changeNotifier() override { return this; }
     // Never raises; saves of one item run one after another, so the last call stays.
     QCoro::Task<void> updateWatchPosition(QString channelId, int position, int duration,
                                           std::optional<QString> channelGroup,

@@ -82,6 +82,10 @@ public:
         QString name;
     };
     QList<Save> saves;
+    QList<zuvelo::Channel> catalogue;
+    QList<zuvelo::Channel> trending;
+    QList<zuvelo::Channel> continueWatching;
+    QStringList favorites;
 
     // The secrets outlive a restart, as the system keyring does.
     FakeChannelProvider(zuvelo::SecretStore& secrets, const QString& folder) : m_storage(secrets)
@@ -98,6 +102,17 @@ public:
         co_await m_storage.saveWatchHistory(zuvelo::WatchHistoryModel(
             id, name, logo, group, QDateTime::currentDateTime(), position, duration));
     }
+
+    const QList<zuvelo::Channel>& channels() const override { return catalogue; }
+    bool isFavorite(const QString& id) const override { return favorites.contains(id); }
+    QCoro::Task<bool> toggleFavorite(QString id) override
+    {
+        if (!favorites.removeOne(id))
+            favorites << id;
+        co_return true;
+    }
+    QList<zuvelo::Channel> getTrendingChannels() const override { return trending; }
+    QList<zuvelo::Channel> getContinueWatchingChannels() const override { return continueWatching; }
 
 private:
     zuvelo::LocalStorage m_storage;
