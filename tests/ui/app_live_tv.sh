@@ -34,7 +34,8 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   shot "live_tv_$account.png"
   xdotool key Right; sleep 0.5; xdotool key Right; sleep 0.5; xdotool key Down; sleep 0.5
   xdotool key Return                                         # the first channel card
-  wait_for "Stream opened" 60; sleep 1.5
+  wait_for "Stream opened" 60
+  wait_for "Player controls ready: live"; sleep 1.5
   shot "player_1_$account.png"; sleep 0.8; shot "player_2_$account.png"
   kill $pid; wait $pid 2>/dev/null || true
 ' "$app" "$out" "$log" "$account" "$steps"

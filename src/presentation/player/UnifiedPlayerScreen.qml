@@ -45,59 +45,166 @@ FocusScope {
         screenState.start(window ? window.width : Screen.width, window ? window.height : Screen.height)
     }
 
+    PlayerPanelsState {
+        id: panels
+        screen: screenState
+    }
+
+    // Settings menu requested by the controls.
+    property bool showSettingsMenu: false
+    readonly property bool isLive: playbackType === 0
+    readonly property var videoPlayer: player.item
+    readonly property bool playing: videoPlayer !== null && videoPlayer.playerState.isInitialized
+                                    && videoPlayer.playerState.errorMessage === ""
+
     Rectangle {
         anchors.fill: parent
+        color: AppTheme.pageBackground
+    }
+
+    // The video box: the whole screen in the full-screen layout; otherwise 16:9 across the width
+    // above the panels (at most 60 % of a landscape window, so the panels stay in sight).
+    Rectangle {
+        id: videoBox
+        objectName: "videoBox"
+        width: parent.width
+        height: screenState.isFullscreen ? parent.height
+                                         : Math.min(parent.width * 0.5625,
+                                                    parent.width > parent.height ? parent.height * 0.6 : parent.width * 0.5625)
         color: AppTheme.videoBackground
-    }
 
-    Loader {
-        id: player
-        anchors.fill: parent
-        focus: true
-        active: screenState.isInitialized
-        sourceComponent: DesktopVideoPlayer {
-            objectName: "desktopVideoPlayer"
-            url: screenState.videoUrl
-            title: screenState.displayTitle
-            autoplay: screenState.autoplay
-            startPosition: screenState.engineStartPosition
-            onBack: screenState.goBack()
-            onCompleted: screenState.handleVideoCompleted()
-            onPositionReport: (position, duration) => screenState.onPositionReport(position, duration)
-            onDisposed: console.debug("🧹 Video player disposed")
+        Loader {
+            id: player
+            anchors.fill: parent
+            focus: !root.playing
+            active: screenState.isInitialized
+            sourceComponent: DesktopVideoPlayer {
+                objectName: "desktopVideoPlayer"
+                url: screenState.videoUrl
+                title: screenState.displayTitle
+                autoplay: screenState.autoplay
+                startPosition: screenState.engineStartPosition
+                onBack: screenState.goBack()
+                onCompleted: screenState.handleVideoCompleted()
+                onPositionReport: (position, duration) => screenState.onPositionReport(position, duration)
+                onDisposed: console.debug("🧹 Video player disposed")
+            }
+        }
+
+        Loader {
+            id: controls
+            anchors.fill: parent
+            active: root.playing
+            focus: root.playing && !root.showSettingsMenu
+            sourceComponent: PlayerControlsOverlay {
+                controller: root.videoPlayer.engine
+                isFullscreen: screenState.isFullscreen
+                title: screenState.displayTitle
+                isLiveContent: root.isLive
+                hasPreviousEpisode: root.playbackType === 2 && panels.hasPreviousEpisode
+                hasNextEpisode: root.playbackType === 2 && panels.nextEpisode.id !== undefined
+                fallbackKey: (key) => root.videoPlayer.playerState.handleKey(key, false)
+                onBack: screenState.goBack()
+                onToggleFullscreen: screenState.toggleOrientation()
+                onSettingsPressed: root.showSettingsMenu = true
+                onPreviousEpisode: screenState.playPreviousEpisode()
+                onNextEpisode: screenState.playNextEpisode()
+            }
+        }
+
+        PulsatingPlayIcon {
+            anchors.centerIn: parent
+            visible: !screenState.isInitialized && screenState.errorMessage === ""
+        }
+
+        Column {
+            objectName: "screenError"
+            anchors.centerIn: parent
+            spacing: 16
+            visible: screenState.errorMessage !== ""
+            onVisibleChanged: if (visible) screenBack.forceActiveFocus(Qt.TabFocusReason)
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "\u26A0 " + screenState.errorMessage
+                color: AppTheme.onVideo
+            }
+            Button {
+                id: screenBack
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "\u2190 " + Localization.tr("common.go_back", Localization.language)
+                onClicked: screenState.goBack()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+        }
+
+        Loader {
+            id: settingsMenu
+            anchors.fill: parent
+            active: root.showSettingsMenu && root.playing
+            focus: active
+            sourceComponent: PlayerSettingsMenu {
+                controller: root.videoPlayer.engine
+                onClose: {
+                    root.showSettingsMenu = false
+                    controls.forceActiveFocus()
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: screenState.showNextEpisodeCountdown
+            color: "#D9000000"
+            Loader {
+                anchors.centerIn: parent
+                active: screenState.showNextEpisodeCountdown
+                sourceComponent: NextEpisodeCountdown {
+                    seconds: screenState.countdownSeconds
+                    onPlayNext: screenState.playNextEpisode()
+                    onCancel: screenState.cancelNextEpisodeCountdown()
+                }
+            }
         }
     }
 
-    PulsatingPlayIcon {
-        anchors.centerIn: parent
-        visible: !screenState.isInitialized && screenState.errorMessage === ""
+    // The panels beneath the video, outside the full-screen layout.
+    Flickable {
+        id: contentList
+        objectName: "contentList"
+        anchors { top: videoBox.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: !screenState.isFullscreen
+        contentHeight: section.implicitHeight + 32
+        clip: true
+        PlayerContentSection {
+            id: section
+            x: 16; y: 16
+            width: contentList.width - 32
+            panels: panels
+            playbackType: root.playbackType
+            onShareRequested: {
+                shareDialog.shareText = panels.shareText
+                shareDialog.open()
+            }
+        }
     }
 
-    Column {
-        objectName: "screenError"
-        anchors.centerIn: parent
-        spacing: 16
-        visible: screenState.errorMessage !== ""
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: screenState.errorMessage
-            color: AppTheme.onVideo
-        }
-        Button {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "\u2190 " + Localization.tr("common.go_back", Localization.language)
-            onClicked: screenState.goBack()
+    // The focused tile or button of the panels scrolls into sight.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            if (!item || !contentList.visible || !section.activeFocus)
+                return
+            const y = item.mapToItem(section, 0, 0).y
+            if (y < contentList.contentY || y + item.height > contentList.contentY + contentList.height)
+                contentList.contentY = Math.max(0, Math.min(y - 16, contentList.contentHeight - contentList.height))
         }
     }
 
-    Loader {
-        anchors.centerIn: parent
-        active: screenState.showNextEpisodeCountdown
-        sourceComponent: NextEpisodeCountdown {
-            seconds: screenState.countdownSeconds
-            onPlayNext: screenState.playNextEpisode()
-            onCancel: screenState.cancelNextEpisodeCountdown()
-        }
+    ShareDialog {
+        id: shareDialog
+        parent: root
     }
 
     Keys.onEscapePressed: screenState.goBack()

@@ -7,7 +7,10 @@
 
 #include "domain/entities/channel.h"
 #include "domain/entities/series.h"
+#include "iptv/catalogue.h"
 #include "iptv/iptv_routes.h"
+#include "player_fakes.h"
+#include "presentation/player/player_services.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +38,7 @@ namespace {
 
 // Writes a test-pattern clip of the given length with libmpv's encoder, so the channel plays for
 // longer than the screenshots take.
-bool writeClip(const QString& path, int seconds)
+bool writeClip(const QString& path, int seconds, const char* format = "mpegts")
 {
     std::setlocale(LC_NUMERIC, "C");
     mpv_handle* mpv = mpv_create();
@@ -45,7 +48,7 @@ bool writeClip(const QString& path, int seconds)
     for (const auto& [name, value] : {std::pair{"config", "no"},
                                       {"terminal", "no"},
                                       {"o", target.constData()},
-                                      {"of", "mpegts"},
+                                      {"of", format},
                                       {"ovc", "libx264"},
                                       {"ovcopts", "preset=ultrafast"}})
         mpv_set_option_string(mpv, name, value);
@@ -104,6 +107,19 @@ private slots:
         options.publicBaseUrl = m_provider.base();
         options.accounts = {{"demo", "demo123", devstack::IptvScenario::Small}};
         devstack::registerIptvProvider(m_provider.server, options);
+        QVERIFY2(writeClip(m_media.filePath(QStringLiteral("movie.mkv")), 60, "matroska"),
+                 "libmpv could not write the film");
+
+        // The catalogue the panels read: films to relate and a channel of the same group.
+        QVERIFY(m_store.isValid());
+        m_catalogue = std::make_unique<FakeChannelProvider>(m_secrets, m_store.path());
+        for (int i = 1; i <= 4; ++i)
+            m_catalogue->catalogue << item(QStringLiteral("f%1").arg(i), QStringLiteral("Film %1").arg(i),
+                                           QStringLiteral("Movies"), ContentType::vod);
+        m_catalogue->catalogue << item(QStringLiteral("2"), QStringLiteral("Test Pattern Two"),
+                                       QStringLiteral("Test"), ContentType::live);
+        m_context = std::make_unique<PlayerContext>(PlayerServices{.channelProvider = m_catalogue.get()});
+        RootInstance<PlayerContext>::set(m_context.get());
     }
 
     void aLiveChannelShowsMovingPictures()
@@ -146,22 +162,97 @@ private slots:
         QTest::keyClick(window, Qt::Key_F);
         QTRY_VERIFY(!(window->windowStates() & Qt::WindowFullScreen));
 
-        // A click on the volume slider leaves the arrows with the player.
-        QObject* state = window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"))
-                             ->property("playerState")
-                             .value<QObject*>();
+        // Live: the marker, and neither times nor a seek bar. The pointer brings the controls.
+        QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 3));
+        QTest::mouseMove(window, QPoint(window->width() / 2 + 10, window->height() / 3));
+        QTRY_VERIFY(visibleItem(window, "overlayBottomBar"));
+        QVERIFY(visibleItem(window, "liveMarker"));
+        QVERIFY(!visibleItem(window, "progressBar"));
+        QVERIFY(!visibleItem(window, "rewind10Button"));
+
+        // The volume slider shows the engine's volume from the start; a click on it changes the
+        // volume and leaves the keys where they were.
         auto* volume = window->findChild<QQuickItem*>(QStringLiteral("volumeSlider"));
-        QTest::mouseMove(window,
-                         volume->mapToScene(QPointF(volume->width() / 2, volume->height() / 2)).toPoint());
-        QTRY_VERIFY(volume->isVisible() && volume->opacity() > 0);
-        const int before = state->property("volume").toInt();
+        auto* playPause = window->findChild<QQuickItem*>(QStringLiteral("playPauseButton"));
+        QTRY_VERIFY(volume->isVisible());
+        QCOMPARE(volume->property("value").toInt(), 100);
+        QTRY_VERIFY(playPause->hasActiveFocus());
         QTest::mouseClick(window, Qt::LeftButton, {},
                           volume->mapToScene(QPointF(volume->width() * 0.3, volume->height() / 2)).toPoint());
-        QTRY_VERIFY(state->property("volume").toInt() != before);
-        const int clicked = state->property("volume").toInt();
-        QTest::keyClick(window, Qt::Key_Down);
-        QTRY_COMPARE(state->property("volume").toInt(), clicked - 10);
+        QTRY_VERIFY(volume->property("value").toInt() < 60);
         QVERIFY(!volume->hasActiveFocus());
+        QVERIFY(playPause->hasActiveFocus());
+        if (const QString folder = qEnvironmentVariable("ZUVELO_UI_SHOTS"); !folder.isEmpty())
+            window->grabWindow().save(folder + QStringLiteral("/player-live-controls.png"));
+    }
+
+    void aFilmHasItsSeekBarSettingsFromTheKeysAndRelatedFilms()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        const qint64 filmId = devstack::Catalogue(600, 42).liveCount() + 1;
+        Channel film =
+            item(QStringLiteral("f1"), QStringLiteral("Film 1"), QStringLiteral("Movies"), ContentType::vod,
+                 m_provider.base() + QStringLiteral("/movie/demo/demo123/%1.mkv").arg(filmId));
+        const QVariantMap properties{{"channel", QVariant::fromValue(film)},
+                                     {"episode", QVariant()},
+                                     {"series", QVariant()},
+                                     {"playbackType", 1},
+                                     {"guestMode", false},
+                                     {"startPosition", QVariant()}};
+        QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        // The seek bar with the position and what remains, no live marker.
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "seekBar"), 15000);
+        // Paused, the controls stay for the rest of the test.
+        QObject* overlay = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"))
+                               ->property("overlayState")
+                               .value<QObject*>();
+        QTRY_VERIFY(overlay->property("isPlaying").toBool());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!overlay->property("isPlaying").toBool());
+        QVERIFY(!visibleItem(window, "liveMarker"));
+        auto* remaining = window->findChild<QQuickItem*>(QStringLiteral("remainingLabel"));
+        QTRY_VERIFY_WITH_TIMEOUT(remaining->property("text").toString().startsWith(QStringLiteral("-00:5")),
+                                 10000);
+        auto* playPause = window->findChild<QQuickItem*>(QStringLiteral("playPauseButton"));
+        QTRY_VERIFY(playPause->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Up);
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("seekBar"))->hasActiveFocus());
+        shot(window, "player-film-controls.png");
+
+        // The settings menu from the keys: Up to back, Right to settings, Return.
+        QTest::keyClick(window, Qt::Key_Up);
+        QTest::keyClick(window, Qt::Key_Right);
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("settingsButton"))->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(visibleItem(window, "playerSettingsMenu"));
+        QTRY_VERIFY(window->activeFocusItem() &&
+                    window->activeFocusItem()->objectName() == QStringLiteral("speed_0.25x"));
+        QTest::keyClick(window, Qt::Key_Right);  // 0.5x
+        QTest::keyClick(window, Qt::Key_Return);
+        auto* player = window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"));
+        auto* engineObject = player->property("engine").value<QObject*>();
+        auto* videoEngine = qobject_cast<VideoEngine*>(engineObject);
+        QVERIFY(videoEngine);
+        QTRY_COMPARE(videoEngine->speed(), 0.5);
+        shot(window, "player-settings-menu.png");
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleItem(window, "playerSettingsMenu"));
+        QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("unifiedPlayerScreen")));  // still playing
+
+        // Leaving the full-screen layout shows the panel beneath with the related films.
+        auto* fullscreen = window->findChild<QQuickItem*>(QStringLiteral("fullscreenButton"));
+        fullscreen->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(visibleItem(window, "contentList"));
+        auto* related = window->findChild<QQuickItem*>(QStringLiteral("relatedMoviesList"));
+        QTRY_VERIFY(related && related->isVisible());
+        QTRY_COMPARE(related->property("count").toInt(), 3);  // the other films, not the one playing
+        shot(window, "player-film-panel.png");
     }
 
     void aRefusedStreamShowsTheErrorWithRetry()
@@ -234,6 +325,30 @@ private slots:
     }
 
 private:
+    static Channel item(const QString& id, const QString& name, const QString& group, ContentType type,
+                        const QString& url = QStringLiteral("http://127.0.0.1:1/none.ts"))
+    {
+        ChannelFields fields;
+        fields.id = id;
+        fields.name = name;
+        fields.url = url;
+        fields.group = group;
+        fields.contentType = type;
+        return Channel(fields);
+    }
+
+    static bool visibleItem(QQuickWindow* window, const char* name)
+    {
+        auto* item = window->findChild<QQuickItem*>(QLatin1String(name));
+        return item && item->isVisible();
+    }
+
+    static void shot(QQuickWindow* window, const char* name)
+    {
+        if (const QString folder = qEnvironmentVariable("ZUVELO_UI_SHOTS"); !folder.isEmpty())
+            window->grabWindow().save(folder + QLatin1Char('/') + QLatin1String(name));
+    }
+
     // Pushes the player with the properties the router makes of a live Channel.
     void openLiveChannel(QQuickWindow* window, const QString& path)
     {
@@ -263,6 +378,10 @@ private:
 
     QTemporaryDir m_media;
     LocalHttpServer m_provider;
+    QTemporaryDir m_store;
+    MemorySecretStore m_secrets;
+    std::unique_ptr<FakeChannelProvider> m_catalogue;
+    std::unique_ptr<PlayerContext> m_context;
 };
 
 int main(int argc, char* argv[])

@@ -1,0 +1,481 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Player
+import Zuvelo.Theme
+import Zuvelo.L10n
+
+// The player's on-screen controls over the video: a top bar (back, title, settings, full screen,
+// cast where a sender exists, lock), the bottom controls (progress with times and seek bar for
+// on-demand media, the live marker for live channels, skips, play/pause, episodes, volume), arrow
+// navigation between them, hiding after a quiet period, a lock mode, and the volume and brightness
+// drags along the left and right edges. Keys no control takes go to `fallbackKey`.
+FocusScope {
+    id: root
+    objectName: "playerControlsOverlay"
+    property alias controller: overlay.controller
+    property bool isFullscreen: false
+    property string title
+    property bool isLiveContent: false
+    property bool hasPreviousEpisode: false
+    property bool hasNextEpisode: false
+    property var fallbackKey: function(key) { return false }
+    readonly property alias overlayState: overlay
+    readonly property real tvScale: 1.5
+
+    signal back()
+    signal toggleFullscreen()
+    signal settingsPressed()
+    signal previousEpisode()
+    signal nextEpisode()
+
+    PlayerControlsOverlayState {
+        id: overlay
+        isLiveContent: root.isLiveContent
+        // Only while the keys are with the controls (not with the settings menu, say).
+        onFocusPlayPauseRequested: if (root.activeFocus) playPause.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    Component.onCompleted: {
+        console.debug("🎛️ Player controls ready:", root.isLiveContent ? "live" : "on demand")
+        overlay.start()
+        playPause.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    function tr(key) { return Localization.tr(key, Localization.language) }
+
+    // Hidden controls: Select, Enter, Up and the media keys bring them back; the rest goes on.
+    Keys.onPressed: (event) => {
+        if (overlay.isLocked) { event.accepted = true; return }
+        event.accepted = overlay.handleHiddenKey(event.key) || root.fallbackKey(event.key)
+    }
+
+    // The video area: a click shows or hides the controls, the pointer brings them back.
+    MouseArea {
+        anchors.fill: parent
+        enabled: !overlay.isLocked
+        hoverEnabled: true
+        onPositionChanged: overlay.pointerMoved()
+        onClicked: overlay.toggleControls()
+    }
+
+    component ControlButton: Rectangle {
+        id: button
+        property string glyph
+        property string tip
+        property real glyphSize: 18 * root.tvScale
+        property Item moveLeft: null
+        property Item moveRight: null
+        property Item moveUp: null
+        property Item moveDown: null
+        property string controlName
+        property bool navigable: true
+        signal activated()
+        implicitWidth: glyphSize + 16 * root.tvScale
+        implicitHeight: implicitWidth
+        radius: 4 * root.tvScale
+        color: mouse.containsMouse ? AppTheme.videoOverlay : "transparent"
+        border.color: AppTheme.onVideo
+        border.width: activeFocus ? 2 * root.tvScale : 0
+        Behavior on border.width { NumberAnimation { duration: 200 } }
+        activeFocusOnTab: navigable
+        onActiveFocusChanged: if (activeFocus && controlName !== "") overlay.onFocusChanged(controlName)
+        Text {
+            anchors.centerIn: parent
+            text: button.glyph
+            color: AppTheme.onVideo
+            font.pixelSize: button.glyphSize
+        }
+        MouseArea {
+            id: mouse
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: button.activated()
+        }
+        ToolTip.visible: tip !== "" && mouse.containsMouse
+        ToolTip.text: tip
+        Keys.onPressed: (event) => {
+            const moves = { [Qt.Key_Left]: moveLeft, [Qt.Key_Right]: moveRight, [Qt.Key_Up]: moveUp, [Qt.Key_Down]: moveDown }
+            if (event.key in moves) {
+                if (moves[event.key]) moves[event.key].forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = navigable
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
+                button.activated()
+                event.accepted = true
+            }
+        }
+    }
+
+    // Top bar
+    Rectangle {
+        id: topBar
+        objectName: "overlayTopBar"
+        z: 1  // over the drag zones: the bars' own controls win
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 56 * root.tvScale
+        visible: overlay.showControls && !overlay.isLocked
+        gradient: Gradient {
+            GradientStop { position: 0; color: AppTheme.videoScrim }
+            GradientStop { position: 1; color: "transparent" }
+        }
+        Row {
+            anchors { left: parent.left; leftMargin: 8 * root.tvScale; verticalCenter: parent.verticalCenter }
+            spacing: 8 * root.tvScale
+            ControlButton {
+                id: backButton
+                objectName: "backButton"
+                controlName: "back"
+                glyph: "\u2190"
+                tip: Localization.tr("player.back_tooltip", Localization.language)
+                moveRight: settingsButton; moveDown: playPause
+                moveLeft: backButton; moveUp: backButton
+                onActivated: root.back()
+            }
+            Text {
+                width: topBar.width - 5 * 48 * root.tvScale
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
+                color: AppTheme.onVideo
+                font.pixelSize: 16 * root.tvScale
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+        }
+        Row {
+            anchors { right: parent.right; rightMargin: 8 * root.tvScale; verticalCenter: parent.verticalCenter }
+            spacing: 8 * root.tvScale
+            ControlButton {
+                id: settingsButton
+                objectName: "settingsButton"
+                controlName: "settings"
+                glyph: "\u2699"
+                tip: Localization.tr("player.settings", Localization.language)
+                moveLeft: backButton; moveRight: fullscreenButton; moveDown: playPause; moveUp: settingsButton
+                onActivated: root.settingsPressed()
+            }
+            ControlButton {
+                id: fullscreenButton
+                objectName: "fullscreenButton"
+                controlName: "fullscreen"
+                glyph: root.isFullscreen ? "\u2199" : "\u2197"
+                tip: root.tr(root.isFullscreen ? "player.exit_fullscreen" : "player.fullscreen")
+                moveLeft: settingsButton; moveRight: fullscreenButton; moveDown: playPause; moveUp: fullscreenButton
+                onActivated: root.toggleFullscreen()
+            }
+            ControlButton {
+                objectName: "castButton"
+                visible: overlay.castAvailable
+                navigable: false
+                activeFocusOnTab: false
+                glyph: "\uD83D\uDCE1"
+                tip: root.tr(overlay.isCasting ? "player.casting" : "player.cast")
+            }
+            ControlButton {
+                objectName: "lockButton"
+                navigable: false
+                activeFocusOnTab: false
+                glyphSize: 14 * root.tvScale
+                glyph: "\uD83D\uDD12"
+                tip: Localization.tr("player.lock", Localization.language)
+                onActivated: overlay.toggleLock()
+            }
+        }
+    }
+
+    // Bottom controls
+    Rectangle {
+        id: bottomBar
+        objectName: "overlayBottomBar"
+        z: 1
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: column.implicitHeight + 24
+        visible: overlay.showControls && !overlay.isLocked
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: AppTheme.videoScrim }
+        }
+        Column {
+            id: column
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
+            spacing: 8
+
+            // Live: the marker, no times and no seek bar.
+            Row {
+                objectName: "liveMarker"
+                visible: root.isLiveContent
+                spacing: 6
+                Rectangle { width: 10; height: 10; radius: 5; color: AppTheme.videoError; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: Localization.tr("common.live_badge", Localization.language)
+                    color: AppTheme.videoError
+                    font.pixelSize: 12 * root.tvScale
+                    font.bold: true
+                }
+            }
+            Item {
+                objectName: "progressBar"
+                visible: !root.isLiveContent
+                width: parent.width
+                height: times.height + seekBar.height
+                Text {
+                    id: times
+                    objectName: "positionLabel"
+                    text: overlay.positionText
+                    color: AppTheme.onVideo
+                    font.pixelSize: 12 * root.tvScale
+                }
+                Text {
+                    objectName: "remainingLabel"
+                    anchors.right: parent.right
+                    text: overlay.remainingText
+                    color: AppTheme.videoHint
+                    font.pixelSize: 12 * root.tvScale
+                }
+                Slider {
+                    id: seekBar
+                    objectName: "seekBar"
+                    anchors { top: times.bottom; left: parent.left; right: parent.right }
+                    from: 0; to: 1
+                    value: pressed ? value : overlay.progress
+                    focusPolicy: Qt.StrongFocus
+                    onMoved: overlay.seekToFraction(value)
+                    onActiveFocusChanged: if (activeFocus) overlay.onFocusChanged("seek_bar")
+                    background: Rectangle {
+                        x: seekBar.leftPadding
+                        y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
+                        width: seekBar.availableWidth
+                        height: seekBar.activeFocus ? 5 : 4
+                        radius: 2
+                        color: AppTheme.videoOverlay
+                        border.color: seekBar.activeFocus ? AppTheme.primary : "transparent"
+                        border.width: seekBar.activeFocus ? 3 : 0
+                        Rectangle {
+                            width: seekBar.visualPosition * parent.width
+                            height: parent.height
+                            radius: 2
+                            color: AppTheme.primary
+                        }
+                    }
+                    handle: Rectangle {
+                        x: seekBar.leftPadding + seekBar.visualPosition * (seekBar.availableWidth - width)
+                        y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
+                        width: (seekBar.activeFocus ? 14 : 12) * 2
+                        height: width
+                        radius: width / 2
+                        color: AppTheme.primary
+                        border.color: AppTheme.onVideo
+                        border.width: seekBar.activeFocus ? 2 : 0
+                    }
+                    Keys.onPressed: (event) => {
+                        switch (event.key) {
+                        case Qt.Key_Left: overlay.seekBackward(10); break
+                        case Qt.Key_Right: overlay.seekForward(10); break
+                        case Qt.Key_Up: backButton.forceActiveFocus(Qt.TabFocusReason); break
+                        case Qt.Key_Down: playPause.forceActiveFocus(Qt.TabFocusReason); break
+                        default: return
+                        }
+                        event.accepted = true
+                    }
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: buttons.height
+                Row {
+                    id: buttons
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 12 * root.tvScale
+                    ControlButton {
+                        objectName: "previousEpisodeButton"
+                        visible: root.hasPreviousEpisode
+                        navigable: false
+                        glyph: "\u23EE"
+                        tip: Localization.tr("player.previous_episode", Localization.language)
+                        onActivated: root.previousEpisode()
+                    }
+                    ControlButton {
+                        id: rewind30
+                        objectName: "rewind30Button"
+                        controlName: "rewind_30"
+                        visible: !root.isLiveContent
+                        glyph: "-30"
+                        glyphSize: 14 * root.tvScale
+                        tip: "-30s"
+                        moveLeft: rewind30; moveRight: rewind10; moveUp: seekBar; moveDown: playPause
+                        onActivated: overlay.seekBackward(30)
+                    }
+                    ControlButton {
+                        id: rewind10
+                        objectName: "rewind10Button"
+                        controlName: "rewind_10"
+                        visible: !root.isLiveContent
+                        glyph: "-10"
+                        glyphSize: 14 * root.tvScale
+                        tip: "-10s"
+                        moveLeft: rewind30; moveRight: playPause; moveUp: seekBar; moveDown: playPause
+                        onActivated: overlay.seekBackward(10)
+                    }
+                    Rectangle {
+                        id: playPause
+                        objectName: "playPauseButton"
+                        width: 34 * 2 * root.tvScale * (activeFocus ? 1.05 : 1)
+                        height: width
+                        radius: width / 2
+                        color: AppTheme.primary
+                        border.color: AppTheme.onVideo
+                        border.width: activeFocus ? 2 : 0
+                        activeFocusOnTab: true
+                        onActiveFocusChanged: if (activeFocus) overlay.onFocusChanged("play_pause")
+                        Text {
+                            anchors.centerIn: parent
+                            visible: !overlay.isPlaying
+                            text: "\u25B6"
+                            color: AppTheme.onVideo
+                            font.pixelSize: 19 * root.tvScale
+                        }
+                        Row {
+                            anchors.centerIn: parent
+                            visible: overlay.isPlaying
+                            spacing: 5
+                            Repeater {
+                                model: 2
+                                Rectangle { width: 6; height: 19 * root.tvScale; color: AppTheme.onVideo }
+                            }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: overlay.playPause() }
+                        Keys.onPressed: (event) => {
+                            switch (event.key) {
+                            case Qt.Key_Left: if (!root.isLiveContent) rewind10.forceActiveFocus(Qt.TabFocusReason); break
+                            case Qt.Key_Right: if (!root.isLiveContent) forward10.forceActiveFocus(Qt.TabFocusReason); break
+                            case Qt.Key_Up: (root.isLiveContent ? backButton : seekBar).forceActiveFocus(Qt.TabFocusReason); break
+                            case Qt.Key_Down: backButton.forceActiveFocus(Qt.TabFocusReason); break
+                            case Qt.Key_Return: case Qt.Key_Enter: case Qt.Key_Select: overlay.playPause(); break
+                            default: return
+                            }
+                            event.accepted = !root.isLiveContent || (event.key !== Qt.Key_Left && event.key !== Qt.Key_Right)
+                        }
+                    }
+                    ControlButton {
+                        id: forward10
+                        objectName: "forward10Button"
+                        controlName: "forward_10"
+                        visible: !root.isLiveContent
+                        glyph: "+10"
+                        glyphSize: 14 * root.tvScale
+                        tip: "+10s"
+                        moveLeft: playPause; moveRight: forward30; moveUp: seekBar; moveDown: playPause
+                        onActivated: overlay.seekForward(10)
+                    }
+                    ControlButton {
+                        id: forward30
+                        objectName: "forward30Button"
+                        controlName: "forward_30"
+                        visible: !root.isLiveContent
+                        glyph: "+30"
+                        glyphSize: 14 * root.tvScale
+                        tip: "+30s"
+                        moveLeft: forward10; moveRight: forward30; moveUp: seekBar; moveDown: playPause
+                        onActivated: overlay.seekForward(30)
+                    }
+                    ControlButton {
+                        objectName: "nextEpisodeButton"
+                        visible: root.hasNextEpisode
+                        navigable: false
+                        glyph: "\u23ED"
+                        tip: Localization.tr("player.next_episode_button", Localization.language)
+                        onActivated: root.nextEpisode()
+                    }
+                }
+                // The real volume from the start; never takes focus.
+                Slider {
+                    objectName: "volumeSlider"
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    width: 120
+                    focusPolicy: Qt.NoFocus
+                    from: 0; to: 100
+                    value: overlay.volume * 100
+                    onMoved: overlay.setVolume(value / 100)
+                }
+            }
+        }
+    }
+
+    // Lock mode: only the unlock button.
+    ControlButton {
+        objectName: "unlockButton"
+        visible: overlay.isLocked
+        navigable: false
+        anchors { top: parent.top; right: parent.right; margins: 16 }
+        glyph: "\uD83D\uDD13"
+        color: AppTheme.videoScrim
+        onActivated: overlay.toggleLock()
+    }
+
+    // Volume (left edge) and brightness (right edge) drags, clear of the bars.
+    Repeater {
+        model: overlay.isLocked ? [] : [true, false]
+        MouseArea {
+            required property bool modelData
+            readonly property real windowWidth: root.Window.window ? root.Window.window.width : root.width
+            readonly property real windowHeight: root.Window.window ? root.Window.window.height : root.height
+            objectName: modelData ? "volumeZone" : "brightnessZone"
+            width: windowWidth / 10
+            x: modelData ? 0 : root.width - width
+            y: windowHeight * 0.12
+            height: Math.max(0, root.height - 2 * windowHeight * 0.12)
+            preventStealing: true
+            property real startX: 0
+            property bool dragging: false
+            onPressed: (mouse) => { startX = mouse.x; dragging = false }
+            onPositionChanged: (mouse) => {
+                const y = mapToGlobal(mouse.x, mouse.y).y
+                if (!dragging) {
+                    // Only vertical drags count.
+                    if (Math.abs(mouse.x - startX) > 12) return
+                    dragging = true
+                    overlay.dragStart(y, modelData)
+                }
+                overlay.dragUpdate(y)
+            }
+            onReleased: { overlay.dragEnd(); dragging = false }
+            onClicked: overlay.toggleControls()
+        }
+    }
+
+    component LevelIndicator: Rectangle {
+        property real level
+        property string glyph
+        property color fill
+        width: 40; height: 160; radius: 20
+        color: fill
+        anchors.verticalCenter: parent.verticalCenter
+        Text { anchors { top: parent.top; topMargin: 8; horizontalCenter: parent.horizontalCenter } text: parent.glyph; font.pixelSize: 16 }
+        Rectangle {
+            anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 32 }
+            width: 6; height: 96; radius: 3; color: AppTheme.videoOverlay
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; radius: 3; height: parent.height * parent.parent.level; color: AppTheme.onVideo }
+        }
+        Text {
+            anchors { bottom: parent.bottom; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
+            text: Math.round(parent.level * 100) + "%"
+            color: AppTheme.onVideo
+            font.pixelSize: 10
+        }
+    }
+    LevelIndicator {
+        objectName: "volumeIndicator"
+        visible: overlay.showVolumeIndicator && !overlay.isLocked
+        x: 30
+        level: overlay.volume
+        fill: AppTheme.primary
+        glyph: ({ off: "\uD83D\uDD07", mute: "\uD83D\uDD08", down: "\uD83D\uDD09", up: "\uD83D\uDD0A" })[overlay.volumeIcon(overlay.volume)]
+    }
+    LevelIndicator {
+        objectName: "brightnessIndicator"
+        visible: overlay.showBrightnessIndicator && !overlay.isLocked
+        x: root.width - width - 30
+        level: overlay.brightness
+        fill: "#FF9800"
+        glyph: ({ low: "\uD83D\uDD05", medium: "\u2600", high: "\uD83D\uDD06" })[overlay.brightnessIcon(overlay.brightness)]
+    }
+}

@@ -1,0 +1,217 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Player
+import Zuvelo.Theme
+import Zuvelo.L10n
+
+// The player's settings over the video: playback speed, quality (automatic only), audio track,
+// subtitles and aspect ratio, each choice sent to the engine at once. It takes focus when it
+// opens; the arrows and Tab move between the choices, Return picks one, Escape closes it.
+FocusScope {
+    id: root
+    objectName: "playerSettingsMenu"
+    property alias controller: menu.controller
+    readonly property alias menuState: menu
+    signal close()
+
+    PlayerSettingsMenuState { id: menu }
+
+    function tr(key) { return Localization.tr(key, Localization.language) }
+
+    Component.onCompleted: Qt.callLater(() => root.firstChoice.forceActiveFocus(Qt.TabFocusReason))
+
+    // Focus moves among the menu's own choices only, round from the last to the first.
+    function move(from, forward) {
+        let item = from
+        for (let guard = 0; guard < 500; ++guard) {
+            item = item.nextItemInFocusChain(forward)
+            if (!item || item === from)
+                return
+            for (let p = item.parent; p; p = p.parent) {
+                if (p === panel) {
+                    item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    return
+                }
+            }
+        }
+    }
+    Keys.onEscapePressed: root.close()
+    Keys.onBackPressed: root.close()
+
+    // The dimmed layer: a click outside the panel closes the menu.
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.modalVeil
+        MouseArea { anchors.fill: parent; onClicked: root.close() }
+    }
+
+    component Choice: Rectangle {
+        id: chip
+        property string label
+        property bool selected
+        property bool enabledChoice: true
+        property string tip
+        signal picked()
+        implicitWidth: Math.max(64, text.implicitWidth + 24)
+        implicitHeight: 36
+        radius: 8
+        color: selected ? AppTheme.primary : AppTheme.cardColor
+        border.color: activeFocus ? AppTheme.onVideo : AppTheme.divider
+        border.width: activeFocus ? 2 : 1
+        activeFocusOnTab: true
+        Text {
+            id: text
+            anchors.centerIn: parent
+            text: chip.label + (chip.enabledChoice ? "" : "  \u24D8")
+            color: AppTheme.onVideo
+            font.bold: chip.selected
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: if (chip.enabledChoice) chip.picked()
+        }
+        ToolTip.visible: tip !== "" && (area.containsMouse || activeFocus)
+        ToolTip.text: tip
+        Keys.onReturnPressed: if (enabledChoice) picked()
+        Keys.onEnterPressed: if (enabledChoice) picked()
+        Keys.onSelectPressed: if (enabledChoice) picked()
+        Keys.onRightPressed: root.move(chip, true)
+        Keys.onDownPressed: root.move(chip, true)
+        Keys.onTabPressed: root.move(chip, true)
+        Keys.onLeftPressed: root.move(chip, false)
+        Keys.onUpPressed: root.move(chip, false)
+        Keys.onBacktabPressed: root.move(chip, false)
+        onActiveFocusChanged: if (activeFocus) body.contentY = Math.max(0, Math.min(mapToItem(sections, 0, 0).y - 40, body.contentHeight - body.height))
+    }
+
+    component Section: Column {
+        property string title
+        default property alias choices: flow.data
+        width: parent.width
+        spacing: 8
+        Text { text: parent.title; color: AppTheme.secondaryText; font.bold: true }
+        Flow { id: flow; width: parent.width; spacing: 8 }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "settingsPanel"
+        anchors.centerIn: parent
+        width: 320
+        height: Math.min(500, parent.height - 24)
+        radius: 16
+        color: AppTheme.surface
+        MouseArea { anchors.fill: parent }  // taps on the panel stay on it
+
+        Row {
+            id: head
+            x: 16; y: 12
+            width: parent.width - 32
+            spacing: 8
+            Text { text: "\u2699"; color: AppTheme.primary; font.pixelSize: 20 }
+            Text {
+                width: parent.width - 72
+                text: Localization.tr("player.player_settings", Localization.language)
+                color: AppTheme.onVideo
+                font.bold: true
+                font.pixelSize: 16
+            }
+            Text {
+                objectName: "settingsCloseButton"
+                text: "\u2715"
+                color: AppTheme.onVideo
+                font.pixelSize: 18
+                MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: root.close() }
+            }
+        }
+        Rectangle { id: rule; y: head.y + head.height + 10; width: parent.width; height: 1; color: AppTheme.divider }
+
+        Flickable {
+            id: body
+            anchors { top: rule.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+            contentHeight: sections.height
+            clip: true
+            Column {
+                id: sections
+                width: body.width
+                spacing: 16
+                Section {
+                    objectName: "speedSection"
+                    title: Localization.tr("player.playback_speed", Localization.language)
+                    Repeater {
+                        model: menu.playbackSpeeds
+                        Choice {
+                            id: speedChoice
+                            required property var modelData
+                            required property int index
+                            objectName: "speed_" + modelData.label
+                            label: modelData.label
+                            selected: modelData.id === menu.currentSpeed
+                            onPicked: menu.setPlaybackSpeed(modelData.id)
+                            Component.onCompleted: if (index === 0) root.firstChoiceItem = speedChoice
+                        }
+                    }
+                }
+                Section {
+                    title: Localization.tr("player.quality", Localization.language)
+                    Choice {
+                        label: Localization.tr("player.quality_auto", Localization.language)
+                        enabledChoice: false
+                        tip: Localization.tr("player.quality_tooltip", Localization.language)
+                    }
+                }
+                Section {
+                    objectName: "audioSection"
+                    title: Localization.tr("player.audio_track", Localization.language)
+                    Choice {
+                        visible: menu.audioTracks.length === 0
+                        label: Localization.tr("player.audio_default", Localization.language)
+                        enabledChoice: false
+                    }
+                    Repeater {
+                        model: menu.audioTracks
+                        Choice {
+                            required property var modelData
+                            objectName: "audio_" + modelData.id
+                            label: modelData.label
+                            selected: modelData.selected
+                            onPicked: menu.selectAudioTrack(modelData.id)
+                        }
+                    }
+                }
+                Section {
+                    objectName: "subtitleSection"
+                    title: Localization.tr("player.subtitles", Localization.language)
+                    Repeater {
+                        model: menu.subtitleTracks
+                        Choice {
+                            required property var modelData
+                            objectName: "subtitle_" + modelData.id
+                            label: modelData.id === 0 ? Localization.tr("player.subtitles_off", Localization.language) : modelData.label
+                            selected: modelData.selected
+                            onPicked: menu.selectSubtitleTrack(modelData.id)
+                        }
+                    }
+                }
+                Section {
+                    objectName: "aspectSection"
+                    title: Localization.tr("player.aspect_ratio", Localization.language)
+                    Repeater {
+                        model: menu.aspectRatios
+                        Choice {
+                            required property var modelData
+                            objectName: "aspect_" + (modelData.id === "" ? "original" : modelData.id)
+                            label: modelData.id === "" ? Localization.tr("player.aspect_original", Localization.language) : modelData.label
+                            selected: modelData.selected
+                            onPicked: menu.setAspectRatio(modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    property Item firstChoiceItem: null
+    readonly property Item firstChoice: firstChoiceItem ? firstChoiceItem : root
+}

@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Player
+import Zuvelo.Theme
+import Zuvelo.L10n
+
+// The panel beneath an episode: "Episodes" (a season picked with the selector, its episodes) and
+// "More info" (poster, badges, synopsis, genre, cast, seasons). A series without seasons shows
+// an empty list.
+Column {
+    id: root
+    objectName: "seriesContentTabs"
+    required property PlayerPanelsState panels
+    readonly property var series: panels.seriesInfo
+    readonly property var seasons: series.seasons || []
+    property int currentSeasonNumber: series.currentSeasonNumber || 0
+    readonly property var currentSeason: seasons.find(s => s.seasonNumber === currentSeasonNumber) || seasons[0]
+    spacing: 12
+
+    function tr(key) { return Localization.tr(key, Localization.language) }
+    function count(n, one, many) { return n + " " + tr(n === 1 ? one : many) }
+
+    TabBar {
+        id: tabs
+        width: parent.width
+        TabButton { objectName: "episodesTab"; text: Localization.tr("player.episodes_tab", Localization.language) }
+        TabButton { objectName: "moreInfoTab"; text: Localization.tr("player.more_info_tab", Localization.language) }
+    }
+
+    StackLayoutLike {
+        width: parent.width
+        height: 500
+        current: tabs.currentIndex
+
+        // Episodes
+        Column {
+            spacing: 8
+            ComboBox {
+                objectName: "seasonSelector"
+                width: parent.width
+                model: root.seasons.map(s => Localization.tr("player.season", Localization.language) + " " + s.seasonNumber + " \u2022 "
+                                        + root.count(s.episodes.length, "player.episode", "player.episodes"))
+                currentIndex: Math.max(0, root.seasons.findIndex(s => s.seasonNumber === root.currentSeasonNumber))
+                onActivated: (index) => root.currentSeasonNumber = root.seasons[index].seasonNumber
+            }
+            ListView {
+                objectName: "episodeList"
+                width: parent.width
+                height: 440
+                clip: true
+                spacing: 12
+                keyNavigationEnabled: true
+                activeFocusOnTab: true
+                model: root.currentSeason ? root.currentSeason.episodes : []
+                delegate: Rectangle {
+                    id: card
+                    required property var modelData
+                    readonly property bool isCurrent: modelData.id === root.series.currentEpisodeId
+                    width: ListView.view.width
+                    height: 84
+                    radius: 8
+                    color: isCurrent ? AppTheme.primaryTint : AppTheme.cardColor
+                    border.color: ListView.isCurrentItem && ListView.view.activeFocus ? AppTheme.onVideo : AppTheme.primary
+                    border.width: ListView.isCurrentItem && ListView.view.activeFocus ? 2 : (isCurrent ? 1.5 : 0)
+                    Row {
+                        x: 12; y: 12
+                        spacing: 12
+                        Rectangle {
+                            width: 100; height: 60; radius: 6
+                            color: AppTheme.videoBackground
+                            clip: true
+                            border.color: AppTheme.primary
+                            border.width: card.isCurrent ? 2 : 0
+                            Image { anchors.fill: parent; source: card.modelData.thumbnail || ""; fillMode: Image.PreserveAspectCrop; asynchronous: true }
+                            Text { anchors.centerIn: parent; visible: !card.isCurrent; text: "\u25B6"; color: AppTheme.onVideo }
+                        }
+                        Column {
+                            width: card.width - 136
+                            spacing: 4
+                            Text {
+                                width: parent.width
+                                text: "E" + card.modelData.episodeNumber + "  " + card.modelData.title + (card.isCurrent ? "  \u25B6" : "")
+                                color: AppTheme.onVideo
+                                font.bold: card.isCurrent
+                                elide: Text.ElideRight
+                            }
+                            Text {
+                                text: [card.modelData.duration ? "\u23F1 " + card.modelData.duration : "",
+                                       card.modelData.releaseDate ? "\uD83D\uDCC5 " + card.modelData.releaseDate : ""].filter(t => t).join("   ")
+                                color: AppTheme.secondaryText
+                                font.pixelSize: 11
+                            }
+                            Text {
+                                width: parent.width
+                                visible: card.modelData.description !== undefined
+                                text: card.modelData.description || ""
+                                color: AppTheme.secondaryText
+                                font.pixelSize: 11
+                                maximumLineCount: 2
+                                wrapMode: Text.Wrap
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                    function activate() { if (!isCurrent) root.panels.playEpisode(modelData.id) }
+                    MouseArea { anchors.fill: parent; onClicked: card.activate() }
+                }
+                Keys.onReturnPressed: if (currentItem) currentItem.activate()
+                Keys.onEnterPressed: if (currentItem) currentItem.activate()
+            }
+        }
+
+        // More info
+        Flickable {
+            contentHeight: info.implicitHeight
+            clip: true
+            Column {
+                id: info
+                width: parent.width
+                spacing: 10
+                Image {
+                    visible: root.series.posterUrl !== undefined && status === Image.Ready
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 200; height: 300
+                    source: root.series.posterUrl || ""
+                    fillMode: Image.PreserveAspectCrop
+                }
+                Text { text: root.series.title || ""; color: AppTheme.onVideo; font.bold: true; font.pixelSize: 22 }
+                Text {
+                    color: AppTheme.secondaryText
+                    text: [root.series.releaseYear || "", root.series.rating ? "\u2B50 " + root.series.rating : "",
+                           root.count(root.series.totalSeasons || 0, "player.season", "player.seasons"),
+                           root.count(root.series.totalEpisodes || 0, "player.episode_one", "player.episodes_many")].filter(t => t).join("  \u2022  ")
+                }
+                Repeater {
+                    model: [["player.synopsis", root.series.description], ["player.genre", root.series.genre], ["player.cast_members", root.series.cast]]
+                        .filter(section => section[1] !== undefined)
+                    Column {
+                        required property var modelData
+                        width: info.width
+                        Text { text: root.tr(modelData[0]); color: AppTheme.onVideo; font.bold: true }
+                        Text { width: parent.width; text: modelData[1]; color: AppTheme.secondaryText; wrapMode: Text.Wrap }
+                    }
+                }
+                Text { text: Localization.tr("player.seasons_heading", Localization.language); color: AppTheme.onVideo; font.bold: true }
+                Repeater {
+                    model: root.seasons
+                    Text {
+                        required property var modelData
+                        text: Localization.tr("player.season", Localization.language) + " " + modelData.seasonNumber + " \u2022 "
+                              + root.count(modelData.episodes.length, "player.episode", "player.episodes")
+                              + (modelData.seasonNumber === root.currentSeasonNumber ? "   [" + Localization.tr("player.watching", Localization.language) + "]" : "")
+                        color: AppTheme.secondaryText
+                    }
+                }
+            }
+        }
+    }
+
+    // Shows the child at `current` only.
+    component StackLayoutLike: Item {
+        property int current: 0
+        onCurrentChanged: update()
+        Component.onCompleted: update()
+        function update() {
+            for (let i = 0; i < children.length; ++i) {
+                children[i].visible = i === current
+                children[i].width = width
+                children[i].height = height
+            }
+        }
+    }
+}
