@@ -227,7 +227,8 @@ FocusScope {
                     objectName: "remainingLabel"
                     anchors.right: parent.right
                     text: overlay.remainingText
-                    color: AppTheme.videoHint
+                    color: AppTheme.onVideo
+                    opacity: 0.8
                     font.pixelSize: 12 * root.tvScale
                 }
                 Slider {
@@ -239,6 +240,15 @@ FocusScope {
                     focusPolicy: Qt.StrongFocus
                     onMoved: overlay.seekToFraction(value)
                     onActiveFocusChanged: if (activeFocus) overlay.onFocusChanged("seek_bar")
+                    // The focus frame: an accent border with some room around the bar.
+                    Rectangle {
+                        anchors { fill: parent; margins: -6 }
+                        visible: seekBar.activeFocus
+                        color: "transparent"
+                        radius: 6
+                        border.color: AppTheme.primary
+                        border.width: 3
+                    }
                     background: Rectangle {
                         x: seekBar.leftPadding
                         y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
@@ -246,8 +256,6 @@ FocusScope {
                         height: seekBar.activeFocus ? 5 : 4
                         radius: 2
                         color: AppTheme.videoOverlay
-                        border.color: seekBar.activeFocus ? AppTheme.primary : "transparent"
-                        border.width: seekBar.activeFocus ? 3 : 0
                         Rectangle {
                             width: seekBar.visualPosition * parent.width
                             height: parent.height
