@@ -44,6 +44,7 @@
 #include "presentation/state/preferences_provider.h"
 #include "presentation/state/profile_provider.h"
 #include "services/app_version_service.h"
+#include "services/content_rotation_service.h"
 #include "services/navigation_state_service.h"
 #include "services/player_state_service.h"
 
@@ -494,6 +495,9 @@ void MyApp::wireModelsAndScreens()
     m_tvSession = std::make_unique<TVSessionSource>(*this);
     m_tv = std::make_unique<TVServices>(m_router.get(), m_tvSession.get());
     m_tv->setSource(m_tvCatalogue.get());
+    m_contentRotation = std::make_unique<ContentRotationService>(
+        [storage = m_localStorage.get()] { return storage->preferences(); });
+    m_tv->setRotation(m_contentRotation.get());
     RootInstance<TVServices>::set(m_tv.get());
 
     QHash<QString, QUrl> screens;

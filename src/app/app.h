@@ -23,6 +23,7 @@ namespace zuvelo {
 class AIProvider;
 class ActivityTrackerService;
 class ChannelProviderCatalogueSource;
+class ContentRotationService;
 class Localization;
 class LoginController;
 class OTPVerificationController;
@@ -194,6 +195,7 @@ private:
     std::unique_ptr<PlayerUser> m_playerUser;
     std::unique_ptr<PlayerContext> m_player;
     std::unique_ptr<ChannelProviderCatalogueSource> m_tvCatalogue;
+    std::unique_ptr<ContentRotationService> m_contentRotation;
     std::unique_ptr<TVSessionSource> m_tvSession;
     std::unique_ptr<TVServices> m_tv;
     std::unique_ptr<ScreenRegistry> m_screens;

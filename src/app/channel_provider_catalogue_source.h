@@ -18,6 +18,8 @@ public:
 
     QList<Channel> channels() const override { return m_provider.channels(); }
     bool isLoading() const override { return m_provider.isLoading(); }
+    double loadingProgress() const override { return m_provider.loadingProgress(); }
+    QString loadingMessage() const override { return m_provider.loadingMessageText(); }
     // The catalogue model's first load for a signed-in user; not awaited.
     void loadLastPlaylist() override { m_provider.smartLoadUserContent(); }
     void clearChannels() override { m_provider.clearChannels(); }

@@ -306,7 +306,7 @@ FocusScope {
     }
 
     Component { id: liveTab; LiveTVTabNew { shouldHaveFocus: !shell.sidebarFocused; session: shell.liveTVSession } }
-    Component { id: homeTab; TVTabPlaceholder { title: Localization.tr("sidebar.home", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: homeTab; HomeTabTV { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: searchTab; TVTabPlaceholder { title: Localization.tr("sidebar.search", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: moviesTab; TVTabPlaceholder { title: Localization.tr("sidebar.movies", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: seriesTab; TVTabPlaceholder { title: Localization.tr("sidebar.series", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }

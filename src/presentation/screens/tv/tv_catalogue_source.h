@@ -17,6 +17,8 @@ class TVCatalogueSource : public QObject {
     QML_ANONYMOUS
     Q_PROPERTY(int channelCount READ channelCount NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY changed)
+    Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -26,6 +28,9 @@ public:
     // Every loaded item in load order (a shared list: copying it is cheap).
     virtual QList<Channel> channels() const = 0;
     virtual bool isLoading() const = 0;
+    // The running load's progress (0 to 1) and status text (empty when none).
+    virtual double loadingProgress() const { return 0; }
+    virtual QString loadingMessage() const { return {}; }
     // Starts the first load when nothing is loaded; does not wait for it.
     Q_INVOKABLE virtual void loadLastPlaylist() = 0;
     virtual void clearChannels() = 0;

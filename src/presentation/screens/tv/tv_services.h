@@ -17,6 +17,8 @@ class QQmlEngine;
 
 namespace zuvelo {
 
+class ContentRotationService;
+
 // What the TV shell asks of the signed-in account and its stores.
 class TVSession {
 public:
@@ -45,6 +47,9 @@ public:
 
     TVCatalogueSource* source() const { return m_source; }
     void setSource(TVCatalogueSource* source);
+    // The home's content rotation over the app's preferences; none in harnesses.
+    ContentRotationService* rotation() const { return m_rotation; }
+    void setRotation(ContentRotationService* rotation) { m_rotation = rotation; }
 
     // Pushes the player route with the channel record as its extra.
     Q_INVOKABLE void openPlayer(const QVariant& channel);
@@ -71,6 +76,7 @@ private:
     Navigator* m_navigator;
     TVSession* m_session;
     QPointer<TVCatalogueSource> m_source;
+    ContentRotationService* m_rotation = nullptr;
 };
 
 }  // namespace zuvelo

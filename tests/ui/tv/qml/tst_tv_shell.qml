@@ -163,27 +163,30 @@ Item {
             compare(catalogue.clearRequests, 1)
         }
     
-        // The open screen follows a language switch at once: sidebar names, tab title and note.
+        // The open screen follows a language switch at once: sidebar names, the home's buttons and
+        // row titles.
         function test_languageSwitchRetranslatesTheOpenScreen_data() {
             return [
-                { tag: "de", language: "de", title: "Start", note: "Demnächst verfügbar", entry: "Abmelden" },
-                { tag: "ru", language: "ru", title: "Главная", note: "Скоро", entry: "Выйти" },
-                { tag: "ja", language: "ja", title: "ホーム", note: "近日公開", entry: "ログアウト" },
-                { tag: "ar", language: "ar", title: "الرئيسية", note: "قريبًا", entry: "تسجيل الخروج" },
+                { tag: "de", language: "de", play: "Abspielen", row: "Beliebte Sender", entry: "Abmelden" },
+                { tag: "ru", language: "ru", play: "Смотреть", row: "Популярные каналы", entry: "Выйти" },
+                { tag: "ja", language: "ja", play: "再生", row: "人気のチャンネル", entry: "ログアウト" },
+                { tag: "ar", language: "ar", play: "تشغيل", row: "قنوات شائعة", entry: "تسجيل الخروج" },
             ]
         }
         function test_languageSwitchRetranslatesTheOpenScreen(data) {
             const shell = createShell()
-            const title = findChild(shell.currentTab, "placeholderTitle")
-            const note = findChild(shell.currentTab, "placeholderNote")
-            compare(title.text, "Home")
-            compare(note.text, "Coming soon")
+            const home = shell.currentTab
+            tryVerify(() => home.showsContent && home.row(0) !== null)
+            const play = home.hero.playButton
+            const row = home.row(0)
+            compare(play.label, "Play")
+            compare(row.title, "Popular Channels")
             Localization.language = data.language
-            compare(title.text, data.title)
-            compare(note.text, data.note)
+            compare(play.label, data.play)
+            compare(row.title, data.row)
             compare(shell.entry(6).label, data.entry)
             Localization.language = "en"
-            compare(title.text, "Home")
+            compare(play.label, "Play")
         }
     
         function rectIn(item, target) {

@@ -39,6 +39,18 @@ void FakeTVCatalogue::setLoading(bool loading)
     emit changed();
 }
 
+void FakeTVCatalogue::setProgress(double progress)
+{
+    m_progress = progress;
+    emit changed();
+}
+
+void FakeTVCatalogue::setMessage(const QString& message)
+{
+    m_message = message;
+    emit changed();
+}
+
 void FakeTVCatalogue::setChannels(QList<Channel> channels)
 {
     m_channels = std::move(channels);
@@ -84,9 +96,74 @@ void FakeTVCatalogue::add(const QString& name, const QString& url, const QString
     setChannels(std::move(list));
 }
 
+void FakeTVCatalogue::addItem(const QVariantMap& map)
+{
+    const auto text = [&map](const char* key) -> std::optional<QString> {
+        const QString value = map.value(QLatin1String(key)).toString();
+        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    };
+    ChannelFields fields;
+    fields.id = text("id").value_or(QStringLiteral("x") + QString::number(m_channels.size()));
+    fields.name = text("name").value_or(fields.id);
+    fields.url =
+        text("url").value_or(QStringLiteral("http://iptv.test/") + fields.id + QStringLiteral(".ts"));
+    fields.group = text("group");
+    fields.logo = text("logo");
+    if (const auto type = text("type"))
+        fields.contentType = contentTypeFromName(*type);
+    fields.isFavorite = map.value(QStringLiteral("favorite")).toBool();
+    fields.tmdbPosterPath = text("posterPath");
+    fields.tmdbBackdropPath = text("backdropPath");
+    if (map.contains(QStringLiteral("rating")))
+        fields.tmdbRating = map.value(QStringLiteral("rating")).toDouble();
+    fields.releaseYear = text("year");
+    fields.duration = text("duration");
+    fields.tmdbOverview = text("overview");
+    if (map.contains(QStringLiteral("genres")))
+        fields.genresJson = map.value(QStringLiteral("genres")).toStringList();
+    QList<Channel> list = m_channels;
+    list.append(Channel(fields));
+    setChannels(std::move(list));
+}
+
+void FakeTVCatalogue::generateMixed(int live, int movies)
+{
+    QList<Channel> list;
+    list.reserve(live + movies);
+    for (int i = 0; i < live; ++i) {
+        const QString n = QString::number(i);
+        list.append(channel(QStringLiteral("ch") + n, QStringLiteral("Channel ") + n,
+                            QStringLiteral("http://iptv.test/live/u/p/") + n + QStringLiteral(".ts"), {},
+                            QStringLiteral("News")));
+    }
+    for (int i = 0; i < movies; ++i) {
+        const QString n = QString::number(i);
+        ChannelFields fields;
+        fields.id = QStringLiteral("mv") + n;
+        fields.name = QStringLiteral("Film ") + n;
+        fields.url = QStringLiteral("http://iptv.test/movie/u/p/") + n + QStringLiteral(".mkv");
+        fields.group = QStringLiteral("Action");
+        fields.contentType = ContentType::vod;
+        list.append(Channel(fields));
+    }
+    setChannels(std::move(list));
+}
+
+QString FakeTVCatalogue::idOf(const QVariant& channel) const
+{
+    return channel.metaType() == QMetaType::fromType<Channel>() ? channel.value<Channel>().id() : QString();
+}
+
+QString FakeTVCatalogue::nameOf(const QVariant& channel) const
+{
+    return channel.metaType() == QMetaType::fromType<Channel>() ? channel.value<Channel>().name() : QString();
+}
+
 void FakeTVCatalogue::reset()
 {
     m_loading = false;
+    m_progress = 0;
+    m_message.clear();
     m_loadRequests = 0;
     m_clearRequests = 0;
     setChannels({});

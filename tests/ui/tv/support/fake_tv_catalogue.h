@@ -3,6 +3,8 @@
 #include "presentation/screens/tv/tv_catalogue_source.h"
 #include "presentation/state/catalogue_index.h"
 
+#include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -14,6 +16,8 @@ class FakeTVCatalogue : public TVCatalogueSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ isLoading WRITE setLoading NOTIFY changed)
+    Q_PROPERTY(double progress READ loadingProgress WRITE setProgress NOTIFY changed)
+    Q_PROPERTY(QString message READ loadingMessage WRITE setMessage NOTIFY changed)
     Q_PROPERTY(int loadRequests READ loadRequests NOTIFY changed)
     Q_PROPERTY(int clearRequests READ clearRequests NOTIFY changed)
 
@@ -22,6 +26,8 @@ public:
 
     QList<Channel> channels() const override { return m_channels; }
     bool isLoading() const override { return m_loading; }
+    double loadingProgress() const override { return m_progress; }
+    QString loadingMessage() const override { return m_message; }
     void loadLastPlaylist() override;
     void clearChannels() override;
     // Answered by the catalogue model's own index, as the app's catalogue answers them.
@@ -37,6 +43,8 @@ public:
     LiveTVLists liveTVLists() const override { return m_index->liveTV(); }
 
     void setLoading(bool loading);
+    void setProgress(double progress);
+    void setMessage(const QString& message);
     int loadRequests() const { return m_loadRequests; }
     int clearRequests() const { return m_clearRequests; }
     void setChannels(QList<Channel> channels);
@@ -46,7 +54,15 @@ public:
     Q_INVOKABLE void generate(int count, const QStringList& countries = {});
     Q_INVOKABLE void add(const QString& name, const QString& url, const QString& country = {},
                          const QString& group = {}, const QString& logo = {});
+    // One item from a map of its fields: id, name, url, group, type ("live", "vod", "series"),
+    // logo, favorite, posterPath, backdropPath, rating, year, duration, overview, genres.
+    Q_INVOKABLE void addItem(const QVariantMap& fields);
+    // live channels "Channel <i>" (group "News") then movies "Film <i>" (group "Action", type vod).
+    Q_INVOKABLE void generateMixed(int live, int movies);
     Q_INVOKABLE void reset();
+    // The id of a channel record handed to QML (a navigation's extra); empty for anything else.
+    Q_INVOKABLE QString idOf(const QVariant& channel) const;
+    Q_INVOKABLE QString nameOf(const QVariant& channel) const;
 
     static Channel channel(const QString& id, const QString& name, const QString& url,
                            const QString& country = {}, const QString& group = {}, const QString& logo = {});
@@ -55,6 +71,8 @@ private:
     QList<Channel> m_channels;
     std::unique_ptr<CatalogueIndex> m_index = std::make_unique<CatalogueIndex>(QList<Channel>(), nullptr);
     bool m_loading = false;
+    double m_progress = 0;
+    QString m_message;
     int m_loadRequests = 0;
     int m_clearRequests = 0;
 };

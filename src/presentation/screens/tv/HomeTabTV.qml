@@ -1,0 +1,358 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zuvelo.Theme
+import Zuvelo.Screens.TV
+import Zuvelo.L10n
+
+// The home tab of the TV shell: a rotating hero banner above rows of the catalogue's items. The
+// focus is in one of two zones, the hero or a row; each row remembers its column while the tab
+// lives.
+FocusScope {
+    id: tab
+    objectName: "homeTabTV"
+
+    property bool shouldHaveFocus: false
+    signal returnToSidebar()
+
+    property string zone: "hero"
+    property int currentRow: 0
+    property var rememberedColumns: []
+    // Shortened by tests.
+    property int rotationInterval: 17000
+
+    readonly property alias controller: ctl
+    readonly property alias page: page
+    readonly property alias hero: heroSection
+    readonly property alias statusView: statusView
+    readonly property bool showsContent: ctl.heroItems.length > 0
+    readonly property bool showsEmpty: !showsContent && ctl.catalogueCount === 0 && !ctl.catalogueLoading
+
+    HomeTabTVController { id: ctl }
+
+    function row(index) { return rows.itemAt(index) }
+
+    function exitToSidebar() {
+        console.debug("🏠 HomeTabTV: Exiting to sidebar")
+        returnToSidebar()
+    }
+
+    function focusContentRow(index, column) {
+        const target = row(index)
+        if (!target)
+            return
+        const items = ctl.rows[index].items
+        target.focusItem(Math.max(0, Math.min(column, items.length - 1)))
+    }
+
+    function scrollTo(y) {
+        scroll.stop()
+        scroll.to = Math.max(0, Math.min(y, Math.max(0, page.contentHeight - page.height)))
+        scroll.start()
+    }
+
+    function scrollToRow(index) { scrollTo(40 + index * 260) }
+
+    function onHeroNavigate(direction) {
+        console.debug("🏠 HomeTabTV: Hero navigate " + direction)
+        if (direction === TVFocus.Left) {
+            exitToSidebar()
+        } else if ((direction === TVFocus.Down || direction === TVFocus.Right) && ctl.rows.length > 0) {
+            zone = "content"
+            currentRow = 0
+            focusContentRow(0, rememberedColumns[0] || 0)
+            scrollToRow(0)
+        }
+    }
+
+    function onRowNavigate(index, direction) {
+        console.debug("🏠 HomeTabTV: Row " + index + " navigate " + direction)
+        const column = rememberedColumns[index] || 0
+        if (direction === TVFocus.Up) {
+            if (index > 0) {
+                currentRow = index - 1
+                focusContentRow(index - 1, column)
+                scrollToRow(index - 1)
+            } else {
+                zone = "hero"
+                heroSection.focusPlayButton()
+                scrollTo(0)
+            }
+        } else if (direction === TVFocus.Down) {
+            if (index < ctl.rows.length - 1) {
+                currentRow = index + 1
+                focusContentRow(index + 1, column)
+                scrollToRow(index + 1)
+            }
+        } else if (direction === TVFocus.Left) {
+            if (ctl.heroItems.length > 0) {
+                zone = "hero"
+                heroSection.focusPlayButton()
+            } else {
+                exitToSidebar()
+            }
+        }
+    }
+
+    function setupFocus() {
+        if (!shouldHaveFocus || !visible)
+            return
+        console.debug("🏠 HomeTabTV: Setting up focus, zone=_HomeZone." + zone + ", heroItems=" + ctl.heroItems.length)
+        Qt.callLater(() => {
+            if (!tab.shouldHaveFocus || !tab.visible)
+                return
+            if (!tab.showsContent) {
+                // The loading and empty views keep Left and Back to the sidebar.
+                statusView.forceActiveFocus()
+            } else if (tab.zone === "hero") {
+                heroSection.focusPlayButton()
+                console.debug("🏠 HomeTabTV: Focused hero play button")
+            } else if (ctl.rows.length > 0) {
+                tab.currentRow = Math.min(tab.currentRow, ctl.rows.length - 1)
+                const column = tab.rememberedColumns[tab.currentRow] || 0
+                tab.focusContentRow(tab.currentRow, column)
+                console.debug("🏠 HomeTabTV: Focused content row " + tab.currentRow + ", col " + column)
+            }
+        })
+    }
+
+    onShouldHaveFocusChanged: {
+        if (!shouldHaveFocus)
+            return
+        zone = "hero"
+        currentRow = 0
+        console.debug("🏠 HomeTabTV: shouldHaveFocus became true")
+        setupFocus()
+    }
+
+    Component.onCompleted: {
+        Qt.callLater(ctl.load)
+        setupFocus()
+    }
+
+    Connections {
+        target: ctl
+        function onContentChanged() {
+            tab.rememberedColumns = ctl.rows.map(() => 0)
+            if (tab.zone === "content" && ctl.rows.length === 0)
+                tab.zone = "hero"
+            tab.setupFocus()
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: "#0A0A0A" }
+
+    // Loading and empty views; they take focus so Left and Back still lead to the sidebar.
+    FocusScope {
+        id: statusView
+        objectName: "homeStatusView"
+        anchors.fill: parent
+        visible: !tab.showsContent
+        focus: !tab.showsContent
+
+        Keys.onPressed: (event) => {
+            if (event.isAutoRepeat)
+                return
+            if (event.key === Qt.Key_Left || event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+                tab.exitToSidebar()
+                event.accepted = true
+            }
+        }
+
+        // Loading: the catalogue's progress, then the sections being computed.
+        Rectangle {
+            objectName: "homeLoadingView"
+            anchors.fill: parent
+            visible: !tab.showsEmpty
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#1A1A2E" }
+                GradientStop { position: 1; color: "#0A0A0A" }
+            }
+            Column {
+                anchors.centerIn: parent
+                spacing: 16
+                Item {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 80; height: 80
+                    readonly property real progress: ctl.loadingProgress
+                    BusyIndicator {
+                        anchors.fill: parent
+                        Material.accent: AppTheme.primary
+                        visible: parent.progress <= 0
+                        running: visible && statusView.visible
+                    }
+                    Canvas {
+                        id: ring
+                        anchors.fill: parent
+                        visible: parent.progress > 0
+                        property real progress: parent.progress
+                        onProgressChanged: requestPaint()
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            ctx.lineWidth = 6
+                            ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.15)
+                            ctx.beginPath()
+                            ctx.arc(40, 40, 36, 0, 2 * Math.PI)
+                            ctx.stroke()
+                            ctx.strokeStyle = AppTheme.primary
+                            ctx.beginPath()
+                            ctx.arc(40, 40, 36, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * Math.min(1, progress))
+                            ctx.stroke()
+                        }
+                    }
+                    Text {
+                        objectName: "homeLoadingPercent"
+                        anchors.centerIn: parent
+                        visible: parent.progress > 0
+                        text: Math.floor(parent.progress * 100) + "%"
+                        color: "white"
+                        font.pixelSize: 18
+                        font.bold: true
+                    }
+                }
+                Text {
+                    objectName: "homeLoadingMessage"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: ctl.loadingMessage.length > 0 ? ctl.loadingMessage
+                                                        : Localization.tr("home.loading", Localization.language)
+                    color: "white"
+                    font.pixelSize: 22
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "homeLoadingDetail"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: ctl.catalogueCount === 0
+                          ? Localization.tr("home.preparing", Localization.language)
+                          : Localization.plural("home.items_ready", ctl.catalogueCount, Localization.language)
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.pixelSize: 16
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 16
+                    topPadding: 24
+                    Repeater {
+                        model: ["home.tile_live", "home.tile_movies", "home.tile_series"]
+                        Rectangle {
+                            required property string modelData
+                            width: 120; height: 70; radius: 10
+                            color: Qt.rgba(1, 1, 1, 0.05)
+                            Text {
+                                anchors.centerIn: parent
+                                text: Localization.tr(parent.modelData, Localization.language)
+                                color: Qt.rgba(1, 1, 1, 0.4)
+                                font.pixelSize: 14
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Column {
+            objectName: "homeEmptyView"
+            anchors.centerIn: parent
+            visible: tab.showsEmpty
+            spacing: 12
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🎬"; font.pixelSize: 64; color: "#777777" }
+            Text {
+                objectName: "homeEmptyTitle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localization.tr("home.empty_title", Localization.language)
+                color: "white"
+                font.pixelSize: 24
+                font.bold: true
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localization.tr("home.empty_hint", Localization.language)
+                color: Qt.rgba(1, 1, 1, 0.6)
+                font.pixelSize: 16
+            }
+        }
+    }
+
+    Flickable {
+        id: page
+        objectName: "homePage"
+        anchors.fill: parent
+        visible: tab.showsContent
+        focus: tab.showsContent
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: pageColumn.height
+        clip: true
+
+        NumberAnimation {
+            id: scroll
+            target: page
+            property: "contentY"
+            duration: 300
+            easing.type: Easing.OutCubic
+        }
+
+        Column {
+            id: pageColumn
+            width: page.width
+
+            TVHeroSection {
+                id: heroSection
+                width: parent.width
+                viewHeight: page.height
+                items: ctl.heroItems
+                rotationInterval: tab.rotationInterval
+                hasFocus: tab.shouldHaveFocus && tab.zone === "hero"
+                onPlay: (item, index) => ctl.playHero(index)
+                onInfo: (item, index) => ctl.showHeroInfo(index)
+                onNavigateOut: (direction) => tab.onHeroNavigate(direction)
+
+                // The banner's lower edge fades into the page.
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 80
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: "transparent" }
+                        GradientStop { position: 1; color: "#0A0A0A" }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 20 }
+
+            Repeater {
+                id: rows
+                model: ctl.rows
+
+                TVContentRow {
+                    required property int index
+                    required property var modelData
+                    width: pageColumn.width
+                    height: implicitHeight + 20
+                    title: {
+                        const text = Localization.tr(modelData.titleKey, Localization.language)
+                        return text === modelData.titleKey ? modelData.title : text
+                    }
+                    items: modelData.items
+                    rowIndex: index
+                    hasFocus: tab.shouldHaveFocus && tab.zone === "content" && tab.currentRow === index
+                    // The row's loader, the card's parent, holds the card's item.
+                    itemDelegate: TVContentCard {
+                        readonly property var card: parent ? parent.modelData : null
+                        imageUrl: card ? card.imageUrl : ""
+                        title: card ? card.title : ""
+                        rating: card && typeof card.rating === "number" ? card.rating : NaN
+                    }
+                    onItemSelected: (item, column) => ctl.openItem(index, column)
+                    onNavigateOut: (direction) => tab.onRowNavigate(index, direction)
+                    onItemFocused: (column) => { tab.rememberedColumns[index] = column }
+                }
+            }
+
+            Item { width: 1; height: 100 }
+        }
+    }
+}

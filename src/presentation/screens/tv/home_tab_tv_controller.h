@@ -1,0 +1,93 @@
+#pragma once
+
+#include "domain/entities/channel.h"
+#include "services/content_rotation_service.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace zuvelo {
+
+class TVCatalogueSource;
+
+// The TV home's data: the hero items and the content rows, computed from the catalogue by the
+// content rotation on a worker thread, once per catalogue (a new list of items recomputes them;
+// notifications that leave the list alone do not). Focus and keys stay in the QML.
+class HomeTabTVController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList heroItems READ heroItems NOTIFY contentChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY contentChanged)
+    Q_PROPERTY(int catalogueCount READ catalogueCount NOTIFY catalogueChanged)
+    Q_PROPERTY(bool catalogueLoading READ catalogueLoading NOTIFY catalogueChanged)
+    Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY catalogueChanged)
+    Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY catalogueChanged)
+
+public:
+    static constexpr int kHeroItems = 5;
+    static constexpr int kFallbackSize = 15;
+
+    // Reads the catalogue and the rotation of TVServices.
+    explicit HomeTabTVController(QObject* parent = nullptr);
+    HomeTabTVController(TVCatalogueSource* source, ContentRotationService* rotation, QObject* parent);
+    ~HomeTabTVController() override;
+
+    bool loading() const { return m_running; }
+    bool loaded() const { return m_loaded; }
+    QVariantList heroItems() const { return m_heroMaps; }
+    QVariantList rows() const { return m_rowMaps; }
+    int catalogueCount() const;
+    bool catalogueLoading() const;
+    double loadingProgress() const;
+    QString loadingMessage() const;
+
+    // Computes the sections unless they are being computed or match the current catalogue.
+    Q_INVOKABLE void load();
+    // Opens the player with the hero item at index: the item the hero shows, also when the
+    // catalogue no longer holds it.
+    Q_INVOKABLE void playHero(int index);
+    Q_INVOKABLE void showHeroInfo(int index);
+    // Opens the player with the row's item; nothing outside the rows.
+    Q_INVOKABLE void openItem(int row, int index);
+
+    // Five sections from a shuffled copy of the items and the first movies and series, for when
+    // the rotation raises.
+    static QList<RotatedSection> buildFallbackContent(const QList<Channel>& items);
+    // The section the hero shows (by name, in a set order), or none.
+    static const RotatedSection* heroSource(const QList<RotatedSection>& sections);
+
+signals:
+    void stateChanged();
+    void contentChanged();
+    void catalogueChanged();
+
+private:
+    QCoro::Task<> compute(QList<Channel> items);
+    void apply(const QList<Channel>& items, const QList<RotatedSection>& sections);
+    void onSourceChanged();
+    bool isCurrent(const QList<Channel>& items) const;
+
+    QPointer<TVCatalogueSource> m_source;
+    ContentRotationService* m_rotation;
+    QList<Channel> m_heroChannels;
+    QList<QList<Channel>> m_rowChannels;
+    QVariantList m_heroMaps;
+    QVariantList m_rowMaps;
+    // The catalogue list the sections were computed from, by identity.
+    const void* m_computedData = nullptr;
+    qsizetype m_computedSize = -1;
+    bool m_running = false;
+    bool m_loaded = false;
+    bool m_pending = false;  // the catalogue changed while computing
+};
+
+}  // namespace zuvelo

@@ -1,0 +1,300 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
+
+// The TV home: the hero banner's keys and rotation, the rows under it, the focus moves between
+// them and out to the sidebar, and the loading and empty views.
+Item {
+    id: root
+    width: 1280
+    height: 720
+
+    FakeTVCatalogue { id: catalogue }
+    Component { id: tabComponent; HomeTabTV { anchors.fill: parent } }
+    Component { id: heroComponent; TVHeroSection { width: 1000; viewHeight: 720; autoRotate: false } }
+    SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
+
+    TestCase {
+        name: "TVHome"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            TVServices.source = catalogue
+            navigation.clear()
+        }
+
+        function cleanup() {
+            Localization.language = "en"
+        }
+
+        function heroItems(count, extra) {
+            const items = []
+            for (let i = 0; i < count; ++i)
+                items.push(Object.assign({ id: "h" + i, title: "Hero " + i }, extra || {}))
+            return items
+        }
+
+        function createHero(properties) {
+            const hero = createTemporaryObject(heroComponent, root, properties)
+            verify(hero)
+            return hero
+        }
+
+        function createTab(properties) {
+            const tab = createTemporaryObject(tabComponent, root, Object.assign({ shouldHaveFocus: true }, properties || {}))
+            verify(tab)
+            return tab
+        }
+
+        function spy(target, signalName) {
+            return createTemporaryObject(spyComponent, root, { target: target, signalName: signalName })
+        }
+        Component { id: spyComponent; SignalSpy { } }
+
+        // The table of the banner's keys, from each button.
+        function test_heroKeys() {
+            const hero = createHero({ items: heroItems(2), hasFocus: true })
+            const play = spy(hero, "play")
+            const info = spy(hero, "info")
+            const out = spy(hero, "navigateOut")
+            hero.focusPlayButton()
+            verify(hero.playButton.activeFocus)
+
+            keyClick(Qt.Key_Up)
+            verify(hero.playButton.activeFocus)
+            compare(out.count, 0)
+            keyClick(Qt.Key_Right)
+            compare(hero.focusedButton, 1)
+            verify(hero.infoButton.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(info.count, 1)
+            compare(info.signalArguments[0][0].id, "h0")
+            keyClick(Qt.Key_Right)
+            compare(out.signalArguments[0][0], TVFocus.Right)
+            keyClick(Qt.Key_Left)
+            verify(hero.playButton.activeFocus)
+            keyClick(Qt.Key_Left)
+            compare(out.signalArguments[1][0], TVFocus.Left)
+            keyClick(Qt.Key_Down)
+            compare(out.signalArguments[2][0], TVFocus.Down)
+            keyClick(Qt.Key_Enter)
+            compare(play.count, 1)
+            compare(play.signalArguments[0][1], 0)
+            // The mouse reaches the same actions.
+            mouseClick(hero.infoButton)
+            compare(info.count, 2)
+        }
+
+        // After each rotation the buttons act on the item now shown; after the last comes the first.
+        function test_heroRotatesAndWraps() {
+            const hero = createHero({ items: heroItems(3), hasFocus: true, autoRotate: true,
+                                      rotationInterval: 150, fadeDuration: 10 })
+            const info = spy(hero, "info")
+            const play = spy(hero, "play")
+            hero.focusPlayButton()
+            tryCompare(hero, "currentIndex", 1)
+            let shown = hero.currentIndex
+            keyClick(Qt.Key_Return)
+            compare(play.signalArguments[0][1], shown)
+            keyClick(Qt.Key_Right)
+            tryCompare(hero, "currentIndex", 2)
+            shown = hero.currentIndex
+            keyClick(Qt.Key_Return)
+            compare(info.signalArguments[0][0].id, "h" + shown)
+            compare(hero.focusedButton, 1)
+            tryCompare(hero, "currentIndex", 0)
+            verify(findChild(hero, "heroIndicators").visible)
+        }
+
+        function test_singleItemNeitherRotatesNorShowsIndicators() {
+            const hero = createHero({ items: heroItems(1), autoRotate: true, rotationInterval: 20, fadeDuration: 5 })
+            wait(120)
+            compare(hero.currentIndex, 0)
+            verify(!findChild(hero, "heroIndicators").visible)
+            verify(!findChild(hero, "heroRotation").running)
+        }
+
+        function test_heroFacts_data() {
+            return [
+                { tag: "none", extra: {}, facts: false, dot: false },
+                { tag: "year and duration", extra: { year: "2021", duration: "1h 52m" }, facts: true, dot: true },
+                { tag: "year only", extra: { year: "2021" }, facts: true, dot: false },
+                { tag: "rating only", extra: { rating: 7.46 }, facts: true, dot: false, rating: "★ 7.5" },
+            ]
+        }
+        function test_heroFacts(data) {
+            const hero = createHero({ items: heroItems(1, data.extra) })
+            compare(findChild(hero, "heroFacts").visible, data.facts)
+            compare(findChild(hero, "heroFactsDot").visible, data.dot)
+            if (data.rating)
+                compare(findChild(hero, "heroRating").text, data.rating)
+        }
+
+        function test_heroShowsFourGenres() {
+            const hero = createHero({ items: heroItems(1, { genres: ["A", "B", "C", "D", "E"] }) })
+            compare(findChild(hero, "heroGenres").text, "A • B • C • D")
+        }
+
+        function waitForContent(tab) {
+            tryVerify(() => tab.showsContent && tab.controller.rows.length > 0, 5000)
+            tryVerify(() => tab.hero.playButton.activeFocus)
+        }
+
+        function rowTitles(tab) {
+            return tab.controller.rows.map(row => row.title)
+        }
+
+        function test_heroAndRowsFromTheCatalogue() {
+            catalogue.generateMixed(20, 40)
+            const tab = createTab()
+            waitForContent(tab)
+            compare(rowTitles(tab), ["New Movies", "Trending Movies", "You Might Like", "Popular Channels",
+                                     "Featured Channels"])
+            // The hero shows the first five of "You Might Like", which is also a row.
+            const picks = tab.controller.rows[2].items.slice(0, 5).map(item => item.id)
+            compare(tab.controller.heroItems.map(item => item.id), picks)
+            compare(findChild(tab.row(0), "rowList").count, 15)
+        }
+
+        function test_liveOnlyCatalogueHeroShowsTheFirstItems() {
+            catalogue.generate(12, [])
+            const tab = createTab()
+            waitForContent(tab)
+            compare(rowTitles(tab), ["Popular Channels", "Featured Channels"])
+            compare(tab.controller.heroItems.map(item => item.title),
+                    ["Channel 0", "Channel 1", "Channel 2", "Channel 3", "Channel 4"])
+        }
+
+        function focusedColumn(tab, row) {
+            verify(tab.zone === "content")
+            compare(tab.currentRow, row)
+            verify(findChild(tab.row(row), "rowList").activeFocus)
+            return tab.row(row).currentIndex
+        }
+
+        // Down and up between the hero and the rows: a row is entered at the column of the row left,
+        // the hero is always entered on Play, and Left leads from a row's start to the hero and on
+        // to the sidebar.
+        function test_focusMovesBetweenHeroAndRows() {
+            catalogue.generateMixed(3, 40)
+            const tab = createTab()
+            const back = spy(tab, "returnToSidebar")
+            waitForContent(tab)
+
+            keyClick(Qt.Key_Down)
+            compare(focusedColumn(tab, 0), 0)
+            keyClick(Qt.Key_Right); keyClick(Qt.Key_Right); keyClick(Qt.Key_Right)
+            compare(focusedColumn(tab, 0), 3)
+            keyClick(Qt.Key_Down)
+            compare(focusedColumn(tab, 1), 3)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
+            compare(focusedColumn(tab, 0), 4)
+            keyClick(Qt.Key_Up)
+            verify(tab.hero.playButton.activeFocus)
+            compare(tab.zone, "hero")
+            tryCompare(tab.page, "contentY", 0)
+            // From More Info, Right also goes down, to row 0's remembered column.
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(focusedColumn(tab, 0), 4)
+            keyClick(Qt.Key_Down); keyClick(Qt.Key_Down)
+            compare(focusedColumn(tab, 2), 4)
+            // "Popular Channels" holds three items: the column is limited to its last.
+            keyClick(Qt.Key_Down)
+            compare(focusedColumn(tab, 3), 2)
+            tryVerify(() => tab.page.contentY > 0)
+            keyClick(Qt.Key_Down)
+            compare(focusedColumn(tab, 4), 2)
+            keyClick(Qt.Key_Down)
+            compare(focusedColumn(tab, 4), 2)
+            keyClick(Qt.Key_Left); keyClick(Qt.Key_Left)
+            compare(back.count, 0)
+            keyClick(Qt.Key_Left)
+            verify(tab.hero.playButton.activeFocus)
+            keyClick(Qt.Key_Left)
+            compare(back.count, 1)
+        }
+
+        function test_selectingOpensThePlayer() {
+            catalogue.generateMixed(3, 40)
+            const tab = createTab()
+            waitForContent(tab)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 1)
+            compare(navigation.signalArguments[0][0], "/player")
+            compare(catalogue.idOf(navigation.signalArguments[0][1]), tab.controller.rows[0].items[1].id)
+            // A click on a card opens it too.
+            mouseClick(findChild(tab.row(0), "rowList").itemAtIndex(0))
+            compare(catalogue.idOf(navigation.signalArguments[1][1]), tab.controller.rows[0].items[0].id)
+        }
+
+        // Play opens the very item the hero shows, not an item of the catalogue found by its id.
+        function test_heroPlaysItsOwnItem() {
+            catalogue.addItem({ id: "dup", name: "Dup channel", type: "live", group: "News" })
+            catalogue.addItem({ id: "dup", name: "Dup film", type: "vod", group: "Action",
+                                backdropPath: "/b.jpg", rating: 8.1, year: "2020", overview: "A film." })
+            const tab = createTab()
+            waitForContent(tab)
+            compare(tab.controller.heroItems.length, 1)
+            compare(tab.controller.heroItems[0].title, "Dup film")
+            verify(tab.controller.heroItems[0].backdropUrl.endsWith("/t/p/original/b.jpg"))
+            keyClick(Qt.Key_Return)
+            compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Dup film")
+        }
+
+        // A new catalogue recomputes the rows; the player and other notifications do not.
+        function test_rowsFollowTheCatalogue() {
+            catalogue.generate(5, [])
+            const tab = createTab()
+            waitForContent(tab)
+            compare(rowTitles(tab), ["Popular Channels", "Featured Channels"])
+            const shown = tab.controller.heroItems
+            catalogue.loading = true
+            wait(50)
+            compare(tab.controller.heroItems, shown)
+            catalogue.generateMixed(5, 20)
+            tryVerify(() => tab.controller.rows.length === 5)
+            tryVerify(() => tab.hero.playButton.activeFocus)
+        }
+
+        function test_loadingViewShowsProgressAndLeadsBack() {
+            catalogue.loading = true
+            catalogue.message = "Getting your content ready..."
+            catalogue.progress = 0.3
+            const tab = createTab()
+            const back = spy(tab, "returnToSidebar")
+            tryVerify(() => tab.statusView.activeFocus)
+            verify(findChild(tab, "homeLoadingView").visible)
+            compare(findChild(tab, "homeLoadingMessage").text, "Getting your content ready...")
+            compare(findChild(tab, "homeLoadingPercent").text, "30%")
+            compare(findChild(tab, "homeLoadingDetail").text, "Preparing your personalized content...")
+            keyClick(Qt.Key_Left)
+            compare(back.count, 1)
+            // The first items arrive: the count shows until the rows are computed.
+            catalogue.generate(3, [])
+            compare(findChild(tab, "homeLoadingDetail").text, "3 items ready")
+            tryVerify(() => tab.showsContent)
+        }
+
+        function test_emptyViewLeadsBack_data() {
+            return [{ tag: "left", key: Qt.Key_Left }, { tag: "back", key: Qt.Key_Escape }]
+        }
+        function test_emptyViewLeadsBack(data) {
+            const tab = createTab()
+            const back = spy(tab, "returnToSidebar")
+            tryVerify(() => tab.statusView.activeFocus)
+            verify(findChild(tab, "homeEmptyView").visible)
+            compare(findChild(tab, "homeEmptyTitle").text, "No Content Available")
+            Localization.language = "de"
+            compare(findChild(tab, "homeEmptyTitle").text, "Keine Inhalte verfügbar")
+            keyClick(data.key)
+            compare(back.count, 1)
+        }
+    }
+}
