@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.App
 import Zuvelo.Widgets
+import Zuvelo.Screens.TV
 
 // The application window: the router's pages in one stack, a snack bar for router notices.
 ApplicationWindow {
@@ -44,6 +45,13 @@ ApplicationWindow {
     }
 
     ConnectivityIndicator { }
+
+    // Opened by either shell on the menu key or F1, above whatever page is shown.
+    QuickAccessOverlay { id: quickAccess }
+    Connections {
+        target: TVServices
+        function onQuickAccessRequested() { if (!quickAccess.visible) quickAccess.open() }
+    }
 
     SnackBar { id: snackBar }
     // For a page that closes as it reports (its own notice would close with it).

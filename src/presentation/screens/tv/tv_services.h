@@ -57,7 +57,7 @@ public:
     // Clears the catalogue, signs out, then replaces the stack with "/login". A failing sign-out
     // leaves the shell where it is (signOutFailed).
     Q_INVOKABLE void signOut();
-    // The overlay of quick actions is not built yet: the request is announced only.
+    // Asks the window to open the quick-access overlay (quickAccessRequested).
     Q_INVOKABLE void showQuickAccess();
     Q_INVOKABLE bool shouldUseTVLayout(qreal width, qreal height) const;
 
