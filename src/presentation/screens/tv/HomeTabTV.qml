@@ -51,7 +51,13 @@ FocusScope {
         scroll.start()
     }
 
-    function scrollToRow(index) { scrollTo(40 + index * 260) }
+    // Down the page by the row's place, and at least far enough that the whole row, its focused
+    // card's glow included, is in view (the banner takes most of a short window).
+    function scrollToRow(index) {
+        const target = row(index)
+        const bottom = target ? target.mapToItem(pageColumn, 0, 0).y + target.height + 24 - page.height : 0
+        scrollTo(Math.max(40 + index * 260, bottom))
+    }
 
     function onHeroNavigate(direction) {
         console.debug("🏠 HomeTabTV: Hero navigate " + direction)

@@ -190,6 +190,12 @@ Item {
             compare(focusedColumn(tab, 0), 3)
             keyClick(Qt.Key_Down)
             compare(focusedColumn(tab, 1), 3)
+            // The page scrolls the whole row into view.
+            tryVerify(() => {
+                const row = tab.row(1)
+                const y = row.mapToItem(tab.page, 0, 0).y
+                return y >= 0 && y + row.height <= tab.page.height
+            })
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Up)
             compare(focusedColumn(tab, 0), 4)
