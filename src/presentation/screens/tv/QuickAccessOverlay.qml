@@ -160,6 +160,8 @@ Popup {
                     height: 52
                     borderWidth: 2
                     radius: 8
+                    // On the selected entry's accent face the ring is drawn white, to stay seen.
+                    focusColor: chosen ? "white" : AppTheme.primary
                     onSelected: quickModel.category = index
                     // Before the wrapper's own handler, which consumes the back keys.
                     Keys.onEscapePressed: overlay.dismiss()
