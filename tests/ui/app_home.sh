@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The home after signing in, with the keys alone, against a private development stack: the hero
+# banner over rows of the demo account's own channels and films, two rows of cards further down,
+# and the quick-access overlay over it.
+# Usage: app_home.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+app=$1 checker=$2 stack_env=$3 out=$4
+mkdir -p "$out"
+source "$(dirname "$0")/app_env.sh"
+export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
+export checker
+log=$out/home.log
+steps=$(dirname "$0")/app_steps.sh
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  set -e
+  app=$0 out=$1 log=$2
+  source "$3"
+  "$app" > "$log" 2>&1 & pid=$!
+  open_sign_in
+  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  wait_for "MenuItem 0 gained focus"
+  # Rows of both films and channels: the catalogue has arrived whole.
+  wait_for "Rotated content keys: New Movies.*Popular Channels" 60
+  wait_for "HomeTabTV: Loaded [1-9] hero items, [2-9] rows"
+  xdotool key Right                                     # into the home: the hero'"'"'s Play
+  wait_for "Focused hero play button"
+  shot_until home_hero.png 200 --colour 00829B 300      # Play'"'"'s focus ring and the indicators
+  xdotool key Down
+  wait_for "Hero navigate 1"
+  xdotool key Down                                      # the second row, the first above it
+  wait_for "Row 0 navigate 1"
+  shot_until home_rows.png 200 --differs "$out/home_hero.png" 20000
+  xdotool key F1
+  wait_for "quick access requested"
+  shot_until home_quick_access.png 200 --colour 00829B 3000
+  xdotool key Escape
+  kill $pid; wait $pid 2>/dev/null || true
+' "$app" "$out" "$log" "$steps"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/home_hero.png" 200 --colour 00829B 300
+QT_QPA_PLATFORM=offscreen "$checker" "$out/home_rows.png" 200 --differs "$out/home_hero.png" 20000
+QT_QPA_PLATFORM=offscreen "$checker" "$out/home_quick_access.png" 200 --colour 00829B 3000
