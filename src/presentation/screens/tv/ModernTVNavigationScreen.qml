@@ -308,7 +308,7 @@ FocusScope {
     Component { id: liveTab; LiveTVTabNew { shouldHaveFocus: !shell.sidebarFocused; session: shell.liveTVSession } }
     Component { id: homeTab; HomeTabTV { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: searchTab; TVTabPlaceholder { title: Localization.tr("sidebar.search", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
-    Component { id: moviesTab; TVTabPlaceholder { title: Localization.tr("sidebar.movies", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: moviesTab; MoviesTabTVNew { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: seriesTab; TVTabPlaceholder { title: Localization.tr("sidebar.series", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: settingsTab; TVTabPlaceholder { title: Localization.tr("sidebar.settings", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
 

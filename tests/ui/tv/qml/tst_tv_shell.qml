@@ -69,17 +69,18 @@ Item {
             compare(saved.count, 0)  // following focus saves nothing
         }
 
-        function test_placeholderTabTakesFocusAndLeadsBack_data() {
+        function test_tabTakesFocusAndLeadsBack_data() {
             return [{ tag: "left", key: Qt.Key_Left }, { tag: "back", key: Qt.Key_Escape }]
         }
-        function test_placeholderTabTakesFocusAndLeadsBack(data) {
+        // The movies tab of an empty catalogue: its empty view takes the keys.
+        function test_tabTakesFocusAndLeadsBack(data) {
             const shell = createShell({ initialTabIndex: 3 })
             keyClick(Qt.Key_Return)
             verify(!shell.sidebarFocused)
             compare(saved.count, 1)
             compare(saved.signalArguments[0][0], "/home/movies")
             compare(saved.signalArguments[0][1], 3)
-            const body = findChild(shell.currentTab, "placeholderBody")
+            const body = findChild(shell.currentTab, "moviesStatus")
             tryVerify(() => body.activeFocus)
             keyClick(data.key)
             verify(shell.sidebarFocused)

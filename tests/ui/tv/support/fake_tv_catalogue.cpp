@@ -159,6 +159,35 @@ QString FakeTVCatalogue::nameOf(const QVariant& channel) const
     return channel.metaType() == QMetaType::fromType<Channel>() ? channel.value<Channel>().name() : QString();
 }
 
+Channel FakeTVCatalogue::movie(const QString& id, const QString& name, const QString& group,
+                               const QString& releaseYear)
+{
+    ChannelFields fields =
+        channel(id, name, QStringLiteral("http://iptv.test/movie/u/p/") + id + QStringLiteral(".mp4"), {},
+                group)
+            .fields();
+    fields.contentType = ContentType::vod;
+    if (!releaseYear.isEmpty())
+        fields.releaseYear = releaseYear;
+    return Channel(fields);
+}
+
+void FakeTVCatalogue::addMovie(const QString& name, const QString& group, const QString& releaseYear)
+{
+    QList<Channel> list = m_channels;
+    list.append(movie(QStringLiteral("m") + QString::number(list.size()), name, group, releaseYear));
+    setChannels(std::move(list));
+}
+
+void FakeTVCatalogue::generateMovies(int count, const QString& group)
+{
+    QList<Channel> list = m_channels;
+    for (int i = 0; i < count; ++i)
+        list.append(movie(QStringLiteral("m") + QString::number(list.size()),
+                          QStringLiteral("Movie ") + QString::number(i), group, {}));
+    setChannels(std::move(list));
+}
+
 void FakeTVCatalogue::reset()
 {
     m_loading = false;

@@ -59,6 +59,11 @@ public:
     Q_INVOKABLE void addItem(const QVariantMap& fields);
     // live channels "Channel <i>" (group "News") then movies "Film <i>" (group "Action", type vod).
     Q_INVOKABLE void generateMixed(int live, int movies);
+    // A vod item "name" (id "m<n>") in the group, with the release year when given.
+    Q_INVOKABLE void addMovie(const QString& name, const QString& group = {},
+                              const QString& releaseYear = {});
+    // count vod items "Movie <i>" in the group.
+    Q_INVOKABLE void generateMovies(int count, const QString& group);
     Q_INVOKABLE void reset();
     // The id of a channel record handed to QML (a navigation's extra); empty for anything else.
     Q_INVOKABLE QString idOf(const QVariant& channel) const;
@@ -68,6 +73,9 @@ public:
                            const QString& country = {}, const QString& group = {}, const QString& logo = {});
 
 private:
+    static Channel movie(const QString& id, const QString& name, const QString& group,
+                         const QString& releaseYear);
+
     QList<Channel> m_channels;
     std::unique_ptr<CatalogueIndex> m_index = std::make_unique<CatalogueIndex>(QList<Channel>(), nullptr);
     bool m_loading = false;

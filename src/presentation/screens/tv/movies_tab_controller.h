@@ -1,0 +1,115 @@
+#pragma once
+
+#include "presentation/screens/tv/poster_grid_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace zuvelo {
+
+class TVCatalogueSource;
+
+// One entry of the movies tab's filter sidebar.
+struct MovieCategory {
+    QString id;    // "all", "year_<year>" or "genre_<key>"
+    QString name;  // shown as it is, except "all", which the screen translates
+    QString icon;  // a Material icon name
+    int count = 0;
+
+    bool operator==(const MovieCategory&) const = default;
+};
+
+// The movies of one catalogue with what the filters need of each, computed once per load.
+struct MovieShelf {
+    QList<Channel> movies;
+    std::vector<int> years;  // 0: no counting year
+    QStringList groupKeys;   // group lower-cased, spaces as "_"
+    QList<MovieCategory> categories;
+};
+
+// The movies tab's data: the one-time load (off the UI thread), the filter entries, the selected
+// filter and the search within it, and the grid model they give. Focus and keys stay in the QML.
+class MoviesTabController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(bool showLoading READ showLoading NOTIFY stateChanged)
+    Q_PROPERTY(int movieCount READ movieCount NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY stateChanged)
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(zuvelo::PosterGridModel* movies READ movies CONSTANT)
+
+public:
+    static constexpr int kMinGenreCount = 10;
+    static constexpr int kMaxGenres = 20;
+    static constexpr int kFirstYear = 1950;
+    static constexpr qsizetype kSyncSearchLimit = 5000;
+
+    // Reads the catalogue of TVServices.
+    explicit MoviesTabController(QObject* parent = nullptr);
+    MoviesTabController(TVCatalogueSource* source, QObject* parent);
+
+    bool loading() const { return m_loading; }
+    bool loaded() const { return m_loaded; }
+    bool showLoading() const;
+    int movieCount() const { return int(m_shelf.movies.size()); }
+    QVariantList categories() const { return m_categoryMaps; }
+    const QList<MovieCategory>& categoryList() const { return m_shelf.categories; }
+    int selectedIndex() const { return m_selectedIndex; }
+    QString searchText() const { return m_searchText; }
+    // Stored trimmed and lower-cased.
+    void setSearchText(const QString& text);
+    PosterGridModel* movies() { return &m_grid; }
+
+    // Starts the load unless the tab has loaded; a load already running is superseded.
+    Q_INVOKABLE void load();
+    // Applies the filter entry; an index outside the list is ignored.
+    Q_INVOKABLE void selectCategory(int index);
+    // Opens the player with the card at index, limited to the last card; nothing without cards.
+    Q_INVOKABLE void openMovie(int index);
+
+    // The movies of a catalogue: its vod items; when there are none, the items whose address
+    // holds "/movie/" or whose group holds "movie", "film" or "vod".
+    static QList<Channel> moviesOf(const QList<Channel>& catalogue);
+    // The year a movie counts under, or none (see the filter sidebar's year entries).
+    static std::optional<int> yearOf(const QString& name, const std::optional<QString>& releaseYear,
+                                     int currentYear);
+    static QString genreIcon(const QString& genre);
+    static MovieShelf shelve(QList<Channel> movies, int currentYear);
+    // The movies the filter entry lets through, in catalogue order.
+    static QList<Channel> filter(const MovieShelf& shelf, const QString& categoryId);
+
+signals:
+    void stateChanged();
+    void selectedIndexChanged();
+    void searchTextChanged();
+    // The grid shows the result of the current filter and search.
+    void gridUpdated();
+
+private:
+    void onSourceChanged();
+    void finishLoad(MovieShelf shelf);
+    void refreshGrid();
+
+    QPointer<TVCatalogueSource> m_source;
+    PosterGridModel m_grid;
+    MovieShelf m_shelf;
+    QVariantList m_categoryMaps;
+    QList<Channel> m_filtered;  // the selected filter's movies
+    int m_selectedIndex = 0;
+    QString m_searchText;
+    bool m_loading = true;
+    bool m_loaded = false;
+    quint64 m_loadGeneration = 0;  // a load older than the last one started is dropped
+    quint64 m_gridGeneration = 0;  // likewise for a search answer
+};
+
+}  // namespace zuvelo

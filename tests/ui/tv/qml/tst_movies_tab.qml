@@ -1,0 +1,158 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
+
+// The movies tab inside the shell, worked by keys only: filters, search field and poster grid.
+Item {
+    id: root
+    // Three poster columns beside the filters, as on a small window.
+    width: 1000
+    height: 720
+
+    FakeTVCatalogue { id: catalogue }
+    Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 3 } }
+    SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
+
+    TestCase {
+        name: "MoviesTab"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            TVServices.source = catalogue
+            navigation.clear()
+        }
+
+        function cleanup() {
+            Localization.language = "en"
+        }
+
+        function enterMoviesTab() {
+            const shell = createTemporaryObject(shellComponent, root)
+            verify(shell)
+            tryVerify(() => shell.entry(3).activeFocus)
+            keyClick(Qt.Key_Right)
+            const tab = shell.currentTab
+            compare(tab.objectName, "moviesTab")
+            tryVerify(() => tab.controller.loaded, 2000)
+            return { shell: shell, tab: tab }
+        }
+
+        function test_filtersMoveWithoutWrapAndRightApplies() {
+            catalogue.generateMovies(10, "Drama")
+            catalogue.addMovie("Heat (1995)", "Action")
+            const ui = enterMoviesTab()
+            const tab = ui.tab
+            tryVerify(() => tab.categoryList.activeFocus)
+            compare(tab.controller.categories.map(c => c.id), ["all", "year_1995", "genre_drama"])
+            keyClick(Qt.Key_Up)
+            compare(tab.focusedCategoryIndex, 0)
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Down)
+            compare(tab.focusedCategoryIndex, 2)
+            compare(tab.controller.selectedIndex, 0)   // moving is not choosing
+            // A held key moves one step only.
+            verify(!tab.handleKey({ key: Qt.Key_Up, isAutoRepeat: true }))
+            compare(tab.focusedCategoryIndex, 2)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.selectedIndex, 1)
+            compare(tab.cardCount, 1)
+            compare(tab.zone, "categories")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)                     // applies the focused entry at once
+            compare(tab.controller.selectedIndex, 2)
+            compare(tab.cardCount, 10)
+            compare(tab.zone, "searchBar")
+            verify(tab.searchField.activeFocus)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            verify(ui.shell.sidebarFocused)
+            tryVerify(() => ui.shell.entry(3).activeFocus)
+        }
+
+        function test_zonesAcrossSearchAndGrid() {
+            catalogue.generateMovies(7, "Drama")
+            const tab = enterMoviesTab().tab
+            keyClick(Qt.Key_Right)
+            compare(tab.zone, "searchBar")
+            tryCompare(tab, "columnsInRow", 3)
+            keyClick(Qt.Key_Up)
+            verify(tab.searchField.activeFocus)        // nothing above the field
+            keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            verify(tab.grid.activeFocus)
+            const moves = [[Qt.Key_Right, 1], [Qt.Key_Right, 2], [Qt.Key_Down, 5], [Qt.Key_Down, 6],
+                           [Qt.Key_Right, 6], [Qt.Key_Up, 3], [Qt.Key_Left, 3]]
+            for (const [key, expected] of moves) {
+                keyClick(key)
+                compare(tab.focusedMovieIndex, expected, "after key " + key)
+            }
+            compare(tab.zone, "categories")            // left from the first column
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            compare(tab.focusedMovieIndex, 3)          // the card is remembered
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(tab.zone, "searchBar")             // up from the first row
+        }
+
+        function test_searchNarrowsAndSelectOpensThePlayer() {
+            catalogue.generateMovies(5, "Drama")
+            catalogue.addMovie("The Matrix", "Action")
+            const ui = enterMoviesTab()
+            const tab = ui.tab
+            keyClick(Qt.Key_Right)
+            verify(tab.searchField.activeFocus)
+            keyClick(Qt.Key_Space)
+            for (const letter of "MATRIX")
+                keyClick(letter)
+            compare(tab.controller.searchText, "matrix")
+            compare(tab.cardCount, 1)
+            compare(findChild(tab.grid.headerItem, "moviesAvailable").text, "1 movie available")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 1)
+            compare(navigation.signalArguments[0][0], "/player")
+            compare(navigation.signalArguments[0][1], tab.controller.movies.channelAt(0))
+            // Back returns to the sidebar; the tab keeps its place.
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => ui.shell.entry(3).activeFocus)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => tab.categoryList.activeFocus)
+            compare(tab.controller.searchText, "matrix")
+        }
+
+        function test_emptyAndLoadingViewsLeadBack() {
+            catalogue.loading = true
+            const ui = enterMoviesTab_loading()
+            verify(findChild(ui.tab, "moviesStatus").visible)
+            keyClick(Qt.Key_Left)
+            tryVerify(() => ui.shell.entry(3).activeFocus)
+            catalogue.generate(3, [])                  // live channels only
+            catalogue.loading = false
+            tryVerify(() => ui.tab.controller.loaded, 2000)
+            verify(findChild(ui.tab, "moviesEmpty").visible)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => ui.shell.entry(3).activeFocus)
+        }
+
+        function enterMoviesTab_loading() {
+            const shell = createTemporaryObject(shellComponent, root)
+            tryVerify(() => shell.entry(3).activeFocus)
+            keyClick(Qt.Key_Right)
+            return { shell: shell, tab: shell.currentTab }
+        }
+
+        function test_textsFollowTheLanguage() {
+            catalogue.generateMovies(3, "Drama")
+            const tab = enterMoviesTab().tab
+            Localization.language = "de"
+            compare(findChild(tab.grid.headerItem, "moviesHeading").text, "Alle Filme")
+            compare(findChild(tab.grid.headerItem, "moviesAvailable").text, "3 Filme verfügbar")
+        }
+    }
+}

@@ -1,0 +1,133 @@
+#include "fake_tv_catalogue.h"
+#include "presentation/screens/tv/movies_tab_controller.h"
+#include "support/texts_of.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zuvelo;
+
+namespace {
+
+Channel movie(const QString& name, const QString& group = {}, const QString& releaseYear = {},
+              std::optional<ContentType> type = ContentType::vod, const QString& url = "http://x/movie/1.mp4")
+{
+    ChannelFields fields;
+    fields.id = fields.name = name;
+    fields.url = url;
+    if (!group.isEmpty())
+        fields.group = group;
+    if (!releaseYear.isEmpty())
+        fields.releaseYear = releaseYear;
+    fields.contentType = type;
+    return Channel(fields);
+}
+
+QList<Channel> many(int count, const QString& group)
+{
+    QList<Channel> list;
+    for (int i = 0; i < count; ++i)
+        list.append(movie(group + QString::number(i), group));
+    return list;
+}
+
+QStringList ids(const QList<MovieCategory>& categories)
+{
+    QStringList out;
+    for (const auto& c : categories)
+        out.append(c.id);
+    return out;
+}
+
+TEST(MoviesTabTest, YearComesFromTheFirstRuleThatYieldsOne)
+{
+    struct Case {
+        const char* name;
+        const char* releaseYear;
+        std::optional<int> year;
+    } cases[] = {
+        {"Heat (1995) 2010", "", 1995},
+        {"Metropolis (1927)", "2001", std::nullopt},  // 1927 decides and is out of range
+        {"Dune 2021  ", "", 2021},
+        {"2012 Apocalypse", "", 2012},
+        {"Room 1408", "", std::nullopt},
+        {"Plain", "2019-05-01", std::nullopt},
+        {"Plain", "2019", 2019},
+        {"Far Ahead (2099)", "", std::nullopt},
+        {"Hero2001", "", std::nullopt},  // not a word of its own
+    };
+    for (const auto& c : cases) {
+        const auto release = *c.releaseYear ? std::optional<QString>(c.releaseYear) : std::nullopt;
+        EXPECT_EQ(MoviesTabController::yearOf(c.name, release, 2026), c.year) << c.name;
+    }
+}
+
+TEST(MoviesTabTest, FiltersListYearsThenTheCommonGenres)
+{
+    QList<Channel> movies = many(12, "Drama") + many(12, "Action") + many(9, "Horror") + many(15, "Movies") +
+                            many(11, "VOD") + many(10, "movies");
+    movies.append(movie("Old (1999)", "Drama"));
+    movies.append(movie("New (2024)"));
+    const MovieShelf shelf = MoviesTabController::shelve(movies, 2026);
+    // Equal counts go by name; "Movies" and "VOD" are not genres, lower-case "movies" is.
+    EXPECT_EQ(ids(shelf.categories),
+              (QStringList{"all", "year_2024", "year_1999", "genre_drama", "genre_action", "genre_movies"}));
+    EXPECT_EQ(shelf.categories[0].count, movies.size());
+    EXPECT_EQ(shelf.categories[3].count, 13);
+    EXPECT_EQ(shelf.categories[3].icon, "theater_comedy");
+    EXPECT_EQ(MoviesTabController::filter(shelf, "year_1999").size(), 1);
+    EXPECT_EQ(MoviesTabController::filter(shelf, "year_x").size(), movies.size());
+
+    QList<Channel> wide;
+    for (int g = 0; g < 25; ++g)
+        wide += many(10 + g, QStringLiteral("G%1").arg(g, 2, 10, QLatin1Char('0')));
+    const auto categories = MoviesTabController::shelve(wide, 2026).categories;
+    EXPECT_EQ(categories.size(), 1 + MoviesTabController::kMaxGenres);
+    EXPECT_EQ(categories[1].name, "G24");
+    EXPECT_EQ(categories.last().name, "G05");
+}
+
+TEST(MoviesTabTest, GenreFilterTakesGroupsThatHoldItsKey)
+{
+    const QList<Channel> movies = many(10, "Action") + QList<Channel>{movie("a", "Action & Adventure"),
+                                                                      movie("b", "Drama"), movie("c")};
+    const MovieShelf shelf = MoviesTabController::shelve(movies, 2026);
+    EXPECT_EQ(MoviesTabController::filter(shelf, "genre_action").size(), 11);
+    EXPECT_EQ(MoviesTabController::genreIcon("Sci-Fi & Fantasy"), "rocket_launch");
+    EXPECT_EQ(MoviesTabController::genreIcon("Romantic Comedy"), "sentiment_very_satisfied");
+    EXPECT_EQ(MoviesTabController::genreIcon("Westerns"), "movie");
+}
+
+TEST(MoviesTabTest, MoviesAreVodItemsElseMovieLikeOnes)
+{
+    const QList<Channel> typed{movie("m", {}, {}), movie("live", {}, {}, ContentType::live)};
+    EXPECT_EQ(textsOf(MoviesTabController::moviesOf(typed), &Channel::name), QStringList{"m"});
+    const QList<Channel> untyped{movie("a", "Films", {}, std::nullopt, "http://x/1"),
+                                 movie("b", {}, {}, std::nullopt, "http://x/movie/2"),
+                                 movie("c", "News", {}, std::nullopt, "http://x/3")};
+    EXPECT_EQ(textsOf(MoviesTabController::moviesOf(untyped), &Channel::name), (QStringList{"a", "b"}));
+}
+
+TEST(MoviesTabTest, SearchNarrowsTheSelectedFilterAndLoadWaitsForTheCatalogue)
+{
+    FakeTVCatalogue catalogue;
+    catalogue.setLoading(true);
+    MoviesTabController tab(&catalogue, nullptr);
+    tab.load();
+    EXPECT_FALSE(tab.loaded());  // nothing to show yet: no empty view for good
+    catalogue.setChannels(many(12, "Drama") + QList<Channel>{movie("The Matrix", "Action")});
+    catalogue.setLoading(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }));
+    EXPECT_EQ(tab.movies()->count(), 13);
+    tab.setSearchText("  MATRIX ");
+    EXPECT_EQ(tab.searchText(), "matrix");
+    EXPECT_EQ(tab.movies()->count(), 1);
+    tab.selectCategory(1);  // Drama keeps the search
+    EXPECT_EQ(tab.movies()->count(), 0);
+    tab.selectCategory(9);
+    EXPECT_EQ(tab.selectedIndex(), 1);
+}
+
+}  // namespace
