@@ -34,6 +34,12 @@ public:
         return m_provider.getChannelsByCountry(code);
     }
     LiveTVLists liveTVLists() const override { return m_provider.index().liveTV(); }
+    QList<Series> hierarchicalSeries() const override { return m_provider.hierarchicalSeries(); }
+    bool isCheckingSeries() const override
+    {
+        return m_provider.seriesImportState() == SeriesImportState::checking;
+    }
+    void loadSeriesForUser() override { m_provider.loadSeriesForUser(); }
 
 private:
     ChannelProvider& m_provider;

@@ -2,6 +2,7 @@
 
 #include "domain/entities/channel.h"
 #include "domain/entities/live_tv_lists.h"
+#include "domain/entities/series.h"
 
 #include <QList>
 #include <QObject>
@@ -44,6 +45,12 @@ public:
     // The live TV tab's lists of the current catalogue, made with the catalogue's own index (one
     // pass per catalogue change, never by the tab).
     virtual LiveTVLists liveTVLists() const = 0;
+
+    // The user's grouped series (empty until they are read), whether they are being read, and
+    // the read itself (not awaited).
+    virtual QList<Series> hierarchicalSeries() const = 0;
+    virtual bool isCheckingSeries() const = 0;
+    virtual void loadSeriesForUser() = 0;
 
 signals:
     // Any of the above changed.

@@ -49,6 +49,19 @@ void TVServices::openPlayer(const QVariant& channel)
         m_navigator->push(Routes::player, channel);
 }
 
+void TVServices::openSeries(const QVariant& series)
+{
+    if (series.metaType() != QMetaType::fromType<Series>()) {
+        qCWarning(lcUi).noquote() << "⚠️ TV: the series page needs a series record";
+        return;
+    }
+    qCDebug(lcUi).noquote() << "📺 TV: opening the series"
+                            << static_cast<const Series*>(series.constData())->title();
+    emit navigationRequested(QString::fromLatin1(Routes::seriesDetail), series, false);
+    if (m_navigator)
+        m_navigator->push(Routes::seriesDetail, series);
+}
+
 void TVServices::saveNavigationState(const QString& route, int tabIndex)
 {
     emit navigationStateSaved(route, tabIndex);

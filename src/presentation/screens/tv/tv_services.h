@@ -53,6 +53,8 @@ public:
 
     // Pushes the player route with the channel record as its extra.
     Q_INVOKABLE void openPlayer(const QVariant& channel);
+    // Pushes the series detail route with the series record as its extra.
+    Q_INVOKABLE void openSeries(const QVariant& series);
     Q_INVOKABLE void saveNavigationState(const QString& route, int tabIndex);
     // Clears the catalogue, signs out, then replaces the stack with "/login". A failing sign-out
     // leaves the shell where it is (signOutFailed).

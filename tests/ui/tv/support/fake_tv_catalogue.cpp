@@ -188,8 +188,38 @@ void FakeTVCatalogue::generateMovies(int count, const QString& group)
     setChannels(std::move(list));
 }
 
+void FakeTVCatalogue::loadSeriesForUser()
+{
+    ++m_seriesRequests;
+    emit changed();
+}
+
+void FakeTVCatalogue::setSeries(QList<Series> series)
+{
+    m_series = std::move(series);
+    emit changed();
+}
+
+void FakeTVCatalogue::addSeries(const QString& title, const QString& genres, int seasons, int episodes)
+{
+    Series::Fields fields;
+    fields.id = QStringLiteral("s") + QString::number(m_series.size());
+    fields.title = title;
+    if (!genres.isEmpty())
+        fields.genre = genres;
+    if (seasons > 0)
+        fields.xtreamSeasonCount = seasons;
+    if (episodes > 0)
+        fields.xtreamEpisodeCount = episodes;
+    m_series.append(Series(fields));
+    emit changed();
+}
+
 void FakeTVCatalogue::reset()
 {
+    m_series.clear();
+    m_checkingSeries = false;
+    m_seriesRequests = 0;
     m_loading = false;
     m_progress = 0;
     m_message.clear();

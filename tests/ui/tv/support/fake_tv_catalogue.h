@@ -20,6 +20,8 @@ class FakeTVCatalogue : public TVCatalogueSource {
     Q_PROPERTY(QString message READ loadingMessage WRITE setMessage NOTIFY changed)
     Q_PROPERTY(int loadRequests READ loadRequests NOTIFY changed)
     Q_PROPERTY(int clearRequests READ clearRequests NOTIFY changed)
+    Q_PROPERTY(bool checkingSeries MEMBER m_checkingSeries NOTIFY changed)
+    Q_PROPERTY(int seriesRequests READ seriesRequests NOTIFY changed)
 
 public:
     using TVCatalogueSource::TVCatalogueSource;
@@ -41,12 +43,21 @@ public:
         return m_index->byCountry(code, 500);
     }
     LiveTVLists liveTVLists() const override { return m_index->liveTV(); }
+    QList<Series> hierarchicalSeries() const override { return m_series; }
+    bool isCheckingSeries() const override { return m_checkingSeries; }
+    void loadSeriesForUser() override;
 
     void setLoading(bool loading);
     void setProgress(double progress);
     void setMessage(const QString& message);
     int loadRequests() const { return m_loadRequests; }
     int clearRequests() const { return m_clearRequests; }
+    int seriesRequests() const { return m_seriesRequests; }
+    void setSeries(QList<Series> series);
+    // A grouped series "title" whose genre text is genres (comma-separated), with the given
+    // server counts.
+    Q_INVOKABLE void addSeries(const QString& title, const QString& genres = {}, int seasons = 0,
+                               int episodes = 0);
     void setChannels(QList<Channel> channels);
 
     // count live channels "Channel <i>" (id "ch<i>"), the i-th tagged with countries[i % size]
@@ -83,6 +94,9 @@ private:
     QString m_message;
     int m_loadRequests = 0;
     int m_clearRequests = 0;
+    QList<Series> m_series;
+    bool m_checkingSeries = false;
+    int m_seriesRequests = 0;
 };
 
 }  // namespace zuvelo

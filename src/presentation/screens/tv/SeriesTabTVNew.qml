@@ -1,0 +1,437 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zuvelo.Theme
+import Zuvelo.Screens.TV
+import Zuvelo.L10n
+
+// The series tab of the TV shell: genres at the left; a header, a search field and a six-column
+// poster grid at the right. Keys act on the genres or the grid; the search field is reached by
+// the pointer. The grid keeps one focused index and builds only the cards in view.
+FocusScope {
+    id: tab
+    objectName: "seriesTab"
+
+    property bool shouldHaveFocus: false
+    signal returnToSidebar()
+
+    readonly property int columns: 6
+    property string zone: "sidebar"
+    property int focusedGenreIndex: 0
+    property int focusedSeriesIndex: 0
+
+    readonly property alias controller: ctl
+    readonly property bool browsing: !ctl.showLoading
+    readonly property int cardCount: ctl.series.count
+    readonly property string title: ctl.selectedGenre === "" ? Localization.tr("series.all_series", Localization.language)
+                                                             : ctl.selectedGenre
+    readonly property alias genreList: genreList
+    readonly property alias grid: grid
+    readonly property alias searchField: searchInput
+
+    SeriesTabController { id: ctl }
+
+    Component.onCompleted: {
+        Qt.callLater(() => ctl.start())
+        if (shouldHaveFocus)
+            setupFocus()
+    }
+    // Coming back from the sidebar always starts at the genres.
+    onShouldHaveFocusChanged: if (shouldHaveFocus) setupFocus("sidebar")
+    onBrowsingChanged: if (shouldHaveFocus) setupFocus()
+    onCardCountChanged: {
+        if (focusedSeriesIndex >= cardCount)
+            focusedSeriesIndex = Math.max(cardCount - 1, 0)
+        // A list that empties under the grid's focus hands it to the genres.
+        if (cardCount === 0 && zone === "content")
+            focusGenres()
+    }
+    Connections {
+        target: ctl
+        function onStateChanged() {
+            if (tab.focusedGenreIndex >= ctl.genres.length)
+                tab.focusedGenreIndex = Math.max(ctl.genres.length - 1, 0)
+        }
+    }
+
+    // Puts focus back in the current zone (or the given one), after the next frame: the shell
+    // hands focus back to the zone's item first, which would otherwise name the zone.
+    function setupFocus(startZone) {
+        Qt.callLater(() => {
+            if (!tab.shouldHaveFocus)
+                return
+            if (startZone)
+                tab.zone = startZone
+            if (!tab.browsing)
+                statusView.forceActiveFocus()
+            else if (tab.zone === "content" && tab.cardCount > 0)
+                focusSeriesIndex(tab.focusedSeriesIndex)
+            else
+                focusGenres()
+        })
+    }
+
+    function focusGenres() {
+        zone = "sidebar"
+        genreList.currentIndex = focusedGenreIndex
+        genreList.forceActiveFocus()
+    }
+
+    function focusSeriesIndex(index) {
+        if (index < 0 || index >= cardCount)
+            return
+        zone = "content"
+        focusedSeriesIndex = index
+        grid.forceActiveFocus()
+        grid.positionViewAtIndex(index, GridView.Contain)
+    }
+
+    // The genre becomes the filter and the grid takes the keys, or the genres keep them when
+    // it leaves no series.
+    function applyGenre(index) {
+        if (index < 0 || index >= ctl.genres.length)
+            return
+        focusedGenreIndex = index
+        focusedSeriesIndex = 0
+        ctl.selectGenre(index)
+        if (cardCount > 0)
+            focusSeriesIndex(0)
+        else
+            focusGenres()
+    }
+
+    // The tab's keys; returns whether the key was used. A held key moves one step only.
+    function handleKey(event) {
+        if (event.isAutoRepeat)
+            return false
+        const key = event.key
+        const direction = TVFocus.toDirection(key)
+        const select = TVFocus.isSelect(key)
+        if (key === Qt.Key_Escape || key === Qt.Key_Back || (!browsing && direction === TVFocus.Left)) {
+            returnToSidebar()
+            return true
+        }
+        if (!browsing)
+            return false
+        if (zone === "sidebar") {
+            if (select || direction === TVFocus.Right) {
+                applyGenre(focusedGenreIndex)
+            } else if (direction === TVFocus.Up || direction === TVFocus.Down) {
+                focusedGenreIndex = TVFocus.moveInList(focusedGenreIndex, direction, ctl.genres.length)
+                focusGenres()
+                genreList.positionViewAtIndex(focusedGenreIndex, ListView.Contain)
+            } else if (direction === TVFocus.Left) {
+                returnToSidebar()
+            } else {
+                return false
+            }
+            return true
+        }
+        if (select) {
+            if (cardCount === 0)
+                return false
+            ctl.openSeries(Math.min(focusedSeriesIndex, cardCount - 1))
+            return true
+        }
+        if (direction === TVFocus.None)
+            return false
+        if (cardCount > 0) {
+            const next = TVFocus.moveInGrid(focusedSeriesIndex, cardCount, columns, direction, false)
+            if (next >= 0)
+                focusSeriesIndex(next)
+            else
+                focusGenres()
+        }
+        return true
+    }
+
+    Keys.onPressed: (event) => { event.accepted = handleKey(event) }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#1A1F2B" }
+            GradientStop { position: 1; color: AppTheme.pageBackground }
+        }
+    }
+
+    // The loading view; it takes focus so Left and Back still lead out.
+    FocusScope {
+        id: statusView
+        objectName: "seriesLoading"
+        anchors.fill: parent
+        visible: !tab.browsing
+        Column {
+            anchors.centerIn: parent
+            spacing: 16
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                Material.accent: AppTheme.primary
+                running: statusView.visible
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localization.tr("series.loading", Localization.language)
+                color: "white"
+                font.pixelSize: 18
+            }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        visible: tab.browsing
+
+        Rectangle {
+            id: genrePane
+            objectName: "seriesGenres"
+            width: 220
+            height: parent.height
+            color: Qt.rgba(0, 0, 0, 0.4)
+
+            Row {
+                id: heading
+                x: 16; y: 20
+                spacing: 8
+                Text { text: "📺"; font.pixelSize: 22 }
+                Text { text: Localization.tr("series.title", Localization.language); color: "white"; font.pixelSize: 20; font.bold: true }
+            }
+
+            ListView {
+                id: genreList
+                objectName: "seriesGenreList"
+                anchors.top: heading.bottom
+                anchors.topMargin: 16
+                anchors.bottom: parent.bottom
+                width: parent.width
+                clip: true
+                model: ctl.genres
+                keyNavigationEnabled: false
+                highlightFollowsCurrentItem: false
+                boundsBehavior: Flickable.StopAtBounds
+                onActiveFocusChanged: if (activeFocus) tab.zone = "sidebar"
+
+                delegate: Rectangle {
+                    id: entry
+                    required property int index
+                    required property var modelData
+                    readonly property bool highlighted: tab.shouldHaveFocus && tab.zone === "sidebar"
+                                                        && genreList.activeFocus && index === tab.focusedGenreIndex
+                    readonly property bool selected: index === ctl.selectedGenreIndex
+                    width: genreList.width - 16
+                    x: 8
+                    height: 48
+                    radius: 8
+                    color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                    border.width: highlighted ? 2 : 0
+                    border.color: "white"
+
+                    Text {
+                        id: genreIcon
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 10
+                        text: entry.modelData.isAll ? "☰" : "◆"
+                        color: Qt.rgba(1, 1, 1, 0.7)
+                        font.pixelSize: 16
+                    }
+                    Text {
+                        objectName: "genreName"
+                        anchors.left: genreIcon.right
+                        anchors.leftMargin: 10
+                        anchors.right: genreCount.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.modelData.isAll ? Localization.tr("series.all", Localization.language) : entry.modelData.name
+                        color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.7)
+                        font.pixelSize: 14
+                        font.bold: entry.selected
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        id: genreCount
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.modelData.count
+                        color: Qt.rgba(1, 1, 1, 0.5)
+                        font.pixelSize: 12
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: tab.applyGenre(entry.index)
+                    }
+                }
+            }
+        }
+
+        Column {
+            id: header
+            anchors.left: genrePane.right
+            anchors.right: parent.right
+            anchors.margins: 24
+            y: 20
+            spacing: 16
+
+            Item {
+                width: parent.width
+                height: 40
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    Text { text: "📺"; font.pixelSize: 28 }
+                    Text {
+                        objectName: "seriesHeading"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: tab.title
+                        color: "white"
+                        font.pixelSize: 26
+                        font.bold: true
+                    }
+                }
+                Text {
+                    objectName: "seriesAvailable"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Localization.plural("series.available", tab.cardCount, Localization.language)
+                    color: AppTheme.secondaryText
+                    font.pixelSize: 14
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 48
+                radius: 12
+                color: Qt.rgba(1, 1, 1, 0.08)
+                border.width: searchInput.activeFocus ? 2 : 1
+                border.color: searchInput.activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.15)
+                Text {
+                    id: searchIcon
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "⌕"
+                    color: "white"
+                    font.pixelSize: 20
+                }
+                TextField {
+                    id: searchInput
+                    objectName: "seriesSearch"
+                    anchors.left: searchIcon.right
+                    anchors.right: clearButton.visible ? clearButton.left : parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    background: null
+                    color: "white"
+                    // Reached by the pointer only; the keys it does not use go on to the tab.
+                    activeFocusOnTab: false
+                    placeholderText: Localization.tr("live.search_within", Localization.language).arg(tab.title)
+                    placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
+                    onTextEdited: ctl.searchText = text
+                }
+                ToolButton {
+                    id: clearButton
+                    objectName: "clearSeriesSearch"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: ctl.searchText.length > 0
+                    text: "✕"
+                    focusPolicy: Qt.NoFocus
+                    onClicked: { searchInput.clear(); ctl.searchText = "" }
+                }
+            }
+        }
+
+        Column {
+            objectName: "seriesEmpty"
+            anchors.centerIn: grid
+            spacing: 10
+            visible: tab.cardCount === 0
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📺"; font.pixelSize: 64; opacity: 0.4 }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localization.tr("series.empty_title", Localization.language)
+                color: "white"
+                font.pixelSize: 22
+                font.bold: true
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localization.tr("series.empty_hint", Localization.language)
+                color: AppTheme.secondaryText
+                font.pixelSize: 15
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Localization.tr("series.empty_wait", Localization.language)
+                color: AppTheme.secondaryText
+                font.pixelSize: 13
+            }
+        }
+
+        GridView {
+            id: grid
+            objectName: "seriesGrid"
+            anchors.left: genrePane.right
+            anchors.right: parent.right
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            anchors.topMargin: 16
+            // Margins inside the clip leave room for the focused card's grown ring.
+            leftMargin: 24
+            rightMargin: 24
+            topMargin: 16
+            bottomMargin: 24
+            clip: true
+            model: ctl.series
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            boundsBehavior: Flickable.StopAtBounds
+            cellWidth: (width - leftMargin - rightMargin) / tab.columns
+            cellHeight: (cellWidth - 16) / 0.7 + 16
+            onActiveFocusChanged: if (activeFocus) tab.zone = "content"
+
+            delegate: Item {
+                id: cell
+                required property int index
+                required property string title
+                required property string poster
+                required property int seasons
+                required property int episodes
+                readonly property bool focused: grid.activeFocus && index === tab.focusedSeriesIndex
+                readonly property string info: {
+                    const parts = []
+                    if (seasons > 0)
+                        parts.push(Localization.plural("series.seasons", seasons, Localization.language))
+                    if (episodes > 0)
+                        parts.push(Localization.plural("series.episodes", episodes, Localization.language))
+                    return parts.length > 0 ? parts.join(" - ") : Localization.tr("series.title", Localization.language)
+                }
+                width: grid.cellWidth
+                height: grid.cellHeight
+                z: focused ? 1 : 0
+
+                TVContentCard {
+                    objectName: "seriesCard"
+                    anchors.fill: parent
+                    anchors.rightMargin: 16
+                    anchors.bottomMargin: 16
+                    imageUrl: cell.poster
+                    title: cell.title
+                    subtitle: cell.info
+                    focused: cell.focused
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        tab.focusSeriesIndex(cell.index)
+                        ctl.openSeries(cell.index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,207 @@
+#include "presentation/screens/tv/series_tab_controller.h"
+
+#include "domain/grouping/series_grouping_util.h"
+#include "presentation/screens/tv/tv_catalogue_source.h"
+#include "presentation/screens/tv/tv_services.h"
+
+#include "core/logging/log.h"
+
+#include <QFutureWatcher>
+#include <QMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace zuvelo {
+
+int SeriesGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_series.size());
+}
+
+QVariant SeriesGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_series.size())
+        return {};
+    const Series& series = m_series[index.row()];
+    switch (role) {
+    case TitleRole:
+        return series.title();
+    case PosterRole:
+        return series.posterUrl().value_or(QString());
+    case SeasonsRole:
+        return infoCounts(series).first;
+    case EpisodesRole:
+        return infoCounts(series).second;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SeriesGridModel::roleNames() const
+{
+    return {
+        {TitleRole, "title"}, {PosterRole, "poster"}, {SeasonsRole, "seasons"}, {EpisodesRole, "episodes"}};
+}
+
+void SeriesGridModel::setSeries(QList<Series> series)
+{
+    const bool countChanges = series.size() != m_series.size();
+    beginResetModel();
+    m_series = std::move(series);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+std::pair<int, int> SeriesGridModel::infoCounts(const Series& series)
+{
+    const auto& seasons = series.seasons();
+    const bool realEpisodes =
+        !seasons.isEmpty() && !seasons.first().episodes().isEmpty() &&
+        !seasons.first().episodes().first().id().startsWith(QLatin1StringView("placeholder_"));
+    const bool serverCounts =
+        series.xtreamSeasonCount().value_or(0) >= 1 && series.xtreamEpisodeCount().value_or(0) >= 1;
+    if (!realEpisodes && !serverCounts)
+        return {0, 0};
+    return {std::max(series.totalSeasons(), 0), std::max(series.totalEpisodes(), 0)};
+}
+
+SeriesTabController::SeriesTabController(QObject* parent)
+    : SeriesTabController(TVServices::instance().source(), parent)
+{}
+
+SeriesTabController::SeriesTabController(TVCatalogueSource* source, QObject* parent)
+    : QObject(parent),
+      m_source(source)
+{
+    if (m_source)
+        connect(m_source, &TVCatalogueSource::changed, this, &SeriesTabController::onSourceChanged);
+}
+
+bool SeriesTabController::showLoading() const
+{
+    return m_source && m_source->isCheckingSeries();
+}
+
+int SeriesTabController::selectedGenreIndex() const
+{
+    for (qsizetype i = 1; i < m_genres.size(); ++i)
+        if (m_genres[i].name == m_selectedGenre)
+            return int(i);
+    return 0;
+}
+
+void SeriesTabController::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit selectionChanged();
+    refreshGrid();
+}
+
+void SeriesTabController::start()
+{
+    if (!m_source)
+        return;
+    const QList<Series> series = m_source->hierarchicalSeries();
+    qCDebug(lcUi).noquote() << "📺 SeriesTabTV:" << series.size() << "series in the catalogue";
+    onSourceChanged();
+    if (series.isEmpty()) {
+        qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Triggering loadSeriesForUser()...";
+        m_source->loadSeriesForUser();
+    }
+}
+
+void SeriesTabController::onSourceChanged()
+{
+    emit stateChanged();  // the loading view follows the catalogue's series check
+    if (!m_source)
+        return;
+    QList<Series> series = m_source->hierarchicalSeries();
+    if (!series.isEmpty() || m_source->channels().isEmpty()) {
+        ++m_groupGeneration;
+        m_grouped = false;
+        setAll(std::move(series));
+        return;
+    }
+    // The catalogue has items but no series yet: group its episode-like items, off the UI thread.
+    const quint64 generation = ++m_groupGeneration;
+    auto* watcher = new QFutureWatcher<QList<Series>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_groupGeneration)
+            return;  // the catalogue changed since
+        QList<Series> grouped = watcher->result();
+        qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Grouped" << grouped.size() << "series from the catalogue";
+        m_grouped = true;
+        setAll(std::move(grouped));
+    });
+    watcher->setFuture(QtConcurrent::run(&SeriesGroupingUtil::groupChannelsIntoSeries, m_source->channels()));
+}
+
+void SeriesTabController::setAll(QList<Series> series)
+{
+    m_all = std::move(series);
+    m_genres = genresOf(m_all);
+    m_genreMaps.clear();
+    for (const SeriesGenre& genre : std::as_const(m_genres))
+        m_genreMaps.append(
+            QVariantMap{{"name", genre.name}, {"count", genre.count}, {"isAll", genre.name.isEmpty()}});
+    emit stateChanged();
+    emit selectionChanged();
+    refreshGrid();
+}
+
+void SeriesTabController::selectGenre(int index)
+{
+    if (index < 0 || index >= m_genres.size())
+        return;
+    m_selectedGenre = m_genres[index].name;
+    emit selectionChanged();
+    refreshGrid();
+}
+
+void SeriesTabController::refreshGrid()
+{
+    m_grid.setSeries(filter(m_all, m_selectedGenre, m_searchText));
+}
+
+void SeriesTabController::openSeries(int index)
+{
+    const int count = m_grid.count();
+    if (count == 0)
+        return;
+    TVServices::instance().openSeries(QVariant::fromValue(m_grid.series()[std::clamp(index, 0, count - 1)]));
+}
+
+QList<SeriesGenre> SeriesTabController::genresOf(const QList<Series>& series)
+{
+    QMap<QString, int> counts;  // QString's order is code-unit order
+    for (const Series& s : series)
+        for (const QString& genre : s.bestGenres().value_or(QStringList()))
+            ++counts[genre];
+    QList<SeriesGenre> genres{{QString(), int(series.size())}};
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (!it.key().isEmpty())  // an empty piece would read as the "All" entry
+            genres.append({it.key(), it.value()});
+    return genres;
+}
+
+QList<Series> SeriesTabController::filter(const QList<Series>& series, const QString& genre,
+                                          const QString& search)
+{
+    const QString needle = search.toLower();
+    QList<Series> result;
+    for (const Series& s : series) {
+        if (!genre.isEmpty() && !s.bestGenres().value_or(QStringList()).contains(genre))
+            continue;
+        if (!needle.isEmpty() && !s.title().toLower().contains(needle))
+            continue;
+        result.append(s);
+    }
+    return result;
+}
+
+}  // namespace zuvelo

@@ -1,0 +1,133 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
+
+// The series tab inside the shell, worked by keys only: genres and the six-column grid.
+Item {
+    id: root
+    width: 1280
+    height: 720
+
+    FakeTVCatalogue { id: catalogue }
+    Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 4 } }
+    SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
+
+    TestCase {
+        name: "SeriesTab"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            TVServices.source = catalogue
+            navigation.clear()
+        }
+
+        function cleanup() {
+            Localization.language = "en"
+        }
+
+        function enterSeriesTab() {
+            const shell = createTemporaryObject(shellComponent, root)
+            verify(shell)
+            tryVerify(() => shell.entry(4).activeFocus)
+            keyClick(Qt.Key_Right)
+            const tab = shell.currentTab
+            compare(tab.objectName, "seriesTab")
+            tryVerify(() => tab.genreList.activeFocus)
+            return { shell: shell, tab: tab }
+        }
+
+        function test_genresApplyOnRightAndGridMovesStayInside() {
+            for (let i = 0; i < 13; ++i)
+                catalogue.addSeries("Show " + i, i === 0 ? "Drama, Comedy" : "Drama")
+            const ui = enterSeriesTab()
+            const tab = ui.tab
+            compare(catalogue.seriesRequests, 0)       // the catalogue has its series
+            compare(tab.controller.genres.map(g => g.name + ":" + g.count), [":13", "Comedy:1", "Drama:13"])
+            keyClick(Qt.Key_Up)
+            compare(tab.focusedGenreIndex, 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(tab.focusedGenreIndex, 2)
+            compare(tab.controller.selectedGenre, "")  // moving is not choosing
+            keyClick(Qt.Key_Right)
+            compare(tab.controller.selectedGenre, "Drama")
+            compare(tab.zone, "content")
+            verify(tab.grid.activeFocus)
+            compare(findChild(tab, "seriesHeading").text, "Drama")
+            const moves = [[Qt.Key_Up, 0], [Qt.Key_Right, 1], [Qt.Key_Up, 1], [Qt.Key_Down, 7], [Qt.Key_Down, 12],
+                           [Qt.Key_Right, 12], [Qt.Key_Up, 6], [Qt.Key_Left, 6]]
+            for (const [key, expected] of moves) {
+                keyClick(key)
+                compare(tab.focusedSeriesIndex, expected, "after key " + key)
+            }
+            compare(tab.zone, "sidebar")               // left from the first column
+            verify(tab.genreList.activeFocus)
+            keyClick(Qt.Key_Left)
+            tryVerify(() => ui.shell.entry(4).activeFocus)
+        }
+
+        function test_selectOpensTheSeriesAndCardsReadTheirCounts() {
+            catalogue.addSeries("Dark", "Drama", 3, 26)
+            catalogue.addSeries("Lost", "Drama")
+            const ui = enterSeriesTab()
+            const tab = ui.tab
+            keyClick(Qt.Key_Return)                    // "All" applies too
+            verify(tab.grid.activeFocus)
+            compare(findChild(tab.grid.itemAtIndex(0), "seriesCard").subtitle, "3 Seasons - 26 Episodes")
+            compare(findChild(tab.grid.itemAtIndex(1), "seriesCard").subtitle, "TV Series")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 1)
+            compare(navigation.signalArguments[0][0], "/series-detail")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => ui.shell.entry(4).activeFocus)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => tab.genreList.activeFocus)   // back at the genres
+            Localization.language = "de"
+            compare(findChild(tab.grid.itemAtIndex(0), "seriesCard").subtitle, "3 Staffeln - 26 Folgen")
+        }
+
+        // A genre whose series the search hides keeps the keys in the genres.
+        function test_genreEmptiedBySearchStaysInTheSidebar() {
+            catalogue.addSeries("Dark", "Drama")
+            catalogue.addSeries("Fargo", "Crime")
+            const tab = enterSeriesTab().tab
+            mouseClick(tab.searchField)
+            verify(tab.searchField.activeFocus)
+            for (const letter of "dark")
+                keyClick(letter)
+            compare(tab.controller.searchText, "dark")
+            keyClick(Qt.Key_Down)                      // the field's unused keys go to the tab
+            verify(tab.genreList.activeFocus)
+            compare(tab.focusedGenreIndex, 1)
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.selectedGenre, "Crime")
+            compare(tab.cardCount, 0)
+            compare(tab.zone, "sidebar")
+            verify(tab.genreList.activeFocus)
+            verify(findChild(tab, "seriesEmpty").visible)
+        }
+
+        function test_loadingViewLeadsBackAndGroupsTheCatalogueItems() {
+            catalogue.checkingSeries = true
+            catalogue.add("Dark S01E01", "http://x/1")
+            catalogue.add("Dark S01E02", "http://x/2")
+            const shell = createTemporaryObject(shellComponent, root)
+            tryVerify(() => shell.entry(4).activeFocus)
+            keyClick(Qt.Key_Right)
+            const tab = shell.currentTab
+            tryVerify(() => findChild(tab, "seriesLoading").activeFocus)
+            compare(catalogue.seriesRequests, 1)
+            keyClick(Qt.Key_Left)
+            tryVerify(() => shell.entry(4).activeFocus)
+            catalogue.checkingSeries = false
+            tryCompare(tab, "cardCount", 1)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => tab.genreList.activeFocus)
+        }
+    }
+}
