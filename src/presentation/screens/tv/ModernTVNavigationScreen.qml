@@ -307,7 +307,7 @@ FocusScope {
 
     Component { id: liveTab; LiveTVTabNew { shouldHaveFocus: !shell.sidebarFocused; session: shell.liveTVSession } }
     Component { id: homeTab; HomeTabTV { shouldHaveFocus: !shell.sidebarFocused } }
-    Component { id: searchTab; TVTabPlaceholder { title: Localization.tr("sidebar.search", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: searchTab; SearchScreenTV { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: moviesTab; MoviesTabTVNew { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: seriesTab; SeriesTabTVNew { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: settingsTab; TVTabPlaceholder { title: Localization.tr("sidebar.settings", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }

@@ -91,7 +91,7 @@ Item {
             const shell = createShell({ initialTabIndex: 1 })
             keyClick(Qt.Key_F1)
             keyClick(Qt.Key_Right)
-            tryVerify(() => findChild(shell.currentTab, "placeholderBody").activeFocus)
+            tryVerify(() => findChild(shell.currentTab, "searchBody").activeFocus)
             keyClick(Qt.Key_Menu)
             compare(quickAccess.count, 2)
         }

@@ -1,0 +1,499 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zuvelo.Theme
+import Zuvelo.Screens.TV
+import Zuvelo.L10n
+
+// The TV search: an on-screen keyboard driven by the arrows and Select at the left, the best
+// matches of the whole catalogue as a three-column poster grid at the right. Held arrows repeat.
+FocusScope {
+    id: screen
+    objectName: "searchScreen"
+
+    property bool shouldHaveFocus: false
+    signal returnToSidebar()
+
+    readonly property var rows: [
+        ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0"],
+        ["Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P"],
+        ["A", "S", "D", "F", "G", "H", "J", "K", "L", "⌫"],
+        ["Z", "X", "C", "V", "B", "N", "M", "␣", "❌"]
+    ]
+    readonly property int resultColumns: 3
+    property int keyRow: 0
+    property int keyColumn: 0
+    property bool inResults: false
+    property int selectedResult: 0
+
+    readonly property alias controller: ctl
+    readonly property bool hasFocus: body.activeFocus
+    readonly property int resultCount: ctl.results.count
+    readonly property alias resultGrid: resultGrid
+
+    SearchScreenController { id: ctl }
+
+    function requestFocus() {
+        Qt.callLater(() => { if (screen.shouldHaveFocus) body.forceActiveFocus() })
+    }
+
+    Component.onCompleted: if (shouldHaveFocus) requestFocus()
+    onShouldHaveFocusChanged: {
+        if (!shouldHaveFocus)
+            return
+        keyRow = 0
+        keyColumn = 0
+        inResults = false
+        selectedResult = 0
+        requestFocus()
+    }
+    onResultCountChanged: if (selectedResult >= resultCount) selectedResult = Math.max(resultCount - 1, 0)
+
+    function scrollToResult(index) {
+        resultScroll.stop()
+        resultScroll.to = Math.max(0, Math.min(Math.floor(index / resultColumns) * 160 - 50,
+                                               resultGrid.contentHeight - resultGrid.height))
+        resultScroll.start()
+    }
+
+    function lastKeyOf(row) { return rows[row].length - 1 }
+
+    function handleUp() {
+        if (!inResults) {
+            if (keyRow > 0) {
+                keyRow -= 1
+                keyColumn = Math.min(keyColumn, lastKeyOf(keyRow))
+            }
+        } else if (selectedResult > resultColumns - 1) {
+            selectedResult -= resultColumns
+            scrollToResult(selectedResult)
+        }
+    }
+
+    function handleDown() {
+        if (!inResults) {
+            if (keyRow < rows.length - 1) {
+                keyRow += 1
+                keyColumn = Math.min(keyColumn, lastKeyOf(keyRow))
+            }
+        } else if (selectedResult < resultCount - resultColumns) {
+            selectedResult += resultColumns
+            scrollToResult(selectedResult)
+        }
+    }
+
+    function handleLeft() {
+        if (!inResults) {
+            if (keyColumn > 0) {
+                keyColumn -= 1
+            } else {
+                keyRow = 0
+                keyColumn = 0
+                returnToSidebar()
+            }
+        } else if (selectedResult % resultColumns === 0) {
+            inResults = false
+        } else {
+            selectedResult -= 1
+        }
+    }
+
+    function handleRight() {
+        if (!inResults) {
+            if (keyColumn < lastKeyOf(keyRow)) {
+                keyColumn += 1
+            } else if (resultCount > 0) {
+                inResults = true
+                selectedResult = 0
+            }
+        } else if (selectedResult % resultColumns < resultColumns - 1 && selectedResult < resultCount - 1) {
+            selectedResult += 1
+        }
+    }
+
+    function handleSelect() {
+        if (!inResults)
+            ctl.pressKey(rows[keyRow][keyColumn])
+        else if (selectedResult < resultCount)
+            ctl.openResult(selectedResult)
+    }
+
+    // The screen's keys, repeats included; returns whether the key was used.
+    function handleKey(event) {
+        const key = event.key
+        if (key === Qt.Key_Escape || key === Qt.Key_Back) {
+            if (event.isAutoRepeat)
+                return true
+            returnToSidebar()
+            return true
+        }
+        switch (TVFocus.toDirection(key)) {
+        case TVFocus.Up: handleUp(); return true
+        case TVFocus.Down: handleDown(); return true
+        case TVFocus.Left: handleLeft(); return true
+        case TVFocus.Right: handleRight(); return true
+        }
+        if (TVFocus.isSelect(key)) {
+            handleSelect()
+            return true
+        }
+        return false
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: "#1C2533" }
+            GradientStop { position: 1; color: "#07090C" }
+        }
+    }
+
+    Item {
+        id: body
+        objectName: "searchBody"
+        anchors.fill: parent
+        focus: true
+        Keys.onPressed: (event) => { event.accepted = screen.handleKey(event) }
+
+        MouseArea {
+            anchors.fill: parent
+            onPressed: (mouse) => { body.forceActiveFocus(); mouse.accepted = false }
+        }
+
+        Column {
+            id: keyboardSection
+            objectName: "searchKeyboard"
+            width: 480
+            height: parent.height
+            padding: 28
+            spacing: 24
+
+            Item {
+                width: parent.width - 56
+                height: 36
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    Text { text: "⌕"; font.pixelSize: 26; color: screen.hasFocus ? "white" : Qt.rgba(1, 1, 1, 0.5) }
+                    Text {
+                        text: Localization.tr("search.title", Localization.language)
+                        font.pixelSize: 26
+                        font.bold: true
+                        color: screen.hasFocus ? "white" : Qt.rgba(1, 1, 1, 0.5)
+                    }
+                }
+                Rectangle {
+                    objectName: "activateBadge"
+                    visible: !screen.hasFocus
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: badgeText.implicitWidth + 16
+                    height: 24
+                    radius: 6
+                    color: Qt.rgba(1, 0.6, 0, 0.15)
+                    Text { id: badgeText; anchors.centerIn: parent; text: Localization.tr("search.activate", Localization.language); color: "#FF9800"; font.pixelSize: 12 }
+                }
+            }
+
+            Rectangle {
+                width: parent.width - 56
+                height: 52
+                radius: 10
+                color: Qt.rgba(1, 1, 1, 0.08)
+                border.width: 2
+                border.color: screen.hasFocus ? Qt.rgba(1, 1, 1, 0.6) : Qt.rgba(1, 1, 1, 0.15)
+                Text {
+                    id: queryIcon
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "⌕"
+                    color: "white"
+                    font.pixelSize: 20
+                }
+                Text {
+                    objectName: "queryText"
+                    anchors.left: queryIcon.right
+                    anchors.leftMargin: 10
+                    anchors.right: queryBusy.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: ctl.query.length > 0 ? ctl.query : Localization.tr("search.hint", Localization.language)
+                    color: ctl.query.length > 0 ? "white" : Qt.rgba(1, 1, 1, 0.4)
+                    font.pixelSize: 18
+                    elide: Text.ElideRight
+                }
+                BusyIndicator {
+                    id: queryBusy
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28; height: 28
+                    Material.accent: AppTheme.primary
+                    running: ctl.searching
+                    visible: ctl.searching
+                }
+            }
+
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                Repeater {
+                    model: screen.rows
+                    Row {
+                        id: keyRowItem
+                        required property int index
+                        required property var modelData
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 6
+                        Repeater {
+                            model: keyRowItem.modelData
+                            Rectangle {
+                                id: keyCap
+                                required property int index
+                                required property string modelData
+                                readonly property bool highlighted: screen.hasFocus && !screen.inResults
+                                                                    && screen.keyRow === keyRowItem.index && screen.keyColumn === index
+                                objectName: "key_" + modelData
+                                width: 40; height: 40
+                                radius: 8
+                                color: highlighted ? "white" : Qt.rgba(1, 1, 1, 0.15)
+                                border.width: highlighted ? 2 : 1
+                                border.color: highlighted ? "white" : Qt.rgba(1, 1, 1, 0.1)
+                                Behavior on color { ColorAnimation { duration: 150 } }
+                                // The glow of the key under the cursor.
+                                Rectangle {
+                                    anchors.fill: parent
+                                    anchors.margins: -4
+                                    radius: 12
+                                    z: -1
+                                    color: "transparent"
+                                    border.width: 4
+                                    border.color: Qt.rgba(1, 1, 1, 0.35)
+                                    visible: keyCap.highlighted
+                                }
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: keyCap.modelData
+                                    color: keyCap.modelData === "❌" ? "red" : keyCap.highlighted ? "black" : "white"
+                                    font.pixelSize: 16
+                                    font.bold: keyCap.highlighted
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: {
+                                        body.forceActiveFocus()
+                                        ctl.pressKey(keyCap.modelData)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "keysHint"
+                width: parent.width - 56
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: screen.hasFocus ? Localization.tr("search.keys_focused", Localization.language)
+                                      : Localization.tr("search.keys_unfocused", Localization.language)
+                color: Qt.rgba(1, 1, 1, 0.5)
+                font.pixelSize: 13
+            }
+        }
+
+        Rectangle { x: keyboardSection.width; width: 1; height: parent.height; color: Qt.rgba(1, 1, 1, 0.1) }
+
+        Item {
+            id: resultsSection
+            x: keyboardSection.width + 1
+            width: parent.width - x
+            height: parent.height
+
+            Row {
+                id: resultsTitle
+                x: 24; y: 28
+                spacing: 10
+                Text {
+                    text: Localization.tr("search.results", Localization.language)
+                    color: "white"
+                    font.pixelSize: 24
+                    font.bold: true
+                }
+                Rectangle {
+                    objectName: "resultCountBadge"
+                    visible: screen.resultCount > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: countText.implicitWidth + 14
+                    height: 22
+                    radius: 11
+                    color: "red"
+                    Text { id: countText; anchors.centerIn: parent; text: screen.resultCount; color: "white"; font.pixelSize: 12; font.bold: true }
+                }
+            }
+
+            Column {
+                objectName: "searchPlaceholder"
+                anchors.centerIn: parent
+                spacing: 12
+                visible: ctl.query.length === 0 || (!ctl.searching && screen.resultCount === 0)
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: ctl.query.length === 0 ? "⌕" : "∅"
+                    color: Qt.rgba(1, 1, 1, 0.2)
+                    font.pixelSize: 80
+                }
+                Text {
+                    objectName: "searchPlaceholderText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: ctl.query.length === 0 ? Localization.tr("search.start", Localization.language)
+                                                 : Localization.tr("search.no_results", Localization.language)
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                    font.pixelSize: 18
+                }
+            }
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                Material.accent: AppTheme.primary
+                running: ctl.searching && ctl.query.length > 0
+                visible: running
+            }
+
+            GridView {
+                id: resultGrid
+                objectName: "resultGrid"
+                anchors.top: resultsTitle.bottom
+                anchors.topMargin: 16
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                leftMargin: 24
+                rightMargin: 24
+                topMargin: 8
+                bottomMargin: 24
+                clip: true
+                visible: ctl.query.length > 0 && !ctl.searching && screen.resultCount > 0
+                model: ctl.results
+                interactive: true
+                keyNavigationEnabled: false
+                boundsBehavior: Flickable.StopAtBounds
+                cellWidth: (width - leftMargin - rightMargin) / screen.resultColumns
+                cellHeight: (cellWidth - 10) / 0.7 + 10
+
+                NumberAnimation {
+                    id: resultScroll
+                    target: resultGrid
+                    property: "contentY"
+                    duration: 200
+                    easing.type: Easing.OutQuad
+                }
+
+                delegate: Item {
+                    id: result
+                    required property int index
+                    required property string name
+                    required property string image
+                    readonly property bool highlighted: screen.hasFocus && screen.inResults && screen.selectedResult === index
+                    readonly property bool canLoad: /^https?:\/\/[^\s/]+/i.test(image)
+                    width: resultGrid.cellWidth
+                    height: resultGrid.cellHeight
+                    z: highlighted ? 1 : 0
+
+                    Rectangle {
+                        id: resultCard
+                        objectName: "resultCard"
+                        anchors.fill: parent
+                        anchors.rightMargin: 10
+                        anchors.bottomMargin: 10
+                        radius: 10
+                        color: "#121212"
+                        clip: true
+                        scale: result.highlighted ? 1.05 : 1.0
+                        Behavior on scale { NumberAnimation { duration: 150 } }
+
+                        Image {
+                            id: resultImage
+                            anchors.fill: parent
+                            source: result.canLoad ? result.image : ""
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                            visible: status === Image.Ready
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            color: "#2A2A2A"
+                            visible: resultImage.status === Image.Loading
+                            BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.visible }
+                        }
+                        Column {
+                            objectName: "resultPlaceholder"
+                            anchors.centerIn: parent
+                            visible: !result.canLoad || resultImage.status === Image.Error
+                            spacing: 6
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🎬"; font.pixelSize: 32; opacity: 0.6 }
+                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: result.name.substring(0, 8); color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 12 }
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            gradient: Gradient {
+                                GradientStop { position: 0.6; color: "transparent" }
+                                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.8) }
+                            }
+                        }
+                        Text {
+                            objectName: "resultName"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            anchors.margins: 8
+                            text: result.name
+                            color: "white"
+                            font.pixelSize: 13
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            visible: result.highlighted
+                            text: "▶"
+                            color: "white"
+                            font.pixelSize: 36
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 10
+                            color: "transparent"
+                            border.width: result.highlighted ? 3 : 0
+                            border.color: "white"
+                        }
+                    }
+                    Rectangle {
+                        anchors.fill: resultCard
+                        anchors.margins: -6
+                        radius: 14
+                        z: -1
+                        color: "transparent"
+                        border.width: 6
+                        border.color: Qt.rgba(1, 1, 1, 0.3)
+                        visible: result.highlighted
+                        scale: resultCard.scale
+                    }
+                    MouseArea {
+                        anchors.fill: resultCard
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: {
+                            body.forceActiveFocus()
+                            ctl.openResult(result.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

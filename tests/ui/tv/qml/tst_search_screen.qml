@@ -1,0 +1,139 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
+
+// The search inside the shell, worked by keys only: the on-screen keyboard and the results.
+Item {
+    id: root
+    width: 1280
+    height: 720
+
+    FakeTVCatalogue { id: catalogue }
+    Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 1 } }
+    SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
+
+    TestCase {
+        name: "SearchScreen"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            TVServices.source = catalogue
+            navigation.clear()
+        }
+
+        function cleanup() {
+            Localization.language = "en"
+        }
+
+        function enterSearch() {
+            const shell = createTemporaryObject(shellComponent, root)
+            verify(shell)
+            tryVerify(() => shell.entry(1).activeFocus)
+            keyClick(Qt.Key_Right)
+            const screen = shell.currentTab
+            compare(screen.objectName, "searchScreen")
+            tryVerify(() => screen.hasFocus)
+            screen.controller.debounceInterval = 20
+            return { shell: shell, screen: screen }
+        }
+
+        function keys(list) {
+            for (const key of list)
+                keyClick(key)
+        }
+
+        function cursor(screen) {
+            return [screen.keyRow, screen.keyColumn]
+        }
+
+        function test_typingTheRunsOneSearch() {
+            catalogue.addMovie("The Office", "Comedy")
+            catalogue.addMovie("Heat")
+            const screen = enterSearch().screen
+            keys([Qt.Key_Down, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Return])    // T
+            keys([Qt.Key_Down, Qt.Key_Right, Qt.Key_Return])                                          // H
+            keys([Qt.Key_Up, Qt.Key_Left, Qt.Key_Left, Qt.Key_Left, Qt.Key_Return])                   // E
+            compare(screen.controller.query, "the")
+            verify(screen.controller.searching)
+            tryVerify(() => !screen.controller.searching)
+            compare(screen.controller.searchesStarted, 1)
+            compare(screen.resultCount, 1)
+            compare(findChild(screen, "queryText").text, "the")
+        }
+
+        function test_keyboardEdgesAndHeldKeys() {
+            const ui = enterSearch()
+            const screen = ui.screen
+            keys([Qt.Key_Down, Qt.Key_Down])
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Right)
+            compare(cursor(screen), [2, 9])            // "⌫"; no results to enter
+            keyClick(Qt.Key_Down)
+            compare(cursor(screen), [3, 8])            // "❌"
+            keyClick(Qt.Key_Up)
+            compare(cursor(screen), [2, 8])            // "L", not "⌫"
+            // A held arrow keeps moving.
+            verify(screen.handleKey({ key: Qt.Key_Left, isAutoRepeat: true }))
+            verify(screen.handleKey({ key: Qt.Key_Left, isAutoRepeat: true }))
+            compare(cursor(screen), [2, 6])
+            keyClick(Qt.Key_Return)                    // "J"
+            compare(screen.controller.query, "j")
+            keys([Qt.Key_Down, Qt.Key_Right, Qt.Key_Right, Qt.Key_Return])   // "❌" clears at once
+            compare(screen.controller.query, "")
+            verify(!screen.controller.searching)
+            for (let i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Left)
+            compare(cursor(screen), [0, 0])
+            verify(ui.shell.sidebarFocused)
+            tryVerify(() => ui.shell.entry(1).activeFocus)
+        }
+
+        function test_resultsMoveInRowsOfThreeAndOpenThePlayer() {
+            for (let i = 0; i < 5; ++i)
+                catalogue.addMovie("Film " + i)
+            const ui = enterSearch()
+            const screen = ui.screen
+            keys([Qt.Key_Down, Qt.Key_Down, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Return])  // "F"
+            tryCompare(screen, "resultCount", 5)
+            keys([Qt.Key_Up, Qt.Key_Up])
+            for (let i = 0; i < 7; ++i)
+                keyClick(Qt.Key_Right)                 // off "0" into the results
+            verify(screen.inResults)
+            compare(screen.selectedResult, 0)
+            const moves = [[Qt.Key_Right, 1], [Qt.Key_Down, 4], [Qt.Key_Right, 4], [Qt.Key_Up, 1], [Qt.Key_Up, 1],
+                           [Qt.Key_Right, 2], [Qt.Key_Down, 2], [Qt.Key_Left, 1], [Qt.Key_Left, 0], [Qt.Key_Down, 3]]
+            for (const [key, expected] of moves) {
+                keyClick(key)
+                compare(screen.selectedResult, expected, "after key " + key)
+            }
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 1)
+            compare(navigation.signalArguments[0][0], "/player")
+            compare(navigation.signalArguments[0][1], screen.controller.results.channelAt(3))
+            keyClick(Qt.Key_Left)                      // back to the key it left
+            verify(!screen.inResults)
+            compare(cursor(screen), [0, 9])
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => ui.shell.entry(1).activeFocus)
+            verify(!screen.hasFocus)
+            verify(findChild(screen, "activateBadge").visible)
+            Localization.language = "fr"
+            compare(findChild(screen, "keysHint").text, "Venez ici et appuyez sur → pour saisir")
+        }
+
+        function test_noResultsKeepTheKeyboard() {
+            catalogue.addMovie("Heat")
+            const screen = enterSearch().screen
+            keys([Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Return])   // "Z"
+            tryVerify(() => !screen.controller.searching)
+            compare(findChild(screen, "searchPlaceholderText").text, "No results found")
+            keys([Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right,
+                  Qt.Key_Right, Qt.Key_Right, Qt.Key_Right])
+            verify(!screen.inResults)
+            compare(cursor(screen), [3, 8])
+        }
+    }
+}
