@@ -82,6 +82,7 @@ void SearchScreenController::startWorker()
         if (generation != m_generation)
             return;  // a newer search runs or the query changed: its answer decides
         m_results.setChannels(watcher->result());
+        qCDebug(lcUi).noquote() << "🔍 SearchTV:" << m_results.count() << "results";
         setSearching(false);
         emit resultsUpdated();
     });

@@ -166,6 +166,7 @@ void SeriesTabController::selectGenre(int index)
 void SeriesTabController::refreshGrid()
 {
     m_grid.setSeries(filter(m_all, m_selectedGenre, m_searchText));
+    qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Showing" << m_grid.count() << "series";
 }
 
 void SeriesTabController::openSeries(int index)
