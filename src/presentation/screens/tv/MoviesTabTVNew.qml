@@ -165,8 +165,11 @@ FocusScope {
         }
         if (zone === "searchBar") {
             if (direction === TVFocus.Down) {
-                zone = "content"
-                focusMovieIndex(focusedMovieIndex)
+                // With nothing below, the keys stay in the field rather than in an empty grid.
+                if (cardCount > 0) {
+                    zone = "content"
+                    focusMovieIndex(focusedMovieIndex)
+                }
             } else if (direction === TVFocus.Left) {
                 focusCategories()
             } else if (direction !== TVFocus.Up) {
@@ -469,6 +472,21 @@ FocusScope {
                         text: Localization.tr("movies.no_match", Localization.language).arg(tab.categoryName)
                         color: "white"
                         font.pixelSize: 18
+                    }
+                    Text {
+                        objectName: "moviesDebugCounts"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        visible: ctl.debugBuild
+                        text: "_allMovies: " + ctl.movieCount + ", _contentRows: 1"
+                        color: "grey"
+                        font.pixelSize: 11
+                    }
+                    Button {
+                        objectName: "retryFilter"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "⟳ " + Localization.tr("movies.retry_filter", Localization.language)
+                        focusPolicy: Qt.NoFocus
+                        onClicked: ctl.retryFilter()
                     }
                 }
             }

@@ -119,6 +119,12 @@ void MoviesTabController::selectCategory(int index)
     refreshGrid();
 }
 
+void MoviesTabController::retryFilter()
+{
+    qCDebug(lcUi).noquote() << "🎬 MoviesTab: Retrying filter" << m_selectedIndex;
+    selectCategory(m_selectedIndex);
+}
+
 void MoviesTabController::refreshGrid()
 {
     const quint64 generation = ++m_gridGeneration;

@@ -46,6 +46,8 @@ class MoviesTabController : public QObject {
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(zuvelo::PosterGridModel* movies READ movies CONSTANT)
+    // The empty filter's counter line is for developers: shown in debug builds only.
+    Q_PROPERTY(bool debugBuild READ debugBuild CONSTANT)
 
 public:
     static constexpr int kMinGenreCount = 10;
@@ -68,11 +70,21 @@ public:
     // Stored trimmed and lower-cased.
     void setSearchText(const QString& text);
     PosterGridModel* movies() { return &m_grid; }
+    static bool debugBuild()
+    {
+#ifdef NDEBUG
+        return false;
+#else
+        return true;
+#endif
+    }
 
     // Starts the load unless the tab has loaded; a load already running is superseded.
     Q_INVOKABLE void load();
     // Applies the filter entry; an index outside the list is ignored.
     Q_INVOKABLE void selectCategory(int index);
+    // Applies the selected filter again.
+    Q_INVOKABLE void retryFilter();
     // Opens the player with the card at index, limited to the last card; nothing without cards.
     Q_INVOKABLE void openMovie(int index);
 

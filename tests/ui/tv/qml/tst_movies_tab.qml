@@ -125,6 +125,24 @@ Item {
             compare(tab.controller.searchText, "matrix")
         }
 
+        // A search that matches nothing: the block says so and the keys still lead out.
+        function test_noMatchKeepsTheKeysInReach() {
+            catalogue.generateMovies(3, "Drama")
+            const tab = enterMoviesTab().tab
+            keyClick(Qt.Key_Right)
+            keyClick("q")
+            compare(tab.cardCount, 0)
+            const block = findChild(tab.grid.headerItem, "moviesNoMatch")
+            verify(block.visible)
+            compare(findChild(block, "moviesDebugCounts").visible, tab.controller.debugBuild)
+            keyClick(Qt.Key_Down)
+            compare(tab.zone, "searchBar")
+            verify(tab.searchField.activeFocus)
+            keyClick(Qt.Key_Left)
+            compare(tab.zone, "categories")
+            verify(tab.categoryList.activeFocus)
+        }
+
         function test_emptyAndLoadingViewsLeadBack() {
             catalogue.loading = true
             const ui = enterMoviesTab_loading()
