@@ -63,7 +63,8 @@ QString textOrNull(const QJsonObject& body, const char* key)
 
 // Who calls: the user of a valid access token, or nobody.
 struct ApiCaller {
-    QString userId;  // empty when anonymous
+    QString userId;          // empty when anonymous
+    QString loginSessionId;  // the sign-in the access token belongs to
     bool signedIn() const { return !userId.isEmpty(); }
 };
 
@@ -295,13 +296,15 @@ public:
             auto created = m_db.run(
                 QStringLiteral(
                     "insert into service.activity_sessions (user_id, is_guest, user_email, user_name, "
-                    "device_info, device_fingerprint, ip_address, first_install_date) "
-                    "values (?, ?, ?, ?, ?::jsonb, ?, ?, ?) returning id::text"),
+                    "device_info, device_fingerprint, ip_address, first_install_date, login_session_id) "
+                    "values (?, ?, ?, ?, ?::jsonb, ?, ?, ?, "
+                    "(select id from auth.sessions where id::text = ?)) returning id::text"),
                 {userId, guest, Database::text(textOrNull(body, "userEmail")),
                  Database::text(textOrNull(body, "userName")),
                  QString::fromUtf8(QJsonDocument(deviceInfo).toJson(QJsonDocument::Compact)),
                  Database::text(fingerprint), Database::text(textOrNull(body, "ipAddress")),
-                 Database::text(textOrNull(body, "firstInstallDate"))});
+                 Database::text(textOrNull(body, "firstInstallDate")),
+                 Database::text(guest ? QString() : who.loginSessionId)});
             sessionId = created.value().toString();
             return created;
         });
@@ -431,13 +434,24 @@ public:
         const QString sessionId = body.value("sessionId").toString();
         if (!isUuid(sessionId))
             return failure(404, QStringLiteral("Device not found"));
-        const auto removed = m_db.run(
-            QStringLiteral("update service.activity_sessions set ended_at = now(), end_reason = 'removed' "
-                           "where id = ?::uuid and user_id = ? and ended_at is null returning id"),
-            {sessionId, who.userId});
+        bool found = false;
+        // The device is signed out with it: its sign-in goes, so its next refresh is refused.
+        const auto removed = m_db.transaction([&]() -> Database::Outcome {
+            auto ended =
+                m_db.run(QStringLiteral(
+                             "update service.activity_sessions set ended_at = now(), end_reason = 'removed' "
+                             "where id = ?::uuid and user_id = ? and ended_at is null "
+                             "returning login_session_id::text"),
+                         {sessionId, who.userId});
+            if (!ended.ok || ended.rows.isEmpty())
+                return ended;
+            found = true;
+            return m_db.run(QStringLiteral("delete from auth.sessions where id::text = ?"),
+                            {Database::text(ended.value().toString())});
+        });
         if (!removed.ok)
             return serverError(removed);
-        if (removed.rows.isEmpty())
+        if (!found)
             return failure(404, QStringLiteral("Device not found"));
         return jsonReply(200, QJsonObject{{"success", true}, {"message", "Device removed"}});
     }
@@ -592,7 +606,7 @@ private:
             return unavailable();
         if (check.problem != AccessCheck::Problem::None)
             return failure(401, QStringLiteral("Invalid or expired token"));
-        return ApiCaller{check.claims.value("sub").toString()};
+        return ApiCaller{check.claims.value("sub").toString(), check.claims.value("session_id").toString()};
     }
 
     // Refuses a request naming a user other than the caller (or any user without a caller).

@@ -355,6 +355,9 @@ public:
                                                           : QStringLiteral("global");
         const QString session = claims.value("session_id").toString();
         const QString user = claims.value("sub").toString();
+        if (const auto fault = m_faults.take(request.url().path(), user))
+            return error(request, fault->status, QStringLiteral("unexpected_failure"),
+                         QStringLiteral("Injected failure"));
         Database::Outcome outcome;
         if (scope == "local")
             outcome = m_db.run(QStringLiteral("delete from auth.sessions where id = ?::uuid"), {session});

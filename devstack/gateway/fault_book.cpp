@@ -8,8 +8,10 @@ namespace zuvelo::devstack {
 
 namespace {
 
-// The refresh grant of the auth server, the one auth path a fault may be set on.
+// The refresh grant of the auth server, and its sign-out (status faults only): the auth paths a
+// fault may be set on.
 const QString kRefreshPath = QStringLiteral("/auth/v1/token");
+const QString kLogoutPath = QStringLiteral("/auth/v1/logout");
 
 }  // namespace
 
@@ -17,8 +19,10 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
 {
     const QString path = request.value("path").toString();
     const bool refresh = path == kRefreshPath;
-    if (!refresh && !path.startsWith(QLatin1String("/api/")) && !path.startsWith(QLatin1String("/rest/v1/")))
-        return QStringLiteral("path must begin with /api/ or /rest/v1/, or be /auth/v1/token");
+    if (!refresh && path != kLogoutPath && !path.startsWith(QLatin1String("/api/")) &&
+        !path.startsWith(QLatin1String("/rest/v1/")))
+        return QStringLiteral(
+            "path must begin with /api/ or /rest/v1/, or be /auth/v1/token or /auth/v1/logout");
     const QString modeName = request.value("mode").toString(QStringLiteral("status"));
     Fault fault;
     if (modeName == QLatin1String("hang"))
@@ -28,7 +32,7 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
     else if (modeName != QLatin1String("status"))
         return QStringLiteral("mode must be status, hang or drop");
     if (!refresh && fault.mode != Mode::Status)
-        return QStringLiteral("/api/ and /rest/v1/ paths take status faults only");
+        return QStringLiteral("/api/, /rest/v1/ and logout paths take status faults only");
     const QString method = request.value("method").toString().toUpper();
     if (!method.isEmpty() && method != QLatin1String("GET") && method != QLatin1String("POST") &&
         method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))
@@ -47,7 +51,7 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
 }
 
 std::optional<FaultBook::Fault> FaultBook::take(const QString& path, const QString& userId,
-                                                 const QString& method)
+                                                const QString& method)
 {
     auto it = m_faults.end();
     const QStringList users = userId.isEmpty() ? QStringList{QString()} : QStringList{userId, QString()};

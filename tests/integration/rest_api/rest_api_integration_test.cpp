@@ -154,17 +154,63 @@ TEST_F(RestApiTest, SessionBeatsRecordsViewingAndEnds)
     EXPECT_EQ(post("/activity/session/end", QJsonObject{{"sessionId", "not-a-session"}}).status, 404);
 }
 
-TEST_F(RestApiTest, DeviceIsRemovedFromTheList)
+// Each device signs in on its own; removing one from another ends its sign-in with its entry,
+// so the removed device's next refresh is refused while this one goes on.
+TEST_F(RestApiTest, RemovingADeviceSignsItOut)
 {
     startSession(user.id, "device_1_first");
-    const QString second = startSession(user.id, "device_2_second");
+    MemorySecretStore otherStore;
+    const std::unique_ptr<HostedBackendClient> other = makeClient(otherStore);
+    await(other->auth().signInWithPassword(user.email, QStringLiteral("secret-pass-1")));
+    const std::unique_ptr<RestApiClient> otherApi = makeApiClient(network, *other);
+    const auto started =
+        await(otherApi->post("/activity/session/start",
+                             QJsonObject{{"userId", user.id},
+                                         {"deviceInfo", QJsonObject{{"device_type", "phone"}}},
+                                         {"deviceFingerprint", "device_2_second"}},
+                             kTimeout));
+    ASSERT_TRUE(started);
+    ASSERT_EQ(started->status, 200);
+    const QString second = started->json->value("sessionId").toString();
     ASSERT_EQ(devices().size(), 2);
+
     const RestReply removed =
         post("/devices/remove", QJsonObject{{"userId", user.id}, {"sessionId", second}});
     EXPECT_EQ(removed.status, 200);
     EXPECT_TRUE(removed.success());
     EXPECT_EQ(devices().size(), 1);
     EXPECT_EQ(post("/devices/remove", QJsonObject{{"userId", user.id}, {"sessionId", second}}).status, 404);
+    (void)errorOf(other->auth().refreshSession());  // refused: its sign-in is gone
+    EXPECT_FALSE(other->auth().isSignedIn());
+    await(hosted->auth().refreshSession());  // the remover's own sign-in stays
+    EXPECT_EQ(devices().size(), 1);
+}
+
+// Through the table layer a user changes only name, phone, country and updated_at of their row.
+TEST_F(RestApiTest, TheClientWritesOnlyItsProfileColumns)
+{
+    post("/users/create", QJsonObject{{"id", user.id}, {"email", user.email}, {"name", "rest"}});
+    const QJsonObject before = await(hosted->from("users").select("*").eq("id", user.id).single());
+    await(hosted->from("users")
+              .update(QJsonObject{{"name", "Renamed"},
+                                  {"phone", "+44 20"},
+                                  {"country", "GB"},
+                                  {"updated_at", "2030-01-01T00:00:00Z"},
+                                  {"credentials", QJsonObject{{"m3u_url", "http://evil.example/get.php"}}},
+                                  {"telegram_chat_id", "1"},
+                                  {"telegram_handle", "planted"},
+                                  {"email", "other@example.com"},
+                                  {"created_at", "2000-01-01T00:00:00Z"}})
+              .eq("id", user.id)
+              .execute());
+    const QJsonObject after = await(hosted->from("users").select("*").eq("id", user.id).single());
+    EXPECT_EQ(after.value("name").toString(), "Renamed");
+    EXPECT_EQ(after.value("phone").toString(), "+44 20");
+    EXPECT_EQ(after.value("country").toString(), "GB");
+    EXPECT_TRUE(after.value("updated_at").toString().startsWith("2030-01-01"));
+    for (const char* kept :
+         {"credentials", "telegram_chat_id", "telegram_handle", "email", "created_at", "status"})
+        EXPECT_EQ(after.value(kept), before.value(kept)) << kept;
 }
 
 TEST_F(RestApiTest, GuestSessionNeedsNoAccount)
