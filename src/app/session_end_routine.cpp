@@ -21,6 +21,33 @@ SessionEndRoutine::SessionEndRoutine(HostedAuth& auth, SessionEndSteps& steps, N
     connect(&m_auth, &HostedAuth::sessionEnded, this, [this](const QString& code) { run(code); });
 }
 
+QCoro::Task<bool> SessionEndRoutine::signOut()
+{
+    QPointer<SessionEndRoutine> self(this);
+    qCDebug(lcAuth) << "🚪 Signing out on this device";
+    try {
+        co_await m_steps.endActivitySession();
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth).noquote() << "⚠️ The activity session could not be ended:"
+                                    << redact(errorText(e));
+    }
+    if (!self)
+        co_return false;
+    bool told = true;
+    try {
+        co_await m_auth.signOut(HostedAuth::SignOutScope::Local);
+    } catch (const std::exception& e) {
+        told = false;
+        qCWarning(lcAuth).noquote() << "⚠️ The server was not told of the sign-out:"
+                                    << redact(errorText(e));
+    }
+    if (!self)
+        co_return told;
+    m_steps.clearUserState();
+    qCDebug(lcAuth) << "✅ User signed out";
+    co_return told;
+}
+
 QCoro::Task<> SessionEndRoutine::run(QString code)
 {
     if (m_running)

@@ -34,6 +34,11 @@ public:
 
     // Runs once for an ended session; a second end while it runs joins the first.
     QCoro::Task<> run(QString code);
+    // The user signs out on this device (sidebar, settings, guard, splash): the same steps
+    // without the page change, which the caller chooses. Never throws and never stops halfway:
+    // the activity session ends best-effort, the session is forgotten here even when the server
+    // cannot be told, and the user state is cleared. True when the server heard of it.
+    QCoro::Task<bool> signOut();
 
 signals:
     // The translated reason, for the window to show.

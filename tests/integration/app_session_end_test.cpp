@@ -154,6 +154,48 @@ TEST(AppSessionEnd, ASessionRefusedAtStartOpensTheSignInScreenWithTheReason)
     EXPECT_FALSE(QCoro::waitFor(SecretStore::platform().read(key)).has_value());
 }
 
+// The gateway fails the next sign-out of this user with a server error.
+void failNextSignOut(const QString& userId)
+{
+    const auto settings = stackSettings();
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(settings.value("BACKEND_URL") + "/devstack/v1/faults"));
+    request.setRawHeader("apikey", settings.value("SERVICE_ROLE_KEY").toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    const QJsonObject fault{{"path", "/auth/v1/logout"}, {"userId", userId}, {"status", 503}, {"count", 1}};
+    QNetworkReply* reply = network.post(request, QJsonDocument(fault).toJson());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+}
+
+// Signing out of this device never stops halfway: with the server failing the sign-out, the
+// session is still forgotten here, the user state cleared and the user told.
+TEST(AppSessionEnd, SignOutCompletesWhenTheServerCallFails)
+{
+    const auto settings = stackSettings();
+    MyApp root(*qGuiApp);
+    ASSERT_FALSE(root.bringUp().has_value());
+    HostedAuth& auth = root.backend().auth();
+    ASSERT_TRUE(finishes([&]() -> QCoro::Task<> {
+        co_await auth.signInWithPassword(settings.value("DEMO_EMAIL"), settings.value("DEMO_PASSWORD"));
+    }()));
+    const QString key = HostedClientOptions::fromBuildSettings().sessionKey;
+    ASSERT_TRUE(QCoro::waitFor(SecretStore::platform().read(key)).has_value());
+    failNextSignOut(auth.currentUser()->id);
+
+    QSignalSpy notices(&root.router(), &AppRouter::notice);
+    EXPECT_TRUE(finishes(root.signOut()));  // reports the failure, does not throw
+    EXPECT_FALSE(auth.isSignedIn());
+    EXPECT_FALSE(QCoro::waitFor(SecretStore::platform().read(key)).has_value());
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.first().first().toString(),
+              "Signed out on this device. The server could not be reached, so it may still list this device "
+              "for a while.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <exception>
+
 namespace zuvelo {
 
 namespace {
@@ -313,16 +315,28 @@ QCoro::Task<> HostedAuth::signOut(SignOutScope scope)
             throw;
         sessionGone = true;
     }
+    std::exception_ptr serverFailure;
     if (!sessionGone && m_session) {
-        QList<QPair<QString, QString>> query;
-        query << qMakePair(QStringLiteral("scope"), scopeName(scope));
-        const auto response = co_await call("POST", QStringLiteral("/logout"), QJsonObject(), query, bearer);
-        // The server no longer knowing the session is as good as ending it.
-        if (response.status >= 400 && response.status != 401 && response.status != 403 &&
-            response.status != 404)
-            throwAuthError(response);
+        try {
+            QList<QPair<QString, QString>> query;
+            query << qMakePair(QStringLiteral("scope"), scopeName(scope));
+            const auto response =
+                co_await call("POST", QStringLiteral("/logout"), QJsonObject(), query, bearer);
+            // The server no longer knowing the session is as good as ending it.
+            if (response.status >= 400 && response.status != 401 && response.status != 403 &&
+                response.status != 404)
+                throwAuthError(response);
+        } catch (...) {
+            // Signing out of this device never depends on the server: the session is forgotten
+            // here even when the server could not be told, and the caller hears of the failure.
+            if (scope != SignOutScope::Local)
+                throw;
+            serverFailure = std::current_exception();
+        }
     }
     co_await clearSession();
+    if (serverFailure)
+        std::rethrow_exception(serverFailure);
     qCDebug(lcAuth) << "✅ Signed out";
 }
 

@@ -64,7 +64,7 @@ public:
     // Asks the server who the current token belongs to.
     QCoro::Task<HostedUser> getUser();
     // Ends the session on the server and here. A session the server no longer knows still
-    // ends here.
+    // ends here; a local sign-out the server could not be told of ends here too, then throws.
     QCoro::Task<> signOut(SignOutScope scope = SignOutScope::Local);
 
     // Reads the stored session; refreshes it when it runs out soon. False when there is none
