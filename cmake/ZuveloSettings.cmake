@@ -8,6 +8,7 @@ set(ZUVELO_IP_ECHO_URL "http://127.0.0.1:54321/ip/echo" CACHE STRING "IP echo se
 set(ZUVELO_IP_GEO_URL "http://127.0.0.1:54321/ip/geo" CACHE STRING "IP geolocation service")
 set(ZUVELO_SHARE_LINK "http://127.0.0.1:54321/app" CACHE STRING "Link shared with other people")
 set(ZUVELO_TELEGRAM_HOST "t.me" CACHE STRING "Host of the Telegram links the service hands out (opened only over https)")
+set(ZUVELO_TELEGRAM_BOT "ZuveloBot" CACHE STRING "The service's Telegram bot, linked as https://<telegram host>/<bot>")
 set(ZUVELO_CONNECTIVITY_PROBES "http://127.0.0.1:54321/,http://127.0.0.1:54322/,http://127.0.0.1:54321/health"
     CACHE STRING "Addresses the reachability probe asks with HEAD, in order (comma-separated)")
 set(ZUVELO_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Application version")

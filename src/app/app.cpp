@@ -17,10 +17,14 @@
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/repositories/supabase_content_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
+#include "data/services/accounts/device_management_service.h"
+#include "data/services/accounts/feedback_service.h"
 #include "data/services/geolocation/geolocation_service.h"
 #include "data/services/hosted/content_health_check_service.h"
 #include "data/services/hosted/premium_content_service.h"
 #include "data/services/hosted/series_importer_service.h"
+#include "data/services/hosted/xtream_series_importer_service.h"
+#include "data/services/xtream/xtream_api_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 #include "platform/storage/secret_store.h"
@@ -35,6 +39,9 @@
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
 #include "presentation/screens/notifications/notification_center.h"
+#include "presentation/screens/settings/feedback_controller.h"
+#include "presentation/screens/settings/my_devices_controller.h"
+#include "presentation/screens/settings/settings_controller.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
@@ -284,6 +291,127 @@ private:
     MyApp& m_app;
 };
 
+// What the settings screens ask of the account, its devices and the local settings.
+class MyApp::SettingsSource final : public SettingsServices {
+public:
+    explicit SettingsSource(MyApp& app) : m_app(app) {}
+
+    QString currentUserId() override { return m_app.currentUserId(); }
+    QCoro::Task<std::optional<UserAccount>> currentAccount() override
+    {
+        co_return co_await m_app.currentUserAccount();
+    }
+    QCoro::Task<> updateProfile(QString name, QString phone, QString country) override
+    {
+        co_await m_app.accounts().updateUserProfile(name, phone, country);
+    }
+    std::optional<bool> autoplay() override
+    {
+        return m_app.localStorage().getSetting<bool>(QStringLiteral("autoplay"));
+    }
+    QCoro::Task<> saveAutoplay(bool value) override
+    {
+        co_await m_app.localStorage().saveSetting(QStringLiteral("autoplay"), value);
+    }
+    QCoro::Task<QJsonObject> checkContent(QString userId) override
+    {
+        const auto reply = co_await m_app.m_api->get(QStringLiteral("/premium/check-content?user_id=") +
+                                                         QString::fromLatin1(QUrl::toPercentEncoding(userId)),
+                                                     std::chrono::seconds(10));
+        if (!reply)
+            throw std::runtime_error(reply.error().message().toStdString());
+        if (reply->status != 200 || !reply->json)
+            throw std::runtime_error("Failed to check content: " + std::to_string(reply->status));
+        QJsonObject counts = *reply->json;
+        qint64 series = 0;
+        try {
+            const HostedResult rows = co_await m_app.backend()
+                                          .from(QStringLiteral("series_metadata"))
+                                          .select(QStringLiteral("id"))
+                                          .eq(QStringLiteral("user_id"), userId)
+                                          .exactCount()
+                                          .limit(1)
+                                          .execute();
+            series = rows.count.value_or(0);
+        } catch (const std::exception& e) {
+            qCWarning(lcUi).noquote() << "⚠️ Series count failed:" << redact(errorText(e));
+        }
+        counts.insert(QStringLiteral("series_content"), series);
+        co_return counts;
+    }
+    QCoro::Task<HealthRun> runHealthCheck() override;
+    bool openLink(const QUrl& url) override
+    {
+        if (!ServiceAddresses::current().isTelegramLink(url.toString())) {
+            qCWarning(lcUi) << "⚠️ Not opening a link outside the Telegram host";
+            return false;
+        }
+        return QDesktopServices::openUrl(url);
+    }
+    QCoro::Task<> signOut() override { co_await m_app.signOut(); }
+    QString thisDeviceId() override { return m_app.activityTracker().sessionId().value_or(QString()); }
+    QCoro::Task<std::optional<QList<DeviceInfo>>> activeDevices(QString userId) override
+    {
+        DeviceManagementService devices(*m_app.m_api);
+        co_return co_await devices.fetchActiveDevices(userId);
+    }
+    QCoro::Task<bool> removeDevice(QString userId, QString deviceId) override
+    {
+        DeviceManagementService devices(*m_app.m_api);
+        co_return co_await devices.removeDevice(userId, deviceId);
+    }
+    QCoro::Task<bool> submitFeedback(std::optional<QString> email, FeedbackType type, QString message,
+                                     std::optional<QString> name, QString subject) override
+    {
+        FeedbackService feedback(m_app.backend());
+        co_return co_await feedback.submitFeedback(email, type, message, name, subject);
+    }
+
+private:
+    MyApp& m_app;
+};
+
+// The check of the hosted catalogue is not part of this build: the run imports the account's
+// Xtream Codes series and reports the check itself as skipped.
+QCoro::Task<HealthRun> MyApp::SettingsSource::runHealthCheck()
+{
+    QPointer<MyApp> app(&m_app);
+    const QString userId = m_app.currentUserId();
+    if (userId.isEmpty())
+        co_return HealthRun{HealthRun::Outcome::Skipped, QStringLiteral("No user logged in")};
+    try {
+        qCDebug(lcUi) << "🔄 Triggering series import during health check...";
+        const std::optional<UserAccount> account = co_await m_app.channelProvider().getCachedUserAccount();
+        if (!app)
+            co_return HealthRun{};
+        if (!account)
+            co_return HealthRun{HealthRun::Outcome::Skipped, QStringLiteral("No account found")};
+        const std::optional<UserCredentials> credentials = account->credentials();
+        std::optional<XtreamCodes> codes;
+        // The playlist address gives the panel; when it does not, the stored panel account does.
+        if (credentials && credentials->m3uUrl())
+            codes = XtreamApiService::convertM3uUrlToXtream(*credentials->m3uUrl());
+        if (!codes && credentials)
+            codes = credentials->xtreamCodes();
+        if (codes) {
+            qCDebug(lcUi) << "📺 Starting Xtream series import...";
+            XtreamApiService xtream;
+            XtreamSeriesImporterService importer(m_app.backend(), xtream);
+            const XtreamCodes panel = *codes;
+            co_await importer.importSeriesFromXtream(
+                panel,
+                [](int imported, int total) {
+                    qCDebug(lcUi).noquote() << "   Series import:" << imported << "/" << total;
+                },
+                userId);
+            qCDebug(lcUi) << "✅ Series import complete!";
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcUi).noquote() << "⚠️ Series import failed:" << redact(errorText(e));
+    }
+    co_return HealthRun{HealthRun::Outcome::Skipped, QStringLiteral("Health check unavailable")};
+}
+
 // What the splash decision needs, over the root's services.
 class MyApp::SplashSource final : public SplashEnvironment {
 public:
@@ -519,8 +647,23 @@ void MyApp::wireModelsAndScreens()
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
+    screens.insert(QStringLiteral("SettingsScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/SettingsScreen.qml")));
+    screens.insert(QStringLiteral("MyDevicesScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/MyDevicesScreen.qml")));
+    screens.insert(QStringLiteral("FeedbackScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
+
+    // The settings list, the device list and the feedback form.
+    m_settingsSource = std::make_unique<SettingsSource>(*this);
+    m_settings = std::make_unique<SettingsController>(m_settingsSource.get(), m_router.get());
+    RootInstance<SettingsController>::set(m_settings.get());
+    m_devices = std::make_unique<MyDevicesController>(m_settingsSource.get());
+    RootInstance<MyDevicesController>::set(m_devices.get());
+    m_feedback = std::make_unique<FeedbackController>(m_settingsSource.get());
+    RootInstance<FeedbackController>::set(m_feedback.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);
@@ -637,7 +780,10 @@ QCoro::Task<std::optional<UserAccount>> MyApp::currentUserAccount()
 
 QCoro::Task<> MyApp::signOut()
 {
-    co_await m_accounts->signOut();
+    QPointer<MyApp> self(this);
+    const bool told = co_await m_sessionEnd->signOut();
+    if (self && !told)
+        emit m_router->notice(m_localization->text(QStringLiteral("signout.server_unreachable")));
 }
 
 QString MyApp::displayName(const HostedUser& user)

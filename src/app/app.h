@@ -34,6 +34,9 @@ class ActivationController;
 class PlayerContext;
 class ScreenRegistry;
 class TVServices;
+class SettingsController;
+class MyDevicesController;
+class FeedbackController;
 class ChannelProvider;
 class DemoChannelsProvider;
 class ExplorePreloadManager;
@@ -151,6 +154,7 @@ private:
     class PlayerUser;
     class SessionSteps;
     class AccountScreenActions;
+    class SettingsSource;
 
     QGuiApplication& m_application;
     // In start-up order; destroyed in reverse, so the tracker outlives everything that reports to it.
@@ -198,6 +202,10 @@ private:
     std::unique_ptr<ContentRotationService> m_contentRotation;
     std::unique_ptr<TVSessionSource> m_tvSession;
     std::unique_ptr<TVServices> m_tv;
+    std::unique_ptr<SettingsSource> m_settingsSource;
+    std::unique_ptr<SettingsController> m_settings;
+    std::unique_ptr<MyDevicesController> m_devices;
+    std::unique_ptr<FeedbackController> m_feedback;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<SessionSteps> m_sessionSteps;
     std::unique_ptr<SessionEndRoutine> m_sessionEnd;

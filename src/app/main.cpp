@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_SplashPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_NotificationsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_PlayerPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_TVPlugin)
 
 namespace {

@@ -12,6 +12,12 @@ constexpr std::chrono::seconds kTimeout{10};
 
 QCoro::Task<QList<DeviceInfo>> DeviceManagementService::getActiveDevices(QString userId)
 {
+    const std::optional<QList<DeviceInfo>> devices = co_await fetchActiveDevices(std::move(userId));
+    co_return devices.value_or(QList<DeviceInfo>());
+}
+
+QCoro::Task<std::optional<QList<DeviceInfo>>> DeviceManagementService::fetchActiveDevices(QString userId)
+{
     try {
         QJsonObject body;
         body.insert(QStringLiteral("userId"), userId);
@@ -20,7 +26,7 @@ QCoro::Task<QList<DeviceInfo>> DeviceManagementService::getActiveDevices(QString
             throw std::runtime_error(reply.error().message().toStdString());
         if (reply->status != 200 || !reply->success()) {
             qCWarning(lcAuth) << "❌ Failed to fetch devices:" << reply->status;
-            co_return QList<DeviceInfo>();
+            co_return std::nullopt;
         }
         QList<DeviceInfo> devices;
         // One malformed element empties the whole list: a partial list would hide a device.
@@ -30,7 +36,7 @@ QCoro::Task<QList<DeviceInfo>> DeviceManagementService::getActiveDevices(QString
         co_return devices;
     } catch (const std::exception& e) {
         qCWarning(lcAuth).noquote() << "❌ Error fetching devices:" << e.what();
-        co_return QList<DeviceInfo>();
+        co_return std::nullopt;
     }
 }
 

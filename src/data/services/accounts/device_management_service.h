@@ -6,6 +6,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 namespace zuvelo {
 
 class RestApiClient;
@@ -17,6 +19,9 @@ public:
     explicit DeviceManagementService(RestApiClient& api) : m_api(api) {}
 
     QCoro::Task<QList<DeviceInfo>> getActiveDevices(QString userId);
+    // The same list, with none for a failed or refused read, so a screen can tell a failure
+    // from an account without other devices.
+    QCoro::Task<std::optional<QList<DeviceInfo>>> fetchActiveDevices(QString userId);
     QCoro::Task<bool> removeDevice(QString userId, QString sessionId);
 
 private:

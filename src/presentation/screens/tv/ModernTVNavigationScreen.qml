@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
+import Zuvelo.Screens.Settings
 import Zuvelo.L10n
 
 // The TV layout's main screen: a sidebar of seven entries and, beside it, the tab of the selected
@@ -310,7 +311,7 @@ FocusScope {
     Component { id: searchTab; SearchScreenTV { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: moviesTab; MoviesTabTVNew { shouldHaveFocus: !shell.sidebarFocused } }
     Component { id: seriesTab; SeriesTabTVNew { shouldHaveFocus: !shell.sidebarFocused } }
-    Component { id: settingsTab; TVTabPlaceholder { title: Localization.tr("sidebar.settings", Localization.language); shouldHaveFocus: !shell.sidebarFocused } }
+    Component { id: settingsTab; TVSettingsShell { shouldHaveFocus: !shell.sidebarFocused } }
 
     AppDialog {
         id: signOutDialog

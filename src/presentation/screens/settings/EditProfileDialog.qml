@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.L10n
+import Zuvelo.Screens.Settings
+
+// Edits name, phone and country of the account. Takes focus on the name field; Up, Down and Tab
+// move between the fields and the buttons, Return in a field saves, Escape closes and gives
+// focus back. A failed save keeps the dialog and what was typed.
+Popup {
+    id: dialog
+    objectName: "editProfileDialog"
+
+    property Item focusBeforeOpening: null
+    readonly property string lang: Localization.language
+    function t(key) { return Localization.tr(key, lang) }
+
+    function openFor(profile) {
+        nameField.text = profile.name || ""
+        phoneField.text = profile.phone || ""
+        countryField.text = profile.country || ""
+        open()
+    }
+    function save() {
+        if (!SettingsController.profileSaving)
+            SettingsController.saveProfile(nameField.text, phoneField.text, countryField.text)
+    }
+
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    width: Math.min(parent ? parent.width - 48 : 480, 480)
+    padding: 24
+    Overlay.modal: Rectangle { color: AppTheme.modalVeil }
+    background: Rectangle { color: AppTheme.surface; radius: 16 }
+
+    onAboutToShow: focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
+    onOpened: nameField.forceActiveFocus(Qt.TabFocusReason)
+    onClosed: {
+        const previous = focusBeforeOpening
+        focusBeforeOpening = null
+        if (previous && previous.visible)
+            previous.forceActiveFocus()
+    }
+
+    contentItem: Column {
+        spacing: 14
+        Label {
+            text: dialog.t("settings.edit.title")
+            color: AppTheme.onSurface
+            font.pixelSize: 20
+            font.bold: true
+        }
+        Label { text: dialog.t("settings.edit.name"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+        AppTextField {
+            id: nameField
+            objectName: "editName"
+            width: parent.width
+            KeyNavigation.down: phoneField
+            KeyNavigation.tab: phoneField
+            onAccepted: dialog.save()
+        }
+        Label { text: dialog.t("settings.edit.phone"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+        AppTextField {
+            id: phoneField
+            objectName: "editPhone"
+            width: parent.width
+            KeyNavigation.up: nameField
+            KeyNavigation.down: countryField
+            KeyNavigation.tab: countryField
+            onAccepted: dialog.save()
+        }
+        Label { text: dialog.t("settings.edit.country"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+        AppTextField {
+            id: countryField
+            objectName: "editCountry"
+            width: parent.width
+            KeyNavigation.up: phoneField
+            KeyNavigation.down: saveButton
+            KeyNavigation.tab: cancelButton
+            onAccepted: dialog.save()
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            AppDialogButton {
+                id: cancelButton
+                objectName: "editCancel"
+                text: dialog.t("common.cancel")
+                KeyNavigation.up: countryField
+                KeyNavigation.right: saveButton
+                KeyNavigation.tab: saveButton
+                onClicked: dialog.close()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            AppButton {
+                id: saveButton
+                objectName: "editSave"
+                text: dialog.t("settings.edit.save")
+                busy: SettingsController.profileSaving
+                KeyNavigation.up: countryField
+                KeyNavigation.left: cancelButton
+                KeyNavigation.tab: nameField
+                onClicked: dialog.save()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                background: Rectangle {
+                    radius: AppTheme.buttonRadius
+                    color: AppTheme.primary
+                    border.width: saveButton.activeFocus ? 2 : 0
+                    border.color: "white"
+                }
+            }
+        }
+    }
+}

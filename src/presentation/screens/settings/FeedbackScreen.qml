@@ -1,0 +1,294 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.L10n
+import Zuvelo.Screens.Settings
+import "focus_chain.js" as FocusChain
+
+// The feedback form: a type, a subject and a message, checked when sent. After a successful
+// send the form empties and the page closes one second later. Up and Down (Tab in the message)
+// move between the controls, Left and Right between the type chips; Escape leaves.
+FocusScope {
+    id: screen
+    objectName: "feedbackScreen"
+
+    readonly property string lang: Localization.language
+    function t(key) { return Localization.tr(key, lang) }
+    property string feedbackType: "other"
+    property string subjectError
+    property string messageError
+    readonly property var types: [
+        { id: "bug", key: "feedback.type_bug" },
+        { id: "feature", key: "feedback.type_feature" },
+        { id: "improvement", key: "feedback.type_improvement" },
+        { id: "other", key: "feedback.type_other" }
+    ]
+    readonly property alias subjectField: subjectField
+    readonly property alias messageField: messageField
+    readonly property alias snackBar: snackBar
+    readonly property alias closeTimer: closeTimer
+
+    function close() {
+        if (StackView.view && StackView.view.currentItem === screen)
+            StackView.view.pop()
+        else
+            closed()
+    }
+    signal closed()
+
+    function selectedChip() {
+        return chips.itemAt(types.findIndex(type => type.id === feedbackType))
+    }
+
+    function submit() {
+        const errors = FeedbackController.validate(subjectField.text, messageField.text)
+        subjectError = errors.subject
+        messageError = errors.message
+        if (subjectError.length > 0)
+            subjectField.forceActiveFocus()
+        else if (messageError.length > 0)
+            messageField.forceActiveFocus()
+        FeedbackController.submit(feedbackType, subjectField.text, messageField.text)
+    }
+
+    focus: true
+    Component.onCompleted: {
+        FeedbackController.loadUser()
+        Qt.callLater(() => selectedChip().forceActiveFocus())
+    }
+    Connections {
+        target: FeedbackController
+        function onSubmitted() {
+            snackBar.show("feedback.sent", "success", 3000, "")
+            subjectField.text = ""
+            messageField.text = ""
+            screen.feedbackType = "other"
+            closeTimer.start()
+        }
+        function onFailed() { snackBar.show("feedback.failed", "error", 4000, "") }
+    }
+    Timer { id: closeTimer; interval: 1000; onTriggered: screen.close() }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            FocusChain.move(screen, event.key === Qt.Key_Up ? -1 : 1)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) {
+            screen.close()
+            event.accepted = true
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
+
+    PageHeader {
+        id: header
+        title: screen.t("feedback.title")
+        backLabel: screen.t("common.go_back")
+        onBack: screen.close()
+    }
+
+    Flickable {
+        id: flick
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: form.height + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: form
+            x: Math.max(24, (flick.width - 720) / 2)
+            y: 16
+            width: Math.min(flick.width - 48, 720)
+            spacing: 16
+
+            Rectangle {
+                width: parent.width
+                height: intro.implicitHeight + 32
+                radius: 14
+                color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.12)
+                Row {
+                    id: intro
+                    x: 16; y: 16
+                    spacing: 14
+                    SettingsIcon { name: "feedback"; color: AppTheme.primary; font.pixelSize: 36 }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Label { text: screen.t("feedback.intro_title"); color: "white"; font.bold: true; font.pixelSize: 17 }
+                        Label { text: screen.t("feedback.intro_hint"); color: AppTheme.secondaryText }
+                    }
+                }
+            }
+
+            Label { text: screen.t("feedback.type"); color: "white"; font.bold: true }
+            Flow {
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    id: chips
+                    model: screen.types
+                    Button {
+                        id: chip
+                        required property var modelData
+                        required property int index
+                        readonly property bool selected: screen.feedbackType === modelData.id
+                        objectName: "chip_" + modelData.id
+                        // The row is one stop of Up and Down (the selected chip); Left and Right
+                        // move along it.
+                        activeFocusOnTab: selected
+                        text: screen.t(modelData.key)
+                        font.bold: selected
+                        onClicked: screen.feedbackType = modelData.id
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+                                screen.selectedChip().forceActiveFocus()
+                                FocusChain.move(screen, event.key === Qt.Key_Up ? -1 : 1)
+                                event.accepted = true
+                            } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
+                                const next = chips.itemAt(index + (event.key === Qt.Key_Left ? -1 : 1))
+                                if (next)
+                                    next.forceActiveFocus()
+                                event.accepted = true
+                            } else if (!event.isAutoRepeat && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                               || event.key === Qt.Key_Select || event.key === Qt.Key_Space)) {
+                                clicked()
+                                event.accepted = true
+                            }
+                        }
+                        contentItem: Label {
+                            text: chip.text
+                            font: chip.font
+                            color: "white"
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        background: Rectangle {
+                            implicitHeight: 36
+                            radius: 18
+                            color: chip.selected ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.08)
+                            border.width: chip.activeFocus ? 2 : 0
+                            border.color: "white"
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "accountPanel"
+                visible: FeedbackController.userName.length > 0 || FeedbackController.userEmail.length > 0
+                width: parent.width
+                height: 64
+                radius: 12
+                color: Qt.rgba(1, 1, 1, 0.04)
+                Row {
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    SettingsIcon { name: "person"; color: AppTheme.primary }
+                    Column {
+                        Label { visible: text.length > 0; text: FeedbackController.userName; color: "white"; font.bold: true }
+                        Label { visible: text.length > 0; text: FeedbackController.userEmail; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                    }
+                }
+                SettingsIcon { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; name: "active"; color: "#4CAF50" }
+            }
+
+            Label { text: screen.t("feedback.subject"); color: AppTheme.secondaryText }
+            AppTextField {
+                id: subjectField
+                objectName: "subjectField"
+                width: parent.width
+                activeFocusOnTab: true
+                placeholderText: screen.t("feedback.subject_hint")
+                hasError: screen.subjectError.length > 0
+                onTextChanged: screen.subjectError = ""
+            }
+            Label {
+                objectName: "subjectError"
+                visible: screen.subjectError.length > 0
+                text: screen.subjectError.length > 0 ? screen.t(screen.subjectError) : ""
+                color: AppTheme.error
+                font: AppTheme.bodySmall
+            }
+
+            Label { text: screen.t("feedback.message"); color: AppTheme.secondaryText }
+            ScrollView {
+                width: parent.width
+                height: 160
+                TextArea {
+                    id: messageField
+                    objectName: "messageField"
+                    activeFocusOnTab: true
+                    wrapMode: TextEdit.Wrap
+                    color: AppTheme.onSurface
+                    font: AppTheme.bodyLarge
+                    placeholderText: screen.t("feedback.message_hint")
+                    placeholderTextColor: AppTheme.hintText
+                    onTextChanged: screen.messageError = ""
+                    // Up and Down move the cursor inside; from the first or last line they leave.
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_Tab) {
+                            submitButton.forceActiveFocus()
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Up && cursorRectangle.y < 4) {
+                            subjectField.forceActiveFocus()
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Down && cursorRectangle.y + cursorRectangle.height > contentHeight - 4) {
+                            submitButton.forceActiveFocus()
+                            event.accepted = true
+                        }
+                    }
+                    background: Rectangle {
+                        radius: AppTheme.inputRadius
+                        color: AppTheme.inputFill
+                        border.width: screen.messageError.length > 0 ? AppTheme.errorBorderWidth
+                                    : messageField.activeFocus ? AppTheme.focusedBorderWidth : 0
+                        border.color: screen.messageError.length > 0 ? AppTheme.error : AppTheme.primary
+                    }
+                }
+            }
+            Label {
+                objectName: "messageError"
+                visible: screen.messageError.length > 0
+                text: screen.messageError.length > 0 ? screen.t(screen.messageError) : ""
+                color: AppTheme.error
+                font: AppTheme.bodySmall
+            }
+
+            AppButton {
+                id: submitButton
+                objectName: "submitButton"
+                width: parent.width
+                height: 50
+                activeFocusOnTab: true
+                busy: FeedbackController.submitting
+                text: screen.t("feedback.submit")
+                onClicked: screen.submit()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                background: Rectangle {
+                    radius: AppTheme.buttonRadius
+                    color: submitButton.enabled ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
+                    border.width: submitButton.activeFocus ? 2 : 0
+                    border.color: "white"
+                }
+            }
+
+            Row {
+                width: parent.width
+                spacing: 10
+                SettingsIcon { name: "info"; color: AppTheme.secondaryText; font.pixelSize: 20 }
+                Label {
+                    width: parent.width - 30
+                    wrapMode: Text.Wrap
+                    text: screen.t("feedback.note")
+                    color: AppTheme.secondaryText
+                    font: AppTheme.bodySmall
+                }
+            }
+        }
+    }
+
+    SettingsSnackBar { id: snackBar }
+}

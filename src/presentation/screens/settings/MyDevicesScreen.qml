@@ -1,0 +1,292 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.L10n
+import Zuvelo.Screens.Settings
+import "focus_chain.js" as FocusChain
+
+// The devices signed in to the account, this one marked, each removable (which signs it out).
+// Up and Down move between the header's buttons and the devices' menus; Escape or the back
+// button leaves, also while loading or after an error.
+FocusScope {
+    id: screen
+    objectName: "myDevicesScreen"
+
+    readonly property string lang: Localization.language
+    function t(key) { return Localization.tr(key, lang) }
+    function close() {
+        if (StackView.view)
+            StackView.view.pop()
+    }
+    function focusDefault() {
+        const first = devicesColumn.children.length > 0 ? FocusChain.focusables(devicesColumn) : []
+        if (MyDevicesController.state === "error")
+            retryButton.forceActiveFocus()
+        else if (first.length > 0)
+            first[0].forceActiveFocus()
+        else
+            header.children[0].forceActiveFocus()
+    }
+    property var pendingRemoval: null
+    // A rebuilt list takes the focused card with it: focus then goes to the first device (or
+    // Retry, or the back button).
+    function ensureFocus() {
+        if (MyDevicesController.state === "loading" || removeDialog.visible)
+            return
+        const focused = Window.window ? Window.window.activeFocusItem : null
+        for (let node = focused; node; node = node.parent) {
+            if (node === screen)
+                return focused !== screen && focused.visible ? undefined : focusDefault()
+        }
+        focusDefault()
+    }
+    readonly property alias removeDialog: removeDialog
+    readonly property alias snackBar: snackBar
+
+    focus: true
+    Component.onCompleted: {
+        MyDevicesController.load()
+        Qt.callLater(focusDefault)
+    }
+    Connections {
+        target: MyDevicesController
+        function onMessage(key, tone, durationMs, detail) { snackBar.show(key, tone, durationMs, detail) }
+        function onChanged() { Qt.callLater(screen.ensureFocus) }
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            FocusChain.move(screen, event.key === Qt.Key_Up ? -1 : 1)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) {
+            screen.close()
+            event.accepted = true
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
+
+    PageHeader {
+        id: header
+        title: screen.t("devices.title")
+        backLabel: screen.t("common.go_back")
+        onBack: screen.close()
+        HeaderButton {
+            objectName: "refreshButton"
+            iconName: "refresh"
+            tip: screen.t("devices.refresh")
+            onClicked: MyDevicesController.load()
+        }
+    }
+
+    // Loading.
+    BusyIndicator {
+        objectName: "devicesLoading"
+        anchors.centerIn: parent
+        visible: MyDevicesController.state === "loading"
+        running: visible
+    }
+
+    // A list that could not be read: not the same as having no other device.
+    Column {
+        objectName: "devicesError"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 480)
+        spacing: 14
+        visible: MyDevicesController.state === "error"
+        SettingsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "error"; color: AppTheme.error; font.pixelSize: 56 }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: screen.t("devices.load_failed")
+            color: "white"
+            font.pixelSize: 18
+            font.bold: true
+        }
+        AppButton {
+            id: retryButton
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            activeFocusOnTab: true
+            text: screen.t("common.retry")
+            onClicked: MyDevicesController.load()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            background: Rectangle {
+                radius: AppTheme.buttonRadius
+                color: AppTheme.primary
+                border.width: retryButton.activeFocus ? 2 : 0
+                border.color: "white"
+            }
+        }
+    }
+
+    // No devices.
+    Column {
+        objectName: "devicesEmpty"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 480)
+        spacing: 12
+        visible: MyDevicesController.state === "ready" && MyDevicesController.devices.length === 0
+        SettingsIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "devices"; color: AppTheme.secondaryText; font.pixelSize: 64 }
+        Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("devices.none_title"); color: "white"; font.pixelSize: 20; font.bold: true }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: screen.t("devices.none_hint")
+            color: AppTheme.secondaryText
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        visible: MyDevicesController.state === "ready"
+        contentHeight: devicesColumn.height + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: devicesColumn
+            x: 24; y: 16
+            width: flick.width - 48
+            spacing: 12
+            Repeater {
+                model: MyDevicesController.devices
+                Rectangle {
+                    id: card
+                    required property var modelData
+                    required property int index
+                    objectName: "device_" + index
+                    width: devicesColumn.width
+                    height: Math.max(96, cardTexts.implicitHeight + 28)
+                    radius: 14
+                    color: Qt.rgba(1, 1, 1, 0.04)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.08)
+                    onActiveFocusChanged: if (activeFocus) flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, y - 16))
+
+                    SettingsIcon {
+                        id: deviceIcon
+                        objectName: "deviceIcon"
+                        readonly property string kind: card.modelData.icon
+                        x: 18
+                        anchors.verticalCenter: parent.verticalCenter
+                        font.pixelSize: 40
+                        name: kind
+                        color: AppTheme.primary
+                    }
+                    Column {
+                        id: cardTexts
+                        anchors.left: deviceIcon.right
+                        anchors.leftMargin: 18
+                        anchors.right: menuButton.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 3
+                        Row {
+                            spacing: 10
+                            Label { objectName: "deviceName"; text: card.modelData.name; color: "white"; font.pixelSize: 17; font.bold: true }
+                            Rectangle {
+                                objectName: "thisDeviceBadge"
+                                visible: card.modelData.current
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: badgeText.implicitWidth + 16
+                                height: badgeText.implicitHeight + 6
+                                radius: height / 2
+                                color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.25)
+                                Label { id: badgeText; anchors.centerIn: parent; text: screen.t("devices.this_device"); color: "white"; font: AppTheme.bodySmall }
+                            }
+                        }
+                        Label { text: card.modelData.type; color: AppTheme.secondaryText }
+                        Label { visible: text.length > 0; text: card.modelData.os; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                        Label {
+                            text: screen.t("devices.last_active") + " "
+                                  + (card.modelData.lastActiveCount >= 0
+                                     ? Localization.plural(card.modelData.lastActiveKey, card.modelData.lastActiveCount, screen.lang)
+                                     : screen.t(card.modelData.lastActiveKey))
+                            color: Qt.rgba(1, 1, 1, 0.5)
+                            font: AppTheme.bodySmall
+                        }
+                    }
+                    HeaderButton {
+                        id: menuButton
+                        objectName: "deviceMenuButton"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "more"
+                        tip: screen.t("devices.remove")
+                        enabled: !MyDevicesController.removing
+                        onClicked: deviceMenu.open()
+                        onActiveFocusChanged: if (activeFocus) flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, card.y - 16))
+                    }
+                    Menu {
+                        id: deviceMenu
+                        objectName: "deviceMenu"
+                        x: menuButton.x - width + menuButton.width
+                        y: menuButton.y + menuButton.height
+                        onOpened: removeItem.forceActiveFocus()
+                        MenuItem {
+                            id: removeItem
+                            objectName: "removeDeviceItem"
+                            text: screen.t("devices.remove")
+                            contentItem: Row {
+                                spacing: 10
+                                SettingsIcon { name: "delete"; color: AppTheme.error; font.pixelSize: 20 }
+                                Label { text: removeItem.text; color: AppTheme.error; anchors.verticalCenter: parent.verticalCenter }
+                            }
+                            // The dialog gives focus back to the device's menu button.
+                            onTriggered: {
+                                screen.pendingRemoval = card.modelData
+                                menuButton.forceActiveFocus()
+                                Qt.callLater(removeDialog.open)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AppDialog {
+        id: removeDialog
+        objectName: "removeDeviceDialog"
+        anchors.centerIn: parent
+        width: Math.min(screen.width - 48, 460)
+        buttons: [removeCancel, removeConfirm]
+        title: screen.t("devices.remove_title").replace("%1", screen.pendingRemoval ? screen.pendingRemoval.name : "")
+        Label {
+            width: removeDialog.availableWidth
+            text: screen.t("devices.remove_question")
+            color: AppTheme.onSurface
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            alignment: Qt.AlignRight
+            AppDialogButton {
+                id: removeCancel
+                objectName: "removeCancel"
+                text: screen.t("common.cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            AppDialogButton {
+                id: removeConfirm
+                objectName: "removeConfirm"
+                text: screen.t("devices.remove_confirm")
+                destructive: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onClosed: Qt.callLater(screen.ensureFocus)
+        onAccepted: {
+            if (screen.pendingRemoval)
+                MyDevicesController.remove(screen.pendingRemoval.id, screen.pendingRemoval.name)
+        }
+    }
+
+    SettingsSnackBar { id: snackBar }
+}

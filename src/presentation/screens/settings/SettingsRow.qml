@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+
+// A focusable row of the settings list: icon, title, subtitle and a chevron. Select, Enter or a
+// click runs `activated`; a held key runs it once. Focused: a white ring with a glow in the
+// primary colour.
+Rectangle {
+    id: row
+
+    property string icon
+    property color iconColor: AppTheme.primary
+    property string title
+    property string subtitle
+    property bool showChevron: true
+    // A row for information only: it takes focus (so the list can be read with the keys) and
+    // does nothing when activated.
+    signal activated()
+
+    activeFocusOnTab: true
+    implicitHeight: Math.max(64, texts.implicitHeight + 24)
+    radius: 10
+    color: activeFocus ? Qt.rgba(1, 1, 1, 0.10) : hover.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+    border.width: 2
+    border.color: activeFocus ? "white" : "transparent"
+    Behavior on color { ColorAnimation { duration: 150 } }
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: row.radius + 3
+        z: -1
+        color: "transparent"
+        border.width: 3
+        border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.4)
+        visible: row.activeFocus
+    }
+
+    SettingsIcon {
+        id: iconItem
+        anchors.left: parent.left
+        anchors.leftMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28
+        name: row.icon
+        color: row.activeFocus ? "white" : row.iconColor
+    }
+    Column {
+        id: texts
+        anchors.left: iconItem.right
+        anchors.leftMargin: 16
+        anchors.right: chevron.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Label {
+            objectName: "rowTitle"
+            width: parent.width
+            text: row.title
+            color: "white"
+            font.pixelSize: 16
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "rowSubtitle"
+            width: parent.width
+            visible: text.length > 0
+            text: row.subtitle
+            color: row.activeFocus ? Qt.rgba(1, 1, 1, 0.7) : AppTheme.secondaryText
+            font: AppTheme.bodySmall
+            wrapMode: Text.Wrap
+        }
+    }
+    SettingsIcon {
+        id: chevron
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        name: "chevron"
+        visible: row.showChevron
+        width: visible ? 24 : 0
+        color: row.activeFocus ? "white" : AppTheme.secondaryText
+    }
+
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: { row.forceActiveFocus(); row.activated() } }
+    Keys.onPressed: (event) => {
+        if (event.isAutoRepeat)
+            return
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
+            row.activated()
+            event.accepted = true
+        }
+    }
+}

@@ -1,0 +1,569 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.L10n
+import Zuvelo.Screens.Settings
+import "focus_chain.js" as FocusChain
+
+// The signed-in user's settings: account and profile, Telegram, devices, autoplay, the hosted
+// catalogue's health, language, feedback, version and sign-out. Up and Down move through its
+// controls from top to bottom and stop at the ends; it uses no other arrow, so Left reaches the
+// TV shell around it. Shown in the TV shell and as the page "/settings" (Escape goes back).
+FocusScope {
+    id: screen
+    objectName: "settingsScreen"
+
+    readonly property string lang: Localization.language
+    function t(key) { return Localization.tr(key, lang) }
+    readonly property var languages: [
+        { code: "en", flag: "🇬🇧", name: "English" }, { code: "es", flag: "🇪🇸", name: "Español" },
+        { code: "fr", flag: "🇫🇷", name: "Français" }, { code: "de", flag: "🇩🇪", name: "Deutsch" },
+        { code: "it", flag: "🇮🇹", name: "Italiano" }, { code: "pt", flag: "🇵🇹", name: "Português" },
+        { code: "ar", flag: "🇸🇦", name: "العربية" }, { code: "hi", flag: "🇮🇳", name: "हिन्दी" },
+        { code: "zh", flag: "🇨🇳", name: "中文" }, { code: "ja", flag: "🇯🇵", name: "日本語" },
+        { code: "ko", flag: "🇰🇷", name: "한국어" }, { code: "ru", flag: "🇷🇺", name: "Русский" }
+    ]
+    readonly property var currentLanguage: languages.find(l => l.code === lang) || { code: lang, flag: "🌐", name: "English" }
+    readonly property alias editDialog: editDialog
+    readonly property alias signOutDialog: signOutDialog
+    readonly property alias languageSheet: languageSheet
+    readonly property alias snackBar: snackBar
+    property string pendingFocusRow
+
+    function focusFirst() { FocusChain.focusFirst(list) }
+    function moveFocus(step) { FocusChain.move(list, step) }
+    function statText(kind) {
+        return t("settings.health." + kind)
+    }
+    function toneColor(tone) {
+        return tone === "good" ? "#4CAF50" : tone === "fair" ? "#FF9800" : AppTheme.error
+    }
+
+    Component.onCompleted: SettingsController.reload()
+
+    Connections {
+        target: SettingsController
+        function onMessage(key, tone, durationMs, detail) { snackBar.show(key, tone, durationMs, detail) }
+        // The saved account is read again, so the rows are built anew: focus goes back to the
+        // new "Edit Profile" row.
+        function onProfileSaved() {
+            screen.pendingFocusRow = "edit"
+            editDialog.close()
+        }
+        function onProfileFailed(detail) {
+            if (detail.length === 0)
+                snackBar.show("settings.edit.name_required", "error", 4000, "")
+            else
+                snackBar.show("settings.edit.failed", "error", 4000, detail)
+        }
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            moveFocus(event.key === Qt.Key_Up ? -1 : 1)
+            event.accepted = true
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
+
+    // The header bar.
+    Rectangle {
+        id: header
+        width: parent.width
+        height: 56
+        color: AppTheme.pageBackground
+        z: 1
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            SettingsIcon { name: "settings"; color: AppTheme.primary }
+            Label {
+                objectName: "settingsTitle"
+                text: screen.t("settings.title")
+                color: "white"
+                font.pixelSize: 22
+                font.bold: true
+            }
+        }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+    }
+
+    Flickable {
+        id: flick
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: list.height + 96
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { }
+
+        // Keeps the focused control in view, with a margin for its ring.
+        function reveal(item) {
+            const top = item.mapToItem(list, 0, 0).y + list.y
+            const bottom = top + item.height
+            if (top - 16 < contentY)
+                contentY = Math.max(0, top - 16)
+            else if (bottom + 16 > contentY + height)
+                contentY = Math.min(contentHeight - height, bottom + 16 - height)
+        }
+        Connections {
+            target: screen.Window.window
+            function onActiveFocusItemChanged() {
+                const item = screen.Window.window ? screen.Window.window.activeFocusItem : null
+                for (let node = item; node; node = node.parent) {
+                    if (node === list) {
+                        flick.reveal(item)
+                        return
+                    }
+                }
+            }
+        }
+
+        Column {
+            id: list
+            x: 24
+            y: 16
+            width: flick.width - 48
+            spacing: 20
+
+            // 1. Account information, from the account read.
+            SettingsSection {
+                objectName: "accountSection"
+                visible: SettingsController.accountLoaded
+                title: screen.t("settings.section.account_info")
+                Repeater {
+                    model: SettingsController.accountRows
+                    Column {
+                        required property var modelData
+                        required property int index
+                        width: parent.width
+                        Rectangle { visible: index > 0; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.06) }
+                        SettingsRow {
+                            objectName: "accountRow_" + modelData.id
+                            width: parent.width
+                            icon: modelData.icon
+                            iconColor: modelData.icon === "active" ? "#4CAF50"
+                                     : modelData.icon === "pending" ? "#FF9800" : AppTheme.primary
+                            title: screen.t(modelData.titleKey)
+                            subtitle: modelData.value !== undefined ? modelData.value
+                                    : modelData.count >= 0 ? Localization.plural(modelData.valueKey, modelData.count, screen.lang)
+                                    : screen.t(modelData.valueKey)
+                            showChevron: modelData.id === "edit"
+                            onActivated: if (modelData.id === "edit") editDialog.openFor(SettingsController.profile)
+                            Component.onCompleted: {
+                                if (screen.pendingFocusRow === modelData.id) {
+                                    screen.pendingFocusRow = ""
+                                    forceActiveFocus()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // 2. The Telegram card.
+            Rectangle {
+                id: telegramCard
+                objectName: "telegramCard"
+                width: parent.width
+                implicitHeight: telegramBody.implicitHeight + 32
+                radius: 14
+                color: Qt.rgba(1, 1, 1, 0.04)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.08)
+                readonly property bool linked: SettingsController.telegramLinked
+                Column {
+                    id: telegramBody
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 12
+                    Row {
+                        width: parent.width
+                        spacing: 14
+                        Rectangle {
+                            width: 44; height: 44; radius: 12
+                            color: telegramCard.linked ? Qt.rgba(0.3, 0.69, 0.31, 0.2)
+                                                       : Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.2)
+                            SettingsIcon {
+                                anchors.centerIn: parent
+                                name: telegramCard.linked ? "active" : "telegram"
+                                color: telegramCard.linked ? "#4CAF50" : AppTheme.primary
+                            }
+                        }
+                        Column {
+                            width: parent.width - 44 - 14 - (telegramRefresh.visible ? telegramRefresh.width + 14 : 0)
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Label {
+                                objectName: "telegramTitle"
+                                text: screen.t(telegramCard.linked ? "settings.telegram.linked_title" : "settings.telegram.link_title")
+                                color: "white"
+                                font.pixelSize: 16
+                                font.bold: true
+                            }
+                            Label {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                color: AppTheme.secondaryText
+                                font: AppTheme.bodySmall
+                                text: telegramCard.linked
+                                      ? screen.t("settings.telegram.account_linked")
+                                        + (SettingsController.telegramHandle.length > 0 ? " (@" + SettingsController.telegramHandle + ")" : "")
+                                        + "\n" + screen.t("settings.telegram.resets_linked")
+                                      : screen.t("settings.telegram.connect_hint")
+                            }
+                        }
+                        ToolButton {
+                            id: telegramRefresh
+                            objectName: "telegramRefresh"
+                            visible: telegramCard.linked
+                            activeFocusOnTab: true
+                            anchors.verticalCenter: parent.verticalCenter
+                            contentItem: SettingsIcon { name: "refresh"; color: "white" }
+                            background: Rectangle {
+                                radius: 8
+                                color: parent.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
+                                border.width: parent.activeFocus ? 2 : 0
+                                border.color: "white"
+                            }
+                            ToolTip.visible: hovered || activeFocus
+                            ToolTip.text: screen.t("settings.telegram.refresh")
+                            onClicked: SettingsController.reload()
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                        }
+                    }
+                    AppButton {
+                        id: linkButton
+                        objectName: "telegramLinkButton"
+                        visible: !telegramCard.linked
+                        activeFocusOnTab: true
+                        width: parent.width
+                        text: screen.t("settings.telegram.link_button")
+                        onClicked: SettingsController.linkTelegram()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        background: Rectangle {
+                            radius: AppTheme.buttonRadius
+                            color: AppTheme.primary
+                            border.width: linkButton.activeFocus ? 2 : 0
+                            border.color: "white"
+                        }
+                    }
+                    Label {
+                        visible: telegramCard.linked
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: screen.t("settings.telegram.resets_direct")
+                        color: "#4CAF50"
+                        font: AppTheme.bodySmall
+                    }
+                }
+            }
+
+            // 3. Devices.
+            SettingsSection {
+                title: screen.t("settings.section.devices")
+                SettingsRow {
+                    objectName: "myDevicesRow"
+                    width: parent.width
+                    icon: "devices"
+                    title: screen.t("settings.my_devices")
+                    subtitle: screen.t("settings.my_devices_hint")
+                    onActivated: SettingsController.openPage("/my-devices")
+                }
+            }
+
+            // 4. Player: the autoplay switch.
+            SettingsSection {
+                title: screen.t("settings.section.player")
+                Item {
+                    width: parent.width
+                    height: Math.max(64, autoplayTexts.implicitHeight + 24)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 10
+                        color: autoplaySwitch.activeFocus ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
+                        border.width: 2
+                        border.color: autoplaySwitch.activeFocus ? "white" : "transparent"
+                    }
+                    SettingsIcon {
+                        id: autoplayIcon
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 28
+                        name: "play"
+                        color: AppTheme.primary
+                    }
+                    Column {
+                        id: autoplayTexts
+                        anchors.left: autoplayIcon.right
+                        anchors.leftMargin: 16
+                        anchors.right: autoplaySwitch.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        Label { text: screen.t("settings.autoplay"); color: "white"; font.pixelSize: 16; font.weight: Font.Medium }
+                        Label {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: screen.t("settings.autoplay_hint")
+                            color: AppTheme.secondaryText
+                            font: AppTheme.bodySmall
+                        }
+                    }
+                    Switch {
+                        id: autoplaySwitch
+                        objectName: "autoplaySwitch"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        activeFocusOnTab: true
+                        checked: SettingsController.autoplay
+                        // The switch shows the stored value: it moves once the change is saved.
+                        onToggled: {
+                            const wanted = checked
+                            checked = Qt.binding(() => SettingsController.autoplay)
+                            SettingsController.setAutoplay(wanted)
+                        }
+                        Keys.onPressed: (event) => {
+                            if (!event.isAutoRepeat && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                        || event.key === Qt.Key_Select)) {
+                                toggle()
+                                toggled()
+                                event.accepted = true
+                            }
+                        }
+                        palette.highlight: AppTheme.primary
+                    }
+                }
+            }
+
+            // 5. Content health, for a signed-in account.
+            SettingsSection {
+                objectName: "healthSection"
+                visible: SettingsController.accountLoaded
+                title: screen.t("settings.section.health")
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    topPadding: 4
+                    bottomPadding: 8
+                    Row {
+                        visible: SettingsController.contentState === "checking" || SettingsController.contentState === "absent"
+                        spacing: 12
+                        x: 8
+                        BusyIndicator { width: 24; height: 24; running: parent.visible }
+                        Label { text: screen.t("settings.health.checking_content"); color: AppTheme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    Rectangle {
+                        id: healthCard
+                        objectName: "healthCard"
+                        readonly property string status: SettingsController.content.status || "unknown"
+                        readonly property color statusColor: status === "healthy" ? "#4CAF50"
+                                                           : status === "incomplete" ? "#FF9800"
+                                                           : status === "none" ? AppTheme.error : AppTheme.secondaryText
+                        visible: SettingsController.contentState === "ready" || SettingsController.contentState === "failed"
+                        width: parent.width
+                        height: healthBody.implicitHeight + 28
+                        radius: 12
+                        color: Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.10)
+                        border.width: 1
+                        border.color: Qt.rgba(statusColor.r, statusColor.g, statusColor.b, 0.35)
+                        Column {
+                            id: healthBody
+                            x: 14; y: 14
+                            width: parent.width - 28
+                            spacing: 14
+                            Row {
+                                spacing: 10
+                                SettingsIcon {
+                                    name: healthCard.status === "healthy" ? "active" : healthCard.status === "incomplete" ? "warning" : "error"
+                                    color: healthCard.statusColor
+                                }
+                                Column {
+                                    Label { text: screen.t("settings.health.content_status"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                                    Label {
+                                        objectName: "healthStatus"
+                                        text: screen.t("settings.health.status_" + healthCard.status)
+                                        color: healthCard.statusColor
+                                        font.bold: true
+                                        font.pixelSize: 16
+                                    }
+                                }
+                            }
+                            Row {
+                                visible: SettingsController.contentState === "ready"
+                                width: parent.width
+                                Repeater {
+                                    model: [
+                                        { key: "channels", count: SettingsController.content.live || 0, expected: 100 },
+                                        { key: "movies", count: SettingsController.content.movies || 0, expected: 1000 },
+                                        { key: "series", count: SettingsController.content.series || 0, expected: 500 }
+                                    ]
+                                    Column {
+                                        required property var modelData
+                                        readonly property var stat: SettingsController.statColumn(modelData.count, modelData.expected)
+                                        objectName: "stat_" + modelData.key
+                                        width: parent.width / 3
+                                        spacing: 2
+                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.count; color: screen.toneColor(parent.stat.tone); font.bold: true; font.pixelSize: 18 }
+                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.statText(parent.modelData.key); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.percent + "%"; color: screen.toneColor(parent.stat.tone); font: AppTheme.bodySmall }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    AppButton {
+                        id: healthButton
+                        objectName: "healthButton"
+                        width: parent.width
+                        height: 48
+                        activeFocusOnTab: true
+                        busy: SettingsController.healthChecking
+                        text: screen.t("settings.health.check_now")
+                        onClicked: SettingsController.runHealthCheck()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        background: Rectangle {
+                            radius: AppTheme.buttonRadius
+                            color: healthButton.enabled ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
+                            border.width: healthButton.activeFocus ? 2 : 0
+                            border.color: "white"
+                        }
+                    }
+                }
+            }
+
+            // 6. General: the language.
+            SettingsSection {
+                title: screen.t("settings.section.general")
+                SettingsRow {
+                    objectName: "languageRow"
+                    width: parent.width
+                    icon: "language"
+                    title: screen.t("settings.language")
+                    subtitle: screen.currentLanguage.flag + "  " + screen.currentLanguage.name
+                    onActivated: languageSheet.open()
+                }
+            }
+
+            // 7. Support.
+            SettingsSection {
+                title: screen.t("settings.section.support")
+                SettingsRow {
+                    objectName: "feedbackRow"
+                    width: parent.width
+                    icon: "feedback"
+                    title: screen.t("settings.send_feedback")
+                    subtitle: screen.t("settings.send_feedback_hint")
+                    onActivated: SettingsController.openPage("/feedback")
+                }
+            }
+
+            // 8. About.
+            SettingsSection {
+                title: screen.t("settings.section.about")
+                SettingsRow {
+                    objectName: "versionRow"
+                    width: parent.width
+                    icon: "info"
+                    title: screen.t("settings.version")
+                    subtitle: SettingsController.appVersion
+                    showChevron: false
+                }
+            }
+
+            // 9. Sign-out.
+            SettingsSection {
+                title: screen.t("settings.section.sign_out")
+                SettingsRow {
+                    objectName: "signOutRow"
+                    width: parent.width
+                    icon: "logout"
+                    iconColor: AppTheme.error
+                    title: screen.t("signout.title")
+                    subtitle: screen.t("settings.sign_out_hint")
+                    onActivated: signOutDialog.open()
+                }
+            }
+        }
+    }
+
+    EditProfileDialog {
+        id: editDialog
+        anchors.centerIn: parent
+    }
+
+    AppDialog {
+        id: signOutDialog
+        objectName: "settingsSignOutDialog"
+        anchors.centerIn: parent
+        width: Math.min(screen.width - 48, 440)
+        buttons: [signOutCancel, signOutConfirm]
+        title: screen.t("signout.title")
+        Label {
+            text: screen.t("signout.question")
+            color: AppTheme.onSurface
+            wrapMode: Text.Wrap
+            width: signOutDialog.availableWidth
+        }
+        footer: DialogButtonBox {
+            alignment: Qt.AlignRight
+            AppDialogButton {
+                id: signOutCancel
+                objectName: "settingsSignOutCancel"
+                text: screen.t("common.cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            AppDialogButton {
+                id: signOutConfirm
+                objectName: "settingsSignOutConfirm"
+                text: screen.t("signout.confirm")
+                destructive: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: SettingsController.signOut()
+    }
+
+    // The language list, one row per language in its own name; the current one is checked.
+    AppDialog {
+        id: languageSheet
+        objectName: "languageSheet"
+        anchors.centerIn: parent
+        width: Math.min(screen.width - 48, 420)
+        title: screen.t("settings.language")
+        buttons: {
+            const list = []
+            for (let i = 0; i < languageRepeater.count; ++i)
+                list.push(languageRepeater.itemAt(i))
+            return list
+        }
+        defaultButton: Math.max(0, screen.languages.findIndex(l => l.code === screen.lang))
+        Column {
+            id: languageButtons
+            width: languageSheet.availableWidth
+            Repeater {
+                id: languageRepeater
+                model: screen.languages
+                AppDialogButton {
+                    required property var modelData
+                    objectName: "language_" + modelData.code
+                    width: languageButtons.width
+                    font.bold: modelData.code === screen.lang
+                    text: modelData.flag + "   " + modelData.name + (modelData.code === screen.lang ? "   ✓" : "")
+                    onClicked: {
+                        Localization.language = modelData.code
+                        languageSheet.close()
+                    }
+                }
+            }
+        }
+    }
+
+    SettingsSnackBar { id: snackBar }
+}

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Settings in the running app, with the keys alone, against a private development stack: sign in,
+# open Settings from the sidebar, edit the profile and see it read again, leave with Left, remove
+# another device (whose sign-in then ends) and send feedback that lands in the stand-in's table.
+# Usage: app_settings.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+app=$1 checker=$2 stack_env=$3 out=$4
+mkdir -p "$out"
+source "$(dirname "$0")/app_env.sh"
+export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
+tag=settings-$$-$RANDOM
+
+log=$out/settings.log
+steps=$(dirname "$0")/app_steps.sh
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  set -e
+  app=$0 out=$1 log=$2 tag=$3
+  checker=$5
+  source "$4"
+  "$app" > "$log" 2>&1 & pid=$!
+  open_sign_in
+  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  wait_for "MenuItem 0 gained focus"; sleep 1
+  for i in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done   # the Settings entry
+  wait_for "MenuItem 5 gained focus"
+  xdotool key Return
+  wait_for "Settings: account shown"; sleep 1
+  shot settings_list.png
+  # Another device of the same account signs in now: its own sign-in and activity session, the
+  # most recently active, so the first in the device list.
+  other=$(curl -sf -H "apikey: $ANON_KEY" -H "Content-Type: application/json" \
+    -d "{\"email\":\"$DEMO_EMAIL\",\"password\":\"$DEMO_PASSWORD\"}" "$BACKEND_URL/auth/v1/token?grant_type=password")
+  other_token=$(jq -r .access_token <<<"$other"); other_user=$(jq -r .user.id <<<"$other")
+  jq -r .refresh_token <<<"$other" > "$out/other_refresh"
+  curl -sf -H "Authorization: Bearer $other_token" -H "Content-Type: application/json" \
+    -d "{\"userId\":\"$other_user\",\"deviceFingerprint\":\"$tag\",\"deviceInfo\":{\"device_type\":\"phone\",\"manufacturer\":\"Pixel\",\"model\":\"8\",\"os\":\"android\"}}" \
+    "$API_URL/activity/session/start" >/dev/null
+
+  # The profile: Down twice to "Edit Profile", change the country, save, see it read again.
+  xdotool key Down; sleep 0.2; xdotool key Down; sleep 0.2; xdotool key Return; sleep 0.8
+  xdotool key Down; sleep 0.2; xdotool key Down; sleep 0.2
+  xdotool key ctrl+a; xdotool type --delay 15 "Land $tag"; sleep 0.3
+  shot settings_edit.png
+  xdotool key Return
+  wait_for "Profile updated"; wait_for "Settings: account shown.*2"; sleep 1
+  shot settings_saved.png
+
+  # Left leaves for the sidebar; Right comes back to the same row.
+  xdotool key Left; sleep 0.5
+  wait_for "ModernTVNav: Returning to sidebar"
+  xdotool key Right; sleep 0.5
+
+  # My Devices: the other device is listed; remove it with the keys.
+  for i in 1 2 3 4 5 6; do xdotool key Down; sleep 0.15; done   # ... "Edit Profile" + 4 rows, the Telegram button, "My Devices"
+  xdotool key Return
+  wait_for "Devices: [0-9]+ listed"; sleep 1
+  shot devices_list.png
+  xdotool key Return; sleep 0.5                # the first device menu
+  xdotool key Return; sleep 0.5                # "Remove Device"
+  shot devices_confirm.png
+  xdotool key Right; sleep 0.2; xdotool key Return
+  wait_for "Device removed successfully"; sleep 1
+  shot devices_removed.png
+  xdotool key Escape; sleep 1                  # back to the settings tab
+
+  # Feedback: from "My Devices" down to "Send Feedback".
+  for i in 1 2 3 4; do xdotool key Down; sleep 0.15; done
+  xdotool key Return
+  wait_for "Feedback: form shown"; sleep 1
+  xdotool key Down; sleep 0.2
+  xdotool type --delay 15 "Subject $tag"; xdotool key Down; sleep 0.2
+  xdotool type --delay 15 "The settings screen works with the keys alone."
+  xdotool key Tab; sleep 0.2
+  shot feedback_form.png
+  xdotool key Return
+  wait_for "Feedback submitted"; sleep 0.3
+  shot feedback_sent.png
+  wait_for "Settings: account shown.*3" 10 || true
+  sleep 1.5
+  shot settings_after_feedback.png
+  kill $pid; wait $pid 2>/dev/null || true
+' "$app" "$out" "$log" "$tag" "$steps" "$checker"
+
+for picture in settings_list settings_saved devices_list devices_removed feedback_form; do
+  QT_QPA_PLATFORM=offscreen "$checker" "$out/$picture.png" 200
+done
+# The profile change is stored, the removed device can no longer refresh, the feedback is stored.
+[[ $(psql "$DATABASE_URL" -tAc "select country from public.users where email = '$DEMO_EMAIL'") == "Land $tag" ]]
+status=$(curl -s -o /dev/null -w '%{http_code}' -H "apikey: $ANON_KEY" -H "Content-Type: application/json" \
+  -d "{\"refresh_token\":\"$(cat "$out/other_refresh")\"}" "$BACKEND_URL/auth/v1/token?grant_type=refresh_token")
+rm -f "$out/other_refresh"
+[[ $status == 400 || $status == 401 ]] || { echo "the removed device still refreshes ($status)"; exit 1; }
+[[ $(psql "$DATABASE_URL" -tAc "select count(*) from public.user_feedback where subject = 'Subject $tag' and feedback_type = 'other'") == 1 ]]
+# Nothing secret reached the log.
+if grep -qF "$DEMO_PASSWORD" "$out/settings.log"; then echo "the password reached the log"; exit 1; fi

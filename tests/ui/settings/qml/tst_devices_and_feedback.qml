@@ -1,0 +1,150 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.Settings
+import Zuvelo.Screens.Settings.Testing
+import Zuvelo.L10n
+
+// The device list and the feedback form, driven by key events only.
+Item {
+    id: root
+    width: 1280
+    height: 800
+
+    Component { id: devicesComponent; MyDevicesScreen { anchors.fill: parent } }
+    Component { id: feedbackComponent; FeedbackScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "DevicesAndFeedback"
+        when: windowShown
+
+        function init() {
+            FakeSettings.reset()
+            FakeSettings.account = { id: "u-1", email: "ann@example.com", name: "Ann", status: "active",
+                                     created_at: "2024-01-01T00:00:00Z" }
+        }
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+        function focused() { return root.Window.window.activeFocusItem }
+
+        function test_failedListOffersRetryAndMarksThisDevice() {
+            FakeSettings.failing = ["activeDevices"]
+            FakeSettings.thisDevice = "s-2"
+            FakeSettings.devices = [
+                { id: "s-1", device_type: "Android TV", manufacturer: "Acme", model: "Box" },
+                { id: "s-2", device_name: "Laptop", device_type: "linux" }
+            ]
+            const screen = createTemporaryObject(devicesComponent, root)
+            tryVerify(() => focused() && focused().objectName === "retryButton")
+            verify(find("devicesError", screen).visible)
+            verify(!find("devicesEmpty", screen).visible)
+            FakeSettings.failing = []
+            keyClick(Qt.Key_Return)
+            tryVerify(() => find("device_1", screen).visible)
+            verify(!find("thisDeviceBadge", find("device_0", screen)).visible)
+            verify(find("thisDeviceBadge", find("device_1", screen)).visible)
+            compare(find("deviceName", find("device_0", screen)).text, "Acme Box")
+            tryVerify(() => focused() && focused().objectName === "deviceMenuButton")
+        }
+
+        function test_removingADeviceAsksFirstWithTheKeys() {
+            FakeSettings.devices = [
+                { id: "s-1", device_name: "Phone", device_type: "ios" },
+                { id: "s-2", device_name: "Laptop", device_type: "linux" }
+            ]
+            const screen = createTemporaryObject(devicesComponent, root)
+            tryVerify(() => focused() && focused().objectName === "deviceMenuButton")
+            // Up reaches the header's buttons, Down comes back.
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "refreshButton")
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "deviceMenuButton")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focused() && focused().objectName === "removeDeviceItem")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => screen.removeDialog.opened)
+            compare(screen.removeDialog.title, "Remove Phone?")
+            keyClick(Qt.Key_Return)  // Cancel has the focus first
+            tryVerify(() => !screen.removeDialog.visible)
+            compare(FakeSettings.calls.indexOf("removeDevice"), -1)
+
+            tryVerify(() => focused() && focused().objectName === "deviceMenuButton")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focused() && focused().objectName === "removeDeviceItem")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => screen.removeDialog.opened)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryCompare(screen.snackBar, "text", "Phone has been removed")
+            compare(FakeSettings.devices.length, 1)
+            compare(FakeSettings.devices[0].id, "s-2")
+            tryVerify(() => focused() && focused().objectName === "deviceMenuButton")
+        }
+
+        function test_feedbackChecksTheFormAndClosesOneSecondAfterSending() {
+            const screen = createTemporaryObject(feedbackComponent, root)
+            const closed = createTemporaryObject(spyComponent, root, { target: screen, signalName: "closed" })
+            tryVerify(() => focused() && focused().objectName === "chip_other")
+            tryVerify(() => find("accountPanel", screen).visible)
+            keyClick(Qt.Key_Left)
+            compare(focused().objectName, "chip_improvement")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)  // the row stops at its end
+            compare(focused().objectName, "chip_other")
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "subjectField")
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "messageField")
+            for (const key of [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4, Qt.Key_5, Qt.Key_6, Qt.Key_7, Qt.Key_8, Qt.Key_9])
+                keyClick(key)
+            keyClick(Qt.Key_Tab)
+            compare(focused().objectName, "submitButton")
+            keyClick(Qt.Key_Return)
+            compare(find("subjectError", screen).text, "Please enter a subject")
+            compare(find("messageError", screen).text, "Please provide more details (at least 10 characters)")
+            compare(focused().objectName, "subjectField")
+            compare(FakeSettings.feedback.length, 0)
+
+            keyClick(Qt.Key_H); keyClick(Qt.Key_I)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_0)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
+            compare(FakeSettings.feedback.length, 1)
+            compare(FakeSettings.feedback[0].type, "other")
+            compare(FakeSettings.feedback[0].subject, "hi")
+            compare(FakeSettings.feedback[0].message, "1234567890")
+            compare(FakeSettings.feedback[0].name, "Ann")
+            compare(screen.snackBar.text, "Thank you! Your feedback has been submitted successfully.")
+            compare(screen.subjectField.text, "")
+            verify(screen.closeTimer.running)
+            compare(screen.closeTimer.interval, 1000)
+            compare(closed.count, 0)
+            tryCompare(closed, "count", 1, 1500)
+        }
+
+        function test_failedFeedbackKeepsTheForm() {
+            FakeSettings.failing = ["submitFeedback"]
+            const screen = createTemporaryObject(feedbackComponent, root)
+            tryVerify(() => focused() && focused().objectName === "chip_other")
+            keyClick(Qt.Key_Left); keyClick(Qt.Key_Left); keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)  // the bug chip
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Down)
+            for (let i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Z)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
+            compare(screen.snackBar.text, "Failed to submit feedback. Please try again.")
+            compare(screen.subjectField.text, "x")
+            verify(!screen.closeTimer.running)
+            compare(screen.feedbackType, "bug")
+        }
+    }
+
+    Component { id: spyComponent; SignalSpy { } }
+}

@@ -1,0 +1,228 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.Screens.Settings
+import Zuvelo.Screens.Settings.Testing
+import Zuvelo.L10n
+
+// The settings tab of the TV shell, driven by key events only.
+Item {
+    id: root
+    width: 1280
+    height: 800
+
+    FakeTVCatalogue { id: catalogue }
+    Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
+    SignalSpy { id: pages; target: SettingsController; signalName: "pageRequested" }
+
+    TestCase {
+        name: "SettingsScreen"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            catalogue.generate(3, [])
+            TVServices.source = catalogue
+            FakeSettings.reset()
+            FakeSettings.account = {
+                id: "u-1", email: "ann@example.com", name: "Ann", status: "active",
+                phone: "", created_at: new Date(Date.now() - 45 * 86400000).toISOString()
+            }
+            FakeSettings.counts = { has_content: true, live_channels: 120, vod_content: 950, series_content: 600 }
+            pages.clear()
+        }
+        function cleanup() { Localization.language = "en" }
+
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+        function focused() { return root.Window.window.activeFocusItem }
+
+        // Settings chosen in the sidebar with the keys: focus lands in the list after a frame.
+        function enterSettings() {
+            const shell = createTemporaryObject(shellComponent, root, { initialTabIndex: 5 })
+            tryVerify(() => shell.entry(5).activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => find("accountRow_name", shell).activeFocus)
+            return shell
+        }
+
+        function test_upAndDownWalkTheListAndLeftGoesBackToTheSidebar() {
+            const shell = enterSettings()
+            const order = ["accountRow_name", "accountRow_email", "accountRow_edit", "accountRow_status",
+                           "accountRow_member_since", "telegramLinkButton", "myDevicesRow", "autoplaySwitch",
+                           "healthButton", "languageRow", "feedbackRow", "versionRow", "signOutRow"]
+            for (let i = 1; i < order.length; ++i) {
+                keyClick(Qt.Key_Down)
+                compare(focused().objectName, order[i])
+            }
+            keyClick(Qt.Key_Down)  // the list stops at its end
+            compare(focused().objectName, "signOutRow")
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "versionRow")
+            keyClick(Qt.Key_Return)  // information only
+            compare(pages.count, 0)
+            keyClick(Qt.Key_Left)
+            tryVerify(() => shell.entry(5).activeFocus)
+            verify(shell.sidebarFocused)
+            // Entering again puts focus back where it was.
+            keyClick(Qt.Key_Right)
+            tryVerify(() => focused() && focused().objectName === "versionRow")
+        }
+
+        function test_rowsOpenTheirPages() {
+            enterSettings()
+            while (focused().objectName !== "myDevicesRow")
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(pages.count, 1)
+            compare(pages.signalArguments[0][0], "/my-devices")
+            keyClick(Qt.Key_Down); keyClick(Qt.Key_Down); keyClick(Qt.Key_Down); keyClick(Qt.Key_Down)
+            compare(focused().objectName, "feedbackRow")
+            keyClick(Qt.Key_Return)
+            compare(pages.signalArguments[1][0], "/feedback")
+        }
+
+        function test_autoplaySwitchSavesAndTellsForOneSecond() {
+            const shell = enterSettings()
+            while (focused().objectName !== "autoplaySwitch")
+                keyClick(Qt.Key_Down)
+            verify(focused().checked)  // nothing stored: on
+            keyClick(Qt.Key_Return)
+            compare(FakeSettings.storedAutoplay, false)
+            verify(!focused().checked)
+            const screen = find("settingsScreen", shell)
+            verify(screen.snackBar.visible)
+            compare(screen.snackBar.text, "Autoplay disabled")
+            tryVerify(() => !screen.snackBar.visible, 1500)
+            wait(0)
+            verify(!screen.snackBar.visible)
+        }
+
+        function test_healthCardShowsStatusAndColumns_data() {
+            return [
+                { tag: "incomplete", counts: { has_content: true, live_channels: 120, vod_content: 950, series_content: 600 },
+                  status: "Incomplete", percents: ["100%", "95%", "100%"] },
+                { tag: "no content", counts: { has_content: false, live_channels: 60, vod_content: 400, series_content: 0 },
+                  status: "No Content", percents: ["60%", "40%", "0%"] },
+                { tag: "check failed", fail: true, status: "Could not check", percents: [] },
+            ]
+        }
+        function test_healthCardShowsStatusAndColumns(data) {
+            if (data.counts)
+                FakeSettings.counts = data.counts
+            if (data.fail)
+                FakeSettings.failing = ["checkContent"]
+            const shell = enterSettings()
+            const status = find("healthStatus", shell)
+            compare(status.text, data.status)
+            const keys = ["stat_channels", "stat_movies", "stat_series"]
+            for (let i = 0; i < data.percents.length; ++i)
+                compare(find(keys[i], shell).children[2].text, data.percents[i])
+            verify(find("stat_channels", shell).parent.visible === data.percents.length > 0)
+        }
+
+        function test_editProfileTakesFocusKeepsLeftAndIsReadAgain() {
+            const shell = enterSettings()
+            keyClick(Qt.Key_Down); keyClick(Qt.Key_Down)
+            compare(focused().objectName, "accountRow_edit")
+            keyClick(Qt.Key_Return)
+            const dialog = find("settingsScreen", shell).editDialog
+            tryVerify(() => dialog.opened)
+            compare(focused().objectName, "editName")
+            compare(focused().text, "Ann")
+            keyClick(Qt.Key_Left)  // the field uses it: the dialog stays, the sidebar does not get focus
+            verify(dialog.visible)
+            verify(!shell.sidebarFocused)
+            keyClick(Qt.Key_End)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_L); keyClick(Qt.Key_E); keyClick(Qt.Key_E)
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "editPhone")
+            keyClick(Qt.Key_5)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dialog.visible)
+            compare(FakeSettings.account.name, "Ann lee")
+            compare(FakeSettings.account.phone, "5")
+            tryCompare(find("accountRow_name", shell), "subtitle", "Ann lee")
+            verify(find("accountRow_phone", shell))
+            tryVerify(() => focused() && focused().objectName === "accountRow_edit")
+        }
+
+        function test_editProfileRefusesAnEmptyNameAndKeepsWhatWasTyped() {
+            const shell = enterSettings()
+            keyClick(Qt.Key_Down); keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            const screen = find("settingsScreen", shell)
+            tryVerify(() => screen.editDialog.opened)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Return)
+            verify(screen.editDialog.visible)
+            compare(screen.snackBar.text, "Please enter your name")
+            compare(FakeSettings.calls.indexOf("updateProfile"), -1)
+            FakeSettings.failing = ["updateProfile"]
+            keyClick(Qt.Key_B)
+            keyClick(Qt.Key_Return)
+            verify(screen.editDialog.visible)
+            compare(screen.snackBar.text, "Failed to update profile: Exception: network down")
+            compare(focused().text, "b")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !screen.editDialog.visible)
+            tryVerify(() => focused() && focused().objectName === "accountRow_edit")
+        }
+
+        function test_signOutAsksFirst() {
+            const shell = enterSettings()
+            while (focused().objectName !== "signOutRow")
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            const dialog = find("settingsScreen", shell).signOutDialog
+            tryVerify(() => dialog.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
+            compare(FakeSettings.calls.indexOf("signOut"), -1)
+            tryVerify(() => focused() && focused().objectName === "signOutRow")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => dialog.opened)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => FakeSettings.calls.indexOf("signOut") >= 0)
+            tryCompare(pages, "count", 1)
+            compare(pages.signalArguments[0][0], "/login")
+        }
+
+        function test_languageSheetSwitchesTheScreen() {
+            const shell = enterSettings()
+            while (focused().objectName !== "languageRow")
+                keyClick(Qt.Key_Down)
+            compare(focused().subtitle, "🇬🇧  English")
+            keyClick(Qt.Key_Return)
+            const sheet = find("settingsScreen", shell).languageSheet
+            tryVerify(() => sheet.opened)
+            compare(focused().objectName, "language_en")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !sheet.visible)
+            compare(Localization.language, "fr")
+            compare(find("settingsTitle", shell).text, "Paramètres")
+            compare(find("languageRow", shell).subtitle, "🇫🇷  Français")
+        }
+
+        function test_signedOutListHasNoAccountOrHealthSection() {
+            FakeSettings.account = {}
+            const shell = createTemporaryObject(shellComponent, root, { initialTabIndex: 5 })
+            tryVerify(() => shell.entry(5).activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focused() && focused().objectName === "telegramLinkButton")
+            verify(!find("accountSection", shell).visible)
+            verify(!find("healthSection", shell).visible)
+            keyClick(Qt.Key_Return)
+            compare(find("settingsScreen", shell).snackBar.text, "Failed to open Telegram: Not logged in")
+        }
+    }
+}
