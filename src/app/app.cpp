@@ -327,7 +327,7 @@ public:
         try {
             const HostedResult rows = co_await m_app.backend()
                                           .from(QStringLiteral("series_metadata"))
-                                          .select(QStringLiteral("id"))
+                                          .select(QStringLiteral("user_id"))
                                           .eq(QStringLiteral("user_id"), userId)
                                           .exactCount()
                                           .limit(1)

@@ -52,7 +52,8 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   xdotool key Right; sleep 0.5
 
   # My Devices: the other device is listed; remove it with the keys.
-  for i in 1 2 3 4 5 6; do xdotool key Down; sleep 0.15; done   # ... "Edit Profile" + 4 rows, the Telegram button, "My Devices"
+  # Back on "Edit Profile": its status and member rows, the Telegram button, "My Devices".
+  for i in 1 2 3 4; do xdotool key Down; sleep 0.15; done
   xdotool key Return
   wait_for "Devices: [0-9]+ listed"; sleep 1
   shot devices_list.png

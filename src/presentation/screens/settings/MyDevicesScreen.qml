@@ -44,14 +44,30 @@ FocusScope {
     readonly property alias snackBar: snackBar
 
     focus: true
+    // While the list loads the back button holds focus; the first answer then places it.
+    property bool focusPlaced: false
     Component.onCompleted: {
         MyDevicesController.load()
-        Qt.callLater(focusDefault)
+        Qt.callLater(() => {
+            if (!focusPlaced)
+                header.children[0].forceActiveFocus()
+            if (MyDevicesController.state !== "loading" && !focusPlaced) {
+                focusPlaced = true
+                focusDefault()
+            }
+        })
     }
     Connections {
         target: MyDevicesController
         function onMessage(key, tone, durationMs, detail) { snackBar.show(key, tone, durationMs, detail) }
-        function onChanged() { Qt.callLater(screen.ensureFocus) }
+        function onChanged() {
+            if (MyDevicesController.state !== "loading" && !screen.focusPlaced) {
+                screen.focusPlaced = true
+                Qt.callLater(screen.focusDefault)
+            } else {
+                Qt.callLater(screen.ensureFocus)
+            }
+        }
     }
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
