@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.L10n
 import Zuvelo.Screens.Settings
@@ -336,7 +337,7 @@ FocusScope {
                                 event.accepted = true
                             }
                         }
-                        palette.highlight: AppTheme.primary
+                        Material.accent: AppTheme.primary
                     }
                 }
             }
