@@ -315,31 +315,14 @@ public:
     }
     QCoro::Task<QJsonObject> checkContent(QString userId) override
     {
-        const auto reply = co_await m_app.m_api->get(QStringLiteral("/premium/check-content?user_id=") +
-                                                         QString::fromLatin1(QUrl::toPercentEncoding(userId)),
-                                                     std::chrono::seconds(10));
-        if (!reply)
-            throw std::runtime_error(reply.error().message().toStdString());
-        if (reply->status != 200 || !reply->json)
-            throw std::runtime_error("Failed to check content: " + std::to_string(reply->status));
-        QJsonObject counts = *reply->json;
-        qint64 series = 0;
-        try {
-            const HostedResult rows = co_await m_app.backend()
-                                          .from(QStringLiteral("series_metadata"))
-                                          .select(QStringLiteral("user_id"))
-                                          .eq(QStringLiteral("user_id"), userId)
-                                          .exactCount()
-                                          .limit(1)
-                                          .execute();
-            series = rows.count.value_or(0);
-        } catch (const std::exception& e) {
-            qCWarning(lcUi).noquote() << "⚠️ Series count failed:" << redact(errorText(e));
-        }
-        counts.insert(QStringLiteral("series_content"), series);
-        co_return counts;
+        co_return co_await checkUserContent(*m_app.m_api, m_app.backend(), userId);
     }
     QCoro::Task<HealthRun> runHealthCheck() override;
+
+private:
+    QCoro::Task<> importXtreamSeries();
+
+public:
     bool openLink(const QUrl& url) override
     {
         if (!ServiceAddresses::current().isTelegramLink(url.toString())) {
@@ -371,21 +354,41 @@ private:
     MyApp& m_app;
 };
 
-// The check of the hosted catalogue is not part of this build: the run imports the account's
-// Xtream Codes series and reports the check itself as skipped.
+// The check of the hosted catalogue, then the import of the account's Xtream Codes series; the
+// check's own result is what the user is told.
 QCoro::Task<HealthRun> MyApp::SettingsSource::runHealthCheck()
 {
     QPointer<MyApp> app(&m_app);
-    const QString userId = m_app.currentUserId();
-    if (userId.isEmpty())
-        co_return HealthRun{HealthRun::Outcome::Skipped, QStringLiteral("No user logged in")};
+    ContentHealthCheckService check(m_app.backend(), *m_app.m_api,
+                                    [app]() -> QCoro::Task<std::optional<UserAccount>> {
+                                        if (!app)
+                                            co_return std::nullopt;
+                                        co_return co_await app->currentUserAccount();
+                                    });
+    const HealthCheckResult result = co_await check.runHealthCheck();
+    if (!app)
+        co_return HealthRun{};
+    co_await importXtreamSeries();
+    if (!result.ran)
+        co_return HealthRun{HealthRun::Outcome::Skipped, result.message};
+    if (result.failed)
+        co_return HealthRun{HealthRun::Outcome::Failed, result.message};
+    co_return HealthRun{result.isHealthy ? HealthRun::Outcome::Healthy : HealthRun::Outcome::Issues,
+                        result.message};
+}
+
+// Any failure here is only logged: the check's answer stands.
+QCoro::Task<> MyApp::SettingsSource::importXtreamSeries()
+{
+    QPointer<MyApp> app(&m_app);
     try {
         qCDebug(lcUi) << "🔄 Triggering series import during health check...";
+        const QString userId = m_app.currentUserId();
+        if (userId.isEmpty())
+            co_return;
         const std::optional<UserAccount> account = co_await m_app.channelProvider().getCachedUserAccount();
-        if (!app)
-            co_return HealthRun{};
-        if (!account)
-            co_return HealthRun{HealthRun::Outcome::Skipped, QStringLiteral("No account found")};
+        if (!app || !account)
+            co_return;
         const std::optional<UserCredentials> credentials = account->credentials();
         std::optional<XtreamCodes> codes;
         // The playlist address gives the panel; when it does not, the stored panel account does.
@@ -393,23 +396,22 @@ QCoro::Task<HealthRun> MyApp::SettingsSource::runHealthCheck()
             codes = XtreamApiService::convertM3uUrlToXtream(*credentials->m3uUrl());
         if (!codes && credentials)
             codes = credentials->xtreamCodes();
-        if (codes) {
-            qCDebug(lcUi) << "📺 Starting Xtream series import...";
-            XtreamApiService xtream;
-            XtreamSeriesImporterService importer(m_app.backend(), xtream);
-            const XtreamCodes panel = *codes;
-            co_await importer.importSeriesFromXtream(
-                panel,
-                [](int imported, int total) {
-                    qCDebug(lcUi).noquote() << "   Series import:" << imported << "/" << total;
-                },
-                userId);
-            qCDebug(lcUi) << "✅ Series import complete!";
-        }
+        if (!codes)
+            co_return;
+        qCDebug(lcUi) << "📺 Starting Xtream series import...";
+        XtreamApiService xtream;
+        XtreamSeriesImporterService importer(m_app.backend(), xtream);
+        const XtreamCodes panel = *codes;
+        co_await importer.importSeriesFromXtream(
+            panel,
+            [](int imported, int total) {
+                qCDebug(lcUi).noquote() << "   Series import:" << imported << "/" << total;
+            },
+            userId);
+        qCDebug(lcUi) << "✅ Series import complete!";
     } catch (const std::exception& e) {
         qCWarning(lcUi).noquote() << "⚠️ Series import failed:" << redact(errorText(e));
     }
-    co_return HealthRun{HealthRun::Outcome::Skipped, QStringLiteral("Health check unavailable")};
 }
 
 // What the splash decision needs, over the root's services.

@@ -125,6 +125,7 @@ TEST_F(ContentHealthTest, CompleteCatalogueIsHealthyAndAsksForNothing)
     arrange(120, 1'050, 520, SyncRecord{9'500, 10'000, 2'000, 950});
     const HealthCheckResult result = await(service().runHealthCheck(), std::chrono::seconds(60));
     EXPECT_TRUE(result.isHealthy);
+    EXPECT_TRUE(result.ran);
     EXPECT_EQ(result.message, "Content is healthy");
     EXPECT_EQ(importRequestsSettled(0), 0);
 }
@@ -189,6 +190,7 @@ TEST_F(ContentHealthTest, OneRunAtATimeInTheWholeProcess)
     QCoro::Task<HealthCheckResult> running = first.runHealthCheck();
     const HealthCheckResult meanwhile = await(second.runHealthCheck());
     EXPECT_TRUE(meanwhile.isHealthy);
+    EXPECT_FALSE(meanwhile.ran);  // a screen shows it as skipped, not as a healthy catalogue
     EXPECT_EQ(meanwhile.message, "Check already in progress");
     EXPECT_EQ(await(std::move(running), std::chrono::seconds(60)).message,
               "Found 1 critical issues and 0 warnings");

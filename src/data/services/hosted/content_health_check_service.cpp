@@ -88,14 +88,14 @@ ContentHealthCheckService::ContentHealthCheckService(HostedBackendClient& client
 QCoro::Task<HealthCheckResult> ContentHealthCheckService::runHealthCheck()
 {
     if (s_isRunning)
-        co_return HealthCheckResult{true, tr("Check already in progress")};
+        co_return HealthCheckResult{true, tr("Check already in progress"), false};
     s_isRunning = true;
     HealthCheckResult result;
     try {
         result = co_await run();
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "🏥 ❌ Health check error:" << errorText(e);
-        result = HealthCheckResult{false, tr("Health check failed: ") + errorText(e)};
+        result = HealthCheckResult{false, tr("Health check failed: ") + errorText(e), true, true};
     }
     s_isRunning = false;
     co_return result;
@@ -104,12 +104,12 @@ QCoro::Task<HealthCheckResult> ContentHealthCheckService::runHealthCheck()
 QCoro::Task<HealthCheckResult> ContentHealthCheckService::run()
 {
     if (!m_client.auth().currentUser())
-        co_return HealthCheckResult{true, tr("No user logged in")};
+        co_return HealthCheckResult{true, tr("No user logged in"), false};
     std::optional<UserAccount> account;
     if (m_readAccount)
         account = co_await m_readAccount();
     if (!account)
-        co_return HealthCheckResult{true, tr("No account found")};
+        co_return HealthCheckResult{true, tr("No account found"), false};
     const QString accountId = account->id();
     const bool hasPlaylist = account->credentials() && account->credentials()->hasM3u();
 

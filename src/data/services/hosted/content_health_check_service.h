@@ -26,9 +26,13 @@ QCoro::Task<QJsonObject> checkUserContent(const RestApiClient& api, HostedBacken
                                           QString userId);
 
 // Whether the user's hosted catalogue has no critical gap (also true when the check was skipped).
+// `ran` is false when the check did not run (another run, nobody signed in, no account row), and
+// `failed` marks a check that broke off, so a caller can tell neither from a healthy catalogue.
 struct HealthCheckResult {
     bool isHealthy = true;
     QString message;
+    bool ran = true;
+    bool failed = false;
 };
 
 enum class IssueSeverity { warning, critical };
