@@ -211,9 +211,9 @@ private:
     std::atomic<qint64> m_rows{0};
 };
 
-// The longest gap between two ticks of a 1 ms timer on the UI thread, per window of the road, and
-// the most CPU time the UI thread used within one gap: a long gap with little CPU is the thread
-// waiting for a core (a busy machine), not work of its own.
+// The longest gap between two ticks of a 1 ms timer on the UI thread, per window of the road, the
+// most CPU time the UI thread used within one gap, and how many gaps held more than a frame of it:
+// a long gap with little CPU is the thread waiting for a core (a busy machine), not work of its own.
 class StallMeter : public QObject {
 public:
     StallMeter()
@@ -225,6 +225,7 @@ public:
             const qint64 cpu = threadCpuNs();
             m_longest = std::max(m_longest, now - m_last);
             m_busiest = std::max(m_busiest, cpu - m_lastCpu);
+            m_overFrame += cpu - m_lastCpu > kFrameNs;
             m_last = now;
             m_lastCpu = cpu;
             if (onTick)
@@ -235,13 +236,19 @@ public:
         m_lastCpu = threadCpuNs();
         m_timer.start();
     }
-    // The longest gap and the most CPU used in one gap since the last call, in milliseconds.
-    std::pair<double, double> takeLongestMs()
+    struct Window {
+        double longestMs = 0;       // the longest gap
+        double busiestCpuMs = 0;    // the most CPU used in one gap
+        qint64 stepsOverFrame = 0;  // gaps in which the thread itself worked longer than a frame
+    };
+    // The figures since the last call.
+    Window take()
     {
-        const std::pair<double, double> longest{double(m_longest) / 1e6, double(m_busiest) / 1e6};
+        const Window window{double(m_longest) / 1e6, double(m_busiest) / 1e6, m_overFrame};
         m_longest = 0;
         m_busiest = 0;
-        return longest;
+        m_overFrame = 0;
+        return window;
     }
     std::function<void()> onTick;
 
@@ -253,12 +260,15 @@ private:
         return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
     }
 
+    static constexpr qint64 kFrameNs = 16'000'000;
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_lastCpu = 0;
     qint64 m_longest = 0;
     qint64 m_busiest = 0;
+    qint64 m_overFrame = 0;
 };
 
 // The whole playlist parsed as fast as the parser goes, with nothing else done: entries kept by
@@ -345,8 +355,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
     double allShownSeconds = 0;
     double loadEndSeconds = 0;
     double uploadEndSeconds = 0;
-    std::pair<double, double> stallLoad;
-    std::pair<double, double> stallAfter;
+    StallMeter::Window stallLoad;
+    StallMeter::Window stallAfter;
     qint64 peakKb = 0;
     qint64 heldKb = 0;
     bool uploaded = false;
@@ -372,7 +382,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
         stalls.onTick = [&] {
             if (allShownSeconds == 0 && provider->channelCount() == kept && !provider->isLoading()) {
                 allShownSeconds = double(clock.nsecsElapsed()) / 1e9;
-                stallLoad = stalls.takeLongestMs();
+                stallLoad = stalls.take();
             }
         };
         bool loadEnded = false;
@@ -387,7 +397,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
             return;
         }
         uploadEndSeconds = double(clock.nsecsElapsed()) / 1e9;
-        stallAfter = stalls.takeLongestMs();
+        stallAfter = stalls.take();
         stalls.onTick = {};
         uploaded = *stored && servers.uploadedRows() == kept;
         if (provider->channelCount() != kept) {
@@ -408,10 +418,12 @@ void BM_M3uWholeRoad(benchmark::State& state)
     state.counters["loadEndS"] = loadEndSeconds;
     state.counters["uploadEndS"] = uploadEndSeconds;
     state.counters["uploadComplete"] = uploaded ? 1 : 0;
-    state.counters["stallLoadMs"] = stallLoad.first;
-    state.counters["stallLoadCpuMs"] = stallLoad.second;
-    state.counters["stallSaveUploadMs"] = stallAfter.first;
-    state.counters["stallSaveUploadCpuMs"] = stallAfter.second;
+    state.counters["stallLoadMs"] = stallLoad.longestMs;
+    state.counters["stallLoadCpuMs"] = stallLoad.busiestCpuMs;
+    state.counters["stallLoadStepsOverFrame"] = double(stallLoad.stepsOverFrame);
+    state.counters["stallSaveUploadMs"] = stallAfter.longestMs;
+    state.counters["stallSaveUploadCpuMs"] = stallAfter.busiestCpuMs;
+    state.counters["stallSaveUploadStepsOverFrame"] = double(stallAfter.stepsOverFrame);
     state.counters["peakOverPlaylist"] = double(peakKb) * 1024 / double(total);
     state.counters["heldBytes"] = double(heldKb) * 1024;
     state.counters["restartBytes"] = double(restartBytes);

@@ -304,4 +304,54 @@ TEST(M3uEntryParserTest, StopsAtTheEntryLimitAndResumesThere)
     EXPECT_TRUE(rest.isComplete);
 }
 
+TEST(M3uEntryParserTest, PiecesOfAnyLengthMakeWhatOnePassMakes)
+{
+    // Random playlists with option lines, comments, headers without a URL and a dangling last
+    // header, read in pieces of a few entries (as the lines may still grow), then to the end.
+    std::mt19937 random(7);
+    const char* const extras[] = {"#EXTVLCOPT:http-user-agent=x", "#EXTGRP:News", "# comment", "   ",
+                                  "#EXTINF:-1,No url"};
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray text = "#EXTM3U\n";
+        for (int i = 0; i < 60; ++i) {
+            if (random() % 4 == 0)
+                text += QByteArray(extras[random() % std::size(extras)]) + "\n";
+            text += "#EXTINF:-1 tvg-id=\"" + (random() % 2 ? QByteArray::number(i) : QByteArray()) +
+                    "\" group-title=\"G\",Entry " + QByteArray::number(i) + "\n";
+            if (random() % 5 == 0)
+                text += QByteArray(extras[random() % 2]) + "\n";
+            if (random() % 10)
+                text += "  http://h/" + QByteArray::number(i) + "  \n";
+        }
+        if (round % 2)
+            text += "#EXTINF:-1,Dangling\n";
+        const M3uLines lines = linesOf(text);
+        const ChunkResult whole = M3uEntryParser().parse(lines, 0, 1'000, true);
+
+        M3uEntryParser parser;
+        QList<Channel> pieces;
+        qsizetype at = 0;
+        while (true) {
+            const qsizetype wanted = qsizetype(random() % 5);
+            ChunkResult piece = parser.parse(lines, at, wanted, false);
+            const bool stoppedShort = piece.channels.size() < wanted;
+            pieces.append(std::move(piece.channels));
+            at = piece.endIndex;
+            if (stoppedShort)
+                break;
+        }
+        const ChunkResult rest = parser.parse(lines, at, 1'000, true);
+        pieces.append(rest.channels);
+        EXPECT_EQ(rest.endIndex, whole.endIndex);
+        ASSERT_EQ(pieces.size(), whole.channels.size());
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].id(), whole.channels[i].id());
+            EXPECT_EQ(pieces[i].name(), whole.channels[i].name());
+            EXPECT_EQ(pieces[i].url(), whole.channels[i].url());
+            EXPECT_EQ(pieces[i].group(), whole.channels[i].group());
+        }
+    }
+}
+
 }  // namespace

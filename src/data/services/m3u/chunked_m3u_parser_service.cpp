@@ -123,12 +123,36 @@ QCoro::Task<DownloadChunk> ChunkedM3UParse::nextDownloadChunk()
     co_return chunk;
 }
 
-std::optional<ParsingProgress> ChunkedM3UParse::stepDuringDownload(bool linesFinal)
+QCoro::Task<ChunkResult> ChunkedM3UParse::parseLines(qsizetype start, qsizetype maxEntries, bool linesFinal)
+{
+    // The first chunk takes longer than a frame: it is made in slices, and the event loop runs
+    // between them. Nothing writes the lines meanwhile, as the download reads only while a step
+    // is asked for. The records are made on this thread, as the catalogue that keeps them is.
+    ChunkResult parsed;
+    parsed.endIndex = start;
+    while (true) {
+        const qsizetype wanted = std::min(kEntriesPerSlice, maxEntries - parsed.channels.size());
+        ChunkResult slice = m_parser.parse(*m_lines, parsed.endIndex, wanted, linesFinal);
+        const bool stoppedShort = slice.channels.size() < wanted;  // out of lines, or a URL to come
+        parsed.channels.append(std::move(slice.channels));
+        parsed.endIndex = slice.endIndex;
+        parsed.processedLines = slice.processedLines;
+        parsed.isComplete = slice.isComplete;
+        if (stoppedShort || slice.isComplete || parsed.channels.size() >= maxEntries)
+            break;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (m_cancelled)
+            break;
+    }
+    co_return parsed;
+}
+
+QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::stepDuringDownload(bool linesFinal)
 {
     std::optional<ParsingProgress> step;
     if (!m_instantDelivered && m_lines->size() >= kInstantLines) {
         status(tr("Ready! Loading content..."));
-        ChunkResult parsed = m_parser.parse(*m_lines, 0, kInstantEntries, linesFinal);
+        ChunkResult parsed = co_await parseLines(0, kInstantEntries, linesFinal);
         m_instantDelivered = true;
         m_deliveredEnd = parsed.endIndex;
         m_deliveredEntries = parsed.channels.size();
@@ -137,14 +161,14 @@ std::optional<ParsingProgress> ChunkedM3UParse::stepDuringDownload(bool linesFin
     } else if (m_instantDelivered && !m_firstChunkDelivered && m_lines->size() >= kFirstChunkLines) {
         // Continues where the instant batch stopped, so its entries are not made twice.
         ChunkResult parsed =
-            m_parser.parse(*m_lines, m_deliveredEnd, kChunkEntries - m_deliveredEntries, linesFinal);
+            co_await parseLines(m_deliveredEnd, kChunkEntries - m_deliveredEntries, linesFinal);
         m_firstChunkDelivered = true;
         m_deliveredEnd = parsed.endIndex;
         m_deliveredEntries += parsed.channels.size();
         m_deferred = Deferred::backgroundStatus;
         step = record(std::move(parsed), false, false);
     }
-    return step;
+    co_return step;
 }
 
 QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
@@ -180,7 +204,9 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
             co_return step;
         if (chunk.isFinal)
             m_phase = Phase::downloadEnded;
-        step = stepDuringDownload(chunk.isFinal);
+        step = co_await stepDuringDownload(chunk.isFinal);
+        if (m_cancelled)
+            co_return std::optional<ParsingProgress>();
         if (step)
             co_return step;
     }
@@ -190,7 +216,9 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
         if (!m_instantDelivered) {
             // A small playlist: its first entries now, and the worker only when lines remain.
             status(tr("Parsing content..."));
-            ChunkResult parsed = m_parser.parse(*m_lines, 0, kInstantEntries, true);
+            ChunkResult parsed = co_await parseLines(0, kInstantEntries, true);
+            if (m_cancelled)
+                co_return step;
             m_instantDelivered = true;
             m_deliveredEnd = parsed.endIndex;
             const bool complete = parsed.isComplete;

@@ -52,10 +52,10 @@ struct ChunkedM3UParserOptions {
 // Every entry arrives exactly once, in playlist order: first an instant batch of up to 100 entries
 // once 200 lines have arrived, then the rest of the first 7,500 entries once 15,000 lines have
 // arrived, then, after the download, chunks of 7,500 entries from a background worker. The
-// download runs on a thread of its own, and nothing is read from the network while the consumer
-// holds a step. cancel() ends the parse, also while
-// a next() is pending (which then answers none); destroying the parse between two next() calls
-// does the same. Either way the transfer is aborted and the worker stopped.
+// download runs on a thread of its own, the first chunk is parsed in slices between which the
+// event loop runs, and nothing is read from the network while the consumer holds a step. cancel() ends the
+// parse, also while a next() is pending (which then answers none); destroying the parse between two next()
+// calls does the same. Either way the transfer is aborted and the worker stopped.
 class ChunkedM3UParse : public QObject {
     Q_OBJECT
 
@@ -65,6 +65,7 @@ public:
     static constexpr qsizetype kInstantEntries = 100;
     static constexpr qsizetype kFirstChunkLines = 15'000;
     static constexpr qsizetype kChunkEntries = 7'500;
+    static constexpr qsizetype kEntriesPerSlice = 1'000;
 
     using SourceFactory = std::function<std::unique_ptr<BodySource>()>;
     // `open` starts the download, on the download's thread, when the consumer asks for the first
@@ -86,7 +87,8 @@ private:
 
     QCoro::Task<std::optional<ParsingProgress>> advance();
     QCoro::Task<DownloadChunk> nextDownloadChunk();
-    std::optional<ParsingProgress> stepDuringDownload(bool linesFinal);
+    QCoro::Task<std::optional<ParsingProgress>> stepDuringDownload(bool linesFinal);
+    QCoro::Task<ChunkResult> parseLines(qsizetype start, qsizetype maxEntries, bool linesFinal);
     ParsingProgress record(ChunkResult&& parsed, bool isFirstBatch, bool isComplete) const;
     void status(const QString& text) const;
     void stop();
