@@ -1,6 +1,6 @@
 // Grouping the series of a parsed 1M-entry playlist (200k episodes) against one pass that only
 // reads every entry's name: grouping should cost at most 1.5 times the pass. Compare the two
-// times of one run.
+// wall times of one run (grouping uses several threads).
 #include "data/services/m3u/m3u_entry_parser.h"
 #include "data/services/m3u/m3u_line_reader.h"
 #include "domain/grouping/series_grouping_util.h"
@@ -45,7 +45,7 @@ void BM_ReadEntryNames(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * channels.size());
 }
-BENCHMARK(BM_ReadEntryNames)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEntryNames)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GroupChannelsIntoSeries(benchmark::State& state)
 {
@@ -64,6 +64,6 @@ void BM_GroupChannelsIntoSeries(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * channels.size());
     state.counters["series"] = double(series);
 }
-BENCHMARK(BM_GroupChannelsIntoSeries)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupChannelsIntoSeries)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

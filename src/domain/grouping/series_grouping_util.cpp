@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/series_key.h"
+#include "data/services/common/parallel_slices.h"
 
 #include <QHash>
 
@@ -9,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -772,47 +774,76 @@ std::optional<QString> SeriesGroupingUtil::extractYear(QStringView title)
 
 QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& channels)
 {
-    // One pass: each name parsed once, its parts kept as ranges of its bytes. Groups are found
-    // by the bytes of the series name; its text is made once per group.
-    struct ViewHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string_view, int, ViewHash, std::equal_to<>> groupOf;
-    std::deque<std::string> dottedNames;  // names read with their dots as spaces, kept for their views
-    std::vector<QString> names;
-    std::vector<std::vector<Item>> groups;
-    for (qsizetype i = 0; i < channels.size(); ++i) {
-        const Text t = trimmed(channels.at(i).nameUtf8());
-        const auto parsed = parse(t);
-        if (!parsed)
-            continue;
+    // Each name parsed once, its parts kept as ranges of its bytes, in slices on several threads.
+    // Groups are then found in input order by the bytes of the series name (its text made once
+    // per group), and each group's series is built on several threads again: the result is that
+    // of one pass over the input.
+    struct Hit {
+        Item item;
         std::string_view key;
-        if (parsed->dotted) {
-            dottedNames.push_back(textOf(t, parsed->name, true).toStdString());
-            key = dottedNames.back();
-        } else {
-            const Span name = trimmedSpan(t, parsed->name);
-            key = std::string_view(t.s + name.begin, std::size_t(name.end - name.begin));
+    };
+    struct Slice {
+        std::vector<Hit> hits;
+        std::deque<std::string> dottedNames;  // names read with their dots as spaces, kept for their views
+    };
+    constexpr std::size_t kNamesPerThread = 16384;
+    const std::size_t count = std::size_t(channels.size());
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t sliceSize = std::max(kNamesPerThread, (count + cores - 1) / cores);
+    std::vector<Slice> slices((count + sliceSize - 1) / sliceSize);
+    runInSlices(slices.size(), 1, [&](std::size_t firstSlice, std::size_t endSlice) {
+        for (std::size_t s = firstSlice; s < endSlice; ++s) {
+            Slice& slice = slices[s];
+            for (std::size_t i = s * sliceSize; i < std::min(count, (s + 1) * sliceSize); ++i) {
+                const Text t = trimmed(channels.at(qsizetype(i)).nameUtf8());
+                const auto parsed = parse(t);
+                if (!parsed)
+                    continue;
+                std::string_view key;
+                if (parsed->dotted) {
+                    slice.dottedNames.push_back(textOf(t, parsed->name, true).toStdString());
+                    key = slice.dottedNames.back();
+                } else {
+                    const Span name = trimmedSpan(t, parsed->name);
+                    key = std::string_view(t.s + name.begin, std::size_t(name.end - name.begin));
+                }
+                slice.hits.push_back({{int(i), t, *parsed}, key});
+            }
         }
-        auto slot = groupOf.find(key);
-        if (slot == groupOf.end()) {
-            slot = groupOf.emplace(key, int(groups.size())).first;
-            names.push_back(QString::fromUtf8(key.data(), qsizetype(key.size())));
-            groups.emplace_back();
-        } else if (parsed->dotted) {
-            dottedNames.pop_back();
+    });
+
+    std::unordered_map<std::string_view, int> groupOf;
+    std::vector<std::string_view> names;
+    std::vector<std::vector<Item>> groups;
+    for (const Slice& slice : slices) {
+        for (const Hit& hit : slice.hits) {
+            auto slot = groupOf.find(hit.key);
+            if (slot == groupOf.end()) {
+                slot = groupOf.emplace(hit.key, int(groups.size())).first;
+                names.push_back(hit.key);
+                groups.emplace_back();
+            }
+            groups[std::size_t(slot->second)].push_back(hit.item);
         }
-        groups[std::size_t(slot->second)].push_back({int(i), t, *parsed});
     }
+
+    std::vector<std::optional<Series>> built(groups.size());
+    runInSlices(groups.size(), 512, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t g = begin; g < end; ++g) {
+            const std::vector<Item>& items = groups[g];
+            if (items.size() == 1 && !isWholeSeasonName(items.front().name))
+                continue;
+            built[g] =
+                buildSeries(channels, items, QString::fromUtf8(names[g].data(), qsizetype(names[g].size())));
+        }
+    });
 
     QList<Series> result;
     QHash<QString, int> seriesOfTitle;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        const std::vector<Item>& items = groups[g];
-        if (items.size() == 1 && !isWholeSeasonName(items.front().name))
+    for (std::optional<Series>& one : built) {
+        if (!one)
             continue;
-        Series series = buildSeries(channels, items, names[g]);
+        Series series = std::move(*one);
         const auto earlier = seriesOfTitle.constFind(series.title());
         if (earlier == seriesOfTitle.cend()) {
             seriesOfTitle.insert(series.title(), int(result.size()));

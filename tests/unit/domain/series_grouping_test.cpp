@@ -141,6 +141,45 @@ TEST(SeriesGroupingTest, SeriesOfOneTitleMergeKeepingTheFirstSeasonOfANumber)
     EXPECT_TRUE(SeriesGroupingUtil::groupChannelsIntoSeries({}).isEmpty());
 }
 
+TEST(SeriesGroupingTest, ALargeListGroupsAsOnePassWould)
+{
+    // Large enough to be read in several slices: every series has episodes in each of them, half
+    // its names with dots for spaces, seasons and episodes out of order, and channels between.
+    constexpr int kSeries = 700;
+    constexpr int kRounds = 60;  // 3 seasons of 20 episodes each
+    QList<Channel> items;
+    for (int round = 0; round < kRounds; ++round) {
+        const int season = 3 - round % 3;
+        const int episode = kRounds / 3 - round / 3;
+        for (int k = 0; k < kSeries; ++k) {
+            const QString code =
+                QStringLiteral("S%1E%2").arg(season, 2, 10, QChar(u'0')).arg(episode, 2, 10, QChar(u'0'));
+            const QString name = (round + k) % 2 ? QStringLiteral("Series.%1.%2").arg(k).arg(code)
+                                                 : QStringLiteral("Series %1 %2").arg(k).arg(code);
+            items.append(item(name, QStringLiteral("e%1-%2").arg(k).arg(round)));
+            if (k % 7 == 0)
+                items.append(item(QStringLiteral("Channel %1-%2").arg(k).arg(round)));
+        }
+    }
+    const QList<Series> series = SeriesGroupingUtil::groupChannelsIntoSeries(items);
+    ASSERT_EQ(series.size(), kSeries);
+    for (int k = 0; k < kSeries; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(series[k].title(), QStringLiteral("Series %1").arg(k));
+        ASSERT_EQ(series[k].seasons().size(), 3);
+        for (int s = 0; s < 3; ++s) {
+            const Season& season = series[k].seasons()[s];
+            EXPECT_EQ(season.seasonNumber(), s + 1);
+            ASSERT_EQ(season.episodes().size(), kRounds / 3);
+            for (int e = 0; e < kRounds / 3; ++e) {
+                const int round = (kRounds / 3 - 1 - e) * 3 + (2 - s);
+                EXPECT_EQ(season.episodes()[e].episodeNumber(), e + 1);
+                EXPECT_EQ(season.episodes()[e].id(), QStringLiteral("e%1-%2").arg(k).arg(round));
+            }
+        }
+    }
+}
+
 TEST(CountryInferenceTest, CodesFirstThenKeywords)
 {
     const std::pair<const char*, std::optional<QString>> cases[] = {
