@@ -1,9 +1,12 @@
 #include "access_token.h"
 
 #include "database.h"
+#include "gateway_config.h"
 #include "jwt.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QRandomGenerator>
 
 namespace zuvelo::devstack {
 
@@ -24,6 +27,62 @@ AccessCheck checkAccessToken(Database& db, const Jwt& jwt, const QByteArray& tok
     if (session.rows.isEmpty())
         return {Problem::NoSession, {}};
     return {Problem::None, verified.claims};
+}
+
+QString randomToken()
+{
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+IssuedSession issueSession(Database& db, const Jwt& jwt, const GatewayConfig& config, const QString& userId,
+                           QString sessionId, QString refreshToken, const QString& parent)
+{
+    if (sessionId.isEmpty()) {
+        const auto session =
+            db.run(QStringLiteral("insert into auth.sessions (user_id) values (?::uuid) returning id::text"),
+                   {userId});
+        if (!session.ok)
+            return {session, {}};
+        sessionId = session.value().toString();
+    }
+    if (refreshToken.isEmpty()) {
+        refreshToken = randomToken();
+        const auto stored =
+            db.run(QStringLiteral(
+                       "insert into auth.refresh_tokens (token, session_id, parent) values (?, ?::uuid, ?)"),
+                   {refreshToken, sessionId, Database::text(parent.isEmpty() ? QString() : parent)});
+        if (!stored.ok)
+            return {stored, {}};
+    }
+    const auto user = db.run(QStringLiteral("select auth.user_json(?::uuid)::text"), {userId});
+    if (!user.ok)
+        return {user, {}};
+    const QJsonObject userJson = QJsonDocument::fromJson(user.value().toString().toUtf8()).object();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 expiresAt = now + config.jwtExpirySeconds;
+    const QJsonObject claims{
+        {"iss", QStringLiteral("http://%1:%2/auth/v1").arg(config.host).arg(config.gatewayPort)},
+        {"sub", userId},
+        {"aud", "authenticated"},
+        {"exp", expiresAt},
+        {"iat", now},
+        {"email", userJson.value("email")},
+        {"phone", ""},
+        {"app_metadata", userJson.value("app_metadata")},
+        {"user_metadata", userJson.value("user_metadata")},
+        {"role", "authenticated"},
+        {"aal", "aal1"},
+        {"session_id", sessionId},
+        {"is_anonymous", false}};
+    return {user, QJsonObject{{"access_token", QString::fromLatin1(jwt.sign(claims))},
+                              {"token_type", "bearer"},
+                              {"expires_in", config.jwtExpirySeconds},
+                              {"expires_at", expiresAt},
+                              {"refresh_token", refreshToken},
+                              {"user", userJson}}};
 }
 
 }  // namespace zuvelo::devstack

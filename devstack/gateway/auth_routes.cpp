@@ -33,15 +33,6 @@ Q_LOGGING_CATEGORY(lcGatewayAuth, "devstack.auth")
 
 constexpr int kMinPasswordLength = 6;
 constexpr int kCodeAttempts = 5;  // wrong one-time codes an address may send before its codes are void
-constexpr int kHangMs = 60'000;   // how long a "hang" fault keeps its connection without an answer
-
-QString randomToken()
-{
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 4);
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
 
 QString normalizedEmail(const QJsonObject& body)
 {
@@ -106,30 +97,12 @@ public:
             token(request).write(std::move(responder));
             return;
         }
-        switch (fault->mode) {
-        case FaultBook::Mode::Status:
-            error(request, fault->status, QStringLiteral("unexpected_failure"),
-                  QStringLiteral("Injected failure"))
-                .write(std::move(responder));
-            return;
-        case FaultBook::Mode::Drop:
-            token(request);  // the token rotates; its answer never leaves
-            if (QTcpSocket* socket = responder.socket())
-                socket->abort();
-            return;
-        case FaultBook::Mode::Hang:
-            break;
-        }
-        // No answer: the connection stays open until the client gives up (or a minute passes).
-        auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
-        QPointer<QTcpSocket> socket = held->socket();
-        if (!socket)
-            return;
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, [held]() mutable { held.reset(); });
-        QTimer::singleShot(kHangMs, socket, [socket] {
-            if (socket)
-                socket->abort();
-        });
+        answerWithFault(
+            *fault, std::move(responder), [&] { return token(request); },  // a drop still rotates the token
+            [&](int status) {
+                return error(request, status, QStringLiteral("unexpected_failure"),
+                             QStringLiteral("Injected failure"));
+            });
     }
 
     QHttpServerResponse token(const QHttpServerRequest& request)
@@ -562,55 +535,17 @@ private:
                                      QString sessionId, bool signIn, QString refreshToken = {},
                                      const QString& parent = {})
     {
-        if (sessionId.isEmpty()) {
-            const auto session = m_db.run(
-                QStringLiteral("insert into auth.sessions (user_id) values (?::uuid) returning id::text"),
-                {userId});
-            if (!session.ok)
-                return serverError(request, session);
-            sessionId = session.value().toString();
-        }
-        if (refreshToken.isEmpty()) {
-            refreshToken = randomToken();
-            const auto stored = m_db.run(
-                QStringLiteral(
-                    "insert into auth.refresh_tokens (token, session_id, parent) values (?, ?::uuid, ?)"),
-                {refreshToken, sessionId, Database::text(parent.isEmpty() ? QString() : parent)});
-            if (!stored.ok)
-                return serverError(request, stored);
-        }
         if (signIn) {
             const auto touched = m_db.run(
                 QStringLiteral("update auth.users set last_sign_in_at = now() where id = ?::uuid"), {userId});
             if (!touched.ok)
                 return serverError(request, touched);
         }
-        const auto user = m_db.run(QStringLiteral("select auth.user_json(?::uuid)::text"), {userId});
-        if (!user.ok)
-            return serverError(request, user);
-        const QJsonObject userJson = parseObject(user.value().toString().toUtf8());
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const qint64 expiresAt = now + m_config.jwtExpirySeconds;
-        const QJsonObject claims{
-            {"iss", QStringLiteral("http://%1:%2/auth/v1").arg(m_config.host).arg(m_config.gatewayPort)},
-            {"sub", userId},
-            {"aud", "authenticated"},
-            {"exp", expiresAt},
-            {"iat", now},
-            {"email", userJson.value("email")},
-            {"phone", ""},
-            {"app_metadata", userJson.value("app_metadata")},
-            {"user_metadata", userJson.value("user_metadata")},
-            {"role", "authenticated"},
-            {"aal", "aal1"},
-            {"session_id", sessionId},
-            {"is_anonymous", false}};
-        return jsonReply(200, QJsonObject{{"access_token", QString::fromLatin1(m_jwt.sign(claims))},
-                                          {"token_type", "bearer"},
-                                          {"expires_in", m_config.jwtExpirySeconds},
-                                          {"expires_at", expiresAt},
-                                          {"refresh_token", refreshToken},
-                                          {"user", userJson}});
+        const IssuedSession issued = issueSession(m_db, m_jwt, m_config, userId, std::move(sessionId),
+                                                  std::move(refreshToken), parent);
+        if (!issued.outcome.ok)
+            return serverError(request, issued.outcome);
+        return jsonReply(200, issued.session);
     }
 
     void sendCode(const QString& email, const QString& kind)

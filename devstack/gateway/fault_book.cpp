@@ -1,8 +1,14 @@
 #include "fault_book.h"
 
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+#include <QPointer>
 #include <QStringList>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace zuvelo::devstack {
 
@@ -12,6 +18,8 @@ namespace {
 // fault may be set on.
 const QString kRefreshPath = QStringLiteral("/auth/v1/token");
 const QString kLogoutPath = QStringLiteral("/auth/v1/logout");
+const QString kPairingPrefix = QStringLiteral("/api/tv-pair/");
+constexpr int kHangMs = 60'000;  // how long a "hang" fault keeps its connection without an answer
 
 }  // namespace
 
@@ -19,6 +27,8 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
 {
     const QString path = request.value("path").toString();
     const bool refresh = path == kRefreshPath;
+    // The pairing requests can be held back or dropped too, for the clients' time-outs.
+    const bool pairing = path.startsWith(kPairingPrefix);
     if (!refresh && path != kLogoutPath && !path.startsWith(QLatin1String("/api/")) &&
         !path.startsWith(QLatin1String("/rest/v1/")))
         return QStringLiteral(
@@ -31,8 +41,8 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
         fault.mode = Mode::Drop;
     else if (modeName != QLatin1String("status"))
         return QStringLiteral("mode must be status, hang or drop");
-    if (!refresh && fault.mode != Mode::Status)
-        return QStringLiteral("/api/, /rest/v1/ and logout paths take status faults only");
+    if (!refresh && !pairing && fault.mode != Mode::Status)
+        return QStringLiteral("/api/ (but /api/tv-pair/), /rest/v1/ and logout paths take status faults only");
     const QString method = request.value("method").toString().toUpper();
     if (!method.isEmpty() && method != QLatin1String("GET") && method != QLatin1String("POST") &&
         method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))
@@ -70,6 +80,33 @@ std::optional<FaultBook::Fault> FaultBook::take(const QString& path, const QStri
     if (--it->remaining <= 0)
         m_faults.erase(it);
     return fault;
+}
+
+void answerWithFault(const FaultBook::Fault& fault, QHttpServerResponder&& responder,
+                     const std::function<QHttpServerResponse()>& work,
+                     const std::function<QHttpServerResponse(int status)>& statusReply)
+{
+    switch (fault.mode) {
+    case FaultBook::Mode::Status:
+        statusReply(fault.status).write(std::move(responder));
+        return;
+    case FaultBook::Mode::Drop:
+        work();  // the work is done; its answer never leaves
+        if (QTcpSocket* socket = responder.socket())
+            socket->abort();
+        return;
+    case FaultBook::Mode::Hang:
+        break;
+    }
+    auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
+    QPointer<QTcpSocket> socket = held->socket();
+    if (!socket)
+        return;
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [held]() mutable { held.reset(); });
+    QTimer::singleShot(kHangMs, socket, [socket] {
+        if (socket)
+            socket->abort();
+    });
 }
 
 }  // namespace zuvelo::devstack

@@ -4,14 +4,19 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QHttpServerResponse;
+class QHttpServerResponder;
 
 namespace zuvelo::devstack {
 
 // Faults a test asks for (/devstack/v1/faults, service-role key only): the next requests to a
 // path of the service API ("/api/..."), the table layer ("/rest/v1/...") or the refresh grant go
-// wrong in a chosen way, after `skip` matching requests have passed. A fault may name the user
-// and the method it is for, so tests running side by side on one stack do not take each other's.
+// wrong in a chosen way (hang and drop only for the refresh grant and the pairing requests), after `skip`
+// matching requests have passed. A fault may name the user and the method it is for, so tests running side by
+// side on one stack do not take each other's.
 class FaultBook {
 public:
     enum class Mode {
@@ -41,5 +46,12 @@ private:
 
     QHash<QString, Fault> m_faults;
 };
+
+// Answers a request the way its fault says: "status" with statusReply(status) and nothing done;
+// "drop" does the work, then closes the connection without an answer; "hang" keeps the
+// connection open without an answer until the client gives up (or a minute passes).
+void answerWithFault(const FaultBook::Fault& fault, QHttpServerResponder&& responder,
+                     const std::function<QHttpServerResponse()>& work,
+                     const std::function<QHttpServerResponse(int status)>& statusReply);
 
 }  // namespace zuvelo::devstack

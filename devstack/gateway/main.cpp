@@ -10,6 +10,7 @@
 #include "gateway_config.h"
 #include "http_reply.h"
 #include "jwt.h"
+#include "pairing_routes.h"
 #include "request_limits.h"
 #include "rest_routes.h"
 #include "schema_catalogue.h"
@@ -75,14 +76,19 @@ int main(int argc, char** argv)
     server.route("/", [] { return jsonReply(200, QJsonObject{{"name", "zuvelo-devstack"}}); });
     // One line per request: method, path and status; never the query, headers or body.
     server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
-        qCDebug(lcGateway).noquote() << QVariant::fromValue(request.method()).toString().toUpper()
-                                     << request.url().path() << int(response.statusCode());
+        // A pairing code in a path is a credential.
+        QString path = request.url().path();
+        if (path.startsWith(QLatin1String("/api/tv-pair/status/")))
+            path = QStringLiteral("/api/tv-pair/status/…");
+        qCDebug(lcGateway).noquote() << QVariant::fromValue(request.method()).toString().toUpper() << path
+                                     << int(response.statusCode());
         return std::move(response);
     });
     FaultBook faults;
     registerAuthRoutes(server, db, jwt, config, faults);
     registerRestRoutes(server, db, catalogue, jwt, faults);
     registerApiRoutes(server, db, jwt, config, faults);
+    registerPairingRoutes(server, db, jwt, config, faults);
 
     QHttpServer iptvServer;
 #ifdef ZUVELO_DEVSTACK_WITH_IPTV
