@@ -190,6 +190,26 @@ QCoro::Task<UserAccount> SupabaseAuthRepository::signIn(QString email, QString p
 QCoro::Task<UserAccount> SupabaseAuthRepository::signInSteps(QString email, QString password)
 {
     const HostedSession session = co_await m_hosted.auth().signInWithPassword(email, password);
+    co_return co_await accountOfNewSession(session);
+}
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::signInWithHandedOverSession(QString refreshToken)
+{
+    logStart("signInWithHandedOverSession");
+    return finishLogged(QStringLiteral("signInWithHandedOverSession"),
+                        handOverSteps(std::move(refreshToken)));
+}
+
+QCoro::Task<UserAccount> SupabaseAuthRepository::handOverSteps(QString refreshToken)
+{
+    const HostedSession session = co_await m_hosted.auth().setSessionFromRefreshToken(refreshToken);
+    co_return co_await accountOfNewSession(session);
+}
+
+// A session just begun: its account row, and this device's activity session for it (which ends
+// a guest session left open).
+QCoro::Task<UserAccount> SupabaseAuthRepository::accountOfNewSession(HostedSession session)
+{
     if (session.user.id.isEmpty())
         throw AccountException(QStringLiteral("Failed to sign in"));
 

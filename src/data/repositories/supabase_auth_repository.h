@@ -80,6 +80,9 @@ public:
 
     QCoro::Task<UserAccount> signIn(QString email, QString password);
     QCoro::Task<> signOut();
+    // Signs this device in with the session another device handed over (its refresh token), then
+    // as signIn: the account row and an activity session of its own.
+    QCoro::Task<UserAccount> signInWithHandedOverSession(QString refreshToken);
     QCoro::Task<> sendEmailOTP(QString email);
     QCoro::Task<> sendPasswordResetOTP(QString email);
     QCoro::Task<> verifyOTP(QString email, QString code);
@@ -97,6 +100,8 @@ public:
 
 private:
     QCoro::Task<UserAccount> signInSteps(QString email, QString password);
+    QCoro::Task<UserAccount> handOverSteps(QString refreshToken);
+    QCoro::Task<UserAccount> accountOfNewSession(HostedSession session);
     QCoro::Task<UserAccount> createAccountSteps(QString email, QString password);
     QCoro::Task<UserAccount> registerSteps(QString email, QString password, QString telegramHandle);
     QCoro::Task<> resetRequestSteps(QString email);

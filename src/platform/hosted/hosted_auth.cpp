@@ -189,6 +189,24 @@ QCoro::Task<HostedSession> HostedAuth::signInWithPassword(QString email, QString
     co_return currentCopy();
 }
 
+QCoro::Task<HostedSession> HostedAuth::setSessionFromRefreshToken(QString refreshToken)
+{
+    qCDebug(lcAuth) << "🔐 Taking over a session handed to this device";
+    QJsonObject body;
+    body.insert(QStringLiteral("refresh_token"), refreshToken);
+    const auto response =
+        co_await call("POST", QStringLiteral("/token"), body, grantType(QStringLiteral("refresh_token")));
+    if (response.status >= 400)
+        throwAuthError(response);
+    auto session = HostedSession::fromJson(response.json().object(), m_clock);
+    if (!session)
+        throw HostedError(HostedError::Kind::Auth, QStringLiteral("The hand-over reply holds no session"),
+                          response.status);
+    co_await setSession(*session, Event::SignedIn);
+    qCDebug(lcAuth) << "✅ Signed in with the handed-over session";
+    co_return currentCopy();
+}
+
 QCoro::Task<HostedAuthResponse> HostedAuth::signUp(QString email, QString password, QJsonObject data)
 {
     qCDebug(lcAuth) << "👤 Signing up";

@@ -54,6 +54,9 @@ public:
     bool isSignedIn() const { return m_session.has_value(); }
 
     QCoro::Task<HostedSession> signInWithPassword(QString email, QString password);
+    // Adopts the session another device handed over: trades its refresh token for a session that
+    // becomes the current, persisted one. A refused or expired token fails with the auth error.
+    QCoro::Task<HostedSession> setSessionFromRefreshToken(QString refreshToken);
     QCoro::Task<HostedAuthResponse> signUp(QString email, QString password, QJsonObject data = {});
     // Sends an e-mail one-time code; shouldCreateUser false refuses unknown addresses.
     QCoro::Task<> signInWithOtp(QString email, bool shouldCreateUser = true);

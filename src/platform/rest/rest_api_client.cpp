@@ -124,9 +124,10 @@ QString RestApiClient::defaultBaseUrl()
     return QString::fromUtf8(settings::kApiBaseUrl);
 }
 
-QCoro::Task<Result<RestReply>> RestApiClient::get(QString path, std::chrono::milliseconds timeout) const
+QCoro::Task<Result<RestReply>> RestApiClient::get(QString path, std::chrono::milliseconds timeout,
+                                                  QString logPath) const
 {
-    return send(QByteArrayLiteral("GET"), std::move(path), std::nullopt, timeout);
+    return send(QByteArrayLiteral("GET"), std::move(path), std::nullopt, timeout, std::move(logPath));
 }
 
 QCoro::Task<Result<RestReply>> RestApiClient::post(QString path, std::optional<QJsonObject> body,
@@ -147,13 +148,13 @@ QCoro::Task<Result<RestReply>> RestApiClient::patch(QString path, QJsonObject bo
 
 QCoro::Task<Result<RestReply>> RestApiClient::send(QByteArray method, QString path,
                                                    std::optional<QByteArray> body,
-                                                   std::chrono::milliseconds timeout) const
+                                                   std::chrono::milliseconds timeout, QString logPath) const
 {
     // The path is appended as text: QUrl::resolved would drop the base's "/api".
     Call call{m_network,
               QUrl(m_baseUrl + path, QUrl::TolerantMode),
               std::move(method),
-              path.section(u'?', 0, 0),
+              logPath.isEmpty() ? path.section(u'?', 0, 0) : logPath,
               m_accessToken ? m_accessToken() : QString(),
               std::move(body),
               timeout};

@@ -21,7 +21,7 @@ namespace zuvelo {
 struct RestReply {
     int status = 0;
     QByteArray body;
-    std::optional<QJsonObject> json; // the body, when it is a JSON object
+    std::optional<QJsonObject> json;  // the body, when it is a JSON object
 
     // `success` is true.
     bool success() const;
@@ -48,8 +48,9 @@ public:
     const QString& baseUrl() const { return m_baseUrl; }
 
     // `path` begins with "/" and may carry a query ("/premium/check-content?user_id=..."), taken as
-    // written.
-    QCoro::Task<Result<RestReply>> get(QString path, std::chrono::milliseconds timeout) const;
+    // written. `logPath` stands in for the path in the log when the path holds a secret.
+    QCoro::Task<Result<RestReply>> get(QString path, std::chrono::milliseconds timeout,
+                                       QString logPath = {}) const;
     // No body for std::nullopt.
     QCoro::Task<Result<RestReply>> post(QString path, std::optional<QJsonObject> body,
                                         std::chrono::milliseconds timeout) const;
@@ -58,11 +59,11 @@ public:
 
 private:
     QCoro::Task<Result<RestReply>> send(QByteArray method, QString path, std::optional<QByteArray> body,
-                                        std::chrono::milliseconds timeout) const;
+                                        std::chrono::milliseconds timeout, QString logPath = {}) const;
 
     QPointer<QNetworkAccessManager> m_network;
     AccessToken m_accessToken;
     QString m_baseUrl;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo
