@@ -25,6 +25,7 @@
 #include "data/services/hosted/series_importer_service.h"
 #include "data/services/hosted/xtream_series_importer_service.h"
 #include "data/services/xtream/xtream_api_service.h"
+#include "data/services/pairing/tv_pairing_api.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 #include "platform/storage/secret_store.h"
@@ -42,6 +43,8 @@
 #include "presentation/screens/settings/feedback_controller.h"
 #include "presentation/screens/settings/my_devices_controller.h"
 #include "presentation/screens/settings/settings_controller.h"
+#include "presentation/screens/pairing/qr_scanner_controller.h"
+#include "presentation/screens/pairing/tv_pairing_controller.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
@@ -354,6 +357,55 @@ private:
     MyApp& m_app;
 };
 
+// The TV side of pairing over the pairing requests, the account repository and the catalogue.
+class MyApp::TVPairingSource final : public TVPairingEnvironment {
+public:
+    explicit TVPairingSource(MyApp& app) : m_app(app) {}
+    QCoro::Task<PairingCode> generate() override { return m_app.m_pairingApi->generate(); }
+    QCoro::Task<PairingStatus> status(QString code) override { return m_app.m_pairingApi->status(code); }
+    QCoro::Task<QString> signInWithHandedOverSession(QString refreshToken) override
+    {
+        const UserAccount account = co_await m_app.accounts().signInWithHandedOverSession(refreshToken);
+        QString email = account.email();
+        co_return email;
+    }
+    void loadUserContent() override { m_app.channelProvider().loadChannelsFromUserCredentials(); }
+    int loadedItemCount() override { return m_app.channelProvider().channelCount(); }
+    bool contentLoading() override { return m_app.channelProvider().isLoading(); }
+    QString apiHost() override { return m_app.m_pairingApi->apiHost(); }
+    QObject* catalogue() override { return &m_app.channelProvider(); }
+
+private:
+    MyApp& m_app;
+};
+
+// The signed-in side of pairing: this device's session tokens (refreshed first when they run out
+// soon) go to the confirmation request.
+class MyApp::PairingConfirmer final : public TVPairingConfirmer {
+public:
+    explicit PairingConfirmer(MyApp& app) : m_app(app) {}
+    QCoro::Task<std::optional<Tokens>> currentSessionTokens() override
+    {
+        HostedAuth& auth = m_app.backend().auth();
+        if (!auth.isSignedIn())
+            co_return std::nullopt;
+        co_await auth.bearerToken();
+        std::optional<Tokens> tokens;
+        if (const auto& session = auth.currentSession())
+            tokens = Tokens{session->accessToken, session->refreshToken};
+        co_return tokens;
+    }
+    QCoro::Task<bool> confirm(QString code, Tokens tokens) override
+    {
+        const bool confirmed =
+            co_await m_app.m_pairingApi->confirm(code, tokens.accessToken, tokens.refreshToken);
+        co_return confirmed;
+    }
+
+private:
+    MyApp& m_app;
+};
+
 // The check of the hosted catalogue, then the import of the account's Xtream Codes series; the
 // check's own result is what the user is told.
 QCoro::Task<HealthRun> MyApp::SettingsSource::runHealthCheck()
@@ -630,7 +682,23 @@ void MyApp::wireModelsAndScreens()
     m_tv->setRotation(m_contentRotation.get());
     RootInstance<TVServices>::set(m_tv.get());
 
+    // TV pairing: this device as the TV (the pairing screen) and as the signed-in side (the
+    // scanner and the confirmation of a pairing link).
+    m_pairingApi = std::make_unique<TVPairingApi>(*m_apiNetwork, m_api->baseUrl());
+    m_tvPairingSource = std::make_unique<TVPairingSource>(*this);
+    m_tvPairing = std::make_unique<TVPairingController>(*m_tvPairingSource, *m_router);
+    RootInstance<TVPairingController>::set(m_tvPairing.get());
+    m_pairingConfirmer = std::make_unique<PairingConfirmer>(*this);
+    DeepLinkService::instance().setApiHost(m_pairingApi->apiHost());
+    DeepLinkService::instance().setConfirmer(m_pairingConfirmer.get());
+    m_qrScanner = std::make_unique<QRScannerController>(DeepLinkService::instance());
+    RootInstance<QRScannerController>::set(m_qrScanner.get());
+
     QHash<QString, QUrl> screens;
+    for (const char* name : {"TVPairingScreen", "QRScannerScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Pairing/%1.qml").arg(QString::fromLatin1(name))));
     for (const char* name : {"AdaptiveNavigationScreen", "ModernTVNavigationScreen"})
         screens.insert(QString::fromLatin1(name),
                        QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
@@ -758,6 +826,7 @@ void MyApp::endActivitySession()
 MyApp::~MyApp()
 {
     DeepLinkService::instance().dispose();
+    DeepLinkService::instance().setConfirmer(nullptr);
 }
 
 void MyApp::clearUserState()

@@ -58,6 +58,9 @@ class SupabaseAuthRepository;
 class GeolocationService;
 class ScreenSaverWakeLock;
 class SingleInstance;
+class TVPairingApi;
+class TVPairingController;
+class QRScannerController;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -155,6 +158,8 @@ private:
     class SessionSteps;
     class AccountScreenActions;
     class SettingsSource;
+    class TVPairingSource;
+    class PairingConfirmer;
 
     QGuiApplication& m_application;
     // In start-up order; destroyed in reverse, so the tracker outlives everything that reports to it.
@@ -206,6 +211,11 @@ private:
     std::unique_ptr<SettingsController> m_settings;
     std::unique_ptr<MyDevicesController> m_devices;
     std::unique_ptr<FeedbackController> m_feedback;
+    std::unique_ptr<TVPairingApi> m_pairingApi;
+    std::unique_ptr<TVPairingSource> m_tvPairingSource;
+    std::unique_ptr<TVPairingController> m_tvPairing;
+    std::unique_ptr<PairingConfirmer> m_pairingConfirmer;
+    std::unique_ptr<QRScannerController> m_qrScanner;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<SessionSteps> m_sessionSteps;
     std::unique_ptr<SessionEndRoutine> m_sessionEnd;

@@ -5,6 +5,8 @@ import Zuvelo.Theme
 import Zuvelo.App
 import Zuvelo.Widgets
 import Zuvelo.Screens.TV
+import Zuvelo.Screens.Pairing
+import Zuvelo.L10n
 
 // The application window: the router's pages in one stack, a snack bar for router notices.
 ApplicationWindow {
@@ -72,7 +74,15 @@ ApplicationWindow {
         function onUpdateAvailable(result) { updateDialog.show(result) }
         function onNoticeReady(message) { startNoticeBar.show(message, false) }
         function onActivationRequested() { window.show(); window.raise(); window.requestActivate() }
+        // A pairing link: nothing is handed over before the user says yes.
+        function onTvPairRequested(code) { pairDialog.show(code) }
     }
+
+    TVPairConfirmationDialog {
+        id: pairDialog
+        onPaired: pairedBar.show(Localization.tr("pairing.paired_snack", Localization.language), true)
+    }
+    SnackBar { id: pairedBar; duration: 3000 }
 
     // Escape is "back" on the desktop, as the remote's back key is on a TV.
     Shortcut {

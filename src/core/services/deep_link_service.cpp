@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrlQuery>
 
@@ -94,21 +95,57 @@ QCoro::Task<> DeepLinkService::initialize(QString initialLink, bool listen)
     });
 }
 
-void DeepLinkService::handleDeepLink(const QString& link)
+std::optional<QString> DeepLinkService::pairingCodeOf(const QString& link, const QString& apiHost)
 {
     const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid())
-        return;
-    const bool appLink =
-        url.scheme() == QLatin1StringView("zuvelo") && url.host() == QLatin1StringView("tv-pair");
-    const bool webLink = url.scheme() == QLatin1StringView("https") && !m_apiHost.isEmpty() &&
-                         url.host() == m_apiHost && url.path() == QLatin1StringView("/tv-pair");
+    if (!url.isValid() || !url.userInfo().isEmpty() || url.port() != -1 || url.hasFragment())
+        return std::nullopt;
+    const bool appLink = url.scheme() == QLatin1StringView("zuvelo") &&
+                         url.host() == QLatin1StringView("tv-pair") && url.path().isEmpty();
+    const bool webLink = url.scheme() == QLatin1StringView("https") && !apiHost.isEmpty() &&
+                         url.host() == apiHost && url.path() == QLatin1StringView("/tv-pair");
     if (!appLink && !webLink)
+        return std::nullopt;
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    if (items.size() != 1 || items.front().first != QLatin1StringView("code") ||
+        items.front().second.isEmpty())
+        return std::nullopt;
+    return items.front().second;
+}
+
+void DeepLinkService::handleDeepLink(const QString& link)
+{
+    const std::optional<QString> code = pairingCodeOf(link, m_apiHost);
+    if (!code || !onTVPairRequest)
         return;
-    const QString code = QUrlQuery(url).queryItemValue(QStringLiteral("code"));
-    if (code.isEmpty() || !onTVPairRequest)
-        return;
-    onTVPairRequest(code);
+    onTVPairRequest(*code);
+}
+
+QCoro::Task<bool> DeepLinkService::confirmTVPairing(QString code)
+{
+    if (m_codesInProgress.contains(code))
+        throw PairingConfirmationException(QStringLiteral("Pairing already in progress for this code"));
+    m_codesInProgress.insert(code);
+    // The code leaves the set however the confirmation ends.
+    struct Release {
+        QPointer<DeepLinkService> service;
+        QString code;
+        ~Release()
+        {
+            if (service)
+                service->m_codesInProgress.remove(code);
+        }
+    } release{this, code};
+    TVPairingConfirmer* confirmer = m_confirmer;
+    std::optional<TVPairingConfirmer::Tokens> tokens;
+    if (confirmer)
+        tokens = co_await confirmer->currentSessionTokens();
+    if (!tokens)
+        throw PairingConfirmationException(
+            QStringLiteral("You must be signed in to pair a TV. Please sign in first."));
+    qCDebug(lcApp) << "📺 Confirming a TV pairing";
+    const bool confirmed = co_await confirmer->confirm(code, *tokens);
+    co_return confirmed;
 }
 
 void DeepLinkService::dispose()

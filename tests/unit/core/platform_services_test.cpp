@@ -31,14 +31,25 @@ TEST(DeepLinkService, RecognisesOnlyPairingLinksWithACode)
         "http://api.zuvelo.example/tv-pair?code=NOPE",     // not https
         "zuvelo://tv-pair",                                // no code
         "%%%not a link",
+        "zuvelo://tv-pair?code=A%20B%26C",                         // yes, decoded
+        "zuvelo://tv-pair?code=",                                  // empty code
+        "zuvelo://tv-pair?code=ONE&code=TWO",                      // two codes
+        "zuvelo://tv-pair?code=X&next=https://evil.example",       // another parameter
+        "zuvelo://tv-pair/more?code=X",                            // a path
+        "zuvelo://user@tv-pair?code=X",                            // a user
+        "https://api.zuvelo.example:8443/tv-pair?code=X",          // a port
+        "https://api.zuvelo.example.evil.example/tv-pair?code=X",  // a longer host
+        "https://evil.example/api.zuvelo.example/tv-pair?code=X",  // the host in the path
+        "https://api.zuvelo.example/tv-pair?code=X#fragment",      // a fragment
     };
     for (const char* link : links)
         service.handleDeepLink(QString::fromLatin1(link));
-    EXPECT_EQ(codes, (QStringList{QStringLiteral("ABC123"), QStringLiteral("XYZ789")}));
+    EXPECT_EQ(codes,
+              (QStringList{QStringLiteral("ABC123"), QStringLiteral("XYZ789"), QStringLiteral("A B&C")}));
 
     service.dispose();
     service.handleDeepLink(QStringLiteral("zuvelo://tv-pair?code=LATE"));  // no callback: ignored
-    EXPECT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes.size(), 3);
 }
 
 TEST(DeepLinkService, StartLinkAndLinksFromALaterStartReachTheCallback)

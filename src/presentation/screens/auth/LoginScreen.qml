@@ -123,6 +123,15 @@ Page {
                     Keys.onReturnPressed: clicked()
                 }
             }
+            // The desktop is a TV too: it can take the session of a signed-in phone.
+            Button {
+                objectName: "phoneSignInButton"
+                Layout.alignment: Qt.AlignHCenter
+                flat: true
+                text: "📱  " + Localization.tr("pairing.sign_in_with_phone", Localization.language)
+                onClicked: AppRouter.go("/tv-pairing")
+                Keys.onReturnPressed: clicked()
+            }
         }
     }
 

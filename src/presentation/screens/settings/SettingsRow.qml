@@ -18,6 +18,7 @@ Rectangle {
     signal activated()
 
     activeFocusOnTab: true
+    onActiveFocusChanged: if (activeFocus) console.info("Settings row focused:", objectName)
     implicitHeight: Math.max(64, texts.implicitHeight + 24)
     radius: 10
     color: activeFocus ? Qt.rgba(1, 1, 1, 0.10) : hover.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"

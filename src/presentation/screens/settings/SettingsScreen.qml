@@ -277,6 +277,15 @@ FocusScope {
                     subtitle: screen.t("settings.my_devices_hint")
                     onActivated: SettingsController.openPage("/my-devices")
                 }
+                // Where a signed-in desktop confirms a TV's code: its scanner reads the QR picture.
+                SettingsRow {
+                    objectName: "pairTvRow"
+                    width: parent.width
+                    icon: "tv"
+                    title: screen.t("pairing.pair_device")
+                    subtitle: screen.t("pairing.pair_device_note")
+                    onActivated: SettingsController.openPage("/qr-scanner")
+                }
             }
 
             // 4. Player: the autoplay switch.

@@ -351,7 +351,8 @@ QCoro::Task<> SettingsController::linkTelegramSteps()
 
 void SettingsController::openPage(const QString& location)
 {
-    if (location != QLatin1String(Routes::myDevices) && location != QLatin1String(Routes::feedback))
+    if (location != QLatin1String(Routes::myDevices) && location != QLatin1String(Routes::feedback) &&
+        location != QLatin1String(Routes::qrScanner))
         return;
     emit pageRequested(location);
     if (m_navigator)

@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Zuvelo.Theme
+import Zuvelo.App
+import Zuvelo.L10n
+import Zuvelo.Widgets
+import Zuvelo.Screens.Pairing
+
+// The signed-in side of pairing by QR code. This desktop has no camera: the scanner reads a
+// picture of the TV's QR code (a file). A pairing link found in it is confirmed only after the
+// user said yes in the confirmation dialog; then the success card shows and the scanner closes.
+Page {
+    id: page
+    objectName: "qrScannerScreen"
+    property url picture
+
+    function tr(key) { return Localization.tr(key, Localization.language) }
+    function leave() {
+        QRScannerController.resumeScanning()
+        if (page.StackView.view && page.StackView.view.depth > 1)
+            page.StackView.view.pop()
+        else
+            AppRouter.go("/home")
+    }
+    function scan() {
+        const path = pathField.text.trim()
+        if (path === "")
+            return
+        picture = path.startsWith("/") ? "file://" + path : path
+        const result = QRScannerController.scanImage(path)
+        console.info("📷 QR picture read:", result.state)
+        hint.text = ""
+        if (result.state === "code")
+            confirmDialog.show(result.code)
+        else if (result.state === "error")
+            failDialog.show(result.error)
+        else if (result.state === "none")
+            hint.text = tr("scanner.no_code")
+        else if (result.state === "unreadable")
+            hint.text = tr("scanner.unreadable")
+    }
+
+    background: Rectangle { color: "black" }
+    StackView.onActivated: { pathField.forceActiveFocus(); console.info("📄 Screen ready:", objectName) }
+    Component.onDestruction: QRScannerController.resumeScanning()
+
+    header: ToolBar {
+        background: Rectangle { color: "transparent" }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "scannerBackButton"
+                text: "←"
+                font.pixelSize: 20
+                Accessible.name: page.tr("common.go_back")
+                onClicked: page.leave()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: page.tr("scanner.title")
+                color: "white"; font.pixelSize: 20; font.bold: true
+            }
+        }
+    }
+
+    // The picture read, or an empty preview before one is chosen.
+    Image {
+        anchors.fill: parent
+        source: page.picture
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
+    ScannerOverlayPainter {
+        anchors.fill: parent
+    }
+
+    Rectangle {
+        id: infoBox
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 20; bottomMargin: 40 }
+        implicitHeight: info.implicitHeight + 32
+        radius: 12
+        color: Qt.rgba(0, 0, 0, 0.7)
+        ColumnLayout {
+            id: info
+            anchors { fill: parent; margins: 16 }
+            spacing: 8
+            RowLayout {
+                spacing: 12
+                Label { text: "▦"; color: AppTheme.primary; font.pixelSize: 28 }
+                ColumnLayout {
+                    spacing: 2
+                    Label { text: page.tr("scanner.point"); color: "white"; font.bold: true }
+                    Label { text: page.tr("scanner.visible"); color: "#BDBDBD" }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                TextField {
+                    id: pathField
+                    objectName: "picturePathField"
+                    Layout.fillWidth: true
+                    placeholderText: page.tr("scanner.picture_path")
+                    color: "white"
+                    KeyNavigation.tab: chooseButton
+                    onAccepted: page.scan()
+                    Keys.onEscapePressed: page.leave()
+                }
+                PairingButton {
+                    id: chooseButton
+                    objectName: "choosePictureButton"
+                    text: page.tr("scanner.choose")
+                    KeyNavigation.tab: scanButton
+                    Keys.onEscapePressed: page.leave()
+                    onClicked: fileDialog.open()
+                }
+                PairingButton {
+                    id: scanButton
+                    objectName: "scanButton"
+                    kind: "filled"
+                    text: page.tr("scanner.scan")
+                    enabled: pathField.text.trim() !== "" && !QRScannerController.processing
+                    KeyNavigation.tab: pathField
+                    Keys.onEscapePressed: page.leave()
+                    onClicked: page.scan()
+                }
+            }
+            Label {
+                id: hint
+                objectName: "scannerHint"
+                visible: text !== ""
+                color: "orange"
+            }
+        }
+    }
+
+    FileDialog {
+        id: fileDialog
+        title: page.tr("scanner.choose")
+        nameFilters: ["Images (*.png *.jpg *.jpeg *.bmp)"]
+        onAccepted: {
+            pathField.text = selectedFile.toString().replace(/^file:\/\//, "")
+            page.scan()
+        }
+    }
+
+    TVPairConfirmationDialog {
+        id: confirmDialog
+        onPaired: {
+            pairedNow = true
+            const component = Qt.createComponent("qrc:/qt/qml/Zuvelo/Widgets/AnimatedSuccessNotification.qml")
+            component.createObject(Overlay.overlay, {
+                title: page.tr("pairing.success_title"),
+                message: page.tr("scanner.success_message"),
+                duration: 3000,
+                onDismiss: () => { if (page && page.StackView.status === StackView.Active) page.leave() }
+            })
+        }
+        property bool pairedNow: false
+        onAboutToShow: pairedNow = false
+        // Cancelled: scanning goes on.
+        onClosed: if (!pairedNow) { QRScannerController.resumeScanning(); pathField.forceActiveFocus() }
+    }
+
+    AppDialog {
+        id: failDialog
+        objectName: "pairingFailedDialog"
+        property string text
+        function show(message) { text = message; open() }
+        buttons: [failCancel, tryAgain]
+        defaultButton: 1
+        escapeButton: failCancel
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 460)
+        title: page.tr("pairing.failed")
+        contentItem: Label {
+            objectName: "pairingFailedText"
+            text: failDialog.text + "\n\n" + page.tr("scanner.try_again_note")
+            wrapMode: Text.Wrap
+            color: AppTheme.onSurface
+        }
+        footer: DialogButtonBox {
+            background: null
+            AppDialogButton { id: failCancel; text: page.tr("common.cancel"); onClicked: { failDialog.close(); page.leave() } }
+            AppDialogButton {
+                id: tryAgain
+                objectName: "tryAgainButton"
+                text: page.tr("scanner.try_again")
+                onClicked: { failDialog.close(); QRScannerController.resumeScanning(); pathField.forceActiveFocus() }
+            }
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Pairing two instances of the app against a private development stack, with the keys alone:
+# instance A (the TV, signed out) opens the pairing screen from the sign-in page; instance B (the
+# phone, signed in) opens "Pair TV Device", reads a screenshot of A's QR card as its picture,
+# asks for confirmation and confirms; A takes over a session of its own and reaches the home
+# with the success card. Both stay signed in after a refresh.
+# Usage: app_tv_pairing.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+app=$1 checker=$2 stack_env=$3 out=$4
+mkdir -p "$out"
+source "$(dirname "$0")/app_env.sh"
+export XDG_RUNTIME_DIR=$app_home/run
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+tv_log=$out/pairing_tv.log phone_log=$out/pairing_phone.log
+
+# The phone's session, where its instance keeps it without a keyring (its data folder).
+reply=$(curl -sf -X POST "$BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $ANON_KEY" \
+  -H 'Content-Type: application/json' -d "{\"email\":\"$DEMO_EMAIL\",\"password\":\"$DEMO_PASSWORD\"}")
+data=$XDG_DATA_HOME/Zuvelo/Zuvelo-phone
+mkdir -m 700 -p "$data"
+(umask 077; printf '{"hosted_backend_session":"%s"}' "$(printf '%s' "$reply" | base64 -w0)" > "$data/secrets.json")
+
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  set -e
+  app=$0 out=$1 tv_log=$2 phone_log=$3
+  source "$4"
+  # Raises the window of the instance with this process id and gives it the keys.
+  front() {
+    local window
+    window=$(xdotool search --all --pid "$1" --name "Zuvelo IPTV" | tail -1)
+    xdotool windowraise "$window"; xdotool windowfocus "$window"; sleep 0.4
+  }
+
+  log=$tv_log
+  ZUVELO_INSTANCE=tv "$app" > "$tv_log" 2>&1 & tv=$!
+  open_sign_in
+  for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.15; done   # to "Sign in with your phone"
+  xdotool key Return
+  wait_for "Pairing view: code"; sleep 1.5
+  shot pairing_code.png
+
+  log=$phone_log
+  ZUVELO_INSTANCE=phone "$app" > "$phone_log" 2>&1 & phone=$!
+  wait_for "MenuItem 0 gained focus" 60; sleep 1
+  front $phone
+  for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.3; done      # Settings
+  xdotool key Right; sleep 0.5
+  for _ in $(seq 1 25); do                                     # down to "Pair TV Device"
+    grep -q "Settings row focused: pairTvRow" "$log" && break
+    xdotool key Down; sleep 0.3
+  done
+  xdotool key Return
+  wait_for "Screen ready: qrScannerScreen"; sleep 0.5
+  xdotool type --delay 10 "$out/pairing_code.png"; xdotool key Return
+  wait_for "QR picture read: code"; sleep 1
+  shot pairing_confirm.png
+  xdotool key Return                                           # "Pair TV"
+  wait_for "TV pairing confirmed" 30
+  wait_for "Success notification shown"; sleep 1
+  shot pairing_phone_success.png
+
+  # The TV finds the confirmation at its next poll (every 5 s).
+  log=$tv_log
+  front $tv
+  wait_for "Success notification shown" 30; sleep 0.9
+  shot pairing_tv_success.png
+  wait_for "Auth guard checking route: /home" 30; sleep 3
+  shot pairing_tv_home.png
+  kill $tv $phone; wait $tv $phone 2>/dev/null || true
+' "$app" "$out" "$tv_log" "$phone_log" "$(dirname "$0")/app_steps.sh"
+
+fail() { echo "$1"; echo "--- tv:"; tail -25 "$tv_log"; echo "--- phone:"; tail -25 "$phone_log"; exit 1; }
+QT_QPA_PLATFORM=offscreen "$checker" "$out/pairing_code.png" 200 || fail "the pairing screen is empty"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/pairing_confirm.png" 100 || fail "the confirmation is empty"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/pairing_tv_success.png" 100 || fail "the TV shows nothing"
+grep -q "Signed in with the handed-over session" "$tv_log" || fail "the TV did not take over a session"
+grep -q "Activity session started" "$tv_log" || fail "the TV did not start its own activity session"
+if grep -qE "Session ended by the server|Signing out" "$tv_log" "$phone_log"; then
+  fail "a device lost its session"
+fi
+# The pairing code and the tokens never reach a log.
+code=$(grep -o "code=[A-Z2-7]*" "$tv_log" "$phone_log" | head -1 || true)
+[[ -z "$code" ]] || fail "a pairing code reached the log"
