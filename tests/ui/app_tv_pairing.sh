@@ -20,7 +20,8 @@ data=$XDG_DATA_HOME/Zuvelo/Zuvelo-phone
 mkdir -m 700 -p "$data"
 (umask 077; printf '{"hosted_backend_session":"%s"}' "$(printf '%s' "$reply" | base64 -w0)" > "$data/secrets.json")
 
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+# Side by side on a double-width screen: the TV on the left, the phone on the right.
+xvfb-run -a -s "-screen 0 2560x720x24" bash -c '
   set -e
   app=$0 out=$1 tv_log=$2 phone_log=$3
   source "$4"
@@ -28,8 +29,11 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   front() {
     local window
     window=$(xdotool search --all --pid "$1" --name "Zuvelo IPTV" | tail -1)
+    [[ -z "$2" ]] || xdotool windowmove "$window" "$2" 0
     xdotool windowraise "$window"; xdotool windowfocus "$window"; sleep 0.4
   }
+  # The phone'"'"'s half of the screen.
+  phone_shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY+1280,0" -frames:v 1 "$out/$1"; }
 
   log=$tv_log
   ZUVELO_INSTANCE=tv "$app" > "$tv_log" 2>&1 & tv=$!
@@ -42,7 +46,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   log=$phone_log
   ZUVELO_INSTANCE=phone "$app" > "$phone_log" 2>&1 & phone=$!
   wait_for "MenuItem 0 gained focus" 60; sleep 1
-  front $phone
+  front $phone 1280
   for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.3; done      # Settings
   xdotool key Right; sleep 0.5
   for _ in $(seq 1 25); do                                     # down to "Pair TV Device"
@@ -53,15 +57,14 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "Screen ready: qrScannerScreen"; sleep 0.5
   xdotool type --delay 10 "$out/pairing_code.png"; xdotool key Return
   wait_for "QR picture read: code"; sleep 1
-  shot pairing_confirm.png
+  phone_shot pairing_confirm.png
   xdotool key Return                                           # "Pair TV"
   wait_for "TV pairing confirmed" 30
   wait_for "Success notification shown"; sleep 1
-  shot pairing_phone_success.png
+  phone_shot pairing_phone_success.png
 
   # The TV finds the confirmation at its next poll (every 5 s).
   log=$tv_log
-  front $tv
   wait_for "Success notification shown" 30; sleep 0.9
   shot pairing_tv_success.png
   wait_for "Auth guard checking route: /home" 30; sleep 3

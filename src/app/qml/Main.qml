@@ -83,6 +83,15 @@ ApplicationWindow {
         onPaired: pairedBar.show(Localization.tr("pairing.paired_snack", Localization.language), true)
     }
     SnackBar { id: pairedBar; duration: 3000 }
+    // The TV was signed in: the card stays over the pages while the pairing page gives way to
+    // the home.
+    Component { id: successCard; AnimatedSuccessNotification { } }
+    Connections {
+        target: TVPairingController
+        function onPairingSucceeded(title, message, durationMs) {
+            successCard.createObject(window.contentItem, { title: title, message: message, duration: durationMs })
+        }
+    }
 
     // Escape is "back" on the desktop, as the remote's back key is on a TV.
     Shortcut {

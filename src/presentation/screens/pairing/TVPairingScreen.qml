@@ -42,13 +42,7 @@ Page {
         console.info("📺 Pairing view:", ["loading", "code", "error", "completing"][view])
     }
 
-    Connections {
-        target: TVPairingController
-        function onPairingSucceeded(title, message, durationMs) {
-            const component = Qt.createComponent("qrc:/qt/qml/Zuvelo/Widgets/AnimatedSuccessNotification.qml")
-            component.createObject(Overlay.overlay, { title: title, message: message, duration: durationMs })
-        }
-    }
+    // The success card is the window's (Main.qml): it stays while this page gives way to the home.
 
     // Loading view.
     ColumnLayout {
