@@ -53,7 +53,7 @@ Item {
         function test_upAndDownWalkTheListAndLeftGoesBackToTheSidebar() {
             const shell = enterSettings()
             const order = ["accountRow_name", "accountRow_email", "accountRow_edit", "accountRow_status",
-                           "accountRow_member_since", "telegramLinkButton", "myDevicesRow", "autoplaySwitch",
+                           "accountRow_member_since", "telegramLinkButton", "myDevicesRow", "pairTvRow", "autoplaySwitch",
                            "healthButton", "languageRow", "feedbackRow", "versionRow", "signOutRow"]
             for (let i = 1; i < order.length; ++i) {
                 keyClick(Qt.Key_Down)
