@@ -66,7 +66,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   xdotool key Escape; sleep 1                  # back to the settings tab
 
   # Feedback: from "My Devices" down to "Send Feedback".
-  for i in 1 2 3 4; do xdotool key Down; sleep 0.15; done
+  for i in 1 2 3 4 5; do xdotool key Down; sleep 0.15; done
   xdotool key Return
   wait_for "Feedback: form shown"; sleep 1
   xdotool key Down; sleep 0.2

@@ -80,10 +80,14 @@ Item {
             keyClick(Qt.Key_Return)
             compare(pages.count, 1)
             compare(pages.signalArguments[0][0], "/my-devices")
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "pairTvRow")
+            keyClick(Qt.Key_Return)
+            compare(pages.signalArguments[1][0], "/qr-scanner")
             keyClick(Qt.Key_Down); keyClick(Qt.Key_Down); keyClick(Qt.Key_Down); keyClick(Qt.Key_Down)
             compare(focused().objectName, "feedbackRow")
             keyClick(Qt.Key_Return)
-            compare(pages.signalArguments[1][0], "/feedback")
+            compare(pages.signalArguments[2][0], "/feedback")
         }
 
         function test_autoplaySwitchSavesAndTellsForOneSecond() {
