@@ -17,6 +17,16 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   app=$0 out=$1 log=$2 tag=$3
   checker=$5
   source "$4"
+  # Down until the settings list reports the row focused: a loaded machine may still be laying
+  # the list out, so a fixed count of keys could land elsewhere.
+  to_row() {
+    local seen; seen=$(grep -c "Settings row focused: $1\$" "$log" || true)
+    for _ in $(seq 1 30); do
+      xdotool key Down; sleep 0.3
+      [ "$(grep -c "Settings row focused: $1\$" "$log" || true)" -gt "$seen" ] && return 0
+    done
+    echo "never reached the row $1"; return 1
+  }
   "$app" > "$log" 2>&1 & pid=$!
   open_sign_in
   xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
@@ -37,8 +47,8 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
     -d "{\"userId\":\"$other_user\",\"deviceFingerprint\":\"$tag\",\"deviceInfo\":{\"device_type\":\"phone\",\"manufacturer\":\"Pixel\",\"model\":\"8\",\"os\":\"android\"}}" \
     "$API_URL/activity/session/start" >/dev/null
 
-  # The profile: Down twice to "Edit Profile", change the country, save, see it read again.
-  xdotool key Down; sleep 0.2; xdotool key Down; sleep 0.2; xdotool key Return; sleep 0.8
+  # The profile: down to "Edit Profile", change the country, save, see it read again.
+  to_row accountRow_edit; xdotool key Return; sleep 0.8
   xdotool key Down; sleep 0.2; xdotool key Down; sleep 0.2
   xdotool key ctrl+a; xdotool type --delay 15 "Land $tag"; sleep 0.3
   shot settings_edit.png
@@ -52,8 +62,8 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   xdotool key Right; sleep 0.5
 
   # My Devices: the other device is listed; remove it with the keys.
-  # Back on "Edit Profile": its status and member rows, the Telegram button, "My Devices".
-  for i in 1 2 3 4; do xdotool key Down; sleep 0.15; done
+  # Back on "Edit Profile": down to "My Devices".
+  to_row myDevicesRow
   xdotool key Return
   wait_for "Devices: [0-9]+ listed"; sleep 1
   shot devices_list.png
@@ -66,7 +76,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   xdotool key Escape; sleep 1                  # back to the settings tab
 
   # Feedback: from "My Devices" down to "Send Feedback".
-  for i in 1 2 3 4 5; do xdotool key Down; sleep 0.15; done
+  to_row feedbackRow
   xdotool key Return
   wait_for "Feedback: form shown"; sleep 1
   xdotool key Down; sleep 0.2
