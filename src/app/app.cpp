@@ -40,6 +40,7 @@
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
 #include "presentation/screens/notifications/notification_center.h"
+#include "presentation/screens/settings/ai_settings_controller.h"
 #include "presentation/screens/settings/feedback_controller.h"
 #include "presentation/screens/settings/my_devices_controller.h"
 #include "presentation/screens/settings/settings_controller.h"
@@ -723,6 +724,8 @@ void MyApp::wireModelsAndScreens()
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/MyDevicesScreen.qml")));
     screens.insert(QStringLiteral("FeedbackScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
+    screens.insert(QStringLiteral("AISettingsScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/AISettingsScreen.qml")));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -734,6 +737,9 @@ void MyApp::wireModelsAndScreens()
     RootInstance<MyDevicesController>::set(m_devices.get());
     m_feedback = std::make_unique<FeedbackController>(m_settingsSource.get());
     RootInstance<FeedbackController>::set(m_feedback.get());
+    m_aiSettings =
+        std::make_unique<AISettingsController>(aiProvider(), *channelProvider().watchHistoryModel());
+    RootInstance<AISettingsController>::set(m_aiSettings.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

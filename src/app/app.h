@@ -36,6 +36,7 @@ class ScreenRegistry;
 class TVServices;
 class SettingsController;
 class MyDevicesController;
+class AISettingsController;
 class FeedbackController;
 class ChannelProvider;
 class DemoChannelsProvider;
@@ -216,6 +217,7 @@ private:
     std::unique_ptr<TVPairingController> m_tvPairing;
     std::unique_ptr<PairingConfirmer> m_pairingConfirmer;
     std::unique_ptr<QRScannerController> m_qrScanner;
+    std::unique_ptr<AISettingsController> m_aiSettings;
     std::unique_ptr<ScreenRegistry> m_screens;
     std::unique_ptr<SessionSteps> m_sessionSteps;
     std::unique_ptr<SessionEndRoutine> m_sessionEnd;

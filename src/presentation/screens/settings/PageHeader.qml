@@ -8,6 +8,7 @@ Rectangle {
     property string title
     property string backLabel
     default property alias actions: actionRow.data
+    readonly property alias backButton: backButton
     signal back()
 
     width: parent ? parent.width : 0

@@ -10,7 +10,9 @@ Text {
         "logout": "\uF343", "language": "\uF5CA", "play": "\uF40C", "refresh": "\uF450",
         "link": "\uF337", "telegram": "\uF48A", "warning": "\uF02A", "error": "\uF5D6",
         "chevron": "\uF142", "more": "\uF1D9", "delete": "\uF1C0", "check": "\uF12C",
-        "settings": "\uF493", "back": "\uF04D", "feedback": "\uF189", "title": "\uF5F4"
+        "settings": "\uF493", "back": "\uF04D", "feedback": "\uF189", "title": "\uF5F4",
+        "brain": "\uF335", "sparkle": "\uF068", "genres": "\uF230", "category": "\uF495",
+        "trending": "\uF535", "stars": "\uF4CF"
     })
 
     FontLoader {

@@ -1,0 +1,152 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.Settings
+import Zuvelo.Testing.AISettings
+import Zuvelo.L10n
+
+// The AI settings page over the real provider (shortened waits), driven by key events only.
+Item {
+    id: root
+    width: 1280
+    height: 900
+
+    Component { id: pageComponent; AISettingsScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "AISettingsScreen"
+        when: windowShown
+
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+        function focused() { return root.Window.window.activeFocusItem }
+        function focusedName() { return focused() ? focused().objectName : "" }
+        function shown(screen, name) { return find(name, screen).visible }
+        function cardValue(screen, key) {
+            return find("insightValue", find("insight_" + key, screen)).text
+        }
+        // The service becomes ready once per run and stays so; the tests may run in any order.
+        function bringUpSwitchedOn(screen) {
+            if (!AISettingsController.isAvailable) {
+                tryVerify(() => focusedName() === "retryButton")
+                keyClick(Qt.Key_Return)
+            }
+            tryVerify(() => AISettingsController.isAvailable)
+            if (!AISettingsController.isEnabled) {
+                tryVerify(() => focusedName() === "aiSwitch")
+                keyClick(Qt.Key_Return)
+            }
+            verify(AISettingsController.isEnabled)
+        }
+
+        function init() {
+            Localization.language = "en"
+            AIHistoryFeed.setCount(3)
+        }
+
+        // Runs first (the functions run by name): the service becomes ready once per run.
+        function test_aFirstRunWalksThroughEveryState() {
+            const screen = createTemporaryObject(pageComponent, root)
+            const status = find("statusText", screen)
+            // Unavailable: red, a retry and nothing else to act on.
+            verify(!AISettingsController.isAvailable)
+            compare(status.text, "AI service unavailable")
+            verify(!shown(screen, "aiSwitch"))
+            verify(!shown(screen, "analysisCard"))
+            verify(!shown(screen, "errorCard"))
+            tryVerify(() => focusedName() === "retryButton")
+            keyClick(Qt.Key_Return)
+            // Connecting: orange, no retry and still no switch; the keys stay on the page.
+            compare(status.text, "Connecting to AI service...")
+            verify(!shown(screen, "retryButton"))
+            verify(!shown(screen, "aiSwitch"))
+            tryVerify(() => focusedName() === "backButton")
+            // Ready: the keys land on the switch, which starts off.
+            tryCompare(status, "text", "AI service ready")
+            tryVerify(() => focusedName() === "aiSwitch")
+            verify(!find("aiSwitch", screen).checked)
+            verify(!shown(screen, "analysisCard"))
+            keyClick(Qt.Key_Return)
+            verify(AISettingsController.isEnabled)
+            verify(shown(screen, "analysisCard"))
+            compare(find("historyText", screen).text, "3 items in watch history")
+            verify(!shown(screen, "historyHint"))
+
+            // Down reaches the analysis button; Return runs it.
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "analyzeButton")
+            keyClick(Qt.Key_Return)
+            const button = find("analyzeButton", screen)
+            tryVerify(() => AISettingsController.isAnalyzing)
+            verify(!button.enabled)
+            compare(button.text, "Analyzing...")
+            verify(shown(screen, "analyzeSpinner"))
+
+            // Results, labelled as sample data, with the green message.
+            tryCompare(screen.snackBar, "text", "AI analysis complete!")
+            compare(screen.snackBar.color, "#2e7d32")
+            verify(!AISettingsController.isAnalyzing)
+            verify(shown(screen, "sampleNote"))
+            compare(cardValue(screen, "ai.favorite_genres"), "Action, Comedy, Drama")
+            compare(cardValue(screen, "ai.content_preferences"), "Actor 1, Actor 2")
+            compare(cardValue(screen, "ai.languages"), "N/A")
+            compare(cardValue(screen, "ai.viewing_patterns"), "N/A")
+            verify(!findChild(screen, "insight_ai.recommendations"))
+            verify(!shown(screen, "errorCard"))
+            tryVerify(() => focusedName() === "analyzeButton")
+
+            // Switching off hides the analysis but keeps the results and the clear button.
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "aiSwitch")
+            keyClick(Qt.Key_Return)
+            verify(!shown(screen, "analysisCard"))
+            verify(shown(screen, "insight_ai.favorite_genres"))
+            keyClick(Qt.Key_Return)
+            verify(shown(screen, "analysisCard"))
+
+            // Tab walks down to the clear button; Return clears without asking.
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            compare(focusedName(), "clearButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(screen.snackBar, "text", "AI data cleared")
+            verify(!findChild(screen, "insight_ai.favorite_genres"))
+            verify(!shown(screen, "clearButton"))
+            verify(!shown(screen, "sampleNote"))
+            // The keys stay on the page after their button went away.
+            tryVerify(() => focusedName() === "analyzeButton")
+            compare(AISettingsController.isEnabled, true)
+        }
+
+        function test_emptyHistoryCannotBeAnalysed() {
+            AIHistoryFeed.setCount(0)
+            const screen = createTemporaryObject(pageComponent, root)
+            bringUpSwitchedOn(screen)
+            compare(find("historyText", screen).text, "No viewing history yet")
+            verify(!find("analyzeButton", screen).enabled)
+            verify(shown(screen, "historyHint"))
+            compare(find("historyHint", screen).text, "Start watching content to enable AI analysis")
+            // The disabled button is no stop of the keys.
+            keyClick(Qt.Key_Down)
+            verify(focusedName() !== "analyzeButton")
+            // A first entry enables it at once.
+            AIHistoryFeed.setCount(1)
+            compare(find("historyText", screen).text, "1 items in watch history")
+            verify(find("analyzeButton", screen).enabled)
+        }
+
+        function test_escapeLeavesAndTextsFollowTheLanguage() {
+            const screen = createTemporaryObject(pageComponent, root)
+            bringUpSwitchedOn(screen)
+            Localization.language = "de"
+            compare(find("pageTitle", screen).text, "KI-Empfehlungen")
+            compare(find("statusText", screen).text, "KI-Dienst bereit")
+            const spy = createTemporaryObject(spyComponent, root, { target: screen, signalName: "closed" })
+            keyClick(Qt.Key_Escape)
+            compare(spy.count, 1)
+        }
+    }
+    Component { id: spyComponent; SignalSpy {} }
+}
