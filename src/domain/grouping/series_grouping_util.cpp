@@ -2,7 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/series_key.h"
-#include "data/services/common/parallel_slices.h"
+#include "core/utils/parallel_slices.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include "core/utils/json_text_writer.h"
 #include "data/models/channel_model.h"
 #include "data/services/common/json_array_pieces.h"
-#include "data/services/common/parallel_slices.h"
+#include "core/utils/parallel_slices.h"
 #include "domain/entities/channel_builder.h"
 
 #include <simdjson.h>

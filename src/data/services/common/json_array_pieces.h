@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/services/common/parallel_slices.h"
+#include "core/utils/parallel_slices.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "data/services/m3u/m3u_file_parse.h"
 
-#include "data/services/common/parallel_slices.h"
+#include "core/utils/parallel_slices.h"
 #include "data/services/m3u/m3u_entry_parser.h"
 #include "data/services/m3u/m3u_line_reader.h"
 #include "data/services/m3u/m3u_text.h"

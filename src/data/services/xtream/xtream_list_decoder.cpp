@@ -2,7 +2,7 @@
 
 #include "core/logging/log.h"
 #include "data/services/common/json_array_pieces.h"
-#include "data/services/common/parallel_slices.h"
+#include "core/utils/parallel_slices.h"
 #include "domain/entities/channel_builder.h"
 
 #include <QRegularExpression>
