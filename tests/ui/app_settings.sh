@@ -17,13 +17,16 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   app=$0 out=$1 log=$2 tag=$3
   checker=$5
   source "$4"
-  # Down until the settings list reports the row focused: a loaded machine may still be laying
-  # the list out, so a fixed count of keys could land elsewhere.
+  # Down, then Up, until the settings list reports the row focused: the account rows appear
+  # above the first control when the account is read after the tab took focus, and a loaded
+  # machine may still be laying the list out, so a fixed count of keys could land elsewhere.
   to_row() {
     local seen; seen=$(grep -c "Settings row focused: $1\$" "$log" || true)
-    for _ in $(seq 1 30); do
-      xdotool key Down; sleep 0.3
-      [ "$(grep -c "Settings row focused: $1\$" "$log" || true)" -gt "$seen" ] && return 0
+    for key in Down Up; do
+      for _ in $(seq 1 30); do
+        xdotool key $key; sleep 0.3
+        [ "$(grep -c "Settings row focused: $1\$" "$log" || true)" -gt "$seen" ] && return 0
+      done
     done
     echo "never reached the row $1"; return 1
   }
