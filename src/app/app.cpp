@@ -47,6 +47,7 @@
 #include "presentation/screens/pairing/qr_scanner_controller.h"
 #include "presentation/screens/pairing/tv_pairing_controller.h"
 #include "presentation/screens/tv/tv_services.h"
+#include "presentation/state/catalogue_loader.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
@@ -226,6 +227,45 @@ public:
 
 private:
     MyApp& m_app;
+};
+
+// The TV movies and series tabs' own fetches: the hosted movies and the account panel's series.
+class TVContentFetchSource final : public TVContentFetch {
+public:
+    explicit TVContentFetchSource(MyApp& app) : m_app(app), m_premium(app.backend()) {}
+    std::optional<QString> signedInUserId() const override
+    {
+        const auto user = m_app.backend().auth().currentUser();
+        return user ? std::optional(user->id) : std::nullopt;
+    }
+    QCoro::Task<std::optional<UserAccount>> currentUserAccount() override
+    {
+        auto account = co_await m_app.currentUserAccount();
+        co_return account;
+    }
+    std::optional<XtreamCodes> convertM3uUrlToXtream(const QString& playlistUrl) const override
+    {
+        return XtreamApiService::convertM3uUrlToXtream(playlistUrl);
+    }
+    QCoro::Task<QList<Series>> fetchSeriesOnly(XtreamCodes codes) override
+    {
+        const QList<Channel> items = co_await m_xtream.fetchSeriesOnly(codes);
+        QList<Series> series;
+        series.reserve(items.size());
+        for (const Channel& item : items)
+            series.append(CatalogueLoader::seriesFromEntry(item));
+        co_return series;
+    }
+    QCoro::Task<QList<Channel>> fetchMovies(int limit, QString userId) override
+    {
+        auto movies = co_await m_premium.fetchMovies(limit, userId);
+        co_return movies;
+    }
+
+private:
+    MyApp& m_app;
+    XtreamApiService m_xtream;
+    PremiumContentService m_premium;
 };
 
 // Whose last-watched record the player keeps: the signed-in user's.
@@ -740,6 +780,10 @@ void MyApp::wireModelsAndScreens()
     m_aiSettings =
         std::make_unique<AISettingsController>(aiProvider(), *channelProvider().watchHistoryModel());
     RootInstance<AISettingsController>::set(m_aiSettings.get());
+
+    // The TV movies and series tabs fetch for themselves while the catalogue has nothing for them.
+    m_tvContentFetch = std::make_unique<TVContentFetchSource>(*this);
+    m_tv->setContentFetch(m_tvContentFetch.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

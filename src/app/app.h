@@ -34,6 +34,7 @@ class ActivationController;
 class PlayerContext;
 class ScreenRegistry;
 class TVServices;
+class TVContentFetch;
 class SettingsController;
 class MyDevicesController;
 class AISettingsController;
@@ -224,6 +225,7 @@ private:
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
     std::optional<QString> m_sessionEndedAtStart;  // the server's reason
+    std::unique_ptr<TVContentFetch> m_tvContentFetch;
 };
 
 }  // namespace zuvelo

@@ -1,4 +1,5 @@
 #include "fake_tv_catalogue.h"
+#include "fake_tv_content_fetch.h"
 #include "presentation/screens/tv/movies_tab_controller.h"
 #include "support/texts_of.h"
 
@@ -89,6 +90,14 @@ TEST(MoviesTabTest, FiltersListYearsThenTheCommonGenres)
     EXPECT_EQ(categories.last().name, "G05");
 }
 
+// Genres with equal counts keep one order from one start to the next: by name.
+TEST(MoviesTabTest, GenresWithEqualCountsGoByName)
+{
+    const auto categories =
+        MoviesTabController::shelve(many(10, "Zed") + many(10, "Alpha") + many(11, "Mid"), 2026).categories;
+    EXPECT_EQ(ids(categories), (QStringList{"all", "genre_mid", "genre_alpha", "genre_zed"}));
+}
+
 TEST(MoviesTabTest, GenreFilterTakesGroupsThatHoldItsKey)
 {
     const QList<Channel> movies = many(10, "Action") + QList<Channel>{movie("a", "Action & Adventure"),
@@ -128,6 +137,62 @@ TEST(MoviesTabTest, SearchNarrowsTheSelectedFilterAndLoadWaitsForTheCatalogue)
     EXPECT_EQ(tab.movies()->count(), 0);
     tab.selectCategory(9);
     EXPECT_EQ(tab.selectedIndex(), 1);
+}
+
+// An empty catalogue falls back to the hosted movies of the signed-in user; nobody signed in, or a
+// failing fetch, leaves the empty view.
+TEST(MoviesTabTest, EmptyCatalogueTakesTheHostedMoviesOfTheSignedInUser)
+{
+    FakeTVCatalogue catalogue;
+    FakeTVContentFetch fetch;
+    {
+        MoviesTabController tab(&catalogue, &fetch, nullptr);
+        tab.load();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }));
+        EXPECT_EQ(fetch.property("movieFetches").toInt(), 0);  // nobody signed in
+        EXPECT_EQ(tab.movieCount(), 0);
+    }
+    fetch.setProperty("userId", "u1");
+    MoviesTabController tab(&catalogue, &fetch, nullptr);
+    tab.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("movieFetches").toInt() == 1; }));
+    EXPECT_EQ(fetch.lastMovieLimit, 5000);
+    EXPECT_EQ(fetch.lastMovieUser, "u1");
+    EXPECT_TRUE(tab.showLoading());
+    fetch.answerMovies(many(3, "Drama"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }));
+    EXPECT_EQ(tab.movieCount(), 3);
+    EXPECT_EQ(tab.movies()->count(), 3);
+
+    MoviesTabController failing(&catalogue, &fetch, nullptr);
+    failing.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("movieFetches").toInt() == 2; }));
+    fetch.failMovies("HTTP 500 from http://db.test/rest?apikey=secret");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failing.loaded(); }));
+    EXPECT_EQ(failing.movieCount(), 0);
+    EXPECT_FALSE(failing.showLoading());
+}
+
+// While the hosted movies are awaited, no second fetch starts; when the catalogue fills meanwhile,
+// its movies win and the late hosted answer is dropped.
+TEST(MoviesTabTest, LateHostedAnswerNeverReplacesTheCatalogueMovies)
+{
+    FakeTVCatalogue catalogue;
+    FakeTVContentFetch fetch;
+    fetch.setProperty("userId", "u1");
+    MoviesTabController tab(&catalogue, &fetch, nullptr);
+    tab.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("movieFetches").toInt() == 1; }));
+    tab.load();
+    QTest::qWait(20);
+    EXPECT_EQ(fetch.property("movieFetches").toInt(), 1);
+    catalogue.setChannels(many(4, "Action"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }));
+    EXPECT_EQ(tab.movieCount(), 4);
+    fetch.answerMovies(many(9, "Drama"));
+    QTest::qWait(20);
+    EXPECT_EQ(tab.movieCount(), 4);
+    EXPECT_EQ(tab.movies()->count(), 4);
 }
 
 }  // namespace

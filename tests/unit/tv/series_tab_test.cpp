@@ -1,4 +1,5 @@
 #include "fake_tv_catalogue.h"
+#include "fake_tv_content_fetch.h"
 #include "presentation/screens/tv/series_tab_controller.h"
 #include "support/texts_of.h"
 
@@ -71,6 +72,65 @@ TEST(SeriesTabTest, CatalogueSeriesFirstElseItsEpisodesGrouped)
     tab.selectGenre(2);
     EXPECT_EQ(tab.selectedGenre(), "Drama");
     EXPECT_EQ(textsOf(tab.series()->series(), &Series::title), QStringList{"Lost"});
+}
+
+// Without series in the catalogue the tab fetches the panel's series itself, once, showing the
+// loading view meanwhile; the catalogue's own series still come first.
+TEST(SeriesTabTest, OwnFetchFillsAnEmptyCatalogueOnce)
+{
+    FakeTVCatalogue catalogue;
+    FakeTVContentFetch fetch;
+    fetch.setProperty("userId", "u1");
+    fetch.setProperty("playlistUrl", "http://panel.test:8080/get.php?username=ann&password=pw&type=m3u");
+    SeriesTabController tab(&catalogue, &fetch, nullptr);
+    tab.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("seriesFetches").toInt() == 1; }));
+    EXPECT_EQ(catalogue.seriesRequests(), 1);
+    ASSERT_TRUE(fetch.lastCodes.has_value());
+    EXPECT_EQ(fetch.lastCodes->serverUrl(), "http://panel.test:8080");
+    EXPECT_EQ(fetch.lastCodes->username(), "ann");
+    EXPECT_TRUE(tab.showLoading());
+    fetch.answerSeries({"Dark", "Lost"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.showLoading(); }));
+    EXPECT_EQ(tab.series()->count(), 2);
+    tab.start();
+    QTest::qWait(20);
+    EXPECT_EQ(fetch.property("seriesFetches").toInt(), 1);  // never repeated
+    catalogue.addSeries("Fargo");
+    EXPECT_EQ(tab.series()->count(), 1);  // the catalogue's list first
+}
+
+// No account, no playlist address, an address without a panel, or a failing panel: the fetch
+// ends quietly and the tab shows what the catalogue gives.
+TEST(SeriesTabTest, OwnFetchEndsQuietlyWithoutAPanelOrOnFailure)
+{
+    struct Case {
+        QString userId;
+        QString playlistUrl;
+        bool fails;
+    };
+    const QList<Case> cases{
+        {{}, {}, false},
+        {"u1", {}, false},
+        {"u1", "http://cdn.test/list.m3u", false},
+        {"u1", "http://panel.test/get.php?username=ann&password=pw", true},
+    };
+    for (const Case& c : cases) {
+        FakeTVCatalogue catalogue;
+        catalogue.setChannels({item("Dark S01E01"), item("Dark S01E02")});
+        FakeTVContentFetch fetch;
+        fetch.setProperty("userId", c.userId);
+        fetch.setProperty("playlistUrl", c.playlistUrl);
+        SeriesTabController tab(&catalogue, &fetch, nullptr);
+        tab.start();
+        if (c.fails) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("seriesFetches").toInt() == 1; }));
+            fetch.failSeries("timeout for http://panel.test/player_api.php?username=ann&password=pw");
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tab.showLoading() && tab.series()->count() == 1; }))
+            << c.playlistUrl.toStdString();
+        EXPECT_EQ(tab.allSeries().first().title(), "Dark");  // grouped from the catalogue's items
+    }
 }
 
 }  // namespace

@@ -350,6 +350,19 @@ QCoro::Task<QList<Channel>> PremiumContentService::readKind(QString userId, QStr
     co_return items;
 }
 
+QCoro::Task<QList<Channel>> PremiumContentService::fetchMovies(int limit, QString userId)
+{
+    const QString vod = QStringLiteral("vod");  // named arguments: see uploadParsedContent
+    try {
+        QList<Channel> movies = co_await readKind(userId, vod, limit);
+        qCDebug(lcCatalogue).noquote() << "🎬 Fetched" << movies.size() << "hosted movies";
+        co_return movies;
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Failed to fetch movies:" << errorText(e);
+        throw;
+    }
+}
+
 QCoro::Task<QList<Channel>> PremiumContentService::loadUserContent(QString userId)
 {
     // A failed read of one kind leaves the other: movies alone still make a hosted copy.

@@ -59,6 +59,8 @@ public:
     // category came. Raises.
     static constexpr int kPerCountry = 30;
     QCoro::Task<QList<Channel>> fetchLiveChannelsByCountry(QString userId);
+    // At most limit of the user's active movie rows, ordered by title. Raises (after logging).
+    QCoro::Task<QList<Channel>> fetchMovies(int limit, QString userId);
 
     // --- the per-series cache of the series tables ---
     // "xtream_series_id", "season_count" and "episode_count" of the user's series rows with

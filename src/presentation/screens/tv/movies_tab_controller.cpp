@@ -2,9 +2,12 @@
 
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 #include "presentation/screens/tv/tv_catalogue_source.h"
+#include "presentation/screens/tv/tv_content_fetch.h"
 #include "presentation/screens/tv/tv_services.h"
 
+#include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/logging/redact.h"
 
 #include <QDate>
 #include <QFutureWatcher>
@@ -12,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 
@@ -31,12 +36,17 @@ QString genreKey(const QString& group)
 }  // namespace
 
 MoviesTabController::MoviesTabController(QObject* parent)
-    : MoviesTabController(TVServices::instance().source(), parent)
+    : MoviesTabController(TVServices::instance().source(), TVServices::instance().contentFetch(), parent)
 {}
 
 MoviesTabController::MoviesTabController(TVCatalogueSource* source, QObject* parent)
+    : MoviesTabController(source, nullptr, parent)
+{}
+
+MoviesTabController::MoviesTabController(TVCatalogueSource* source, TVContentFetch* fetch, QObject* parent)
     : QObject(parent),
       m_source(source),
+      m_fetch(fetch),
       m_grid(QLatin1StringView("/t/p/w342"))
 {
     if (m_source)
@@ -67,19 +77,46 @@ void MoviesTabController::load()
     // an empty list for good.
     if (catalogue.isEmpty() && m_source && m_source->isLoading())
         return;
-    const quint64 generation = ++m_loadGeneration;
+    // The hosted movies are the fallback of an empty catalogue: one fetch of them is enough.
+    if (catalogue.isEmpty() && m_fetchingHosted)
+        return;
     m_loading = true;
     emit stateChanged();
+    const quint64 generation = ++m_loadGeneration;
+    runLoad(generation, catalogue);  // a named argument: see the coroutine notes
+}
+
+QCoro::Task<> MoviesTabController::runLoad(quint64 generation, QList<Channel> catalogue)
+{
+    QPointer<MoviesTabController> self(this);
     const int year = QDate::currentDate().year();
-    auto* watcher = new QFutureWatcher<MovieShelf>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
+    const QFuture<QList<Channel>> picking = QtConcurrent::run([catalogue] { return moviesOf(catalogue); });
+    QList<Channel> movies = co_await picking;
+    if (!self || generation != m_loadGeneration || m_loaded)
+        co_return;  // superseded by a load of a newer catalogue
+    const std::optional<QString> userId = m_fetch ? m_fetch->signedInUserId() : std::nullopt;
+    if (movies.isEmpty() && userId) {
+        m_fetchingHosted = true;
+        QPointer<TVContentFetch> fetch = m_fetch;
+        const QString user = *userId;
+        try {
+            movies = co_await fetch->fetchMovies(kHostedMovieLimit, user);
+        } catch (const std::exception& e) {
+            qCWarning(lcUi).noquote() << "❌ MoviesTab: hosted movies failed:" << redact(errorText(e));
+            movies.clear();
+        }
+        if (!self)
+            co_return;
+        m_fetchingHosted = false;
         if (generation != m_loadGeneration || m_loaded)
-            return;  // superseded by a load of a newer catalogue
-        finishLoad(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(
-        [catalogue = std::move(catalogue), year]() mutable { return shelve(moviesOf(catalogue), year); }));
+            co_return;  // the catalogue filled meanwhile and a newer load took over
+    }
+    const QFuture<MovieShelf> shelving = QtConcurrent::run(
+        [movies = std::move(movies), year]() mutable { return shelve(std::move(movies), year); });
+    MovieShelf shelf = co_await shelving;
+    if (!self || generation != m_loadGeneration || m_loaded)
+        co_return;
+    finishLoad(std::move(shelf));
 }
 
 void MoviesTabController::finishLoad(MovieShelf shelf)

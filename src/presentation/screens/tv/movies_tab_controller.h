@@ -8,12 +8,15 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 #include <vector>
 
 namespace zuvelo {
 
 class TVCatalogueSource;
+class TVContentFetch;
 
 // One entry of the movies tab's filter sidebar.
 struct MovieCategory {
@@ -54,10 +57,12 @@ public:
     static constexpr int kMaxGenres = 20;
     static constexpr int kFirstYear = 1950;
     static constexpr qsizetype kSyncSearchLimit = 5000;
+    static constexpr int kHostedMovieLimit = 5000;
 
-    // Reads the catalogue of TVServices.
+    // Reads the catalogue of TVServices and fetches through its content fetch.
     explicit MoviesTabController(QObject* parent = nullptr);
     MoviesTabController(TVCatalogueSource* source, QObject* parent);
+    MoviesTabController(TVCatalogueSource* source, TVContentFetch* fetch, QObject* parent);
 
     bool loading() const { return m_loading; }
     bool loaded() const { return m_loaded; }
@@ -79,7 +84,9 @@ public:
 #endif
     }
 
-    // Starts the load unless the tab has loaded; a load already running is superseded.
+    // Starts the load unless the tab has loaded. A catalogue without movies falls back to the
+    // signed-in user's hosted movies. One load at a time: a load already running is superseded
+    // (its result dropped), except that a load waiting on the hosted movies is not started again.
     Q_INVOKABLE void load();
     // Applies the filter entry; an index outside the list is ignored.
     Q_INVOKABLE void selectCategory(int index);
@@ -107,11 +114,13 @@ signals:
     void gridUpdated();
 
 private:
+    QCoro::Task<> runLoad(quint64 generation, QList<Channel> catalogue);
     void onSourceChanged();
     void finishLoad(MovieShelf shelf);
     void refreshGrid();
 
     QPointer<TVCatalogueSource> m_source;
+    QPointer<TVContentFetch> m_fetch;
     PosterGridModel m_grid;
     MovieShelf m_shelf;
     QVariantList m_categoryMaps;
@@ -121,6 +130,7 @@ private:
     bool m_loading = true;
     bool m_loaded = false;
     quint64 m_loadGeneration = 0;  // a load older than the last one started is dropped
+    bool m_fetchingHosted = false;
     quint64 m_gridGeneration = 0;  // likewise for a search answer
 };
 

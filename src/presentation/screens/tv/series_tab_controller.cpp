@@ -2,9 +2,12 @@
 
 #include "domain/grouping/series_grouping_util.h"
 #include "presentation/screens/tv/tv_catalogue_source.h"
+#include "presentation/screens/tv/tv_content_fetch.h"
 #include "presentation/screens/tv/tv_services.h"
 
+#include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/logging/redact.h"
 
 #include <QFutureWatcher>
 #include <QMap>
@@ -68,12 +71,17 @@ std::pair<int, int> SeriesGridModel::infoCounts(const Series& series)
 }
 
 SeriesTabController::SeriesTabController(QObject* parent)
-    : SeriesTabController(TVServices::instance().source(), parent)
+    : SeriesTabController(TVServices::instance().source(), TVServices::instance().contentFetch(), parent)
 {}
 
 SeriesTabController::SeriesTabController(TVCatalogueSource* source, QObject* parent)
+    : SeriesTabController(source, nullptr, parent)
+{}
+
+SeriesTabController::SeriesTabController(TVCatalogueSource* source, TVContentFetch* fetch, QObject* parent)
     : QObject(parent),
-      m_source(source)
+      m_source(source),
+      m_fetch(fetch)
 {
     if (m_source)
         connect(m_source, &TVCatalogueSource::changed, this, &SeriesTabController::onSourceChanged);
@@ -81,7 +89,7 @@ SeriesTabController::SeriesTabController(TVCatalogueSource* source, QObject* par
 
 bool SeriesTabController::showLoading() const
 {
-    return m_source && m_source->isCheckingSeries();
+    return m_fetchRunning || (m_source && m_source->isCheckingSeries());
 }
 
 int SeriesTabController::selectedGenreIndex() const
@@ -111,7 +119,55 @@ void SeriesTabController::start()
     if (series.isEmpty()) {
         qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Triggering loadSeriesForUser()...";
         m_source->loadSeriesForUser();
+        fetchSeriesFromXtreamAPI();
     }
+}
+
+QCoro::Task<> SeriesTabController::fetchSeriesFromXtreamAPI()
+{
+    if (m_fetchAttempted)
+        co_return;
+    m_fetchAttempted = true;
+    QPointer<TVContentFetch> fetch = m_fetch;
+    if (!fetch)
+        co_return;
+    QPointer<SeriesTabController> self(this);
+    m_fetchRunning = true;
+    emit stateChanged();
+    QList<Series> fetched;
+    try {
+        const std::optional<UserAccount> account = co_await fetch->currentUserAccount();
+        if (!self)
+            co_return;
+        const std::optional<UserCredentials> credentials = account ? account->credentials() : std::nullopt;
+        const std::optional<QString> playlistUrl = credentials ? credentials->m3uUrl() : std::nullopt;
+        std::optional<XtreamCodes> codes;
+        if (!playlistUrl || playlistUrl->isEmpty()) {
+            qCDebug(lcUi).noquote() << "⚠️ SeriesTabTV: No M3U URL in user credentials";
+        } else {
+            qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Attempting to fetch series from Xtream API...";
+            codes = fetch ? fetch->convertM3uUrlToXtream(*playlistUrl) : std::nullopt;
+            if (!codes)
+                qCDebug(lcUi).noquote()
+                    << "⚠️ SeriesTabTV: Could not convert M3U URL to Xtream credentials";
+        }
+        if (codes && fetch) {
+            const XtreamCodes panel = *codes;
+            fetched = co_await fetch->fetchSeriesOnly(panel);
+            if (!self)
+                co_return;
+            qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Loaded" << fetched.size() << "series";
+        }
+    } catch (const std::exception& e) {
+        // The panel's address carries the account: the message goes out masked.
+        qCWarning(lcUi).noquote() << "❌ SeriesTabTV: Failed to fetch from Xtream API:"
+                                  << redact(errorText(e));
+    }
+    if (!self)
+        co_return;
+    m_ownSeries = std::move(fetched);
+    m_fetchRunning = false;
+    onSourceChanged();
 }
 
 void SeriesTabController::onSourceChanged()
@@ -120,6 +176,11 @@ void SeriesTabController::onSourceChanged()
     if (!m_source)
         return;
     QList<Series> series = m_source->hierarchicalSeries();
+    if (series.isEmpty() && !m_ownSeries.isEmpty()) {
+        qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Using" << m_ownSeries.size()
+                                << "series fetched by the tab";
+        series = m_ownSeries;
+    }
     if (!series.isEmpty() || m_source->channels().isEmpty()) {
         ++m_groupGeneration;
         m_grouped = false;

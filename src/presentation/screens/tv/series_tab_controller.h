@@ -9,9 +9,12 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 namespace zuvelo {
 
 class TVCatalogueSource;
+class TVContentFetch;
 
 // The series cards of the TV series grid.
 class SeriesGridModel : public QAbstractListModel {
@@ -67,9 +70,10 @@ class SeriesTabController : public QObject {
     Q_PROPERTY(zuvelo::SeriesGridModel* series READ series CONSTANT)
 
 public:
-    // Reads the catalogue of TVServices.
+    // Reads the catalogue of TVServices and fetches through its content fetch.
     explicit SeriesTabController(QObject* parent = nullptr);
     SeriesTabController(TVCatalogueSource* source, QObject* parent);
+    SeriesTabController(TVCatalogueSource* source, TVContentFetch* fetch, QObject* parent);
 
     bool showLoading() const;
     QVariantList genres() const { return m_genreMaps; }
@@ -81,8 +85,12 @@ public:
     SeriesGridModel* series() { return &m_grid; }
     const QList<Series>& allSeries() const { return m_all; }
 
-    // Reads the catalogue's series, and asks it to group its series items when it has none.
+    // Reads the catalogue's series; when it has none, asks it to make them from its series items
+    // and fetches the account panel's series meanwhile.
     Q_INVOKABLE void start();
+    // True while the tab's own fetch of the panel's series runs.
+    bool fetchRunning() const { return m_fetchRunning; }
+    const QList<Series>& ownSeries() const { return m_ownSeries; }
     // The genre entry at index becomes the filter ("All" clears it); outside the list ignored.
     Q_INVOKABLE void selectGenre(int index);
     // Opens the series of the card at index, limited to the last card; nothing without cards.
@@ -98,12 +106,18 @@ signals:
     void selectionChanged();
 
 private:
+    // The panel's series, straight from the account's Xtream Codes server; once per tab.
+    QCoro::Task<> fetchSeriesFromXtreamAPI();
     void onSourceChanged();
     void setAll(QList<Series> series);
     void refreshGrid();
 
     QPointer<TVCatalogueSource> m_source;
+    QPointer<TVContentFetch> m_fetch;
     SeriesGridModel m_grid;
+    QList<Series> m_ownSeries;  // fetched by the tab itself
+    bool m_fetchRunning = false;
+    bool m_fetchAttempted = false;
     QList<Series> m_all;
     QList<SeriesGenre> m_genres;
     QVariantList m_genreMaps;

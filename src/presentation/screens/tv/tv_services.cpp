@@ -37,6 +37,14 @@ void TVServices::setSource(TVCatalogueSource* source)
     emit sourceChanged();
 }
 
+void TVServices::setContentFetch(TVContentFetch* fetch)
+{
+    if (m_contentFetch == fetch)
+        return;
+    m_contentFetch = fetch;
+    emit contentFetchChanged();
+}
+
 void TVServices::openPlayer(const QVariant& channel)
 {
     if (channel.metaType() != QMetaType::fromType<Channel>()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/screens/tv/tv_catalogue_source.h"
+#include "presentation/screens/tv/tv_content_fetch.h"
 #include "services/navigation/navigator.h"
 
 #include <QObject>
@@ -37,6 +38,9 @@ class TVServices : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(zuvelo::TVCatalogueSource* source READ source WRITE setSource NOTIFY sourceChanged)
+    // The tabs' own fetches; none: they fetch nothing (harnesses).
+    Q_PROPERTY(zuvelo::TVContentFetch* contentFetch READ contentFetch WRITE setContentFetch NOTIFY
+                   contentFetchChanged)
 
 public:
     TVServices(Navigator* navigator, TVSession* session, QObject* parent = nullptr);
@@ -50,6 +54,8 @@ public:
     // The home's content rotation over the app's preferences; none in harnesses.
     ContentRotationService* rotation() const { return m_rotation; }
     void setRotation(ContentRotationService* rotation) { m_rotation = rotation; }
+    TVContentFetch* contentFetch() const { return m_contentFetch; }
+    void setContentFetch(TVContentFetch* fetch);
 
     // Pushes the player route with the channel record as its extra.
     Q_INVOKABLE void openPlayer(const QVariant& channel);
@@ -67,6 +73,7 @@ public:
 
 signals:
     void sourceChanged();
+    void contentFetchChanged();
     void navigationRequested(const QString& location, const QVariant& extra, bool replaceStack);
     void quickAccessRequested();
     void navigationStateSaved(const QString& route, int tabIndex);
@@ -79,6 +86,7 @@ private:
     TVSession* m_session;
     QPointer<TVCatalogueSource> m_source;
     ContentRotationService* m_rotation = nullptr;
+    QPointer<TVContentFetch> m_contentFetch;
 };
 
 }  // namespace zuvelo

@@ -11,6 +11,7 @@ Item {
     height: 720
 
     FakeTVCatalogue { id: catalogue }
+    FakeTVContentFetch { id: panel }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 4 } }
     SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
 
@@ -26,6 +27,7 @@ Item {
 
         function cleanup() {
             Localization.language = "en"
+            TVServices.contentFetch = null
         }
 
         function enterSeriesTab() {
@@ -128,6 +130,31 @@ Item {
             tryCompare(tab, "cardCount", 1)
             keyClick(Qt.Key_Right)
             tryVerify(() => tab.genreList.activeFocus)
+        }
+
+        // The tab's own fetch of the panel's series shows the loading view, which still leads
+        // out by Left and Back; its series fill the grid when it answers.
+        function test_ownPanelFetchKeepsTheWayOut() {
+            panel.userId = "u1"
+            panel.playlistUrl = "http://panel.test/get.php?username=ann&password=pw"
+            TVServices.contentFetch = panel
+            const shell = createTemporaryObject(shellComponent, root)
+            tryVerify(() => shell.entry(4).activeFocus)
+            keyClick(Qt.Key_Right)
+            const tab = shell.currentTab
+            tryCompare(panel, "seriesFetches", 1)
+            tryVerify(() => findChild(tab, "seriesLoading").activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => shell.entry(4).activeFocus)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => findChild(tab, "seriesLoading").activeFocus)
+            keyClick(Qt.Key_Left)
+            tryVerify(() => shell.entry(4).activeFocus)
+            panel.answerSeries(["Dark", "Lost", "Fargo"])
+            tryCompare(tab, "cardCount", 3)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => tab.genreList.activeFocus)
+            compare(panel.seriesFetches, 1)
         }
     }
 }
