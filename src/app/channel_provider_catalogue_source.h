@@ -40,6 +40,11 @@ public:
         return m_provider.seriesImportState() == SeriesImportState::checking;
     }
     void loadSeriesForUser() override { m_provider.loadSeriesForUser(); }
+    bool isFavorite(const QString& channelId) const override { return m_provider.isFavorite(channelId); }
+    QList<Channel> paginatedMovies() const override { return m_provider.paginatedMovies(); }
+    void initializeMoviesPagination() override { m_provider.initializeMoviesPagination(); }
+    void loadMoreMovies() override { m_provider.loadMoreMovies(); }
+    void loadMoreLiveTV() override { m_provider.loadMoreLiveTV(); }
 
 private:
     ChannelProvider& m_provider;

@@ -53,6 +53,11 @@ ApplicationWindow {
     Connections {
         target: TVServices
         function onQuickAccessRequested() { if (!quickAccess.visible) quickAccess.open() }
+        // A detail page of the TV tabs, above the current page (the stand-in until it is built).
+        function onPageRequested(screen, properties) {
+            stack.push(ScreenRegistry.urlFor(screen), ScreenRegistry.isRegistered(screen)
+                       ? properties : { "screenName": screen, "arguments": properties })
+        }
     }
 
     SnackBar { id: snackBar }

@@ -23,6 +23,8 @@ QVariant LiveChannelGridModel::data(const QModelIndex& index, int role) const
         return initials(channel.name());
     case ChannelIdRole:
         return channel.id();
+    case GroupRole:
+        return channel.group().value_or(QString());
     default:
         return {};
     }
@@ -30,7 +32,11 @@ QVariant LiveChannelGridModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> LiveChannelGridModel::roleNames() const
 {
-    return {{NameRole, "name"}, {LogoRole, "logo"}, {InitialsRole, "initials"}, {ChannelIdRole, "channelId"}};
+    return {{NameRole, "name"},
+            {LogoRole, "logo"},
+            {InitialsRole, "initials"},
+            {ChannelIdRole, "channelId"},
+            {GroupRole, "group"}};
 }
 
 void LiveChannelGridModel::setChannels(QList<Channel> channels)

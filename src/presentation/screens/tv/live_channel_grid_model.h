@@ -16,7 +16,7 @@ class LiveChannelGridModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, LogoRole, InitialsRole, ChannelIdRole };
+    enum Role { NameRole = Qt::UserRole + 1, LogoRole, InitialsRole, ChannelIdRole, GroupRole };
 
     using QAbstractListModel::QAbstractListModel;
 

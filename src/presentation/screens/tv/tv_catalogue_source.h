@@ -52,6 +52,16 @@ public:
     virtual bool isCheckingSeries() const = 0;
     virtual void loadSeriesForUser() = 0;
 
+    // Whether the user's favourites hold the item.
+    virtual bool isFavorite(const QString& channelId) const = 0;
+    // The catalogue's movie list paged in so far (pages of 200), its restart at the first page,
+    // and the next page of it (nothing while one is being added or when none is left).
+    virtual QList<Channel> paginatedMovies() const = 0;
+    Q_INVOKABLE virtual void initializeMoviesPagination() = 0;
+    Q_INVOKABLE virtual void loadMoreMovies() = 0;
+    // The next page of the live list other screens page through.
+    Q_INVOKABLE virtual void loadMoreLiveTV() = 0;
+
 signals:
     // Any of the above changed.
     void changed();

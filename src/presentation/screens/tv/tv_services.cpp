@@ -70,6 +70,12 @@ void TVServices::openSeries(const QVariant& series)
         m_navigator->push(Routes::seriesDetail, series);
 }
 
+void TVServices::openPage(const QString& screen, const QVariantMap& properties)
+{
+    qCDebug(lcUi).noquote() << "📺 TV: opening the page" << screen;
+    emit pageRequested(screen, properties);
+}
+
 void TVServices::saveNavigationState(const QString& route, int tabIndex)
 {
     emit navigationStateSaved(route, tabIndex);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -61,6 +62,9 @@ public:
     Q_INVOKABLE void openPlayer(const QVariant& channel);
     // Pushes the series detail route with the series record as its extra.
     Q_INVOKABLE void openSeries(const QVariant& series);
+    // Pushes the screen registered under this name as a page above the current one, given these
+    // properties (a detail page that has no route of its own).
+    Q_INVOKABLE void openPage(const QString& screen, const QVariantMap& properties);
     Q_INVOKABLE void saveNavigationState(const QString& route, int tabIndex);
     // Clears the catalogue, signs out, then replaces the stack with "/login". A failing sign-out
     // leaves the shell where it is (signOutFailed).
@@ -76,6 +80,7 @@ signals:
     void contentFetchChanged();
     void navigationRequested(const QString& location, const QVariant& extra, bool replaceStack);
     void quickAccessRequested();
+    void pageRequested(const QString& screen, const QVariantMap& properties);
     void navigationStateSaved(const QString& route, int tabIndex);
     void signOutFailed(const QString& message);
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 // The TV screens reach their services through the root's instance. A harness has no root: it
@@ -31,6 +33,45 @@ void FakeTVCatalogue::clearChannels()
 {
     ++m_clearRequests;
     setChannels({});
+}
+
+bool FakeTVCatalogue::isFavorite(const QString& channelId) const
+{
+    return std::any_of(m_channels.cbegin(), m_channels.cend(),
+                       [&](const Channel& c) { return c.isFavorite() && c.id() == channelId; });
+}
+
+void FakeTVCatalogue::initializeMoviesPagination()
+{
+    ++m_moviePagingStarts;
+    m_pagedMovies.clear();
+    loadMoreMovies();
+    --m_moreMoviesRequests;  // the first page is part of the restart
+    emit changed();
+}
+
+void FakeTVCatalogue::loadMoreMovies()
+{
+    ++m_moreMoviesRequests;
+    qsizetype skipped = 0;
+    qsizetype added = 0;
+    for (const Channel& c : std::as_const(m_channels)) {
+        if (c.contentType() != ContentType::vod)
+            continue;
+        if (skipped++ < m_pagedMovies.size())
+            continue;
+        if (added++ == kPageSize)
+            break;
+        m_pagedMovies.append(c);
+    }
+    if (added > 0)  // as the catalogue model: a request past the last page changes nothing
+        emit changed();
+}
+
+void FakeTVCatalogue::loadMoreLiveTV()
+{
+    ++m_moreLiveRequests;
+    emit changed();
 }
 
 void FakeTVCatalogue::setLoading(bool loading)
@@ -116,6 +157,8 @@ void FakeTVCatalogue::addItem(const QVariantMap& map)
     fields.tmdbBackdropPath = text("backdropPath");
     if (map.contains(QStringLiteral("rating")))
         fields.tmdbRating = map.value(QStringLiteral("rating")).toDouble();
+    if (map.contains(QStringLiteral("votes")))
+        fields.tmdbVoteCount = map.value(QStringLiteral("votes")).toInt();
     fields.releaseYear = text("year");
     fields.duration = text("duration");
     fields.tmdbOverview = text("overview");
@@ -220,6 +263,10 @@ void FakeTVCatalogue::reset()
     m_series.clear();
     m_checkingSeries = false;
     m_seriesRequests = 0;
+    m_pagedMovies.clear();
+    m_moviePagingStarts = 0;
+    m_moreMoviesRequests = 0;
+    m_moreLiveRequests = 0;
     m_loading = false;
     m_progress = 0;
     m_message.clear();

@@ -22,6 +22,9 @@ class FakeTVCatalogue : public TVCatalogueSource {
     Q_PROPERTY(int clearRequests READ clearRequests NOTIFY changed)
     Q_PROPERTY(bool checkingSeries MEMBER m_checkingSeries NOTIFY changed)
     Q_PROPERTY(int seriesRequests READ seriesRequests NOTIFY changed)
+    Q_PROPERTY(int moviePagingStarts MEMBER m_moviePagingStarts NOTIFY changed)
+    Q_PROPERTY(int moreMoviesRequests MEMBER m_moreMoviesRequests NOTIFY changed)
+    Q_PROPERTY(int moreLiveRequests MEMBER m_moreLiveRequests NOTIFY changed)
 
 public:
     using TVCatalogueSource::TVCatalogueSource;
@@ -46,6 +49,13 @@ public:
     QList<Series> hierarchicalSeries() const override { return m_series; }
     bool isCheckingSeries() const override { return m_checkingSeries; }
     void loadSeriesForUser() override;
+    // The items with the favourite flag count as the user's favourites.
+    bool isFavorite(const QString& channelId) const override;
+    // The vod items, paged by pageSize.
+    QList<Channel> paginatedMovies() const override { return m_pagedMovies; }
+    void initializeMoviesPagination() override;
+    void loadMoreMovies() override;
+    void loadMoreLiveTV() override;
 
     void setLoading(bool loading);
     void setProgress(double progress);
@@ -66,7 +76,7 @@ public:
     Q_INVOKABLE void add(const QString& name, const QString& url, const QString& country = {},
                          const QString& group = {}, const QString& logo = {});
     // One item from a map of its fields: id, name, url, group, type ("live", "vod", "series"),
-    // logo, favorite, posterPath, backdropPath, rating, year, duration, overview, genres.
+    // logo, favorite, posterPath, backdropPath, rating, votes, year, duration, overview, genres.
     Q_INVOKABLE void addItem(const QVariantMap& fields);
     // live channels "Channel <i>" (group "News") then movies "Film <i>" (group "Action", type vod).
     Q_INVOKABLE void generateMixed(int live, int movies);
@@ -97,6 +107,13 @@ private:
     QList<Series> m_series;
     bool m_checkingSeries = false;
     int m_seriesRequests = 0;
+    QList<Channel> m_pagedMovies;
+    int m_moviePagingStarts = 0;
+    int m_moreMoviesRequests = 0;
+    int m_moreLiveRequests = 0;
+
+public:
+    static constexpr int kPageSize = 200;
 };
 
 }  // namespace zuvelo
