@@ -12,6 +12,7 @@
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
 #include "core/services/single_instance.h"
+#include "core/utils/tv_focus_helper.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/supabase_auth_repository.h"
@@ -102,6 +103,10 @@ void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
         backend.anonKey = key;
     if (const QString api = qEnvironmentVariable("ZUVELO_API_URL"); !api.isEmpty())
         apiBase = api;
+    // The touch layout on a desktop, for tests, screenshots and touch-screen laptops.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--touch-layout")) ||
+        qEnvironmentVariable("ZUVELO_TOUCH_LAYOUT") == QStringLiteral("1"))
+        TVFocusHelper::setTouchLayoutForced(true);
 #endif
 }
 
