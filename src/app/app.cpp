@@ -47,6 +47,7 @@
 #include "presentation/screens/settings/settings_controller.h"
 #include "presentation/screens/pairing/qr_scanner_controller.h"
 #include "presentation/screens/pairing/tv_pairing_controller.h"
+#include "presentation/screens/touch/channel_provider_touch_session.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
@@ -731,6 +732,9 @@ void MyApp::wireModelsAndScreens()
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
     screens.insert(QStringLiteral("AISettingsScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/AISettingsScreen.qml")));
+    // The home path chooses between the TV shell and the touch shell.
+    screens.insert(QStringLiteral("AdaptiveNavigationScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Touch/AdaptiveNavigationScreen.qml")));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -745,6 +749,13 @@ void MyApp::wireModelsAndScreens()
     m_aiSettings =
         std::make_unique<AISettingsController>(aiProvider(), *channelProvider().watchHistoryModel());
     RootInstance<AISettingsController>::set(m_aiSettings.get());
+
+    // The touch layout's screens, over the TV screens' catalogue view and the root's router.
+    m_touchSession = std::make_unique<ChannelProviderTouchSession>(channelProvider(), navigationState(),
+                                                                   *m_accounts, m_backend->auth());
+    m_touch = std::make_unique<TouchServices>(m_router.get(), m_touchSession.get());
+    m_touch->setSource(m_tvCatalogue.get());
+    RootInstance<TouchServices>::set(m_touch.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

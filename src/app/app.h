@@ -34,6 +34,8 @@ class ActivationController;
 class PlayerContext;
 class ScreenRegistry;
 class TVServices;
+class TouchServices;
+class ChannelProviderTouchSession;
 class SettingsController;
 class MyDevicesController;
 class AISettingsController;
@@ -224,6 +226,8 @@ private:
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
     std::optional<QString> m_sessionEndedAtStart;  // the server's reason
+    std::unique_ptr<ChannelProviderTouchSession> m_touchSession;
+    std::unique_ptr<TouchServices> m_touch;
 };
 
 }  // namespace zuvelo
