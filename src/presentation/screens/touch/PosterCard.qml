@@ -11,6 +11,7 @@ Item {
     property string image: modelData.image || ""
     property string badge
     property string caption
+    property string placeholder: "🎬"
     signal activated()
 
     objectName: "card_" + title
@@ -39,7 +40,7 @@ Item {
         Label {
             anchors.centerIn: parent
             visible: poster.status !== Image.Ready
-            text: "🎬"
+            text: card.placeholder
             font.pixelSize: 30
             opacity: 0.4
         }

@@ -19,8 +19,16 @@ Rectangle {
     radius: 12
     color: "#252B35"
     clip: true
-    border.width: current ? 3 : 0
-    border.color: AppTheme.primary
+
+    // The focus ring, drawn over the logo panel.
+    Rectangle {
+        z: 2
+        anchors.fill: parent
+        radius: parent.radius
+        color: "transparent"
+        border.width: card.current ? 3 : 0
+        border.color: AppTheme.primary
+    }
 
     Rectangle {
         id: art

@@ -306,6 +306,7 @@ FocusScope {
                     image: modelData.posterUrl
                     badge: modelData.seasons + " S"
                     caption: modelData.year
+                    placeholder: "📺"
                     onActivated: TouchServices.openSeriesDetail(modelData.record)
                 }
                 onSeeAll: TouchServices.navigateToTab(3)
