@@ -12,6 +12,7 @@
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
 #include "core/services/single_instance.h"
+#include "core/utils/tv_focus_helper.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/supabase_auth_repository.h"
@@ -46,6 +47,7 @@
 #include "presentation/screens/settings/settings_controller.h"
 #include "presentation/screens/pairing/qr_scanner_controller.h"
 #include "presentation/screens/pairing/tv_pairing_controller.h"
+#include "presentation/screens/touch/channel_provider_touch_session.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_loader.h"
 #include "presentation/state/catalogue_services.h"
@@ -103,6 +105,10 @@ void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
         backend.anonKey = key;
     if (const QString api = qEnvironmentVariable("ZUVELO_API_URL"); !api.isEmpty())
         apiBase = api;
+    // The touch layout on a desktop, for tests, screenshots and touch-screen laptops.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--touch-layout")) ||
+        qEnvironmentVariable("ZUVELO_TOUCH_LAYOUT") == QStringLiteral("1"))
+        TVFocusHelper::setTouchLayoutForced(true);
 #endif
 }
 
@@ -771,6 +777,9 @@ void MyApp::wireModelsAndScreens()
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/%1.qml").arg(QString::fromLatin1(name))));
+    // The home path chooses between the TV shell and the touch shell.
+    screens.insert(QStringLiteral("AdaptiveNavigationScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Touch/AdaptiveNavigationScreen.qml")));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -789,6 +798,12 @@ void MyApp::wireModelsAndScreens()
     // The TV movies and series tabs fetch for themselves while the catalogue has nothing for them.
     m_tvContentFetch = std::make_unique<TVContentFetchSource>(*this);
     m_tv->setContentFetch(m_tvContentFetch.get());
+    // The touch layout's screens, over the TV screens' catalogue view and the root's router.
+    m_touchSession = std::make_unique<ChannelProviderTouchSession>(channelProvider(), navigationState(),
+                                                                   *m_accounts, m_backend->auth());
+    m_touch = std::make_unique<TouchServices>(m_router.get(), m_touchSession.get());
+    m_touch->setSource(m_tvCatalogue.get());
+    RootInstance<TouchServices>::set(m_touch.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

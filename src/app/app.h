@@ -35,6 +35,8 @@ class PlayerContext;
 class ScreenRegistry;
 class TVServices;
 class TVContentFetch;
+class TouchServices;
+class ChannelProviderTouchSession;
 class SettingsController;
 class MyDevicesController;
 class AISettingsController;
@@ -226,6 +228,8 @@ private:
     QString m_startNotice;
     std::optional<QString> m_sessionEndedAtStart;  // the server's reason
     std::unique_ptr<TVContentFetch> m_tvContentFetch;
+    std::unique_ptr<ChannelProviderTouchSession> m_touchSession;
+    std::unique_ptr<TouchServices> m_touch;
 };
 
 }  // namespace zuvelo

@@ -56,8 +56,26 @@ bool TVFocusHelper::isTVDevice(QSizeF size)
     return looksLikeTV(size);
 }
 
+namespace {
+bool touchLayoutForced = false;
+}  // namespace
+
+void TVFocusHelper::setTouchLayoutForced(bool forced)
+{
+    touchLayoutForced = forced;
+}
+
+bool TVFocusHelper::isTouchLayoutForced()
+{
+    return touchLayoutForced;
+}
+
 bool TVFocusHelper::shouldUseTVLayout(QSizeF size)
 {
+    if (touchLayoutForced) {
+        qCDebug(lcUi).noquote() << "📱 Layout: touch layout forced by the development switch";
+        return false;
+    }
     if (isDesktopPlatform()) {
         qCDebug(lcUi).noquote() << "📺 Layout: Desktop platform - using TV layout";
         return true;

@@ -21,6 +21,10 @@ public:
     // The size test alone, without the platform check.
     static bool looksLikeTV(QSizeF viewSize);
     static bool shouldUseTVLayout(QSizeF viewSize);
+    // A development build's switch that makes the layout test answer touch on a desktop too, so
+    // the touch layout can be seen and tested there. Off unless the app turns it on.
+    static void setTouchLayoutForced(bool forced);
+    static bool isTouchLayoutForced();
     // Sign in by QR pairing instead of e-mail and password.
     static bool requiresQRLogin(QSizeF viewSize);
 

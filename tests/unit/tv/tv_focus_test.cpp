@@ -50,6 +50,19 @@ TEST(LayoutTest, DesktopAlwaysTakesTheTVLayout)
     }
 }
 
+TEST(LayoutTest, DevelopmentSwitchForcesTouch)
+{
+    ASSERT_FALSE(TVFocusHelper::isTouchLayoutForced()) << "off by default";
+    TVFocusHelper::setTouchLayoutForced(true);
+    for (QSizeF size : {QSizeF(1920, 1080), QSizeF(400, 800)}) {
+        EXPECT_FALSE(TVFocusHelper::shouldUseTVLayout(size));
+        EXPECT_FALSE(TVFocusHelper::isTVDevice(size));
+        EXPECT_FALSE(TVFocusHelper::requiresQRLogin(size));
+    }
+    TVFocusHelper::setTouchLayoutForced(false);
+    EXPECT_TRUE(TVFocusHelper::shouldUseTVLayout(QSizeF(400, 800)));
+}
+
 TEST(LayoutTest, SizeTestIsStrict)
 {
     struct Case {

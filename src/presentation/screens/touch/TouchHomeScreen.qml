@@ -1,0 +1,406 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.Touch
+import Zuvelo.App
+import Zuvelo.L10n
+
+// Tab 0 of the touch shell: a rotating hero, count chips, rows of live channels, movies, series
+// and countries. Arrows move the one focus ring between the controls by position; Down past the
+// last row goes on to the bottom bar.
+FocusScope {
+    id: home
+    objectName: "touchHomeScreen"
+
+    property var pageStack: null
+    readonly property alias controller: homeState
+    readonly property alias drawer: drawerLoader
+    readonly property alias page: page
+    readonly property string drawerUrl: "qrc:/qt/qml/Zuvelo/Widgets/AppDrawer.qml"
+    property var countries: []
+    property int countryTotal: 0
+
+    function tr(key) { return Localization.tr(key, Localization.language) }
+
+    function openDetails(item) {
+        if (!item || !item.record || !pageStack)
+            return
+        // The hero holds movies and live channels only.
+        const screen = item.type === "live" ? "LiveTVChannelDetailScreen" : "MovieDetailScreen"
+        if (ScreenRegistry.isRegistered(screen))
+            pageStack.push(ScreenRegistry.urlFor(screen), { channel: item.record })
+    }
+
+    function openDrawer() {
+        if (!TouchServices.hasPage(drawerUrl))
+            return
+        drawerLoader.source = drawerUrl
+        if (drawerLoader.item && drawerLoader.item.open)
+            drawerLoader.item.open()
+    }
+
+    function refreshCountries() {
+        countries = homeState.countries()
+        countryTotal = homeState.countryTotal()
+    }
+
+    // Keeps the focused control in view, inside its row and on the page.
+    function reveal(item) {
+        let p = item
+        while (p && p !== page.contentItem) {
+            if (p.ensureVisible)
+                p.ensureVisible(item)
+            p = p.parent
+        }
+        const top = item.mapToItem(page.contentItem, 0, 0).y
+        if (top < page.contentY + 56)
+            page.contentY = Math.max(0, top - 72)
+        else if (top + item.height > page.contentY + page.height)
+            page.contentY = Math.min(page.contentHeight - page.height, top + item.height - page.height + 16)
+    }
+
+    TouchHomeController {
+        id: homeState
+        onListsChanged: home.refreshCountries()
+    }
+    Component.onCompleted: Qt.callLater(homeState.start)
+
+    Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
+
+    Keys.onPressed: (event) => {
+        const direction = TVFocus.toDirection(event.key)
+        if (direction === TVFocus.None || !window || !window.activeFocusItem)
+            return
+        if (TVFocus.moveFocus(window.activeFocusItem, direction)) {
+            reveal(window.activeFocusItem)
+            event.accepted = true
+        }
+    }
+    readonly property var window: Window.window
+
+    // Loading view
+    Column {
+        objectName: "homeLoading"
+        visible: homeState.isLoading
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 16
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 60; height: 60
+            readonly property real progress: TouchServices.source ? TouchServices.source.loadingProgress : 0
+            BusyIndicator { anchors.fill: parent; running: parent.visible && parent.progress <= 0; visible: running }
+            Label {
+                anchors.centerIn: parent
+                visible: parent.progress > 0
+                text: Math.floor(parent.progress * 100) + "%"
+                color: AppTheme.primary
+                font.bold: true
+            }
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "white"
+            text: homeState.isWaitingForCredentials ? home.tr("touch.preparing_title")
+                : (TouchServices.source && TouchServices.source.loadingMessage.length > 0
+                   ? TouchServices.source.loadingMessage : home.tr("touch.loading_content"))
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: "#B0B8C1"
+            font.pixelSize: 12
+            visible: homeState.isWaitingForCredentials
+                     || (TouchServices.source && TouchServices.source.loadingProgress > 0)
+            text: homeState.isWaitingForCredentials ? home.tr("touch.preparing_note") : home.tr("touch.first_setup")
+        }
+    }
+
+    // Error view
+    Column {
+        objectName: "homeError"
+        visible: !homeState.isLoading && homeState.hasError
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 12
+        Label { anchors.horizontalCenter: parent.horizontalCenter; text: "⚠"; color: "#E53935"; font.pixelSize: 48 }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: home.tr("touch.load_failed")
+            color: "white"
+            font.pixelSize: 18
+            font.bold: true
+        }
+        Label {
+            objectName: "homeErrorText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: homeState.errorKey.length > 0 ? home.tr(homeState.errorKey) + homeState.errorDetail
+                                            : home.tr("touch.unknown_error")
+            color: "#B0B8C1"
+        }
+        TouchButton {
+            objectName: "homeRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            primary: true
+            icon: "⟳"
+            text: home.tr("common.retry")
+            focus: parent.visible
+            onClicked: homeState.loadContent(false)
+        }
+    }
+
+    // Content view
+    Flickable {
+        id: page
+        objectName: "homeContent"
+        visible: !homeState.isLoading && !homeState.hasError
+        anchors.fill: parent
+        contentHeight: sections.height
+        boundsBehavior: Flickable.DragOverBounds
+        ScrollBar.vertical: ScrollBar { }
+        // Pulling down past the top reloads.
+        onDragEnded: if (contentY < -80) homeState.loadContent(true)
+
+        Column {
+            id: sections
+            width: page.width
+
+            // Hero
+            Item {
+                id: hero
+                objectName: "hero"
+                visible: homeState.heroCount > 0
+                width: parent.width
+                height: visible ? 450 : 72
+                readonly property var item: homeState.hero
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: "#1A1F26"
+                    visible: hero.visible
+                    Image {
+                        id: heroImage
+                        anchors.fill: parent
+                        source: hero.item.image || ""
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                        visible: status === Image.Ready
+                        // A new hero fades in.
+                        NumberAnimation on opacity { id: heroFade; from: 0; to: 1; duration: 800 }
+                        Connections {
+                            target: homeState
+                            function onHeroChanged() { heroFade.restart() }
+                        }
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        gradient: Gradient {
+                            GradientStop { position: 0.4; color: "transparent" }
+                            GradientStop { position: 1; color: "#F00F1419" }
+                        }
+                    }
+                    Column {
+                        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 24 }
+                        spacing: 16
+                        Label {
+                            objectName: "heroTitle"
+                            width: parent.width
+                            text: hero.item.name || ""
+                            color: "white"
+                            font.pixelSize: 30
+                            font.bold: true
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                        Row {
+                            spacing: 12
+                            TouchButton {
+                                objectName: "heroPlay"
+                                primary: true
+                                icon: "▶"
+                                text: home.tr("touch.play")
+                                focus: true
+                                onClicked: TouchServices.playChannel(hero.item.record)
+                            }
+                            TouchButton {
+                                objectName: "heroInfo"
+                                icon: "ℹ"
+                                text: home.tr("touch.info")
+                                onClicked: home.openDetails(hero.item)
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Count chips
+            Row {
+                objectName: "countChips"
+                x: 16
+                spacing: 8
+                topPadding: 12
+                bottomPadding: 12
+                Repeater {
+                    model: [
+                        { text: "📺 " + homeState.liveChannels.length + home.tr("touch.chip_live"), color: AppTheme.primary },
+                        { text: "🎬 " + homeState.movies.length + home.tr("touch.chip_movies"), color: "#1E88E5" },
+                        { text: "📺 " + homeState.series.length + home.tr("touch.chip_series"), color: "#8E24AA" }
+                    ]
+                    Rectangle {
+                        required property int index
+                        required property var modelData
+                        width: chipText.implicitWidth + 24
+                        height: 32
+                        radius: 16
+                        color: "transparent"
+                        border.color: modelData.color
+                        Rectangle { anchors.fill: parent; radius: 16; color: parent.modelData.color; opacity: 0.2 }
+                        Label {
+                            id: chipText
+                            objectName: "countChip" + parent.index
+                            anchors.centerIn: parent
+                            text: parent.modelData.text
+                            color: "white"
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+            }
+
+            TouchSectionRow {
+                objectName: "liveRow"
+                visible: homeState.liveChannels.length > 0
+                title: "📺 " + home.tr("touch.tab_live")
+                subtitle: homeState.liveChannels.length + home.tr("touch.channels_suffix")
+                model: homeState.liveChannels.slice(0, 15)
+                delegate: PosterCard { onActivated: TouchServices.playChannel(modelData.record) }
+                onSeeAll: TouchServices.navigateToTab(1)
+            }
+            TouchSectionRow {
+                objectName: "moviesRow"
+                visible: homeState.movies.length > 0
+                title: "🎬 " + home.tr("touch.tab_movies")
+                subtitle: homeState.movies.length + home.tr("touch.movies_suffix")
+                model: homeState.movies.slice(0, 15)
+                delegate: PosterCard { onActivated: TouchServices.playChannel(modelData.record) }
+                onSeeAll: TouchServices.navigateToTab(2)
+            }
+            TouchSectionRow {
+                objectName: "seriesRow"
+                visible: homeState.series.length > 0
+                title: "📺 " + home.tr("touch.tv_series")
+                subtitle: homeState.series.length + home.tr("touch.series_suffix")
+                rowHeight: 200
+                model: homeState.series.slice(0, 15)
+                delegate: PosterCard {
+                    width: 120
+                    height: 200
+                    title: modelData.title
+                    image: modelData.posterUrl
+                    badge: modelData.seasons + " S"
+                    caption: modelData.year
+                    placeholder: "📺"
+                    onActivated: TouchServices.openSeriesDetail(modelData.record)
+                }
+                onSeeAll: TouchServices.navigateToTab(3)
+            }
+            TouchSectionRow {
+                objectName: "countryRow"
+                visible: home.countries.length > 0
+                title: "🌍 " + home.tr("touch.by_country")
+                subtitle: home.countryTotal + home.tr("touch.countries_suffix")
+                rowHeight: 100
+                model: home.countries
+                delegate: Rectangle {
+                    id: countryCard
+                    required property var modelData
+                    objectName: "country_" + modelData.code
+                    width: 90
+                    height: 100
+                    radius: 12
+                    color: "#252B35"
+                    activeFocusOnTab: true
+                    border.width: activeFocus ? 2 : 0
+                    border.color: "white"
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 2
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: countryCard.modelData.flag; font.pixelSize: 30 }
+                        Label {
+                            width: 80
+                            horizontalAlignment: Text.AlignHCenter
+                            text: countryCard.modelData.name
+                            color: "white"
+                            font.pixelSize: 11
+                            elide: Text.ElideRight
+                        }
+                        Label {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: countryCard.modelData.count
+                            color: "#B0B8C1"
+                            font.pixelSize: 11
+                        }
+                    }
+                    function open() { TouchServices.openCountry(modelData.code, modelData.count) }
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: countryCard.open() }
+                    Keys.onReturnPressed: open()
+                    Keys.onEnterPressed: open()
+                }
+                onSeeAll: TouchServices.push("/countries")
+            }
+            Item { width: 1; height: 100 }
+        }
+    }
+
+    // The app bar over the page, with a dark gradient from the top.
+    Rectangle {
+        id: appBar
+        visible: page.visible
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 56
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#E00F1419" }
+            GradientStop { position: 1; color: "transparent" }
+        }
+        TouchButton {
+            objectName: "menuButton"
+            anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+            flat: true
+            icon: "☰"
+            textColor: "white"
+            onClicked: home.openDrawer()
+        }
+        Label {
+            anchors { left: parent.left; leftMargin: 64; verticalCenter: parent.verticalCenter }
+            text: "Zuvelo"
+            color: AppTheme.primary
+            font.pixelSize: 22
+            font.bold: true
+        }
+        Row {
+            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+            spacing: 4
+            TouchButton {
+                objectName: "homeSearch"
+                flat: true
+                icon: "🔍"
+                onClicked: TouchServices.push("/search")
+            }
+            TouchButton {
+                objectName: "homeNotifications"
+                flat: true
+                icon: "🔔"
+                onClicked: TouchServices.push("/notifications")
+            }
+        }
+    }
+
+    Loader { id: drawerLoader; objectName: "drawerLoader" }
+}

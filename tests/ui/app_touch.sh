@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The touch layout on the desktop (its development switch) against a private development stack:
+# sign in, the touch home with its hero and rows of the demo account's catalogue, then the live
+# TV tab from the bottom bar by the keys, with its categories and channel grid, and back by the
+# mouse.
+# Usage: app_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+app=$1 checker=$2 stack_env=$3 out=$4
+mkdir -p "$out"
+source "$(dirname "$0")/app_env.sh"
+export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
+export checker
+log=$out/touch.log
+steps=$(dirname "$0")/app_steps.sh
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  set -e
+  app=$0 out=$1 log=$2
+  source "$3"
+  "$app" --touch-layout > "$log" 2>&1 & pid=$!
+  open_sign_in
+  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  wait_for "Layout: touch layout forced"
+  wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
+  # The hero'"'"'s Play button and the bar'"'"'s shown entry in the accent colour.
+  shot_until touch_home.png 200 --colour 00829B 1500
+  # Keys alone: Down walks the home'"'"'s controls to the bottom bar, Right shows live TV.
+  for i in $(seq 12); do xdotool key Down; done
+  wait_for "MainNavigation: bar focused"
+  xdotool key Right
+  wait_for "MainNavigation: tab 1"
+  wait_for "TouchLiveTV: [1-9][0-9]* channels, [1-9][0-9]* categories"
+  shot_until touch_live_tv.png 200 --differs "$out/touch_home.png" 20000
+  # The mouse: the bar'"'"'s first entry (the window sits at the origin without a manager).
+  xdotool mousemove 160 690 click 1
+  wait_for "MainNavigation: tab 0"
+  kill $pid; wait $pid 2>/dev/null || true
+' "$app" "$out" "$log" "$steps"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home.png" 200 --colour 00829B 1500
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_live_tv.png" 200 --differs "$out/touch_home.png" 20000

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Touch
+import Zuvelo.Screens.Touch.Testing
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
+
+// The touch live TV tab: categories, the windowed grid, its cards, keys and mouse.
+Item {
+    id: root
+    width: 480
+    height: 800
+
+    FakeTVCatalogue { id: catalogue }
+    StackView { id: stack; anchors.fill: parent }
+    Component { id: tabComponent; LiveTVTab { } }
+    SignalSpy { id: navigation; target: TouchServices; signalName: "navigationRequested" }
+
+    function live(name, group) {
+        catalogue.addItem({ id: name, name: name, type: "live", group: group || "" })
+    }
+
+    TestCase {
+        name: "TouchLiveTV"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            TouchServices.source = catalogue
+            FakeTouchSession.reset()
+            navigation.clear()
+        }
+        function cleanup() { stack.clear(StackView.Immediate) }
+
+        function createTab() {
+            const tab = stack.push(tabComponent, { pageStack: stack }, StackView.Immediate)
+            verify(tab)
+            return tab
+        }
+        function chipLabels(tab) {
+            return [""].concat(tab.controller.categories.map(c => c.name))
+        }
+
+        function test_noLiveItems() {
+            catalogue.addItem({ id: "m", name: "Heat", type: "vod" })
+            const tab = createTab()
+            compare(findChild(tab, "liveTitle").text, "Live TV")
+            verify(!findChild(tab, "categoryStrip").visible)
+            const empty = findChild(tab, "liveEmpty")
+            verify(empty.visible)
+            verify(empty.text.indexOf("No Live TV Channels") >= 0)
+        }
+
+        function test_categoriesInCharacterOrderWithUncategorized() {
+            live("a", "news"); live("b", "News"); live("c", "Sports"); live("d"); live("e", "News")
+            catalogue.addItem({ id: "m", name: "Heat", type: "vod", group: "News" })
+            const tab = createTab()
+            compare(findChild(tab, "liveTitle").text, "Live TV (5)")
+            compare(chipLabels(tab), ["", "News", "Sports", "Uncategorized", "news"])
+            compare(tab.controller.categories[0].count, 2)
+            mouseClick(findChild(tab, "chip_Uncategorized"))
+            compare(tab.controller.shownCount, 1)
+            compare(tab.controller.channelAt(0).name, "d")
+            // Tapping the chosen chip keeps it; "All" shows everything again.
+            mouseClick(findChild(tab, "chip_Uncategorized"))
+            compare(tab.controller.selectedCategory, "Uncategorized")
+            mouseClick(findChild(tab, "chip_All"))
+            compare(tab.controller.shownCount, 5)
+        }
+
+        function test_chosenCategoryGoneAfterReload() {
+            live("a", "News"); live("b", "Sports")
+            const tab = createTab()
+            mouseClick(findChild(tab, "chip_Sports"))
+            catalogue.reset()
+            live("a", "News")
+            compare(tab.controller.selectedCategory, "Sports")
+            const empty = findChild(tab, "liveEmpty")
+            verify(empty.visible)
+            verify(empty.text.indexOf("No channels in Sports") >= 0)
+            verify(!findChild(tab, "chip_News").selected && !findChild(tab, "chip_All").selected)
+        }
+
+        function test_tapPlaysLongPressOpensDetails() {
+            live("BBC", "News"); live("CNN", "News")
+            const tab = createTab()
+            const grid = findChild(tab, "channelGrid")
+            const card = grid.itemAtIndex(1)
+            mouseClick(card, 20, 20)
+            compare(navigation.count, 1)
+            compare(navigation.signalArguments[0][0], "/player")
+            compare(catalogue.idOf(navigation.signalArguments[0][1]), "CNN")
+            mousePress(card, 20, 20)
+            wait(700)
+            mouseRelease(card, 20, 20)
+            tryCompare(stack, "depth", 2)
+            compare(stack.currentItem.objectName, "detailStub")
+            compare(catalogue.idOf(stack.currentItem.channel), "CNN")
+            compare(navigation.count, 1, "a long press does not play")
+        }
+
+        function test_keysWalkChipsAndGrid() {
+            for (let i = 0; i < 7; ++i)
+                live("Ch" + i, i < 4 ? "News" : "Sports")
+            const tab = createTab()
+            const grid = findChild(tab, "channelGrid")
+            tab.forceActiveFocus()
+            verify(grid.activeFocus, "the grid has the keys first")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            compare(tab.currentIndex, 3)
+            verify(grid.itemAtIndex(3).current, "the ring is on the chosen card")
+            keyClick(Qt.Key_Return)
+            compare(catalogue.idOf(navigation.signalArguments[0][1]), "Ch3")
+            keyClick(Qt.Key_I)
+            tryCompare(stack, "depth", 2)
+            compare(catalogue.idOf(stack.currentItem.channel), "Ch3")
+            stack.pop(StackView.Immediate)
+            tab.forceActiveFocus()
+            // Up from the first row reaches the chips; Right and Return choose "News".
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            verify(!grid.activeFocus)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.selectedCategory, "News")
+            compare(tab.controller.shownCount, 4)
+            keyClick(Qt.Key_Down)
+            verify(grid.activeFocus)
+            compare(tab.currentIndex, 0)
+        }
+
+        function test_heartFollowsTheFavourites() {
+            live("BBC", "News")
+            const tab = createTab()
+            const card = findChild(tab, "channelGrid").itemAtIndex(0)
+            const heart = findChild(card, "heart")
+            compare(heart.text, "♡")
+            mouseClick(heart)
+            catalogue.loading = false  // the model's notification after the store changed
+            compare(heart.text, "♥")
+            compare(heart.color, "#e53935")
+        }
+
+        function test_loadingAndErrorViews() {
+            catalogue.loading = true
+            const tab = createTab()
+            verify(findChild(tab, "liveLoading").visible)
+            FakeTouchSession.error = "The playlist server did not answer"
+            catalogue.loading = false
+            verify(findChild(tab, "liveError").visible)
+            const retry = findChild(tab, "retryButton")
+            verify(retry.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(FakeTouchSession.loadCalls, 1)
+            compare(FakeTouchSession.lastForce, true)
+        }
+    }
+}

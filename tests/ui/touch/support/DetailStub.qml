@@ -1,0 +1,8 @@
+import QtQuick
+
+// Stands in for a detail page: it keeps what it was opened with.
+Rectangle {
+    objectName: "detailStub"
+    property var channel
+    color: "black"
+}
