@@ -131,14 +131,24 @@ FocusScope {
             event.accepted = true
         }
     }
+    // The control that last had the keys, which get them back when the page shows again.
+    property Item lastFocused: null
     // Whatever takes the keys is brought into view.
     Connections {
         target: page.Window.window
         function onActiveFocusItemChanged() {
             const item = page.Window.window ? page.Window.window.activeFocusItem : null
+            if (item && (page.inBody(item) || item === backButton))
+                page.lastFocused = item
             if (item && page.inBody(item) && item.height < flick.height)
                 Qt.callLater(page.reveal, item)
         }
+    }
+    // Back from the player or another page: the keys return where they were.
+    StackView.onActivated: {
+        const target = lastFocused && lastFocused.visible && lastFocused.enabled ? lastFocused : firstControl
+        if (target)
+            target.forceActiveFocus()
     }
     Component.onCompleted: if (firstControl) firstControl.forceActiveFocus()
 }

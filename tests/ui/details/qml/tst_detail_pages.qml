@@ -148,6 +148,8 @@ Item {
             compare(find("movieTitle", stack.currentItem).text, "Related 1")
             keyClick(Qt.Key_Escape)
             tryCompare(stack, "depth", 2)
+            // The keys come back to the row they left.
+            tryVerify(() => find("carouselList", page).activeFocus)
         }
 
         function test_movieSaveFollowsTheStore() {
