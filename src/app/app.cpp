@@ -40,6 +40,7 @@
 #include "presentation/screens/auth/password_controller.h"
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
+#include "presentation/screens/details/detail_services.h"
 #include "presentation/screens/notifications/notification_center.h"
 #include "presentation/screens/settings/ai_settings_controller.h"
 #include "presentation/screens/settings/feedback_controller.h"
@@ -780,6 +781,12 @@ void MyApp::wireModelsAndScreens()
     // The home path chooses between the TV shell and the touch shell.
     screens.insert(QStringLiteral("AdaptiveNavigationScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Touch/AdaptiveNavigationScreen.qml")));
+    // The pages of one item; the live channel and movie pages have no path of their own.
+    for (const char* name :
+         {"LiveTVChannelDetailScreen", "MovieDetailScreen", "SeriesDetailScreen", "ContentDetailsScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Details/%1.qml").arg(QString::fromLatin1(name))));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -804,6 +811,10 @@ void MyApp::wireModelsAndScreens()
     m_touch = std::make_unique<TouchServices>(m_router.get(), m_touchSession.get());
     m_touch->setSource(m_tvCatalogue.get());
     RootInstance<TouchServices>::set(m_touch.get());
+    // The detail pages of one item, over the catalogue model and the router.
+    m_detailServices = std::make_unique<ChannelProviderDetailServices>(channelProvider());
+    m_details = std::make_unique<DetailsContext>(*m_detailServices, *m_router);
+    RootInstance<DetailsContext>::set(m_details.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

@@ -65,6 +65,8 @@ class SingleInstance;
 class TVPairingApi;
 class TVPairingController;
 class QRScannerController;
+class ChannelProviderDetailServices;
+class DetailsContext;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -230,6 +232,8 @@ private:
     std::unique_ptr<TVContentFetch> m_tvContentFetch;
     std::unique_ptr<ChannelProviderTouchSession> m_touchSession;
     std::unique_ptr<TouchServices> m_touch;
+    std::unique_ptr<ChannelProviderDetailServices> m_detailServices;
+    std::unique_ptr<DetailsContext> m_details;
 };
 
 }  // namespace zuvelo

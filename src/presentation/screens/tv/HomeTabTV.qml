@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
 import Zuvelo.L10n
+import "detail_pages.js" as DetailPages
 
 // The home tab of the TV shell: a rotating hero banner above rows of the catalogue's items. The
 // focus is in one of two zones, the hero or a row; each row remembers its column while the tab
@@ -29,6 +30,10 @@ FocusScope {
     readonly property bool showsEmpty: !showsContent && ctl.catalogueCount === 0 && !ctl.catalogueLoading
 
     HomeTabTVController { id: ctl }
+    Connections {
+        target: ctl
+        function onDetailsRequested(page, properties) { DetailPages.open(tab, page, properties) }
+    }
 
     function row(index) { return rows.itemAt(index) }
 

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
 import Zuvelo.L10n
+import "detail_pages.js" as DetailPages
 
 // The live TV tab of the TV shell: country categories at the left; a header, a search field and
 // the channel grid at the right. Keys act on one of three zones; the grid keeps one focused index
@@ -589,6 +590,8 @@ FocusScope {
                         tab.focusChannelIndex(tile.index)
                         ctl.openChannel(tile.index)
                     }
+                    // A long press opens the channel's detail page.
+                    onPressAndHold: DetailPages.open(tab, "LiveTVChannelDetailScreen", { channel: ctl.channelAt(tile.index) })
                 }
             }
         }

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
 import Zuvelo.L10n
+import "detail_pages.js" as DetailPages
 
 // The movies tab of the TV shell: filters (all, years, common genres) at the left; a header, a
 // search field and the poster grid at the right. Keys act on one of three zones; the grid keeps
@@ -523,6 +524,8 @@ FocusScope {
                         tab.focusMovieIndex(cell.index)
                         ctl.openMovie(cell.index)
                     }
+                    // A long press opens the film's detail page.
+                    onPressAndHold: DetailPages.open(tab, "MovieDetailScreen", { movie: ctl.movies.channelAt(cell.index) })
                 }
             }
         }

@@ -252,8 +252,31 @@ void HomeTabTVController::showHeroInfo(int index)
 {
     if (index < 0 || index >= m_heroChannels.size())
         return;
-    // The detail screens are not built yet: the info action only reports the item.
-    qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Info" << m_heroChannels[index].name();
+    const Channel channel = m_heroChannels[index];
+    qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Info" << channel.name();
+    // "More Info" opens the item's own detail page: a series by its path, the others as pages.
+    const auto type = channel.contentType();
+    if (type == ContentType::series) {
+        // The grouped series of that id when the catalogue has it, else one built from the entry
+        // (the page then fetches its seasons).
+        const QList<Series> known = m_source ? m_source->hierarchicalSeries() : QList<Series>();
+        const auto found = std::find_if(known.begin(), known.end(),
+                                        [&](const Series& series) { return series.id() == channel.id(); });
+        Series::Fields fields;
+        fields.id = channel.id();
+        fields.title = channel.name();
+        fields.posterUrl = fields.backdropUrl = channel.logo();
+        fields.genre = channel.group();
+        fields.xtreamEpisodeCount = channel.episodeCount();
+        TVServices::instance().openSeries(
+            QVariant::fromValue(found != known.end() ? *found : Series(fields)));
+    } else if (type == ContentType::live) {
+        emit detailsRequested(QStringLiteral("LiveTVChannelDetailScreen"),
+                              {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
+    } else {
+        emit detailsRequested(QStringLiteral("MovieDetailScreen"),
+                              {{QStringLiteral("movie"), QVariant::fromValue(channel)}});
+    }
 }
 
 void HomeTabTVController::openItem(int row, int index)

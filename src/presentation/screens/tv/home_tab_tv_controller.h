@@ -69,6 +69,8 @@ signals:
     void stateChanged();
     void contentChanged();
     void catalogueChanged();
+    // "More Info" on a film or a live channel: the detail page (no path) and its properties.
+    void detailsRequested(const QString& page, const QVariantMap& properties);
 
 private:
     QCoro::Task<> compute(QList<Channel> items);

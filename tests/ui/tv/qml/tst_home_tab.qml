@@ -254,6 +254,29 @@ Item {
             compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Dup film")
         }
 
+        // More Info opens the item's own detail page.
+        function test_heroInfoOpensTheDetail_data() {
+            return [{ tag: "film", type: "vod", page: "MovieDetailScreen", property: "movie" },
+                    { tag: "live", type: "live", page: "LiveTVChannelDetailScreen", property: "channel" }]
+        }
+        function test_heroInfoOpensTheDetail(data) {
+            catalogue.addItem({ id: "x1", name: "Only item", type: data.type, group: "Action" })
+            const tab = createTab()
+            waitForContent(tab)
+            const details = spy(tab.controller, "detailsRequested")
+            // The banner may take its focus again as its first item arrives: Right until More Info.
+            tryVerify(() => {
+                if (tab.hero.playButton.activeFocus)
+                    keyClick(Qt.Key_Right)
+                return tab.hero.infoButton.activeFocus
+            })
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 0)
+            compare(details.count, 1)
+            compare(details.signalArguments[0][0], data.page)
+            compare(catalogue.idOf(details.signalArguments[0][1][data.property]), "x1")
+        }
+
         // A new catalogue recomputes the rows; the player and other notifications do not.
         function test_rowsFollowTheCatalogue() {
             catalogue.generate(5, [])

@@ -1,0 +1,483 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.L10n
+import Zuvelo.Player
+import Zuvelo.Screens.Details
+
+// The page of one series: backdrop header with the poster, the facts, "Play Now" and "My List",
+// cast and synopsis, the season strip and the chosen season's episodes. Down goes from the
+// buttons to the seasons and on to the episodes; Return on a season shows it, on an episode
+// plays it (asking first when it was left part-way).
+DetailPage {
+    id: page
+    objectName: "seriesDetail"
+    property var series
+    readonly property alias controller: ctl
+    readonly property var facts: ctl.facts
+    readonly property alias seasonList: seasonList
+    readonly property alias episodeList: episodeList
+    readonly property alias resumeDialog: resumeDialog
+    property int resumeIndex: -1
+
+    pageTitle: facts.title || ""
+    headerHeight: Math.max(300, height / 2)
+    // Play Now waits for episodes; until then the keys start on My List.
+    firstControl: ctl.episodes.length > 0 ? playButton : myListButton
+
+    function seasonsText(n) { return page.t(n >= 2 ? "details.series.seasons_many" : "details.series.seasons_one").arg(n) }
+    function episodesText(n) { return page.t(n >= 2 ? "details.series.episodes_many" : "details.series.episodes_one").arg(n) }
+
+    SeriesDetailController {
+        id: ctl
+        series: page.series
+        onResumeAsked: (index, position, total) => {
+            page.resumeIndex = index
+            const episode = ctl.episodes[index]
+            resumeDialog.show(position, (page.facts.title || "") + " - " + (episode ? episode.title : ""), total)
+        }
+        onMyListSaved: (ok, alreadySaved) => {
+            if (!ok)
+                page.snackBar.show(page.t("details.series.my_list_failed"), false, 4000)
+            else
+                page.snackBar.show(page.t(alreadySaved ? "details.series.already_my_list" : "details.series.added_my_list"), true, 4000)
+        }
+        onSelectionChanged: episodeList.currentIndex = 0
+    }
+
+    ResumePlaybackDialog {
+        id: resumeDialog
+        parent: Overlay.overlay
+        onAnswered: (resume) => ctl.openEpisode(page.resumeIndex, resume ? resumeDialog.position : 0)
+        onClosed: if (episodeList.count > 0) episodeList.forceActiveFocus(); else playButton.forceActiveFocus()
+    }
+
+    headerContent: [
+        Rectangle { anchors.fill: parent; color: "#2A2A2A" },
+        Text {
+            anchors.centerIn: parent
+            visible: backdrop.status !== Image.Ready
+            text: "\uD83D\uDCFA"
+            color: "grey"
+            font.pixelSize: 96
+            opacity: 0.5
+        },
+        Image {
+            id: backdrop
+            objectName: "backdropImage"
+            anchors.fill: parent
+            source: page.facts.backdrop || ""
+            fillMode: Image.PreserveAspectCrop
+            verticalAlignment: Image.AlignTop
+            asynchronous: true
+            visible: status === Image.Ready
+        },
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.5; color: "transparent" }
+                GradientStop { position: 1; color: AppTheme.pageBackground }
+            }
+        },
+        Row {
+            x: 16
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 28
+            width: parent.width - 32
+            spacing: 16
+            Rectangle {
+                objectName: "posterTile"
+                visible: !!page.facts.poster
+                width: 100; height: 150
+                radius: 8
+                color: "#333333"
+                clip: true
+                Image {
+                    id: poster
+                    anchors.fill: parent
+                    source: page.facts.poster || ""
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+                Text { anchors.centerIn: parent; visible: poster.status === Image.Error; text: "\uD83D\uDCFA"; font.pixelSize: 36 }
+            }
+            Column {
+                anchors.bottom: parent.bottom
+                width: parent.width - 116
+                spacing: 6
+                Text {
+                    width: parent.width
+                    text: page.facts.title || ""
+                    color: "white"
+                    font.pixelSize: 24
+                    font.bold: true
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                }
+                Row {
+                    spacing: 12
+                    Text { visible: !!page.facts.releaseYear; text: "\uD83D\uDCC5 " + (page.facts.releaseYear || ""); color: "white"; font.pixelSize: 14 }
+                    Text {
+                        objectName: "headerRating"
+                        visible: !!page.facts.ratingText
+                        text: "\u2605 " + (page.facts.ratingText || "")
+                        color: page.facts.ratingColor || "white"
+                        font.pixelSize: 14
+                    }
+                }
+                Text { visible: !!page.facts.genre; text: page.facts.genre || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
+            }
+        }
+    ]
+
+    Rectangle {
+        width: badgeText.implicitWidth + 20
+        height: 26
+        radius: 6
+        color: AppTheme.primary
+        Text {
+            id: badgeText
+            anchors.centerIn: parent
+            text: "\uD83D\uDCFA " + page.t("details.series.badge")
+            color: "white"
+            font.pixelSize: 12
+            font.bold: true
+        }
+    }
+    Text {
+        objectName: "seriesTitle"
+        width: parent.width
+        text: page.facts.title || ""
+        color: "white"
+        font.pixelSize: 30
+        font.bold: true
+        wrapMode: Text.Wrap
+    }
+    Row {
+        objectName: "ratingRow"
+        visible: page.facts.rating !== undefined
+        spacing: 8
+        Text { text: "\u2605"; color: page.facts.ratingColor || "white"; font.pixelSize: 20 }
+        Text {
+            objectName: "ratingText"
+            text: page.facts.rating !== undefined ? page.facts.rating.toFixed(1) + "/10" : ""
+            color: page.facts.ratingColor || "white"
+            font.pixelSize: 18
+            font.bold: true
+        }
+        Text {
+            objectName: "votesText"
+            visible: !!page.facts.votes
+            text: "(" + (page.facts.votes || "") + ")"
+            color: AppTheme.secondaryText
+            font.pixelSize: 14
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    Flow {
+        width: parent.width
+        spacing: 8
+        Chip { objectName: "yearChip"; visible: !!page.facts.year; icon: "\uD83D\uDCC5"; text: page.facts.year || "" }
+        Chip { objectName: "seasonsChip"; icon: "\uD83D\uDCFA"; text: page.seasonsText(page.facts.seasons || 0) }
+        Chip { objectName: "episodesChip"; icon: "\uD83C\uDF9E"; text: page.episodesText(page.facts.episodes || 0) }
+        Chip { icon: "\u2728"; text: "HD" }
+        Repeater {
+            model: page.facts.genres || []
+            delegate: Chip { required property var modelData; icon: "\uD83C\uDFF7"; text: modelData }
+        }
+    }
+    Row {
+        width: parent.width
+        spacing: 12
+        DetailButton {
+            id: playButton
+            objectName: "playNowButton"
+            width: (parent.width - 12) * 2 / 3
+            filled: true
+            icon: "\u25B6"
+            text: page.t("details.movie.play_now")
+            enabled: ctl.episodes.length > 0
+            onClicked: ctl.playEpisode(0)
+            KeyNavigation.right: myListButton
+            KeyNavigation.down: seasonList.count > 0 ? seasonList : retryButton.visible ? retryButton : null
+        }
+        DetailButton {
+            id: myListButton
+            objectName: "myListButton"
+            width: (parent.width - 12) / 3
+            icon: ctl.isFavorite ? "\u2713" : "+"
+            text: page.t("details.series.my_list")
+            onClicked: ctl.addToMyList()
+            KeyNavigation.left: playButton.enabled ? playButton : null
+            KeyNavigation.down: seasonList.count > 0 ? seasonList : retryButton.visible ? retryButton : null
+        }
+    }
+    DetailSection {
+        visible: !!page.facts.cast
+        title: page.t("details.cast")
+        Flow {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: page.facts.cast || []
+                delegate: Chip { required property var modelData; icon: "\uD83D\uDC64"; text: modelData }
+            }
+        }
+    }
+    DetailSection {
+        title: page.t("details.synopsis")
+        Text {
+            objectName: "synopsisText"
+            width: parent.width
+            text: page.facts.synopsis || page.t("details.series.synopsis_default")
+            color: Qt.rgba(1, 1, 1, 0.8)
+            font.pixelSize: 15
+            lineHeight: 1.3
+            wrapMode: Text.Wrap
+        }
+    }
+
+    ListView {
+        id: seasonList
+        objectName: "seasonList"
+        width: parent.width
+        height: 50
+        visible: count > 0
+        orientation: ListView.Horizontal
+        spacing: 10
+        clip: false
+        model: ctl.seasons
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: false
+        activeFocusOnTab: true
+        currentIndex: ctl.selectedSeasonIndex
+        KeyNavigation.up: playButton
+        KeyNavigation.down: episodeList.count > 0 ? episodeList : null
+        Keys.onReturnPressed: ctl.selectSeason(currentIndex)
+        Keys.onEnterPressed: ctl.selectSeason(currentIndex)
+        Keys.onSpacePressed: ctl.selectSeason(currentIndex)
+        onActiveFocusChanged: if (activeFocus) currentIndex = Math.max(0, Math.min(currentIndex, count - 1))
+        delegate: Rectangle {
+            id: chip
+            required property int index
+            required property var modelData
+            readonly property bool selected: index === ctl.selectedSeasonIndex
+            objectName: "seasonChip_" + index
+            width: chipText.implicitWidth + 36
+            height: 40
+            y: 5
+            radius: 20
+            color: selected ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.08)
+            border.width: seasonList.activeFocus && seasonList.currentIndex === index ? 2 : 0
+            border.color: "white"
+            Text {
+                id: chipText
+                anchors.centerIn: parent
+                text: page.t("details.series.season").arg(chip.modelData.number)
+                color: chip.selected ? "black" : "white"
+                font.pixelSize: 15
+                font.bold: chip.selected
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    seasonList.currentIndex = chip.index
+                    seasonList.forceActiveFocus()
+                    ctl.selectSeason(chip.index)
+                }
+            }
+        }
+    }
+
+    // Loading, empty and error states of the episode area.
+    Column {
+        objectName: "episodeState"
+        visible: ctl.episodes.length === 0
+        width: parent.width
+        spacing: 10
+        topPadding: 24
+        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: ctl.loading; visible: ctl.loading }
+        Text {
+            visible: !ctl.loading && ctl.hasEpisodeError
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u26A0"
+            color: "#FF9800"
+            font.pixelSize: 40
+        }
+        Text {
+            visible: !ctl.loading && !ctl.hasEpisodeError
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u2139"
+            color: AppTheme.secondaryText
+            font.pixelSize: 40
+        }
+        Text {
+            objectName: "episodeStateTitle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: ctl.loading ? page.t("details.series.loading_episodes")
+                              : ctl.hasEpisodeError ? page.t("details.series.could_not_load")
+                                                    : page.t("details.series.no_episodes")
+            color: "white"
+            font.pixelSize: 18
+            font.bold: true
+        }
+        Text {
+            objectName: "episodeStateText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: ctl.loading ? page.t("details.series.fetching")
+                              : !ctl.hasEpisodeError ? page.t("details.series.no_episode_info")
+                                                     : ctl.episodeError === "" ? page.t("details.series.no_info")
+                                                                               : page.t("details.series.failed").arg(ctl.episodeError)
+            color: AppTheme.secondaryText
+            font.pixelSize: 14
+        }
+        DetailButton {
+            id: retryButton
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: !ctl.loading && ctl.hasEpisodeError
+            icon: "\u21BB"
+            text: page.t("details.series.retry")
+            onClicked: ctl.retry()
+            KeyNavigation.up: myListButton
+        }
+    }
+
+    ListView {
+        id: episodeList
+        objectName: "episodeList"
+        width: parent.width
+        height: contentHeight
+        interactive: false
+        visible: count > 0
+        spacing: 10
+        model: ctl.episodes
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: false
+        activeFocusOnTab: true
+        Keys.onReturnPressed: ctl.playEpisode(currentIndex)
+        Keys.onEnterPressed: ctl.playEpisode(currentIndex)
+        Keys.onSpacePressed: ctl.playEpisode(currentIndex)
+        Keys.onUpPressed: (event) => {
+            if (currentIndex > 0)
+                currentIndex -= 1
+            else
+                seasonList.forceActiveFocus()
+        }
+        // The card with the keys is kept in view of the page.
+        onCurrentIndexChanged: if (activeFocus && currentItem) Qt.callLater(page.reveal, currentItem)
+        onActiveFocusChanged: if (activeFocus && currentItem) Qt.callLater(page.reveal, currentItem)
+        delegate: Rectangle {
+            id: card
+            required property int index
+            required property var modelData
+            objectName: "episodeCard_" + index
+            width: episodeList.width
+            height: 100
+            radius: 10
+            color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.1) : AppTheme.cardColor
+            border.width: episodeList.activeFocus && episodeList.currentIndex === index ? 3 : 0
+            border.color: "white"
+            Rectangle {
+                id: thumb
+                x: 8; y: 8
+                width: 149; height: 84
+                radius: 8
+                color: "#333333"
+                clip: true
+                Image {
+                    id: thumbImage
+                    anchors.fill: parent
+                    source: card.modelData.thumbnail || ""
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    visible: status === Image.Ready
+                }
+                Text { anchors.centerIn: parent; visible: thumbImage.status !== Image.Ready; text: "\uD83C\uDF9E"; font.pixelSize: 28; opacity: 0.6 }
+                Rectangle {
+                    anchors.fill: parent
+                    gradient: Gradient {
+                        GradientStop { position: 0.4; color: "transparent" }
+                        GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.7) }
+                    }
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 34; height: 34; radius: 17
+                    color: Qt.rgba(0, 0, 0, 0.5)
+                    border.width: 2
+                    border.color: "white"
+                    Text { anchors.centerIn: parent; text: "\u25B6"; color: "white"; font.pixelSize: 14 }
+                }
+                Rectangle {
+                    x: 6
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 6
+                    width: numberText.implicitWidth + 12; height: 20; radius: 4
+                    color: AppTheme.primary
+                    Text { id: numberText; anchors.centerIn: parent; text: card.modelData.number; color: "white"; font.pixelSize: 11; font.bold: true }
+                }
+                Rectangle {
+                    visible: !!card.modelData.duration
+                    anchors.right: parent.right
+                    anchors.rightMargin: 6
+                    y: 6
+                    width: durationText.implicitWidth + 12; height: 20; radius: 4
+                    color: Qt.rgba(0, 0, 0, 0.7)
+                    Text { id: durationText; anchors.centerIn: parent; text: "\u23F1 " + (card.modelData.duration || ""); color: "white"; font.pixelSize: 10 }
+                }
+            }
+            Column {
+                anchors.left: thumb.right
+                anchors.leftMargin: 14
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text {
+                    objectName: "episodeTitle"
+                    width: parent.width
+                    text: card.modelData.title
+                    color: "white"
+                    font.pixelSize: 15
+                    font.bold: true
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                }
+                Text {
+                    visible: !!card.modelData.description
+                    width: parent.width
+                    text: card.modelData.description || ""
+                    color: AppTheme.secondaryText
+                    font.pixelSize: 12
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                }
+                Text {
+                    visible: !!card.modelData.releaseDate
+                    text: "\uD83D\uDCC5 " + (card.modelData.releaseDate || "")
+                    color: AppTheme.secondaryText
+                    font.pixelSize: 11
+                }
+            }
+            MouseArea {
+                id: mouse
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    episodeList.currentIndex = card.index
+                    episodeList.forceActiveFocus()
+                    ctl.playEpisode(card.index)
+                }
+            }
+        }
+    }
+    Item { width: 1; height: 100 }
+}

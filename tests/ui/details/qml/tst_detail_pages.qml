@@ -1,0 +1,305 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Details
+import Zuvelo.Screens.Details.Testing
+import Zuvelo.L10n
+
+// The four detail pages on a page stack, driven by key events (and a few clicks) over services
+// the tests steer.
+Item {
+    id: root
+    width: 1280
+    height: 800
+
+    StackView {
+        id: stack
+        objectName: "pageStack"
+        anchors.fill: parent
+        focus: true
+        initialItem: Item { objectName: "basePage" }
+    }
+
+    TestCase {
+        name: "DetailPages"
+        when: windowShown
+
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+        function focused() { return root.Window.window.activeFocusItem }
+        function focusedName() { return focused() ? focused().objectName : "" }
+        function snack(page) { return find("detailSnackBar", page) }
+        function open(file, properties) {
+            const page = stack.push(Qt.resolvedUrl("qrc:/qt/qml/Zuvelo/Screens/Details/" + file), properties)
+            verify(page, file)
+            tryCompare(stack, "busy", false)
+            return page
+        }
+        function lastNavigation() {
+            const list = FakeDetails.navigations
+            return list.length > 0 ? list[list.length - 1] : ({})
+        }
+        function shot(page, name) {
+            // Seen by eye while developing: grabImage(page).save("/tmp/details_" + name + ".png")
+            verify(grabImage(page).width > 0)
+        }
+
+        function init() {
+            Localization.language = "en"
+            FakeDetails.reset()
+            while (stack.depth > 1)
+                stack.pop(null, StackView.Immediate)
+        }
+
+        function test_liveChannelByKeys() {
+            const channel = FakeDetails.channel({ id: "c1", name: "News 24", group: "News", url: "http://x/1.ts", type: "vod" })
+            const page = open("LiveTVChannelDetailScreen.qml", { channel: channel })
+            tryVerify(() => focusedName() === "watchLiveButton")
+            compare(find("groupPill", page).visible, true)
+
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "favoriteButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(snack(page), "visible", true)
+            compare(snack(page).text, "Added to favorites")
+            verify(snack(page).success)
+            verify(page.controller.isFavorite)
+            keyClick(Qt.Key_Return)
+            tryCompare(snack(page), "text", "Removed from favorites")
+
+            // A failing store says so, in red, and leaves the heart as it was.
+            FakeDetails.failing = ["toggle"]
+            keyClick(Qt.Key_Return)
+            tryCompare(snack(page), "text", "Could not update your favorites. Please try again.")
+            verify(!snack(page).success)
+            verify(!page.controller.isFavorite)
+
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)
+            compare(lastNavigation().location, "/player")
+            compare(lastNavigation().type, "live")
+            shot(page, "live")
+
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 1)
+        }
+
+        function test_liveChannelWithoutGroupOrLogo() {
+            const page = open("LiveTVChannelDetailScreen.qml", { channel: FakeDetails.channel({ id: "c2", name: "Plain" }) })
+            verify(!find("groupPill", page).visible)
+            compare(find("infoValue", find("infoCard_details.category", page)).text, "General")
+            verify(find("logoFallback", page).visible)
+            // The back button is reached by Up and acts on Return.
+            tryVerify(() => focusedName() === "watchLiveButton")
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "backButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(stack, "depth", 1)
+        }
+
+        function test_movieResumeAndMoreLikeThis() {
+            const items = [{ id: "m1", name: "Alien (1979) Director's Cut", group: "VOD Sci-Fi", rating: 7.4, votes: 999999,
+                             releaseYear: "1999" }]
+            for (let i = 0; i < 5; ++i)
+                items.push({ id: "r" + i, name: "Related " + i, group: "VOD Sci-Fi" })
+            FakeDetails.setCatalogue(items)
+            const page = open("MovieDetailScreen.qml", { movie: FakeDetails.channel(items[0]) })
+            compare(find("movieTitle", page).text, "Alien Director's Cut")
+            compare(find("ratingText", page).text, "7.4/10")
+            compare(find("votesText", page).text, "(1.0M votes)")
+            compare(find("chipText", find("yearChip", page)).text, "1999")
+            compare(find("infoValue", find("infoCard_release_year", page)).text, "1979")
+            compare(find("moreLikeThis", page).visible, true)
+            compare(page.controller.relatedMovies.length, 5)
+            shot(page, "movie")
+
+            // Part-way through: the question takes the keys; Start Over plays from 0.
+            FakeDetails.setSaved("m1", 2400, 6000)
+            tryVerify(() => focusedName() === "playNowButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(page.resumeDialog, "opened", true)
+            compare(FakeDetails.navigations.length, 0)
+            tryVerify(() => focusedName() === "resumeButton")
+            keyClick(Qt.Key_Left)
+            compare(focusedName(), "startOverButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(page.resumeDialog, "visible", false)
+            compare(lastNavigation().type, "movie")
+            compare(lastNavigation().start, 0)
+            verify(lastNavigation().hasStart)
+            tryVerify(() => focusedName() === "playNowButton")
+
+            // A store that cannot be read still plays, without a start position.
+            FakeDetails.failing = ["position"]
+            keyClick(Qt.Key_Return)
+            tryCompare(FakeDetails.navigations, "length", 2)
+            verify(!lastNavigation().hasStart)
+
+            // Down to the row of films like it; Return opens one as a new page.
+            keyClick(Qt.Key_Down)
+            verify(find("carouselList", page).activeFocus)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryCompare(stack, "depth", 3)
+            tryCompare(stack, "busy", false)
+            compare(find("movieTitle", stack.currentItem).text, "Related 1")
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 2)
+            // The keys come back to the row they left.
+            tryVerify(() => find("carouselList", page).activeFocus)
+        }
+
+        function test_movieSaveFollowsTheStore() {
+            const page = open("MovieDetailScreen.qml", { movie: FakeDetails.channel({ id: "m2", name: "Heat (1995)", group: "Action" }) })
+            verify(!find("moreLikeThis", page).visible)
+            tryVerify(() => focusedName() === "playNowButton")
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "saveButton")
+            compare(find("buttonText", find("saveButton", page)).text, "Save")
+            FakeDetails.failing = ["toggleThrows"]
+            keyClick(Qt.Key_Return)
+            tryCompare(snack(page), "visible", true)
+            verify(!snack(page).success)
+            compare(find("buttonText", find("saveButton", page)).text, "Save")
+            FakeDetails.failing = []
+            mouseClick(find("saveButton", page))
+            tryCompare(snack(page), "text", "Added to favorites")
+            compare(find("buttonText", find("saveButton", page)).text, "Saved")
+        }
+
+        function seriesSpec() {
+            const descending = []
+            for (let n = 4; n >= 1; --n)
+                descending.push({ id: "s1e" + n, title: "Episode " + n, number: n, duration: "45 min" })
+            return { id: "xtream_series_9", title: "Dark (2017)", rating: "8.7", votes: 12345, genre: "Drama, Mystery",
+                     seasons: [{ number: 1, episodes: descending },
+                               { number: 2, episodes: [{ id: "s2e1", title: "Second One", number: 1 }] }] }
+        }
+
+        function test_seriesSeasonsAndEpisodesByKeys() {
+            const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series(seriesSpec()) })
+            compare(find("chipText", find("seasonsChip", page)).text, "2 Seasons")
+            compare(find("chipText", find("episodesChip", page)).text, "5 Episodes")
+            compare(find("chipText", find("yearChip", page)).text, "2017")
+            compare(find("votesText", page).text, "(12.3K votes)")
+            compare(find("episodeTitle", find("episodeCard_0", page)).text, "Episode 1")
+            shot(page, "series")
+
+            tryVerify(() => focusedName() === "playNowButton")
+            keyClick(Qt.Key_Down)
+            verify(page.seasonList.activeFocus)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(page.controller.selectedSeasonIndex, 1)
+            compare(find("episodeTitle", find("episodeCard_0", page)).text, "Second One")
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)
+            compare(page.controller.selectedSeasonIndex, 0)
+
+            keyClick(Qt.Key_Down)
+            verify(page.episodeList.activeFocus)
+            keyClick(Qt.Key_Down)
+            compare(page.episodeList.currentIndex, 1)
+            FakeDetails.setSaved("s1e2", 600, 3000)
+            keyClick(Qt.Key_Return)
+            tryCompare(page.resumeDialog, "opened", true)
+            tryVerify(() => focusedName() === "resumeButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(FakeDetails.navigations, "length", 1)
+            compare(lastNavigation().id, "s1e2")
+            compare(lastNavigation().type, "episode")
+            compare(lastNavigation().start, 600)
+            tryVerify(() => page.episodeList.activeFocus)
+
+            // Up from the first episode goes back to the seasons, then to the buttons.
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            verify(page.seasonList.activeFocus)
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "playNowButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(FakeDetails.navigations, "length", 2)
+            compare(lastNavigation().id, "s1e1")
+            verify(!lastNavigation().hasStart)
+        }
+
+        function test_seriesMyListOutcomes() {
+            const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series(seriesSpec()) })
+            tryVerify(() => focusedName() === "playNowButton")
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "myListButton")
+            FakeDetails.failing = ["toggle"]
+            keyClick(Qt.Key_Return)
+            tryCompare(snack(page), "visible", true)
+            compare(snack(page).text, "Could not add to My List. Please try again.")
+            verify(!snack(page).success)
+            FakeDetails.failing = []
+            keyClick(Qt.Key_Return)
+            tryCompare(snack(page), "text", "Added to My List")
+            verify(snack(page).success)
+            verify(page.controller.isFavorite)
+        }
+
+        function test_seriesWithoutSeasonsFetchesAndOffersRetry() {
+            FakeDetails.holdFetch = true
+            const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series({ id: "xtream_series_5", title: "Lost" }) })
+            compare(find("episodeStateTitle", page).text, "Loading Episodes...")
+            compare(find("chipText", find("seasonsChip", page)).text, "0 Season")
+            verify(!find("retryButton", page).visible)
+            compare(FakeDetails.fetchedIds, ["5"])
+            tryVerify(() => focusedName() === "myListButton")
+            verify(!find("playNowButton", page).enabled)
+
+            FakeDetails.failing = ["fetchThrows"]
+            FakeDetails.release()
+            tryCompare(find("episodeStateTitle", page), "text", "Could Not Load Episodes")
+            compare(find("episodeStateText", page).text, "Failed to load episodes: connection reset")
+            verify(find("retryButton", page).visible)
+            shot(page, "series_error")
+
+            FakeDetails.failing = []
+            FakeDetails.setFetched(FakeDetails.series(seriesSpec()))
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "retryButton")
+            keyClick(Qt.Key_Return)
+            FakeDetails.release()
+            tryCompare(page.episodeList, "count", 4)
+            verify(find("playNowButton", page).enabled)
+        }
+
+        function test_contentDetailsSaveFollowsTheFavourites() {
+            FakeDetails.setFavorite("c9", true)
+            const page = open("ContentDetailsScreen.qml", { channel: FakeDetails.channel({ id: "c9", name: "Arte", url: "" }) })
+            compare(find("buttonText", find("saveButton", page)).text, "Saved")
+            compare(find("aboutText", page).text, "Watch Arte live stream.  Enjoy high-quality streaming with minimal buffering.")
+            verify(!findChild(page, "techRow_protocol"))
+            verify(!find("groupChip", page).visible)
+            shot(page, "content")
+
+            tryVerify(() => focusedName() === "playButton")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryCompare(find("buttonText", find("saveButton", page)), "text", "Save")
+            verify(!FakeDetails.favorite("c9"))
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "shareButton")
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)
+            compare(lastNavigation().location, "/player")
+            verify(lastNavigation().record)
+        }
+
+        function test_contentDetailsRows() {
+            const page = open("ContentDetailsScreen.qml",
+                              { channel: FakeDetails.channel({ id: "c3", name: "Cinema One", group: "Movies", url: "HTTPS://X/y" }) })
+            compare(find("techValue", find("techRow_protocol", page)).text, "Unknown")
+            compare(find("aboutText", page).text,
+                    "Watch Cinema One live stream. Category: Movies. Enjoy high-quality streaming with minimal buffering.")
+            verify(page.controller.shareText().startsWith("Just discovered \"Cinema One\"! 🎬"))
+        }
+    }
+}
