@@ -46,6 +46,8 @@
 #include "presentation/screens/settings/settings_controller.h"
 #include "presentation/screens/pairing/qr_scanner_controller.h"
 #include "presentation/screens/pairing/tv_pairing_controller.h"
+#include "presentation/screens/library/channel_provider_library_source.h"
+#include "presentation/screens/library/library_services.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
@@ -726,6 +728,12 @@ void MyApp::wireModelsAndScreens()
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
     screens.insert(QStringLiteral("AISettingsScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/AISettingsScreen.qml")));
+    // The library pages: history, favourites, countries, one category, the explore feed.
+    for (const char* name : {"WatchHistoryScreen", "FavoritesScreen", "CountrySelectionScreen",
+                             "CountryDetailScreen", "CategoryScreen", "SwipeableExploreScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Library/%1.qml").arg(QString::fromLatin1(name))));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -740,6 +748,11 @@ void MyApp::wireModelsAndScreens()
     m_aiSettings =
         std::make_unique<AISettingsController>(aiProvider(), *channelProvider().watchHistoryModel());
     RootInstance<AISettingsController>::set(m_aiSettings.get());
+
+    // The library pages over the catalogue model and the router.
+    m_librarySource = std::make_unique<ChannelProviderLibrarySource>(channelProvider());
+    m_library = std::make_unique<LibraryServices>(*m_librarySource, *m_router, m_explorePreloadManager.get());
+    RootInstance<LibraryServices>::set(m_library.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

@@ -62,6 +62,8 @@ class SingleInstance;
 class TVPairingApi;
 class TVPairingController;
 class QRScannerController;
+class ChannelProviderLibrarySource;
+class LibraryServices;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -224,6 +226,8 @@ private:
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
     std::optional<QString> m_sessionEndedAtStart;  // the server's reason
+    std::unique_ptr<ChannelProviderLibrarySource> m_librarySource;
+    std::unique_ptr<LibraryServices> m_library;
 };
 
 }  // namespace zuvelo
