@@ -93,7 +93,7 @@ FocusScope {
         clip: true
         cacheBuffer: 500
         model: category.items
-        activeFocusOnTab: count > 0
+        activeFocusOnTab: true
         highlightMoveDuration: 0
         keyNavigationEnabled: true
         boundsBehavior: Flickable.StopAtBounds

@@ -101,6 +101,7 @@ FocusScope {
     GridView {
         id: grid
         objectName: "cardGrid"
+        visible: count > 0
         anchors.top: heading.bottom
         anchors.topMargin: 24
         anchors.bottom: parent.bottom
@@ -110,7 +111,7 @@ FocusScope {
         cellHeight: cellWidth
         clip: true
         model: detail.cards
-        activeFocusOnTab: count > 0
+        activeFocusOnTab: true
         highlightMoveDuration: 0
         keyNavigationEnabled: true
         Keys.onUpPressed: {

@@ -152,7 +152,7 @@ FocusScope {
         clip: true
         spacing: 8
         model: countries.entries
-        activeFocusOnTab: visible
+        activeFocusOnTab: true
         highlightMoveDuration: 0
         boundsBehavior: Flickable.DragAndOvershootBounds
         keyNavigationEnabled: true

@@ -90,7 +90,7 @@ FocusScope {
         model: LibraryServices.favorites
         // Rows of one fixed extent; ten rows beyond the view on each side stay built.
         cacheBuffer: 10 * 84
-        activeFocusOnTab: visible
+        activeFocusOnTab: true
         highlightMoveDuration: 0
         KeyNavigation.up: header.leadingButton
         Keys.onReturnPressed: LibraryServices.openFavorite(currentIndex)

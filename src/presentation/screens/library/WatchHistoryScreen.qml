@@ -153,7 +153,7 @@ FocusScope {
             objectName: "exploreButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "\uD83E\uDDED  " + screen.t("library.explore_content")
-            activeFocusOnTab: visible
+            activeFocusOnTab: true
             KeyNavigation.up: clearButton
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
@@ -173,7 +173,7 @@ FocusScope {
         orientation: ListView.Horizontal
         spacing: 8
         clip: true
-        activeFocusOnTab: visible
+        activeFocusOnTab: true
         model: screen.filters
         currentIndex: screen.filters.indexOf(history.filter)
         boundsBehavior: Flickable.StopAtBounds
@@ -237,7 +237,7 @@ FocusScope {
         clip: true
         model: history.rows
         spacing: 8
-        activeFocusOnTab: visible && history.rows.length > 0
+        activeFocusOnTab: true
         keyNavigationEnabled: false
         highlightMoveDuration: 0
         boundsBehavior: Flickable.DragAndOvershootBounds
