@@ -49,6 +49,8 @@
 #include "presentation/screens/pairing/qr_scanner_controller.h"
 #include "presentation/screens/pairing/tv_pairing_controller.h"
 #include "presentation/screens/touch/channel_provider_touch_session.h"
+#include "presentation/screens/library/channel_provider_library_source.h"
+#include "presentation/screens/library/library_services.h"
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_loader.h"
 #include "presentation/state/catalogue_services.h"
@@ -787,6 +789,12 @@ void MyApp::wireModelsAndScreens()
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Details/%1.qml").arg(QString::fromLatin1(name))));
+    // The library pages: history, favourites, countries, one category, the explore feed.
+    for (const char* name : {"WatchHistoryScreen", "FavoritesScreen", "CountrySelectionScreen",
+                             "CountryDetailScreen", "CategoryScreen", "SwipeableExploreScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Library/%1.qml").arg(QString::fromLatin1(name))));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -815,6 +823,10 @@ void MyApp::wireModelsAndScreens()
     m_detailServices = std::make_unique<ChannelProviderDetailServices>(channelProvider());
     m_details = std::make_unique<DetailsContext>(*m_detailServices, *m_router);
     RootInstance<DetailsContext>::set(m_details.get());
+    // The library pages over the catalogue model and the router.
+    m_librarySource = std::make_unique<ChannelProviderLibrarySource>(channelProvider());
+    m_library = std::make_unique<LibraryServices>(*m_librarySource, *m_router, m_explorePreloadManager.get());
+    RootInstance<LibraryServices>::set(m_library.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

@@ -67,6 +67,8 @@ class TVPairingController;
 class QRScannerController;
 class ChannelProviderDetailServices;
 class DetailsContext;
+class ChannelProviderLibrarySource;
+class LibraryServices;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -234,6 +236,8 @@ private:
     std::unique_ptr<TouchServices> m_touch;
     std::unique_ptr<ChannelProviderDetailServices> m_detailServices;
     std::unique_ptr<DetailsContext> m_details;
+    std::unique_ptr<ChannelProviderLibrarySource> m_librarySource;
+    std::unique_ptr<LibraryServices> m_library;
 };
 
 }  // namespace zuvelo

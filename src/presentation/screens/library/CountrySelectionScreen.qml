@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+import Zuvelo.L10n
+import Zuvelo.Screens.Library
+
+// Every country of the catalogue with its item count, "All Countries" first, sortable three
+// ways. Keys: Up/Down through the countries, Return opens one, Up from the top reaches the app
+// bar (menu, sort, favourites, settings; Left/Right between them), Escape leaves.
+FocusScope {
+    id: screen
+    objectName: "countrySelectionScreen"
+
+    readonly property string lang: Localization.language
+    function t(key) { return Localization.tr(key, lang) }
+    readonly property alias controller: countries
+    readonly property var sortKeys: ({ alphabet: "library.sort_alphabet", region: "library.sort_region",
+                                       channels: "library.sort_channels" })
+
+    signal closed()
+    function close() {
+        if (drawerLoader.item && drawerLoader.item.opened) {
+            drawerLoader.item.close()
+            return
+        }
+        if (StackView.view && StackView.view.currentItem === screen)
+            StackView.view.pop()
+        else
+            closed()
+    }
+    function focusStart() {
+        if (countries.view === "list")
+            list.forceActiveFocus()
+        else
+            sortButton.forceActiveFocus()
+    }
+
+    CountriesController { id: countries }
+
+    focus: true
+    Component.onCompleted: Qt.callLater(() => { countries.start(); focusStart() })
+    property string lastView: countries.view
+    onLastViewChanged: Qt.callLater(focusStart)
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            screen.close()
+            event.accepted = true
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
+
+    LibraryHeader {
+        id: header
+        title: screen.t("library.countries_title")
+        leadingGlyph: "\u2630"
+        leadingTip: screen.t("library.menu")
+        onLeadingClicked: if (drawerLoader.item) drawerLoader.item.open()
+        leadingButton.visible: drawerLoader.status === Loader.Ready
+        leadingButton.KeyNavigation.right: sortButton
+        leadingButton.KeyNavigation.down: list
+        IconButton {
+            id: sortButton
+            objectName: "sortButton"
+            glyph: "\u21C5"
+            tip: screen.t("library.sort_by")
+            KeyNavigation.left: header.leadingButton.visible ? header.leadingButton : null
+            KeyNavigation.right: favoritesButton
+            KeyNavigation.down: list
+            onClicked: sortMenu.open()
+            Menu {
+                id: sortMenu
+                objectName: "sortMenu"
+                y: sortButton.height
+                Repeater {
+                    model: ["alphabet", "region", "channels"]
+                    MenuItem {
+                        required property string modelData
+                        objectName: "sort_" + modelData
+                        text: (countries.sortBy === modelData ? "\u2713 " : "   ") + screen.t(screen.sortKeys[modelData])
+                        font.bold: countries.sortBy === modelData
+                        palette.windowText: countries.sortBy === modelData ? "#00829B" : "white"
+                        onTriggered: countries.sortBy = modelData
+                    }
+                }
+            }
+        }
+        IconButton {
+            id: favoritesButton
+            objectName: "favoritesButton"
+            glyph: "\u2665"
+            tip: screen.t("library.favorites_title")
+            KeyNavigation.left: sortButton
+            KeyNavigation.right: settingsButton
+            KeyNavigation.down: list
+            onClicked: LibraryServices.push("/favorites")
+        }
+        IconButton {
+            id: settingsButton
+            objectName: "settingsButton"
+            glyph: "\u2699"
+            tip: screen.t("library.settings")
+            KeyNavigation.left: favoritesButton
+            KeyNavigation.down: list
+            onClicked: LibraryServices.push("/settings")
+        }
+    }
+
+    Column {
+        objectName: "loadingView"
+        visible: countries.view === "loading"
+        anchors.centerIn: parent
+        spacing: 16
+        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: countries.loadingMessage !== "" ? countries.loadingMessage : screen.t("library.loading")
+            color: "white"
+        }
+        Column {
+            visible: countries.loadingProgress > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            ProgressBar { width: 250; value: countries.loadingProgress }
+            Label {
+                objectName: "loadingPercent"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: Math.floor(countries.loadingProgress * 100 + 0.5) + "%"
+                color: AppTheme.secondaryText
+            }
+        }
+    }
+    Column {
+        objectName: "emptyView"
+        visible: countries.view === "empty"
+        anchors.centerIn: parent
+        spacing: 12
+        Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\uD83C\uDF10\u20E0"; font.pixelSize: 72; color: "#6B7280" }
+        Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("library.no_content"); color: "white"; font.pixelSize: 22; font.bold: true }
+        Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.t("library.no_content_hint"); color: AppTheme.secondaryText }
+    }
+
+    ListView {
+        id: list
+        objectName: "countryList"
+        visible: countries.view === "list"
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 8
+        x: 16
+        width: parent.width - 32
+        clip: true
+        spacing: 8
+        model: countries.entries
+        activeFocusOnTab: true
+        highlightMoveDuration: 0
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        keyNavigationEnabled: true
+        Keys.onUpPressed: {
+            if (currentIndex > 0) currentIndex -= 1
+            else sortButton.forceActiveFocus()
+        }
+        Keys.onReturnPressed: countries.open(currentIndex)
+        Keys.onEnterPressed: countries.open(currentIndex)
+        ScrollBar.vertical: ScrollBar { }
+
+        delegate: Rectangle {
+            id: card
+            required property var modelData
+            required property int index
+            objectName: "country_" + modelData.code
+            width: list.width
+            height: 72
+            radius: 12
+            color: area.pressed ? "#323A46" : area.containsMouse ? "#2C3440" : "#252B35"
+            border.width: list.activeFocus && ListView.isCurrentItem ? 2 : 0
+            border.color: AppTheme.primary
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: { list.currentIndex = card.index; countries.open(card.index) }
+            }
+            Rectangle {
+                id: flagBox
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                width: 48; height: 48; radius: 10
+                color: "#1E252E"
+                Text { anchors.centerIn: parent; text: card.modelData.flag; font.pixelSize: 28 }
+            }
+            Column {
+                anchors.left: flagBox.right
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                Label {
+                    text: card.modelData.code === "ALL" ? screen.t("library.all_countries") : card.modelData.name
+                    color: "white"; font.pixelSize: 16; font.bold: true
+                }
+                Label {
+                    objectName: "countText"
+                    text: "\uD83D\uDCFA " + screen.t("library.channels_count").arg(card.modelData.count)
+                    color: AppTheme.secondaryText; font.pixelSize: 13
+                }
+            }
+            Text { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
+                   text: "\u203A"; color: AppTheme.secondaryText; font.pixelSize: 28 }
+        }
+    }
+
+    // The app's side drawer, when it is part of the build.
+    Loader {
+        id: drawerLoader
+        source: "qrc:/qt/qml/Zuvelo/Widgets/AppDrawer.qml"
+        onStatusChanged: if (status === Loader.Error) source = ""
+    }
+}

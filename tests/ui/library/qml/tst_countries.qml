@@ -1,0 +1,97 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.Library
+import Zuvelo.Testing.Library
+import Zuvelo.L10n
+
+// The country list and a country's detail with the keys alone and the mouse.
+Item {
+    id: root
+    width: 1000
+    height: 800
+
+    Component { id: listComponent; CountrySelectionScreen { anchors.fill: parent } }
+    Component { id: detailComponent; CountryDetailScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "CountryScreens"
+        when: windowShown
+
+        function focused() { return root.Window.window.activeFocusItem }
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+
+        function init() {
+            Localization.language = "en"
+            LibraryTestFeed.reset()
+        }
+
+        function test_loadingThenEmpty() {
+            LibraryTestFeed.setLoading(true, 0.456)
+            const screen = createTemporaryObject(listComponent, root)
+            verify(find("loadingView", screen).visible)
+            compare(find("loadingPercent", screen).text, "46%")
+            tryCompare(LibraryTestFeed, "smartLoads", 1)
+            LibraryTestFeed.setLoading(false, 0)
+            LibraryTestFeed.notify()
+            verify(find("emptyView", screen).visible)
+            tryVerify(() => focused() && focused().objectName === "sortButton")
+        }
+
+        function test_listOpensCountriesWithKeysAndMouse() {
+            LibraryTestFeed.addItems(3, "live", "DE")
+            LibraryTestFeed.addItems(2, "vod", "KE")
+            LibraryTestFeed.notify()
+            const screen = createTemporaryObject(listComponent, root)
+            const list = find("countryList", screen)
+            tryVerify(() => list.activeFocus)
+            compare(LibraryTestFeed.smartLoads, 0)  // something is loaded already
+            compare(screen.controller.entries.map(e => e.code), ["ALL", "DE", "KE"])
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /country/ALL")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /country/DE")
+            mouseClick(find("country_KE", screen))
+            compare(LibraryTestFeed.last(), "push /country/KE")
+            // Up from the top reaches the app bar; Right walks to favourites.
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "sortButton")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /favorites")
+            screen.controller.sortBy = "region"
+            compare(screen.controller.entries.map(e => e.code), ["ALL", "KE", "DE"])
+        }
+
+        function test_detailCardsOpenTheirCategory() {
+            LibraryTestFeed.addItems(3, "live", "FR")
+            LibraryTestFeed.addItem("radio", "live", "Radio Classique", "FR", "")
+            LibraryTestFeed.addItem("film", "vod", "", "FR", "")
+            LibraryTestFeed.notify()
+            const screen = createTemporaryObject(detailComponent, root,
+                { country: LibraryTestFeed.country("FR", "France", "🇫🇷", 9) })
+            const grid = find("cardGrid", screen)
+            tryVerify(() => grid.activeFocus)
+            compare(grid.count, 3)  // no series card
+            compare(find("totalChannels", screen).text, "9 total channels")
+            compare(find("itemsAvailable", screen).text, "5 items available")
+            compare(find("cardCount", find("card_radio", screen)).text, "1 item")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /category")
+            compare(LibraryTestFeed.lastExtra("categoryName"), "🇫🇷 Radio")
+            compare(LibraryTestFeed.lastExtra("contentType"), "live")
+            mouseClick(find("card_movies", screen))
+            compare(LibraryTestFeed.lastExtra("contentType"), "movie")
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "backButton")
+        }
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.Library
+import Zuvelo.Testing.Library
+import Zuvelo.L10n
+
+// The explore feed with stand-in players: at most three exist, only the shown page plays, and
+// watching replaces the feed with the player in one step.
+Item {
+    id: root
+    width: 600
+    height: 900
+
+    // Stands in for a page's player; counts how many exist and which play.
+    Component {
+        id: stubPlayer
+        Rectangle {
+            property string url
+            property bool active
+            objectName: active ? "playingStub" : "pausedStub"
+            color: active ? "#224" : "#111"
+        }
+    }
+    Component {
+        id: pageComponent
+        SwipeableExploreScreen { anchors.fill: parent; playerComponent: stubPlayer }
+    }
+
+    TestCase {
+        name: "SwipeableExploreScreen"
+        when: windowShown
+
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+        function players(screen) {
+            const found = { total: 0, playing: 0 }
+            const walk = (item) => {
+                if (item.objectName === "playingStub" || item.objectName === "pausedStub") {
+                    found.total += 1
+                    found.playing += item.objectName === "playingStub" ? 1 : 0
+                }
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            walk(screen)
+            return found
+        }
+        function openFeed(count, properties) {
+            LibraryTestFeed.reset()
+            for (let i = 0; i < count; ++i)
+                LibraryTestFeed.addItem("c" + i, "live", i === 0 ? "Movies" : "", "", "Channel " + i)
+            LibraryTestFeed.notify()
+            const screen = createTemporaryObject(pageComponent, root, properties || {})
+            screen.channels = LibraryTestFeed.channelsValue()
+            return screen
+        }
+
+        function init() { Localization.language = "en" }
+
+        function test_playersFollowThePage() {
+            const screen = openFeed(5)
+            tryCompare(screen.pager, "count", 5)
+            for (let step = 0; step < 4; ++step) {
+                const p = players(screen)
+                verify(p.total <= 3, "players: " + p.total)
+                compare(p.playing, 1)
+                keyClick(Qt.Key_Down)
+                tryCompare(screen.pager, "currentIndex", step + 1)
+                wait(350)
+            }
+            compare(find("bar_4", screen).height, 32)  // the current bar is the long one
+            keyClick(Qt.Key_Up)
+            tryCompare(screen.pager, "currentIndex", 3)
+            // Return on Watch Now: one replace of the feed by the player, in guest mode.
+            const before = LibraryTestFeed.navigationCount
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.navigationCount, before + 1)
+            compare(LibraryTestFeed.last(), "replace /player")
+            compare(LibraryTestFeed.lastExtra("channel"), "c3")
+            compare(LibraryTestFeed.lastExtra("guestMode"), "true")
+            // Right to the heart, Return adds the favourite.
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.favoriteCount(), 1)
+        }
+
+        function test_noticeAfterTheTimeMovesOnOnce() {
+            const screen = openFeed(2, { noticeAfterMs: 300, advanceAfterMs: 200 })
+            tryCompare(screen.pager, "count", 2)
+            tryVerify(() => find("timeNotice", screen).visible)
+            tryCompare(screen.pager, "currentIndex", 1)
+            verify(!find("timeNotice", screen).visible)
+            // On the last page the notice shows and stays.
+            tryVerify(() => find("timeNotice", screen).visible)
+            wait(400)
+            compare(screen.pager.currentIndex, 1)
+            verify(find("timeNotice", screen).visible)
+        }
+
+        function test_oneItemHasNoIndicatorAndEscapeLeaves() {
+            const screen = openFeed(1)
+            tryCompare(screen.pager, "count", 1)
+            verify(!find("pageIndicator", screen).visible)
+            const spy = Qt.createQmlObject("import QtTest; SignalSpy { signalName: 'closed' }", root)
+            spy.target = screen
+            keyClick(Qt.Key_Escape)
+            compare(spy.count, 1)
+        }
+    }
+}

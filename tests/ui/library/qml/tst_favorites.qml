@@ -1,0 +1,81 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.Library
+import Zuvelo.Testing.Library
+import Zuvelo.L10n
+
+// The favourites with the keys alone and the mouse: opening, removing, a refusing store and the
+// empty view.
+Item {
+    id: root
+    width: 1000
+    height: 700
+
+    Component { id: pageComponent; FavoritesScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "FavoritesScreen"
+        when: windowShown
+
+        function focused() { return root.Window.window.activeFocusItem }
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+
+        function init() {
+            Localization.language = "en"
+            LibraryTestFeed.reset()
+            LibraryTestFeed.addItem("film", "vod", "Drama", "", "Heat")
+            LibraryTestFeed.addItem("xtream_series_3", "series", "Crime", "", "The Wire")
+            LibraryTestFeed.addItem("news", "live", "", "", "News 24")
+            for (const id of ["film", "xtream_series_3", "news"])
+                LibraryTestFeed.addFavorite(id)
+            LibraryTestFeed.notify()
+        }
+
+        function test_keysOpenAndRemove() {
+            const screen = createTemporaryObject(pageComponent, root)
+            const list = find("favoritesList", screen)
+            tryVerify(() => list.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /player")
+            compare(LibraryTestFeed.lastExtra("channel"), "film")
+            // A series opens its detail screen.
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /series-detail")
+            // F takes the favourite away; the row goes with it.
+            keyClick(Qt.Key_F)
+            tryCompare(list, "count", 2)
+            // The mouse: a click plays, the heart removes.
+            mouseClick(find("favoriteRow_news", screen))
+            compare(LibraryTestFeed.lastExtra("channel"), "news")
+            mouseClick(find("heartButton", find("favoriteRow_film", screen)))
+            tryCompare(list, "count", 1)
+            // Removing the last one shows the empty view; the keys stay on the page.
+            keyClick(Qt.Key_Delete)
+            tryVerify(() => find("emptyView", screen).visible)
+            tryVerify(() => focused() && focused().objectName === "backButton")
+        }
+
+        function test_aRefusingStoreIsReported() {
+            LibraryTestFeed.setFailures(true, false, false)
+            const screen = createTemporaryObject(pageComponent, root)
+            tryVerify(() => find("favoritesList", screen).activeFocus)
+            keyClick(Qt.Key_Delete)
+            tryCompare(find("snackBarText", screen), "text", "Could not update favorites for Heat")
+            compare(LibraryTestFeed.favoriteCount(), 3)
+        }
+
+        function test_escapeLeaves() {
+            const screen = createTemporaryObject(pageComponent, root)
+            const closed = signalSpy.createObject(root, { target: screen, signalName: "closed" })
+            tryVerify(() => find("favoritesList", screen).activeFocus)
+            keyClick(Qt.Key_Escape)
+            compare(closed.count, 1)
+        }
+    }
+    Component { id: signalSpy; SignalSpy { } }
+}

@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Library
+import Zuvelo.Testing.Library
+import Zuvelo.L10n
+
+// The watch history with the keys alone (and a drag of the mouse): days, filters, playing with
+// and without the resume question, removal with undo, and clearing.
+Item {
+    id: root
+    width: 1100
+    height: 800
+
+    Component { id: pageComponent; WatchHistoryScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "WatchHistoryScreen"
+        when: windowShown
+
+        function focused() { return root.Window.window.activeFocusItem }
+        function find(name, from) {
+            tryVerify(() => findChild(from, name) !== null, 3000, name)
+            return findChild(from, name)
+        }
+        function texts(screen, name) {
+            const found = []
+            const walk = (item) => {
+                if (item.objectName === name && item.visible)
+                    found.push(item.text)
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            walk(screen)
+            return found
+        }
+        function open() {
+            const screen = createTemporaryObject(pageComponent, root)
+            screen.snackBar.duration = 300
+            tryVerify(() => screen.activeFocus || focused() !== null)
+            return screen
+        }
+        function currentId(screen) {
+            const list = find("historyList", screen)
+            return list.activeFocus ? screen.controller.rows[list.currentIndex].channelId : ""
+        }
+
+        function init() {
+            Localization.language = "en"
+            LibraryTestFeed.reset()
+            LibraryTestFeed.addItem("film", "vod", "Drama", "", "Heat")
+            LibraryTestFeed.addItem("news", "live", "News", "", "News 24")
+            LibraryTestFeed.addItem("old", "vod", "", "", "Old Film")
+            LibraryTestFeed.addHistory("film", "Heat", 3000, 6000, 0)
+            LibraryTestFeed.addHistory("news", "News 24", 300, 0, 1)
+            LibraryTestFeed.addHistory("old", "Old Film", 100, 6000, 30)
+            LibraryTestFeed.notify()
+        }
+
+        function test_daysFiltersAndPlaying() {
+            const screen = open()
+            tryVerify(() => currentId(screen) === "film")
+            compare(texts(screen, "dayHeading").slice(0, 2), ["Today", "Yesterday"])
+            compare(texts(screen, "dayHeading").length, 3)
+            // Down skips the heading between the days; a live entry plays at once.
+            keyClick(Qt.Key_Down)
+            compare(currentId(screen), "news")
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /player")
+            compare(LibraryTestFeed.lastExtra("channel"), "news")
+            // Up past the first entry reaches the chips; Right and Return pick "Live TV".
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            verify(find("filterChips", screen).activeFocus)
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(screen.controller.filter, "live")
+            compare(screen.controller.rows.length, 2)
+            keyClick(Qt.Key_Down)
+            compare(currentId(screen), "news")
+            // The mouse picks a chip too.
+            mouseClick(find("chip_all", screen))
+            compare(screen.controller.rows.length, 6)
+            keyClick(Qt.Key_Escape)
+        }
+
+        function test_resumeQuestionAndStartOver() {
+            const screen = open()
+            tryVerify(() => currentId(screen) === "film")
+            const before = LibraryTestFeed.navigationCount
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.navigationCount, before)  // asked first
+            tryVerify(() => focused() && focused().objectName === "resumeButton")
+            keyClick(Qt.Key_Left)
+            compare(focused().objectName, "startOverButton")
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /player")
+            compare(LibraryTestFeed.lastExtra("startPosition"), "0")
+            compare(LibraryTestFeed.lastExtra("type"), "movie")
+            // The keys are back on the entry.
+            tryVerify(() => currentId(screen) === "film")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focused() && focused().objectName === "resumeButton")
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.lastExtra("startPosition"), "3000")
+        }
+
+        function test_removalWaitsForTheUndoOffer() {
+            const screen = open()
+            tryVerify(() => currentId(screen) === "film")
+            // Cancel keeps the row.
+            keyClick(Qt.Key_Delete)
+            tryVerify(() => focused() && focused().objectName === "cancelButton")
+            keyClick(Qt.Key_Return)
+            compare(screen.controller.rows.length, 6)
+            tryVerify(() => currentId(screen) === "film")
+            // Remove hides it at once and offers Undo; nothing is deleted yet.
+            keyClick(Qt.Key_Delete)
+            tryVerify(() => focused() && focused().objectName === "cancelButton")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(screen.controller.rows.length, 4)
+            compare(find("snackBarText", screen).text, "Heat removed from history")
+            keyClick(Qt.Key_Z, Qt.ControlModifier)
+            compare(screen.controller.rows.length, 6)
+            wait(400)
+            compare(LibraryTestFeed.deleted, [])
+            // Without Undo the deletion follows the end of the offer.
+            tryVerify(() => currentId(screen) === "film")
+            keyClick(Qt.Key_Delete)
+            tryVerify(() => focused() && focused().objectName === "cancelButton")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryCompare(LibraryTestFeed, "deleted", ["film"])
+            compare(LibraryTestFeed.historyCount(), 2)
+            verify(find("historyList", screen).activeFocus)
+        }
+
+        function test_dragToTheLeftAsksToRemove() {
+            const screen = open()
+            const row = find("historyRow_old", screen)
+            tryVerify(() => row.width > 0)
+            mouseDrag(row, row.width * 0.7, row.height / 2, -row.width * 0.6, 0)
+            const dialog = find("removeDialog", screen)
+            tryVerify(() => dialog.opened)
+            mouseClick(find("confirmButton", dialog.contentItem.parent))
+            compare(screen.controller.rows.length, 4)
+        }
+
+        function test_emptyHistoryAndClearAll() {
+            let screen = open()
+            // Clear All: Up to the app bar, Return, Right to "Clear All", Return.
+            find("historyList", screen).forceActiveFocus()
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "clearAllButton")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focused() && focused().objectName === "cancelButton")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryCompare(find("snackBarText", screen), "text", "Watch history cleared")
+            tryVerify(() => find("emptyView", screen).visible)
+            verify(!find("filterChips", screen).visible)
+            // The keys are back on the button that opened the dialog; Down reaches the way out.
+            tryVerify(() => focused() && focused().objectName === "clearAllButton")
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "exploreButton")
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "go /home")
+            // A failing clear says so and keeps the history.
+            init()
+            LibraryTestFeed.setFailures(false, false, true)
+            screen = open()
+            screen.controller.clearAll()
+            tryCompare(find("snackBarText", screen), "text", "Could not clear the watch history")
+            compare(LibraryTestFeed.historyCount(), 3)
+        }
+    }
+}
