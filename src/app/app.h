@@ -62,6 +62,10 @@ class SingleInstance;
 class TVPairingApi;
 class TVPairingController;
 class QRScannerController;
+class AppDrawerServices;
+class AppDrawerController;
+class LinkLauncher;
+class ContactUsController;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -224,6 +228,10 @@ private:
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
     std::optional<QString> m_sessionEndedAtStart;  // the server's reason
+    std::unique_ptr<AppDrawerServices> m_drawerServices;
+    std::unique_ptr<AppDrawerController> m_drawer;
+    std::unique_ptr<LinkLauncher> m_linkLauncher;
+    std::unique_ptr<ContactUsController> m_contactUs;
 };
 
 }  // namespace zuvelo
