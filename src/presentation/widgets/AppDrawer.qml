@@ -295,7 +295,9 @@ Drawer {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 48 : 420, 420)
-        buttons: [logoutCancel, logoutConfirm]
+        // In the order they are drawn; Cancel has the keys first.
+        buttons: [logoutConfirm, logoutCancel]
+        defaultButton: 1
         title: drawer.t("drawer.logout")
         Column {
             width: logoutDialog.availableWidth

@@ -161,6 +161,8 @@ AbstractButton {
                             anchors.right: check.left
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.modelData.name
+                            // Every name starts at the row's start, whatever its script.
+                            horizontalAlignment: Text.AlignLeft
                             color: "white"
                             font.family: AppTheme.fontFamily
                             font.pixelSize: 17

@@ -115,7 +115,8 @@ Item {
             drawer.entry("logout").forceActiveFocus()
             keyClick(Qt.Key_Return)
             tryCompare(drawer.logoutDialog, "opened", true)
-            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Left)  // "Logout", drawn left of "Cancel"
+            verify(findChild(drawer.logoutDialog.footer, "drawerLogoutConfirm").activeFocus)
             keyClick(Qt.Key_Return)
             tryCompare(AppDrawerController, "signingOut", true)
             compare(InfoTesting.steps, ["clear", "signOut"])

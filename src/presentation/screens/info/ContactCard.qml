@@ -45,9 +45,9 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
-        Label { objectName: "cardTitle"; width: parent.width; text: card.title; color: "white"; font.pixelSize: 17; font.bold: true; elide: Text.ElideRight }
-        Label { objectName: "cardHandle"; width: parent.width; text: card.handle; color: card.accent; font.pixelSize: 14; elide: Text.ElideRight }
-        Label { width: parent.width; text: card.description; color: AppTheme.secondaryText; font.pixelSize: 13; wrapMode: Text.Wrap }
+        Label { objectName: "cardTitle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.title; color: "white"; font.pixelSize: 17; font.bold: true; elide: Text.ElideRight }
+        Label { objectName: "cardHandle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.handle; color: card.accent; font.pixelSize: 14; elide: Text.ElideRight }
+        Label { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.description; color: AppTheme.secondaryText; font.pixelSize: 13; wrapMode: Text.Wrap }
     }
     Text {
         id: open
