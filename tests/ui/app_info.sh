@@ -84,8 +84,8 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 
   # The next start keeps Arabic.
   "$app" > "$log" 2>&1 & pid=$!
-  wait_for "MenuItem 0 gained focus"; sleep 2
-  shot home_arabic.png
+  wait_for "MenuItem [0-9] gained focus"  # the tab left last, restored
+  shot_until home_arabic.png 200
   kill $pid; wait $pid 2>/dev/null || true
 ' "$app" "$out" "$log" "$steps" "$checker"
 

@@ -147,7 +147,7 @@ InfoPage {
             Column {
                 width: parent.width - bulb.width - 12
                 spacing: 4
-                Label { text: page.t("contact.question_title"); color: "white"; font.pixelSize: 15; font.bold: true }
+                Label { width: parent.width; text: page.t("contact.question_title"); color: "white"; font.pixelSize: 15; font.bold: true }
                 Label { width: parent.width; text: page.t("contact.question_body"); color: AppTheme.secondaryText; font.pixelSize: 14; wrapMode: Text.Wrap }
             }
         }
