@@ -9,6 +9,11 @@ set(ZUVELO_IP_GEO_URL "http://127.0.0.1:54321/ip/geo" CACHE STRING "IP geolocati
 set(ZUVELO_SHARE_LINK "http://127.0.0.1:54321/app" CACHE STRING "Link shared with other people")
 set(ZUVELO_TELEGRAM_HOST "t.me" CACHE STRING "Host of the Telegram links the service hands out (opened only over https)")
 set(ZUVELO_TELEGRAM_BOT "ZuveloBot" CACHE STRING "The service's Telegram bot, linked as https://<telegram host>/<bot>")
+set(ZUVELO_MAKER_HANDLE "zuvelo_app" CACHE STRING "The maker's handle on Telegram and X, shown on the contact page")
+set(ZUVELO_TELEGRAM_CHANNEL_APP_LINK "tg://resolve?domain=zuvelo_app" CACHE STRING "The maker's Telegram channel in the Telegram app")
+set(ZUVELO_TELEGRAM_CHANNEL_WEB_LINK "https://t.me/zuvelo_app" CACHE STRING "The maker's Telegram channel on the web")
+set(ZUVELO_X_APP_LINK "twitter://user?screen_name=zuvelo_app" CACHE STRING "The maker's X account in the X app")
+set(ZUVELO_X_WEB_LINK "https://x.com/zuvelo_app" CACHE STRING "The maker's X account on the web")
 set(ZUVELO_CONNECTIVITY_PROBES "http://127.0.0.1:54321/,http://127.0.0.1:54322/,http://127.0.0.1:54321/health"
     CACHE STRING "Addresses the reachability probe asks with HEAD, in order (comma-separated)")
 set(ZUVELO_APP_VERSION "${PROJECT_VERSION}" CACHE STRING "Application version")

@@ -41,6 +41,8 @@
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
 #include "presentation/screens/details/detail_services.h"
+#include "presentation/screens/info/contact_us_controller.h"
+#include "presentation/screens/info/link_launcher.h"
 #include "presentation/screens/notifications/notification_center.h"
 #include "presentation/screens/settings/ai_settings_controller.h"
 #include "presentation/screens/settings/feedback_controller.h"
@@ -60,6 +62,7 @@
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
 #include "presentation/state/profile_provider.h"
+#include "presentation/widgets/app_drawer_controller.h"
 #include "services/app_version_service.h"
 #include "services/content_rotation_service.h"
 #include "services/navigation_state_service.h"
@@ -795,6 +798,11 @@ void MyApp::wireModelsAndScreens()
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Library/%1.qml").arg(QString::fromLatin1(name))));
+    // The contact, privacy and terms pages.
+    for (const char* name : {"ContactUsScreen", "PrivacyPolicyScreen", "TermsOfServiceScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Info/%1.qml").arg(QString::fromLatin1(name))));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -827,6 +835,26 @@ void MyApp::wireModelsAndScreens()
     m_librarySource = std::make_unique<ChannelProviderLibrarySource>(channelProvider());
     m_library = std::make_unique<LibraryServices>(*m_librarySource, *m_router, m_explorePreloadManager.get());
     RootInstance<LibraryServices>::set(m_library.get());
+    // The side drawer, whose sign-out is the one routine of this device, and the contact page's
+    // links.
+    {
+        class DrawerSource final : public AppDrawerServices {
+        public:
+            explicit DrawerSource(MyApp& app) : m_app(app) {}
+            void clearChannels() override { m_app.channelProvider().clearChannels(); }
+            QCoro::Task<bool> signOut() override { co_return co_await m_app.m_sessionEnd->signOut(); }
+
+        private:
+            MyApp& m_app;
+        };
+        m_drawerServices = std::make_unique<DrawerSource>(*this);
+    }
+    m_drawer = std::make_unique<AppDrawerController>(*m_drawerServices, *m_router);
+    RootInstance<AppDrawerController>::set(m_drawer.get());
+    m_linkLauncher = std::make_unique<DesktopLinkLauncher>();
+    m_contactUs = std::make_unique<ContactUsController>(*m_linkLauncher,
+                                                        ContactUsController::Links::fromBuildSettings());
+    RootInstance<ContactUsController>::set(m_contactUs.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);
@@ -844,6 +872,14 @@ void MyApp::showFirstPage()
         m_sessionEnd->run(code);
         return;
     }
+#ifdef ZUVELO_DEV_OVERRIDES
+    // Development builds: ZUVELO_FIRST_PAGE opens a page of the route table first, through the
+    // sign-in guard like any other navigation (the app tests reach public pages this way).
+    if (const QString page = qEnvironmentVariable("ZUVELO_FIRST_PAGE"); page.startsWith(u'/')) {
+        m_router->go(page);
+        return;
+    }
+#endif
     m_router->go(QStringLiteral("/"));
 }
 

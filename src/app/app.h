@@ -69,6 +69,10 @@ class ChannelProviderDetailServices;
 class DetailsContext;
 class ChannelProviderLibrarySource;
 class LibraryServices;
+class AppDrawerServices;
+class AppDrawerController;
+class LinkLauncher;
+class ContactUsController;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -238,6 +242,10 @@ private:
     std::unique_ptr<DetailsContext> m_details;
     std::unique_ptr<ChannelProviderLibrarySource> m_librarySource;
     std::unique_ptr<LibraryServices> m_library;
+    std::unique_ptr<AppDrawerServices> m_drawerServices;
+    std::unique_ptr<AppDrawerController> m_drawer;
+    std::unique_ptr<LinkLauncher> m_linkLauncher;
+    std::unique_ptr<ContactUsController> m_contactUs;
 };
 
 }  // namespace zuvelo

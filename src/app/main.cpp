@@ -28,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_PairingPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_TouchPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_DetailsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_InfoPlugin)
 
 namespace {
 

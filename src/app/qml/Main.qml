@@ -22,6 +22,9 @@ ApplicationWindow {
     Material.accent: AppTheme.secondary
     Material.background: AppTheme.pageBackground
     font.family: AppTheme.fontFamily
+    // Arabic reads from the right: the whole window mirrors, its pages and popups alike.
+    LayoutMirroring.enabled: Localization.language === "ar"
+    LayoutMirroring.childrenInherit: true
 
     StackView {
         id: stack
@@ -88,6 +91,15 @@ ApplicationWindow {
         onPaired: pairedBar.show(Localization.tr("pairing.paired_snack", Localization.language), true)
     }
     SnackBar { id: pairedBar; duration: 3000 }
+    // The side drawer's sign-out ends on another page: its outcome shows here.
+    SnackBar { id: drawerBar }
+    Connections {
+        target: AppDrawerController
+        function onMessage(key, success, durationMs) {
+            drawerBar.duration = durationMs
+            drawerBar.show(Localization.tr(key, Localization.language), success)
+        }
+    }
     // The TV was signed in: the card stays over the pages while the pairing page gives way to
     // the home.
     Component { id: successCard; AnimatedSuccessNotification { } }

@@ -103,13 +103,25 @@ Dialog {
     // Shortcuts of a modal popup win over the page behind it and are blocked for everything else.
     Shortcut {
         enabled: dialog.opened
-        sequences: ["Left", "Up", "Backtab", "Shift+Backtab", "Shift+Tab"]
+        sequences: ["Up", "Backtab", "Shift+Backtab", "Shift+Tab"]
         onActivated: dialog.moveFocus(-1)
     }
     Shortcut {
         enabled: dialog.opened
-        sequences: ["Right", "Down", "Tab"]
+        sequences: ["Down", "Tab"]
         onActivated: dialog.moveFocus(1)
+    }
+    // Left and Right follow the buttons as they are drawn: a mirrored (right-to-left) dialog
+    // shows them in the reverse order.
+    Shortcut {
+        enabled: dialog.opened
+        sequence: "Left"
+        onActivated: dialog.moveFocus(dialog.mirrored ? 1 : -1)
+    }
+    Shortcut {
+        enabled: dialog.opened
+        sequence: "Right"
+        onActivated: dialog.moveFocus(dialog.mirrored ? -1 : 1)
     }
     Shortcut {
         enabled: dialog.opened

@@ -472,6 +472,14 @@ FocusScope {
                     subtitle: screen.t("settings.send_feedback_hint")
                     onActivated: SettingsController.openPage("/feedback")
                 }
+                SettingsRow {
+                    objectName: "contactUsRow"
+                    width: parent.width
+                    icon: "telegram"
+                    title: screen.t("info.contact")
+                    subtitle: screen.t("info.contact_hint")
+                    onActivated: SettingsController.openPage("/contact-us")
+                }
             }
 
             // 8. About.
@@ -484,6 +492,20 @@ FocusScope {
                     title: screen.t("settings.version")
                     subtitle: SettingsController.appVersion
                     showChevron: false
+                }
+                SettingsRow {
+                    objectName: "privacyPolicyRow"
+                    width: parent.width
+                    icon: "info"
+                    title: screen.t("info.privacy")
+                    onActivated: SettingsController.openPage("/privacy-policy")
+                }
+                SettingsRow {
+                    objectName: "termsOfServiceRow"
+                    width: parent.width
+                    icon: "info"
+                    title: screen.t("info.terms")
+                    onActivated: SettingsController.openPage("/terms-of-service")
                 }
             }
 

@@ -352,7 +352,8 @@ QCoro::Task<> SettingsController::linkTelegramSteps()
 void SettingsController::openPage(const QString& location)
 {
     if (location != QLatin1String(Routes::myDevices) && location != QLatin1String(Routes::feedback) &&
-        location != QLatin1String(Routes::qrScanner))
+        location != QLatin1String(Routes::qrScanner) && location != QLatin1String(Routes::contactUs) &&
+        location != QLatin1String(Routes::privacyPolicy) && location != QLatin1String(Routes::termsOfService))
         return;
     emit pageRequested(location);
     if (m_navigator)

@@ -54,14 +54,15 @@ Item {
             const shell = enterSettings()
             const order = ["accountRow_name", "accountRow_email", "accountRow_edit", "accountRow_status",
                            "accountRow_member_since", "telegramLinkButton", "myDevicesRow", "pairTvRow", "autoplaySwitch",
-                           "healthButton", "languageRow", "feedbackRow", "versionRow", "signOutRow"]
+                           "healthButton", "languageRow", "feedbackRow", "contactUsRow", "versionRow",
+                           "privacyPolicyRow", "termsOfServiceRow", "signOutRow"]
             for (let i = 1; i < order.length; ++i) {
                 keyClick(Qt.Key_Down)
                 compare(focused().objectName, order[i])
             }
             keyClick(Qt.Key_Down)  // the list stops at its end
             compare(focused().objectName, "signOutRow")
-            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up); keyClick(Qt.Key_Up); keyClick(Qt.Key_Up)
             compare(focused().objectName, "versionRow")
             keyClick(Qt.Key_Return)  // information only
             compare(pages.count, 0)
@@ -88,6 +89,15 @@ Item {
             compare(focused().objectName, "feedbackRow")
             keyClick(Qt.Key_Return)
             compare(pages.signalArguments[2][0], "/feedback")
+            // The information pages, open to anyone, from their rows.
+            for (const [row, page] of [["contactUsRow", "/contact-us"], ["privacyPolicyRow", "/privacy-policy"],
+                                       ["termsOfServiceRow", "/terms-of-service"]]) {
+                while (focused().objectName !== row)
+                    keyClick(Qt.Key_Down)
+                keyClick(Qt.Key_Return)
+                compare(pages.signalArguments[pages.count - 1][0], page)
+            }
+            compare(pages.count, 6)
         }
 
         function test_autoplaySwitchSavesAndTellsForOneSecond() {
