@@ -752,9 +752,8 @@ void MyApp::wireModelsAndScreens()
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Pairing/%1.qml").arg(QString::fromLatin1(name))));
-    for (const char* name : {"AdaptiveNavigationScreen", "ModernTVNavigationScreen"})
-        screens.insert(QString::fromLatin1(name),
-                       QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
+    screens.insert(QStringLiteral("ModernTVNavigationScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
     screens.insert(QStringLiteral("SplashScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
     screens.insert(
