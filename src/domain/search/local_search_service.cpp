@@ -740,29 +740,42 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     return out;
 }
 
+namespace {
+
+// The index of the last catalogue searched or prepared, reused while the same list is searched
+// again. It holds a copy of that list, so the list's buffer cannot change or be reused while it
+// is kept: the same buffer and size mean the same items. A search that arrives while its index
+// is being made waits for it rather than make it twice.
+std::shared_ptr<const LocalSearchIndex> indexFor(const QList<Channel>& channels)
+{
+    static QMutex mutex;
+    static std::shared_ptr<const LocalSearchIndex> last;
+    QMutexLocker lock(&mutex);
+    if (channels.isEmpty()) {
+        last.reset();
+        return nullptr;
+    }
+    if (!last || last->items().constData() != channels.constData() ||
+        last->items().size() != channels.size()) {
+        last.reset();  // the previous catalogue goes before the next is indexed
+        last = std::make_shared<const LocalSearchIndex>(channels);
+    }
+    return last;
+}
+
+}  // namespace
+
 QList<Channel> LocalSearchService::searchChannels(const QList<Channel>& channels, const QString& query,
                                                   std::optional<ContentType> contentType)
 {
     if (query.trimmed().isEmpty() || channels.isEmpty())
         return {};
-    // The index of the last catalogue searched, reused while the same list is searched again. It
-    // holds a copy of that list, so the list's buffer cannot change or be reused while it is
-    // cached: the same buffer and size mean the same items.
-    static QMutex mutex;
-    static std::shared_ptr<const LocalSearchIndex> last;
-    std::shared_ptr<const LocalSearchIndex> index;
-    {
-        QMutexLocker lock(&mutex);
-        if (last && last->items().constData() == channels.constData() &&
-            last->items().size() == channels.size())
-            index = last;
-    }
-    if (!index) {
-        index = std::make_shared<const LocalSearchIndex>(channels);
-        QMutexLocker lock(&mutex);
-        last = index;
-    }
-    return index->search(query, contentType, kMaxResults);
+    return indexFor(channels)->search(query, contentType, kMaxResults);
+}
+
+void LocalSearchService::prepare(const QList<Channel>& channels)
+{
+    indexFor(channels);
 }
 
 int LocalSearchService::_calculateRelevanceScore(const Channel& channel, const QString& query,

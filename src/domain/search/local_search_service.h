@@ -73,6 +73,9 @@ public:
     // TMDB bonus alone never lists an item: it only orders items that matched.
     static QList<Channel> searchChannels(const QList<Channel>& channels, const QString& query,
                                          std::optional<ContentType> contentType = std::nullopt);
+    // Builds the index of a catalogue on the calling thread (a worker), so that its first search
+    // finds it made; it replaces the one kept before. An empty list only drops the kept index.
+    static void prepare(const QList<Channel>& channels);
 
     // The score of one item for the prepared (lower-cased, trimmed) query and its words.
     static int _calculateRelevanceScore(const Channel& channel, const QString& query,
