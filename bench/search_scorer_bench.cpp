@@ -1,6 +1,7 @@
 // The TV search scores the whole catalogue on a worker once the typing pauses; the first results
 // should show within 100 ms of that at 400k items. This measures the worker's whole task: score
-// every item, keep the best 50 in order.
+// every item, keep the best 50 in order; and the first query of a catalogue, which also lowers
+// its names and groups for the queries after it.
 #include "domain/entities/channel.h"
 #include "presentation/screens/tv/search_scorer.h"
 
@@ -52,5 +53,19 @@ void BM_SearchScorerRank(benchmark::State& state, const char* query)
 BENCHMARK_CAPTURE(BM_SearchScorerRank, one_letter, "t")->Arg(400'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchScorerRank, two_words, "dark city")->Arg(400'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchScorerRank, non_ascii, "café")->Arg(400'000)->Unit(benchmark::kMillisecond);
+
+void BM_SearchScorerFirstRank(benchmark::State& state)
+{
+    const QList<Channel>& items = catalogue(state.range(0));
+    QList<Channel> fresh;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh = QList<Channel>(items.cbegin(), items.cend());  // a catalogue not ranked before
+        state.ResumeTiming();
+        QList<Channel> results = SearchScorer(QStringLiteral("t")).rank(fresh);
+        benchmark::DoNotOptimize(results);
+    }
+}
+BENCHMARK(BM_SearchScorerFirstRank)->Arg(400'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

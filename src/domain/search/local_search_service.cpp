@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -34,6 +36,7 @@ constexpr std::uint8_t kNoType = 0x03;
 constexpr std::uint8_t kHasCastList = 0x04;
 constexpr std::uint8_t kHasTmdbId = 0x08;
 constexpr std::uint8_t kHighTmdbRating = 0x10;
+constexpr std::uint8_t kLongRecord = 0x20;  // past what its shape's 16-bit ends can hold
 
 std::uint8_t metaOf(const Channel& item)
 {
@@ -148,7 +151,7 @@ std::size_t findWord(Text text, Text word)
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
         while (candidates) {
             const auto bit = std::size_t(__builtin_ctz(candidates));
-            if (std::memcmp(data + i + bit + 1, word.data() + 1, k - 2) == 0)
+            if (k == 2 || std::memcmp(data + i + bit + 1, word.data() + 1, k - 2) == 0)
                 return i + bit;
             candidates &= candidates - 1;
         }
@@ -159,6 +162,9 @@ std::size_t findWord(Text text, Text word)
             return i;
     return Text::npos;
 }
+
+using RecordShape = LocalSearchIndex::RecordShape;
+static_assert(std::tuple_size_v<decltype(RecordShape::ends)> == kFieldCount);
 
 struct Record {
     std::array<Text, kFieldCount> fields;
@@ -176,12 +182,24 @@ struct Record {
         }
         return out;
     }
+    static Record fromShape(Text record, const RecordShape& shape, std::uint8_t meta)
+    {
+        Record out;
+        out.meta = meta;
+        std::size_t begin = 0;
+        for (int i = 0; i < kFieldCount; ++i) {
+            const std::size_t end = shape.ends[std::size_t(i)];
+            out.fields[std::size_t(i)] = record.substr(begin, end - begin);
+            begin = end + 1;
+        }
+        return out;
+    }
     Text operator[](Field f) const { return fields[std::size_t(f)]; }
 };
 
 bool contains(Text text, Text pattern)
 {
-    return text.find(pattern) != Text::npos;
+    return findWord(text, pattern) != Text::npos;
 }
 
 int countOccurrences(Text text, Text pattern)
@@ -189,8 +207,11 @@ int countOccurrences(Text text, Text pattern)
     if (pattern.empty())
         return 0;
     int count = 0;
-    for (std::size_t at = text.find(pattern); at != Text::npos; at = text.find(pattern, at + pattern.size()))
+    for (std::size_t at = findWord(text, pattern); at != Text::npos;) {
         ++count;
+        const std::size_t next = findWord(text.substr(at + pattern.size()), pattern);
+        at = next == Text::npos ? next : at + pattern.size() + next;
+    }
     return count;
 }
 
@@ -214,11 +235,28 @@ template <typename F> void forEachMember(Text list, F&& f)
     }
 }
 
+// The classes of the bytes a text holds: bit b for a byte whose low five bits are b. A text
+// can hold another only if it holds all of that one's classes.
+std::uint32_t classesOf(Text text)
+{
+    std::uint32_t classes = 0;
+    for (const char c : text)
+        classes |= std::uint32_t(1) << (uchar(c) & 31);
+    return classes;
+}
+
 // The prepared query: lower-cased, trimmed, split at single spaces.
 struct Query {
     std::string q;
     std::vector<std::string> words;
     std::vector<bool> boostable;  // words of at least three characters
+    // For bounding scores: the longest word, how many words are boostable, and how often q holds
+    // bytes of each class (low five bits), as (class, count).
+    std::size_t longestWord = 0;
+    int boostableWords = 0;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> byteClasses;
+    std::uint32_t queryClasses = 0;  // bit b: q holds a byte of class b
+    std::uint32_t wordClasses = 0;   // the same for the words
 
     explicit Query(const QString& query)
     {
@@ -237,6 +275,25 @@ struct Query {
         }
         for (const auto& word : words)
             boostable.push_back(characters(word) >= 3);
+        describe();
+    }
+    void describe()
+    {
+        longestWord = 0;
+        wordClasses = 0;
+        for (const auto& word : words) {
+            longestWord = std::max(longestWord, word.size());
+            wordClasses |= classesOf(word);
+        }
+        queryClasses = classesOf(q);
+        boostableWords = int(std::count(boostable.begin(), boostable.end(), true));
+        std::array<int, 32> counts{};
+        for (const char c : q)
+            ++counts[std::size_t(uchar(c) & 31)];
+        byteClasses.clear();
+        for (std::size_t b = 0; b < counts.size(); ++b)
+            if (counts[b] > 0)
+                byteClasses.emplace_back(std::uint8_t(b), std::uint8_t(std::min(counts[b], 255)));
     }
     bool empty() const { return q.empty(); }
 };
@@ -247,28 +304,36 @@ using WordMask = std::uint32_t;
 constexpr std::size_t kMaskWords = 32;
 constexpr WordMask kAllWords = ~WordMask(0);
 
-// Rows 1 to 9 of the score: what the item's texts earn for the query. 0 means no match. Rows
-// that need the whole query are skipped for a record that lacks one of its words, and a word
-// test for a record that lacks the word: neither can match.
-int matchScore(const Record& r, const Query& query, WordMask present = kAllWords)
+bool holdsWord(WordMask present, std::size_t word)
+{
+    return word >= kMaskWords || (present >> word) & 1;
+}
+
+// Whether the record holds every word of the query somewhere.
+bool holdsAll(const Query& query, WordMask present)
+{
+    for (std::size_t i = 0; i < query.words.size(); ++i)
+        if (!holdsWord(present, i))
+            return false;
+    return true;
+}
+
+// Rows 1 and 2 of the score: what the name earns. Rows that need the whole query are skipped for
+// a record that lacks one of its words, and a word test for a record that lacks the word: neither
+// can match.
+int nameScore(Text name, const Query& query, WordMask present)
 {
     const Text q = query.q;
     const auto& words = query.words;
-    const bool manyWords = words.size() > 1;
-    const auto holds = [present](std::size_t word) { return word >= kMaskWords || (present >> word) & 1; };
-    bool whole = true;
-    for (std::size_t i = 0; i < words.size() && whole; ++i)
-        whole = holds(i);
+    const bool whole = holdsAll(query, present);
     int score = 0;
-
-    const Text name = r[Field::name];
     if (!whole) {
         // Only the word rows can match.
     } else if (name == q) {
         score += 10'000;
     } else if (name.starts_with(q)) {
         score += 5'000;
-    } else if (const std::size_t at = name.find(q); at != Text::npos) {
+    } else if (const std::size_t at = findWord(name, q); at != Text::npos) {
         bool spaced = false;
         for (std::size_t i = at; i != Text::npos && !spaced; i = name.find(q, i + 1)) {
             const bool before = i > 0 && name[i - 1] == ' ';
@@ -278,16 +343,26 @@ int matchScore(const Record& r, const Query& query, WordMask present = kAllWords
         score += spaced ? 3'000 : 1'500;
     }
 
-    if (manyWords) {
+    if (words.size() > 1) {
         std::size_t found = 0;
         for (std::size_t i = 0; i < words.size(); ++i)
-            if (holds(i) && contains(name, words[i]))
+            if (holdsWord(present, i) && contains(name, words[i]))
                 ++found;
         score += 200 * int(found);
         if (found == words.size())
             score += 2'000;
     }
+    return score;
+}
 
+// Rows 1 to 9 of the score, given what the name earned: what the item's texts earn for the
+// query. 0 means no match.
+int matchScore(const Record& r, const Query& query, WordMask present, int score)
+{
+    const Text q = query.q;
+    const auto& words = query.words;
+    const bool manyWords = words.size() > 1;
+    const bool whole = holdsAll(query, present);
     const Text group = r[Field::group];
     const Text overview = r[Field::overview];
     if (whole) {
@@ -344,7 +419,7 @@ int matchScore(const Record& r, const Query& query, WordMask present = kAllWords
 
     if (score < 100) {
         for (std::size_t i = 0; i < words.size(); ++i) {
-            if (!query.boostable[i] || !holds(i))
+            if (!query.boostable[i] || !holdsWord(present, i))
                 continue;
             if (contains(group, words[i]))
                 score += 20;
@@ -353,6 +428,93 @@ int matchScore(const Record& r, const Query& query, WordMask present = kAllWords
         }
     }
     return score;
+}
+
+int matchScore(const Record& r, const Query& query, WordMask present = kAllWords)
+{
+    return matchScore(r, query, present, nameScore(r[Field::name], query, present));
+}
+
+// The most rows 1 to 9 can give a record whose name earned `named`, from the shape of its other
+// texts alone: an equal text needs the query's length, a containing one at least that, and the
+// overview holds the query no more often than it holds each of the query's bytes.
+int scoreBound(const RecordShape& shape, std::uint8_t meta, const Query& query, WordMask present, int named)
+{
+    int rest = 0;
+    if (holdsAll(query, present)) {
+        const std::size_t n = query.q.size();
+        const auto length = [&shape](Field f) {
+            const std::size_t begin = f == 0 ? 0 : shape.ends[std::size_t(f) - 1] + 1;
+            return shape.ends[std::size_t(f)] - begin;
+        };
+        const auto holds = [&](Field f, std::uint32_t classes) {
+            return (shape.classes[std::size_t(f)] & classes) == classes;
+        };
+        // Points for equal and containing texts of a field that holds q's classes.
+        const auto tier = [&](Field f, int equal, int within) {
+            const std::size_t size = length(f);
+            return !holds(f, query.queryClasses) ? 0 : size == n ? equal : size > n ? within : 0;
+        };
+        if (meta & kHasCastList) {
+            int cast = 0;
+            if (holds(Field::castList, query.queryClasses))
+                cast = (shape.castMin <= n && n <= shape.castMax) ? 2'000 : shape.castMax > n ? 1'000 : 0;
+            if (cast == 0 && query.words.size() > 1 && shape.castMax >= query.longestWord &&
+                holds(Field::castList, query.wordClasses))
+                cast = 800;
+            rest += cast;
+        } else {
+            rest += tier(Field::cast, 800, 800);
+        }
+        rest += tier(Field::director, 1'500, 600);
+        if (holds(Field::genres, query.queryClasses))
+            rest += (shape.genreMin <= n && n <= shape.genreMax) ? 500 : shape.genreMax > n ? 200 : 0;
+        rest += tier(Field::group, 400, 150);
+        int overview = 0;
+        if (const std::size_t size = length(Field::overview); size >= n) {
+            std::size_t occurrences = size / n;
+            for (const auto& [byteClass, count] : query.byteClasses)
+                if (shape.overviewBytes[byteClass] < 255)
+                    occurrences = std::min<std::size_t>(occurrences, shape.overviewBytes[byteClass] / count);
+            overview = occurrences == 0 ? 0 : 100 + (occurrences > 1 ? 20 * int(occurrences) : 0);
+        }
+        rest += std::max(overview, tier(Field::description, 50, 50));
+        rest += tier(Field::year, 300, 100);
+    }
+    const int upToEight = named + rest;
+    // Row 9 adds at most 30 a word, and only while rows 1 to 8 stay below 100.
+    return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
+}
+
+// The shape of a record (which must fit 16-bit ends).
+RecordShape shapeOf(Text record)
+{
+    RecordShape shape{};
+    std::array<Text, kFieldCount> fields;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < kFieldCount; ++i) {
+        const std::size_t end = record.find(kFieldEnd, begin);
+        shape.ends[i] = std::uint16_t(end);
+        fields[i] = record.substr(begin, end - begin);
+        shape.classes[i] = classesOf(fields[i]);
+        begin = end + 1;
+    }
+    const auto lengths = [](Text list, std::uint16_t& shortest, std::uint16_t& longest) {
+        shortest = std::uint16_t(list.size());
+        longest = 0;
+        forEachMember(list, [&](Text member, int) {
+            shortest = std::min(shortest, std::uint16_t(member.size()));
+            longest = std::max(longest, std::uint16_t(member.size()));
+            return false;
+        });
+    };
+    lengths(fields[Field::castList], shape.castMin, shape.castMax);
+    lengths(fields[Field::genres], shape.genreMin, shape.genreMax);
+    for (const char c : fields[Field::overview]) {
+        std::uint8_t& count = shape.overviewBytes[std::size_t(uchar(c) & 31)];
+        count = count == 255 ? count : std::uint8_t(count + 1);
+    }
+    return shape;
 }
 
 int tmdbBonus(std::uint8_t meta)
@@ -438,9 +600,16 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
         }
         segment.text.reserve(hint + hint / 64);
         segment.starts.reserve(last - segment.first + 1);
+        segment.shapes.reserve(last - segment.first);
         for (std::size_t i = segment.first; i < last; ++i) {
-            segment.starts.push_back(std::uint32_t(segment.text.size()));
-            appendRecord(segment.text, data[i], segment.meta[i - segment.first]);
+            const std::size_t start = segment.text.size();
+            segment.starts.push_back(std::uint32_t(start));
+            std::uint8_t& meta = segment.meta[i - segment.first];
+            appendRecord(segment.text, data[i], meta);
+            const Text record = Text(segment.text).substr(start);
+            if (record.size() > 0xFFFF)
+                meta |= kLongRecord;
+            segment.shapes.push_back(meta & kLongRecord ? RecordShape{} : shapeOf(record));
         }
         segment.starts.push_back(std::uint32_t(segment.text.size()));
     });
@@ -451,7 +620,7 @@ std::size_t LocalSearchIndex::extraBytes() const
     std::size_t bytes = m_segments.capacity() * sizeof(Segment);
     for (const Segment& segment : m_segments)
         bytes += segment.text.capacity() + segment.starts.capacity() * sizeof(std::uint32_t) +
-                 segment.meta.capacity();
+                 segment.meta.capacity() + segment.shapes.capacity() * sizeof(RecordShape);
     return bytes;
 }
 
@@ -493,17 +662,71 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 pos = starts[record + 1];
             }
         }
-        std::vector<Hit>& hits = found[part];
+        // Names first. A record whose name matched is listed with at least what its name earned;
+        // once `limit` records are sure of a score, a record that cannot reach the lowest of
+        // those is never among the best (later ones lose ties), so its other texts are not read.
+        struct Candidate {
+            std::uint32_t record;
+            int named;  // rows 1 and 2; -1 for a long record, scored whole
+            int bound;  // the most it can score
+        };
+        std::vector<Candidate> candidates;
+        std::vector<int> sure;
         for (std::size_t i = 0; i < records; ++i) {
             const WordMask mask = present[i];
-            if (!mask || (contentType && (segment.meta[i] & kTypeMask) != wanted))
+            const std::uint8_t meta = segment.meta[i];
+            if (!mask || (contentType && (meta & kTypeMask) != wanted))
                 continue;
-            const Text record(text + starts[i], starts[i + 1] - starts[i]);
-            const int score = matchScore(Record::parse(record, segment.meta[i]), query, mask);
-            if (score > 0)
-                hits.push_back({score + tmdbBonus(segment.meta[i]), std::uint32_t(segment.first + i)});
+            if (meta & kLongRecord) {
+                candidates.push_back({std::uint32_t(i), -1, std::numeric_limits<int>::max()});
+                continue;
+            }
+            const RecordShape& shape = segment.shapes[i];
+            const int named = nameScore(Text(text + starts[i], shape.ends[0]), query, mask);
+            const int bonus = tmdbBonus(meta);
+            if (named > 0)
+                sure.push_back(named + bonus);
+            candidates.push_back(
+                {std::uint32_t(i), named, scoreBound(shape, meta, query, mask, named) + bonus});
         }
-        keepBest(hits, std::size_t(limit));
+        const auto keep = std::size_t(limit);
+        int bar = 0;
+        if (sure.size() >= keep) {
+            const auto at = sure.begin() + std::ptrdiff_t(keep - 1);
+            std::nth_element(sure.begin(), at, sure.end(), std::greater<>());
+            bar = *at;
+        }
+        std::vector<Hit>& hits = found[part];
+        const auto score = [&](const Candidate& candidate) {
+            const std::size_t i = candidate.record;
+            const std::uint8_t meta = segment.meta[i];
+            const Text record(text + starts[i], starts[i + 1] - starts[i]);
+            const int score = candidate.named < 0
+                                  ? matchScore(Record::parse(record, meta), query, present[i])
+                                  : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
+                                               present[i], candidate.named);
+            if (score > 0)
+                hits.push_back({score + tmdbBonus(meta), std::uint32_t(segment.first + i)});
+        };
+        // The most promising first: their scores usually raise the bar so far that few of the
+        // others are worth reading.
+        auto rest = candidates.begin();
+        if (candidates.size() > 2 * keep) {
+            rest = candidates.begin() + std::ptrdiff_t(2 * keep);
+            std::nth_element(candidates.begin(), rest - 1, candidates.end(),
+                             [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
+            for (auto it = candidates.begin(); it != rest; ++it)
+                if (it->bound >= bar)
+                    score(*it);
+            if (hits.size() >= keep) {
+                keepBest(hits, keep);
+                bar = std::max(bar, hits.back().score);
+            }
+        }
+        for (auto it = rest; it != candidates.end(); ++it)
+            if (it->bound >= bar)
+                score(*it);
+        keepBest(hits, keep);
     });
 
     std::vector<Hit> best;
@@ -517,29 +740,42 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     return out;
 }
 
+namespace {
+
+// The index of the last catalogue searched or prepared, reused while the same list is searched
+// again. It holds a copy of that list, so the list's buffer cannot change or be reused while it
+// is kept: the same buffer and size mean the same items. A search that arrives while its index
+// is being made waits for it rather than make it twice.
+std::shared_ptr<const LocalSearchIndex> indexFor(const QList<Channel>& channels)
+{
+    static QMutex mutex;
+    static std::shared_ptr<const LocalSearchIndex> last;
+    QMutexLocker lock(&mutex);
+    if (channels.isEmpty()) {
+        last.reset();
+        return nullptr;
+    }
+    if (!last || last->items().constData() != channels.constData() ||
+        last->items().size() != channels.size()) {
+        last.reset();  // the previous catalogue goes before the next is indexed
+        last = std::make_shared<const LocalSearchIndex>(channels);
+    }
+    return last;
+}
+
+}  // namespace
+
 QList<Channel> LocalSearchService::searchChannels(const QList<Channel>& channels, const QString& query,
                                                   std::optional<ContentType> contentType)
 {
     if (query.trimmed().isEmpty() || channels.isEmpty())
         return {};
-    // The index of the last catalogue searched, reused while the same list is searched again. It
-    // holds a copy of that list, so the list's buffer cannot change or be reused while it is
-    // cached: the same buffer and size mean the same items.
-    static QMutex mutex;
-    static std::shared_ptr<const LocalSearchIndex> last;
-    std::shared_ptr<const LocalSearchIndex> index;
-    {
-        QMutexLocker lock(&mutex);
-        if (last && last->items().constData() == channels.constData() &&
-            last->items().size() == channels.size())
-            index = last;
-    }
-    if (!index) {
-        index = std::make_shared<const LocalSearchIndex>(channels);
-        QMutexLocker lock(&mutex);
-        last = index;
-    }
-    return index->search(query, contentType, kMaxResults);
+    return indexFor(channels)->search(query, contentType, kMaxResults);
+}
+
+void LocalSearchService::prepare(const QList<Channel>& channels)
+{
+    indexFor(channels);
 }
 
 int LocalSearchService::_calculateRelevanceScore(const Channel& channel, const QString& query,
@@ -555,6 +791,7 @@ int LocalSearchService::_calculateRelevanceScore(const Channel& channel, const Q
         prepared.words.push_back(word.toStdString());
         prepared.boostable.push_back(word.size() >= 3);
     }
+    prepared.describe();
     return matchScore(Record::parse(record, meta), prepared) + tmdbBonus(meta);
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,8 +21,10 @@ namespace zuvelo {
 // a scan of contiguous buffers. Every item is one record: its fields in a fixed order, each ended
 // by a unit separator, list members (cast, genres) joined by a group separator. The records are
 // kept in a few segments, built and searched one per thread. A query first finds the records
-// that hold any of its words (one pass per word, jumping to the next record after a hit),
-// then scores only those.
+// that hold any of its words (one pass per word, jumping to the next record after a hit). Of
+// those it scores the names, then scores the other texts only of records that could still reach
+// the best results: what a record's other texts can earn at most is bounded by their lengths and
+// by how often each byte occurs in its overview, kept beside the record.
 class LocalSearchIndex {
 public:
     LocalSearchIndex() = default;
@@ -35,12 +38,24 @@ public:
     // Bytes held beyond the items themselves (texts, offsets, flags).
     std::size_t extraBytes() const;
 
+    // What a record holds besides its text: where each of its fields ends, counted from the
+    // record's start (a record past 64 KiB is marked in its meta byte and split when searched),
+    // the shortest and longest cast member and genre, which classes of bytes (by their low five
+    // bits) each field holds, and how often the overview holds each class (at most 255).
+    struct RecordShape {
+        std::array<std::uint16_t, 9> ends;
+        std::uint16_t castMin = 0, castMax = 0, genreMin = 0, genreMax = 0;
+        std::array<std::uint32_t, 9> classes;
+        std::array<std::uint8_t, 32> overviewBytes;
+    };
+
 private:
     struct Segment {
         std::size_t first = 0;              // index of its first item
         std::string text;                   // its records back to back
         std::vector<std::uint32_t> starts;  // record i is [starts[i], starts[i + 1])
         std::vector<std::uint8_t> meta;     // content type and the TMDB flags
+        std::vector<RecordShape> shapes;    // one per record
     };
 
     QList<Channel> m_items;
@@ -58,6 +73,9 @@ public:
     // TMDB bonus alone never lists an item: it only orders items that matched.
     static QList<Channel> searchChannels(const QList<Channel>& channels, const QString& query,
                                          std::optional<ContentType> contentType = std::nullopt);
+    // Builds the index of a catalogue on the calling thread (a worker), so that its first search
+    // finds it made; it replaces the one kept before. An empty list only drops the kept index.
+    static void prepare(const QList<Channel>& channels);
 
     // The score of one item for the prepared (lower-cased, trimmed) query and its words.
     static int _calculateRelevanceScore(const Channel& channel, const QString& query,

@@ -1,6 +1,7 @@
 #include "presentation/state/catalogue_loader.h"
 
 #include "domain/grouping/series_grouping_util.h"
+#include "domain/search/local_search_service.h"
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
@@ -46,6 +47,7 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
       m_chunkedLoadingManager(std::make_unique<ChunkedLoadingManager>(storage, std::move(chunked)))
 {
     m_indexWorker.setMaxThreadCount(1);
+    m_searchWorker.setMaxThreadCount(1);
     m_cache = std::make_unique<LocalCacheService>(storage);
     m_downloader = std::make_unique<CatalogueDownloader>(*m_cache, m_services.xtreamApi, *m_services.clock);
     connect(m_downloader.get(), &CatalogueDownloader::batchReady, this, &CatalogueLoader::onBatchReady);
@@ -83,6 +85,7 @@ void CatalogueLoader::setChannels(QList<Channel> channels)
     ++m_catalogueGeneration;
     m_channels = std::move(channels);
     m_index = std::make_shared<CatalogueIndex>(m_channels, m_services.seriesFilter);
+    prepareSearch();
     emit catalogueReplaced();
 }
 
@@ -102,8 +105,20 @@ QCoro::Task<void> CatalogueLoader::publishChannels(QList<Channel> channels,
         co_return;
     m_channels = std::move(channels);
     std::shared_ptr<const CatalogueIndex> replaced = std::exchange(m_index, std::move(index));
+    prepareSearch();
     emit catalogueReplaced();
     retire(std::move(replaced));
+}
+
+void CatalogueLoader::prepareSearch()
+{
+    // A catalogue growing chunk by chunk publishes often: a job whose catalogue was replaced
+    // before it started does nothing.
+    const quint64 catalogue = ++*m_searchCatalogue;
+    m_searchWorker.start([channels = m_channels, catalogue, latest = m_searchCatalogue] {
+        if (catalogue == latest->load())
+            LocalSearchService::prepare(channels);
+    });
 }
 
 void CatalogueLoader::retire(std::shared_ptr<const CatalogueIndex> index)

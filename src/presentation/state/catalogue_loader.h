@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -158,6 +159,8 @@ private:
                                       std::shared_ptr<const CatalogueIndex> earlier = nullptr);
     // Lets go of a replaced index on the worker thread.
     void retire(std::shared_ptr<const CatalogueIndex> index);
+    // Has the search index of the catalogue now in place made off the UI thread.
+    void prepareSearch();
     std::optional<QString> signedInUserId() const;
     // Drops the user's list from the memory cache, so no cache start shows it again.
     void forgetRemembered(const QString& userId);
@@ -241,7 +244,11 @@ private:
     ChunkedLoad* m_chunkedLoad = nullptr;  // that load while it runs
     bool m_chunkedReleased = true;         // the running chunked load showed its first chunk or ended
     CoroutineQueue m_chunkedReleaseWaiters;
-    QThreadPool m_indexWorker;  // last member: its destructor waits for a build still running
+    QThreadPool m_indexWorker;  // its destructor waits for a build still running
+    // Makes the search index of each published catalogue, the newest only (a counter shared with
+    // its jobs); the last member, its destructor waits for a build still running.
+    std::shared_ptr<std::atomic<quint64>> m_searchCatalogue = std::make_shared<std::atomic<quint64>>(0);
+    QThreadPool m_searchWorker;
 };
 
 }  // namespace zuvelo

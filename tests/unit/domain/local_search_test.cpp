@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 using namespace zuvelo;
 
 namespace {
@@ -204,6 +208,77 @@ TEST(LocalSearchTest, ReturnsTheThousandBestOfMoreMatches)
     // Equal scores keep catalogue order.
     EXPECT_EQ(found[1].name(), "Show 0");
     EXPECT_EQ(found.last().name(), "Show 998");
+}
+
+TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
+{
+    // Enough items for the index to split them, with texts drawn from a few words so that every
+    // query matches many items in several fields and scores tie. Few names match, so the other
+    // fields decide most of the order.
+    const QStringList words{"the", "lake", "anna", "drama", "night", "ann", "a", "2001", "river", "e"};
+    const QStringList otherWords{"bo", "ku", "zo", "pum"};
+    quint32 seed = 7;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(below));
+    };
+    const auto phrase = [&](int count) {
+        QStringList picked;
+        for (int i = 0; i < count; ++i)
+            picked << words[next(int(words.size()))];
+        return picked.join(u' ');
+    };
+    QList<Channel> catalogue;
+    for (int i = 0; i < 60'000; ++i) {
+        Item item{next(50) == 0 ? phrase(1 + next(3)) : otherWords[next(4)] + ' ' + otherWords[next(4)]};
+        item.type = std::array{ContentType::live, ContentType::vod, ContentType::series}[next(3)];
+        if (next(2))
+            item.group = phrase(1 + next(2));
+        if (next(3) == 0)
+            item.castJson = QStringList{phrase(2), phrase(1), phrase(2)};
+        else if (next(2))
+            item.cast = phrase(3);
+        if (next(2))
+            item.director = phrase(next(3));
+        if (next(2))
+            item.genres = QStringList{phrase(1), phrase(1)};
+        if (next(2))
+            item.overview = phrase(next(12));
+        if (next(2))
+            item.description = phrase(next(6));
+        if (next(2))
+            item.year = QString::number(1990 + next(20));
+        if (next(2))
+            item.tmdbId = i;
+        if (next(2))
+            item.tmdbRating = next(10);
+        catalogue << make(item, QString::number(i));
+    }
+    for (const QString query : {"a", "e", "the", "the lake", "ann", "drama", "2001", "night river a"}) {
+        struct Scored {
+            int score;
+            int index;
+        };
+        std::vector<Scored> expected;
+        const QStringList queryWords = query.split(u' ', Qt::SkipEmptyParts);
+        for (int i = 0; i < catalogue.size(); ++i) {
+            const Channel& item = catalogue[i];
+            const int bonus = (item.tmdbId() ? 5 : 0) + (item.tmdbRating().value_or(0) > 7.0 ? 3 : 0);
+            const int score = LocalSearchService::_calculateRelevanceScore(item, query, queryWords);
+            if (score > bonus)
+                expected.push_back({score, i});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Scored& a, const Scored& b) { return a.score > b.score; });
+        expected.resize(std::min<std::size_t>(expected.size(), LocalSearchService::kMaxResults));
+        QStringList expectedIds;
+        for (const Scored& one : expected)
+            expectedIds << QString::number(one.index);
+        QStringList foundIds;
+        for (const Channel& item : LocalSearchService::searchChannels(catalogue, query))
+            foundIds << item.id();
+        EXPECT_EQ(foundIds, expectedIds) << query.toStdString();
+    }
 }
 
 TEST(LocalSearchTest, AChangedCatalogueIsSearchedAsItIsNow)

@@ -1,50 +1,117 @@
 #include "presentation/screens/tv/search_scorer.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "core/utils/lower_case_utf8.h"
+#include "core/utils/parallel_slices.h"
+
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
+#include <memory>
 
 namespace zuvelo {
 namespace {
 
-char lowerAscii(char c)
+// Items per slice of the lower-cased texts; each slice is built and scanned on its own thread.
+constexpr std::size_t kItemsPerSlice = 16'384;
+
+// The names and groups of a catalogue in lower case, back to back: item i of a slice has its
+// name at [bounds[2i], bounds[2i + 1]) and its group up to bounds[2i + 2]. Holds the list it was
+// made from, so that list's buffer cannot change or be reused while this lives: the same buffer
+// and size mean the same items.
+struct FoldedCatalogue {
+    struct Slice {
+        std::size_t first = 0;
+        std::string text;
+        std::vector<std::uint32_t> bounds;
+    };
+    QList<Channel> items;
+    std::vector<Slice> slices;
+
+    explicit FoldedCatalogue(const QList<Channel>& list) : items(list)
+    {
+        const auto count = std::size_t(items.size());
+        const std::size_t parts = std::max<std::size_t>(1, (count + kItemsPerSlice - 1) / kItemsPerSlice);
+        slices.resize(parts);
+        const Channel* data = items.constData();  // never detaches the list on the threads
+        runInSlices(parts, 1, [&](std::size_t from, std::size_t to) {
+            for (std::size_t part = from; part < to; ++part) {
+                Slice& slice = slices[part];
+                slice.first = part * kItemsPerSlice;
+                const std::size_t last = std::min(count, slice.first + kItemsPerSlice);
+                std::size_t bytes = 0;
+                for (std::size_t i = slice.first; i < last; ++i)
+                    bytes += std::size_t(data[i].nameUtf8().size() + data[i].groupUtf8().size());
+                slice.text.reserve(bytes + bytes / 32);
+                slice.bounds.reserve(2 * (last - slice.first) + 1);
+                for (std::size_t i = slice.first; i < last; ++i) {
+                    const Channel& item = data[i];
+                    slice.bounds.push_back(std::uint32_t(slice.text.size()));
+                    appendLowerUtf8(slice.text, item.nameUtf8());
+                    slice.bounds.push_back(std::uint32_t(slice.text.size()));
+                    appendLowerUtf8(slice.text, item.groupUtf8());
+                }
+                slice.bounds.push_back(std::uint32_t(slice.text.size()));
+            }
+        });
+    }
+};
+
+// The lower-cased texts of `items`, made on the first query of a catalogue and kept for the
+// next. Queries that arrive while they are made wait for them rather than make them twice.
+std::shared_ptr<const FoldedCatalogue> foldedOf(const QList<Channel>& items)
 {
-    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    static QMutex mutex;
+    static std::shared_ptr<const FoldedCatalogue> last;
+    QMutexLocker lock(&mutex);
+    if (!last || last->items.constData() != items.constData() || last->items.size() != items.size()) {
+        last.reset();  // the previous catalogue goes before the next is made
+        last = std::make_shared<const FoldedCatalogue>(items);
+    }
+    return last;
 }
 
-// Whether text at `at` reads as needle, with text's ASCII letters lower-cased.
-bool matchesAt(QUtf8StringView text, qsizetype at, QByteArrayView needle)
+struct Hit {
+    int score;
+    std::uint32_t index;
+};
+
+// Higher scores first; equal scores in catalogue order.
+bool better(const Hit& a, const Hit& b)
 {
-    if (at + needle.size() > text.size())
-        return false;
-    const char* data = text.data();
-    for (qsizetype j = 0; j < needle.size(); ++j)
-        if (lowerAscii(data[at + j]) != needle[j])
-            return false;
-    return true;
+    return a.score != b.score ? a.score > b.score : a.index < b.index;
 }
 
-bool containsFolded(QUtf8StringView text, QByteArrayView needle)
+// The best `limit` hits, best first.
+void keepBest(std::vector<Hit>& hits, std::size_t limit)
 {
-    for (qsizetype i = 0; i + needle.size() <= text.size(); ++i)
-        if (matchesAt(text, i, needle))
-            return true;
-    return false;
+    const std::size_t kept = std::min(hits.size(), limit);
+    std::partial_sort(hits.begin(), hits.begin() + std::ptrdiff_t(kept), hits.end(), better);
+    hits.resize(kept);
+}
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string lowerUtf8(QUtf8StringView text)
+{
+    std::string out;
+    appendLowerUtf8(out, text);
+    return out;
 }
 
 }  // namespace
 
 SearchScorer::SearchScorer(const QString& query)
     : m_query(query.toLower()),
-      m_words(m_query.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      m_words(m_query.split(QLatin1Char(' '), Qt::SkipEmptyParts)),
+      m_queryBytes(m_query.toStdString())
 {
-    m_ascii = std::all_of(query.cbegin(), query.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (m_ascii) {
-        m_queryBytes = m_query.toLatin1();
-        for (const QString& word : std::as_const(m_words))
-            m_wordBytes.append(word.toLatin1());
-    }
+    for (const QString& word : std::as_const(m_words))
+        m_wordBytes.push_back(word.toStdString());
 }
 
 int SearchScorer::score(const QString& name, const QString& group) const
@@ -69,27 +136,27 @@ int SearchScorer::score(const QString& name, const QString& group) const
     return total;
 }
 
-int SearchScorer::scoreAscii(QUtf8StringView name, QUtf8StringView group) const
+int SearchScorer::scoreFolded(std::string_view name, std::string_view group) const
 {
+    const std::string_view query = m_queryBytes;
     int total = 0;
-    const bool starts = matchesAt(name, 0, m_queryBytes);
-    // A non-ASCII byte never folds to an ASCII one, so byte-wise equality is text equality.
-    if (starts && name.size() == m_queryBytes.size())
+    const bool starts = name.starts_with(query);
+    if (starts && name.size() == query.size())
         total += 1000;
     if (starts)
         total += 500;
-    const bool inName = starts || containsFolded(name, m_queryBytes);
-    const bool inGroup = containsFolded(group, m_queryBytes);
+    const bool inName = starts || contains(name, query);
+    const bool inGroup = contains(group, query);
     if (inName)
         total += 150;
     if (inGroup)
         total += 50;
-    for (const QByteArray& word : m_wordBytes) {
+    for (const std::string& word : m_wordBytes) {
         // A one-word query is its own word: reuse what the query found.
-        const bool whole = word.size() == m_queryBytes.size();
-        if (whole ? inName : containsFolded(name, word))
+        const bool whole = word.size() == query.size();
+        if (whole ? inName : contains(name, word))
             total += 25;
-        if (whole ? inGroup : containsFolded(group, word))
+        if (whole ? inGroup : contains(group, word))
             total += 10;
     }
     return total;
@@ -97,38 +164,49 @@ int SearchScorer::scoreAscii(QUtf8StringView name, QUtf8StringView group) const
 
 int SearchScorer::score(const Channel& item) const
 {
-    if (m_ascii)
-        return scoreAscii(item.nameUtf8(), item.groupUtf8());
-    return score(item.name(), item.group().value_or(QString()));
+    return scoreFolded(lowerUtf8(item.nameUtf8()), lowerUtf8(item.groupUtf8()));
 }
 
 QList<Channel> SearchScorer::rank(const QList<Channel>& items, qsizetype limit) const
 {
-    // Scored in slices on the thread pool (the calling thread takes part), each into its own
-    // part of one array, so a 400k catalogue answers within a tenth of a second.
-    std::vector<int> scores(size_t(items.size()));
-    constexpr qsizetype kSlice = 16384;
-    std::vector<qsizetype> slices;
-    for (qsizetype from = 0; from < items.size(); from += kSlice)
-        slices.push_back(from);
-    QtConcurrent::blockingMap(slices, [&](qsizetype from) {
-        const qsizetype to = std::min(from + kSlice, items.size());
-        for (qsizetype i = from; i < to; ++i)
-            scores[size_t(i)] = score(items[i]);
+    if (items.isEmpty() || limit <= 0)
+        return {};
+    const std::shared_ptr<const FoldedCatalogue> folded = foldedOf(items);
+    const auto keep = std::size_t(limit);
+    // Each slice keeps its own best on its own thread; once it holds `keep` hits, only a hit
+    // better than the worst of them can enter.
+    std::vector<std::vector<Hit>> found(folded->slices.size());
+    runInSlices(folded->slices.size(), 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t part = from; part < to; ++part) {
+            const FoldedCatalogue::Slice& slice = folded->slices[part];
+            std::vector<Hit>& hits = found[part];
+            const std::string_view text = slice.text;
+            const std::size_t count = slice.bounds.size() / 2;
+            int floor = 0;  // a hit must score above this
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t* at = slice.bounds.data() + 2 * i;
+                const int score =
+                    scoreFolded(text.substr(at[0], at[1] - at[0]), text.substr(at[1], at[2] - at[1]));
+                if (score <= floor)
+                    continue;
+                hits.push_back({score, std::uint32_t(slice.first + i)});
+                if (hits.size() >= 4 * keep + 64) {
+                    keepBest(hits, keep);
+                    // Later items lose ties, so the worst kept score is now the bar.
+                    floor = hits.size() == keep ? hits.back().score : floor;
+                }
+            }
+            keepBest(hits, keep);
+        }
     });
-    std::vector<std::pair<int, int>> kept;  // score, position
-    for (size_t i = 0; i < scores.size(); ++i)
-        if (scores[i] >= 1)
-            kept.emplace_back(scores[i], int(i));
-    const auto better = [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    };
-    const auto end = kept.begin() + std::min<qsizetype>(limit, qsizetype(kept.size()));
-    std::partial_sort(kept.begin(), end, kept.end(), better);
+    std::vector<Hit> best;
+    for (const std::vector<Hit>& hits : found)
+        best.insert(best.end(), hits.begin(), hits.end());
+    keepBest(best, keep);
     QList<Channel> result;
-    result.reserve(end - kept.begin());
-    for (auto it = kept.begin(); it != end; ++it)
-        result.append(items[it->second]);
+    result.reserve(qsizetype(best.size()));
+    for (const Hit& hit : best)
+        result.append(folded->items.at(qsizetype(hit.index)));
     return result;
 }
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace zuvelo {
 
 // The relevance of catalogue items to a typed query, for the TV search. Pure and thread-safe:
@@ -25,18 +29,17 @@ public:
     int score(const QString& name, const QString& group) const;
 
     // The items scoring 1 or more, highest first (equal scores in catalogue order), at most limit.
+    // The lower-cased names and groups of the last catalogue ranked are kept for the next query.
     QList<Channel> rank(const QList<Channel>& items, qsizetype limit = kResultLimit) const;
 
 private:
-    int scoreAscii(QUtf8StringView name, QUtf8StringView group) const;
+    // The score for a name and group already lower-cased, as UTF-8.
+    int scoreFolded(std::string_view name, std::string_view group) const;
 
     QString m_query;
     QStringList m_words;
-    // The query and words as bytes when the query is ASCII: items are then compared on their
-    // UTF-8 texts without making a QString of each.
-    bool m_ascii = false;
-    QByteArray m_queryBytes;
-    QList<QByteArray> m_wordBytes;
+    std::string m_queryBytes;
+    std::vector<std::string> m_wordBytes;
 };
 
 }  // namespace zuvelo
