@@ -62,6 +62,9 @@ class SingleInstance;
 class TVPairingApi;
 class TVPairingController;
 class QRScannerController;
+class GuestContentSource;
+class WelcomeEnvironment;
+class WelcomeController;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -224,6 +227,9 @@ private:
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
     std::optional<QString> m_sessionEndedAtStart;  // the server's reason
+    std::unique_ptr<GuestContentSource> m_guestContentSource;
+    std::unique_ptr<WelcomeEnvironment> m_welcomeEnvironment;
+    std::unique_ptr<WelcomeController> m_welcome;
 };
 
 }  // namespace zuvelo

@@ -25,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_PlayerPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_TVPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_PairingPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_WelcomePlugin)
 
 namespace {
 

@@ -96,6 +96,26 @@ QCoro::Task<QJsonArray> HostedGuestContentSource::fetchActiveRows(int limit)
     co_return rows;
 }
 
+QCoro::Task<QList<Channel>> readPublicContent(GuestContentSource& source)
+{
+    const QJsonArray rows = co_await source.fetchActiveRows(DemoChannelsProvider::kMaxRows);
+    QList<Channel> live;
+    QList<Channel> movies;
+    for (const QJsonValue& value : rows) {
+        const auto item = DemoChannelsProvider::channelFromGuestRow(value.toObject());
+        if (!item)
+            continue;
+        if (item->contentType() == ContentType::live)
+            live.append(*item);
+        else if (item->contentType() == ContentType::vod)
+            movies.append(*item);
+    }
+    const auto byCategory = [](const Channel& a, const Channel& b) { return a.group() < b.group(); };
+    std::stable_sort(live.begin(), live.end(), byCategory);
+    std::stable_sort(movies.begin(), movies.end(), byCategory);
+    co_return live + movies;
+}
+
 DemoChannelsProvider::DemoChannelsProvider(GuestContentSource* source, QObject* parent)
     : QObject(parent),
       m_source(source)

@@ -34,6 +34,10 @@ private:
     HostedBackendClient& m_client;
 };
 
+// The guest catalogue as the signed-in model shows it: the active live items, then the movies,
+// each in the order of their category. Raises when the rows cannot be read.
+QCoro::Task<QList<Channel>> readPublicContent(GuestContentSource& source);
+
 // The curated catalogue of people without an account: the guest table's items, or four built-in
 // sample streams when the table yields nothing. Screens read copies; each load replaces the list.
 class DemoChannelsProvider : public QObject {

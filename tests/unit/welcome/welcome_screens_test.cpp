@@ -127,16 +127,14 @@ TEST(WelcomeChoices, ExploreHandsOnOnePickOrTheQuickStart)
     EXPECT_EQ(f.navigator.calls[0].location, "/explore");
     const QVariantMap extra = f.navigator.calls[0].extra.toMap();
     EXPECT_EQ(extra.value("initialIndex").toInt(), 0);
-    QList<Channel> handed;
-    for (const QVariant& v : extra.value("channels").toList())
-        handed.append(v.value<Channel>());
+    const auto handed = extra.value("channels").value<QList<Channel>>();
     EXPECT_EQ(handed, expected);  // the list tested is the list shown: one draw
     EXPECT_EQ(f.env.seenMarks, 1);
 
     // Without guest items the pick is empty and so is the quick start.
     Fixture empty;
     empty.controller.navigateToExplore();
-    EXPECT_TRUE(empty.navigator.calls[0].extra.toMap().value("channels").toList().isEmpty());
+    EXPECT_TRUE(empty.navigator.calls[0].extra.toMap().value("channels").value<QList<Channel>>().isEmpty());
 }
 
 TEST(WelcomeChoices, GuestHomeOpensThePlayerWithTheItemItself)

@@ -198,7 +198,7 @@ Page {
                             onActivated: page.openHero()
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
-                            Keys.onDownPressed: event => event.accepted = page.focusFirstChannel()
+                            Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
                             Keys.onRightPressed: infoButton.forceActiveFocus(Qt.TabFocusReason)
                         }
                         GuestHeroButton {
@@ -210,7 +210,7 @@ Page {
                             onActivated: page.openHero()
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
-                            Keys.onDownPressed: event => event.accepted = page.focusFirstChannel()
+                            Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
                             Keys.onLeftPressed: playButton.forceActiveFocus(Qt.TabFocusReason)
                         }
                     }
@@ -296,8 +296,8 @@ Page {
                             item: modelData
                             onActivated: WelcomeController.openGuestMovie(index)
                             onActiveFocusChanged: if (activeFocus) movieList.currentIndex = index
-                            Keys.onUpPressed: page.channels.length > 0 ? page.focusFirstChannel()
-                                              : page.heroes.length > 0 ? page.focusHeroPlay() : undefined
+                            // Without channels the hero is next above, so the keys never get stuck.
+                            Keys.onUpPressed: page.channels.length > 0 ? page.focusFirstChannel() : page.focusHeroPlay()
                             // Nothing lies below the last row.
                             Keys.onDownPressed: {}
                         }

@@ -163,11 +163,9 @@ void WelcomeController::navigateToExplore()
     QList<Channel> pick = m_provider.exploreChannels();
     if (pick.isEmpty())
         pick = m_provider.quickStartChannels();
-    QVariantList channels;
-    for (const Channel& item : pick)
-        channels.append(QVariant::fromValue(item));
-    m_navigator.push(QString::fromLatin1(Routes::explore), QVariantMap{{QStringLiteral("channels"), channels},
-                                                                       {QStringLiteral("initialIndex"), 0}});
+    m_navigator.push(QString::fromLatin1(Routes::explore),
+                     QVariantMap{{QStringLiteral("channels"), QVariant::fromValue(pick)},
+                                 {QStringLiteral("initialIndex"), 0}});
 }
 
 void WelcomeController::showSignInQR()
