@@ -34,7 +34,8 @@ Page {
             snack.show(page.tr("welcome.onboarding.save_failed"), false)
     }
     function focusPage() {
-        const first = pages.children[answers.currentPage].firstChoice
+        const first = [null, languageChips.itemAt(0), typeCards.itemAt(0), genreChips.itemAt(0),
+                       regionChips.itemAt(0)][answers.currentPage]
         if (first)
             first.forceActiveFocus(Qt.TabFocusReason)
         else
@@ -55,6 +56,7 @@ Page {
 
     background: Rectangle { color: "#0F1419" }
     StackView.onActivated: { focusPage(); console.info("📄 Screen ready:", objectName) }
+    Component.onCompleted: Qt.callLater(focusPage)
     Keys.onEscapePressed: previousPage()
     Keys.onBackPressed: previousPage()
 
@@ -87,7 +89,6 @@ Page {
 
             // 0: welcome
             ColumnLayout {
-                readonly property Item firstChoice: null
                 spacing: 16
                 Item { Layout.fillHeight: true }
                 Rectangle {
@@ -119,7 +120,6 @@ Page {
 
             // 1: languages
             ColumnLayout {
-                readonly property Item firstChoice: languageChips.itemAt(0)
                 spacing: 12
                 Label { text: page.tr("welcome.onboarding.languages_title"); color: "white"; font.pixelSize: 28; font.bold: true }
                 Label { text: page.tr("welcome.onboarding.languages_subtitle"); color: "#B0B8C1"; font.pixelSize: 15 }
@@ -142,7 +142,6 @@ Page {
 
             // 2: content types
             ColumnLayout {
-                readonly property Item firstChoice: typeCards.itemAt(0)
                 spacing: 12
                 Label { text: page.tr("welcome.onboarding.types_title"); color: "white"; font.pixelSize: 28; font.bold: true }
                 Label { text: page.tr("welcome.onboarding.types_subtitle"); color: "#B0B8C1"; font.pixelSize: 15 }
@@ -170,7 +169,6 @@ Page {
 
             // 3: genres
             ColumnLayout {
-                readonly property Item firstChoice: genreChips.itemAt(0)
                 spacing: 12
                 Label { text: page.tr("welcome.onboarding.genres_title"); color: "white"; font.pixelSize: 28; font.bold: true }
                 Label { text: page.tr("welcome.onboarding.genres_subtitle"); color: "#B0B8C1"; font.pixelSize: 15 }
@@ -193,7 +191,6 @@ Page {
 
             // 4: region and quality
             ColumnLayout {
-                readonly property Item firstChoice: regionChips.itemAt(0)
                 spacing: 12
                 Label { text: page.tr("welcome.onboarding.final_title"); color: "white"; font.pixelSize: 28; font.bold: true }
                 Label { text: page.tr("welcome.onboarding.final_subtitle"); color: "#B0B8C1"; font.pixelSize: 15 }
@@ -249,7 +246,7 @@ Page {
                 text: answers.currentPage === 0 ? page.tr("welcome.onboarding.skip") : page.tr("welcome.onboarding.back")
                 flat: true
                 palette.buttonText: "#B0B8C1"
-                onClicked: answers.currentPage === 0 ? page.complete(OnboardingState.skippedJson()) : page.previousPage()
+                onClicked: answers.currentPage === 0 ? page.complete(answers.skippedJson()) : page.previousPage()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 Keys.onRightPressed: primary.forceActiveFocus(Qt.TabFocusReason)

@@ -251,13 +251,13 @@ Page {
                     clip: false
                     model: page.channels
                     onActiveFocusChanged: if (activeFocus) page.ensureVisible(channelSection)
-                    delegate: Item {
+                    delegate: FocusScope {
                         width: 200; height: 170
                         GuestCard {
                             objectName: "channel_" + index
                             width: 200; height: 130
                             anchors.verticalCenter: parent.verticalCenter
-                            focus: ListView.isCurrentItem
+                            focus: true
                             item: modelData
                             live: true
                             liveText: page.tr("welcome.guest.live")
@@ -286,13 +286,13 @@ Page {
                     spacing: 16
                     model: page.movies
                     onActiveFocusChanged: if (activeFocus) page.ensureVisible(movieSection)
-                    delegate: Item {
+                    delegate: FocusScope {
                         width: 150; height: 265
                         GuestCard {
                             objectName: "movie_" + index
                             width: 150; height: 225
                             anchors.verticalCenter: parent.verticalCenter
-                            focus: ListView.isCurrentItem
+                            focus: true
                             item: modelData
                             onActivated: WelcomeController.openGuestMovie(index)
                             onActiveFocusChanged: if (activeFocus) movieList.currentIndex = index
