@@ -191,7 +191,7 @@ Page {
                             objectName: "pagerGetStarted"
                             width: Math.min(320, (page.width - 120) / 2); height: 200
                             accent: true
-                            glyph: "⏵"
+                            glyph: "▶"
                             title: page.tr("welcome.pager.get_started")
                             line: page.tr("welcome.pager.create_account")
                             onActivated: WelcomeController.navigateToAuth()

@@ -156,7 +156,8 @@ Page {
                             objectName: "type_" + modelData
                             card: true
                             Layout.fillWidth: true
-                            Layout.preferredHeight: Math.min(120, (pages.height - 120) / 4)
+                            // Four rows of cards and the buttons fit a 720-high window.
+                            Layout.preferredHeight: 96
                             glyph: page.contentIcons[modelData] || "🗂"
                             text: page.optionText(modelData)
                             selected: answers.contentTypes.indexOf(modelData) >= 0
