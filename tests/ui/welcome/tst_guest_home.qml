@@ -49,7 +49,7 @@ Item {
             compare(WelcomeHooks.extraChannelId(), "c1")
             keyClick(Qt.Key_Down)
             verify(focused("movie_0"))
-            verify(find("guestPage").contentY > 0)    // the film row scrolled into view
+            tryVerify(() => find("guestPage").contentY > 0)   // the film row scrolls into view
             keyClick(Qt.Key_Right); keyClick(Qt.Key_Right)
             tryVerify(() => focused("movie_2"))
             keyClick(Qt.Key_Return)

@@ -25,7 +25,7 @@ Page {
         WelcomeController.loadGuestHome()
     }
     function scrollTo(target) {
-        if (target < 0)
+        if (target < 0 || Math.abs(target - flick.contentY) < 0.5)
             return
         scrollAnimation.to = target
         scrollAnimation.restart()
