@@ -120,6 +120,11 @@ public:
                             QHttpServerResponder&& responder) {
                          self->liveSegment(user, password, id, segment, std::move(responder));
                      });
+        // The free guest catalogue's streams need no account.
+        server.route(QStringLiteral("/free/<arg>"), [self](const QString& file, const QHttpServerRequest& request,
+                                                          QHttpServerResponder&& responder) {
+            self->freeStream(file, request, std::move(responder));
+        });
         for (const char* kind : {"live", "movie", "series"}) {
             const QString path = QStringLiteral("/%1/<arg>/<arg>/<arg>").arg(QLatin1String(kind));
             server.route(path, [self, kind = QByteArray(kind)](
@@ -335,6 +340,22 @@ private:
             return extension == QLatin1String("m3u8") ? livePlaylist(match.captured(1), std::move(responder))
                                                       : liveStream(std::move(responder));
         serveClip(clipPath, extension, request, std::move(responder));
+    }
+
+    // A guest channel ("<name>.ts") plays like a panel's live channel, a guest film or episode
+    // ("<name>.mp4") is the movie clip.
+    void freeStream(const QString& file, const QHttpServerRequest& request, QHttpServerResponder&& responder) const
+    {
+        static const QRegularExpression name(QStringLiteral("^[a-z0-9-]{1,40}\\.(ts|mp4)$"));
+        const auto match = name.match(file);
+        if (!match.hasMatch()) {
+            responder.write(Status::NotFound);
+            return;
+        }
+        if (match.captured(1) == QLatin1String("ts"))
+            return liveStream(std::move(responder));
+        serveClip(QDir(m_options.mediaDir).filePath(QStringLiteral("movie.mp4")), QStringLiteral("mp4"), request,
+                  std::move(responder));
     }
 
     std::shared_ptr<const LiveClip> liveClip() const

@@ -82,6 +82,10 @@
 
 #include <utility>
 
+#include "presentation/screens/welcome/welcome_controller.h"
+#include "presentation/screens/welcome/welcome_environment.h"
+#include "presentation/state/demo_channels_provider.h"
+
 namespace zuvelo {
 namespace {
 
@@ -802,6 +806,12 @@ void MyApp::wireModelsAndScreens()
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Info/%1.qml").arg(QString::fromLatin1(name))));
+    // The screens before or instead of signing in.
+    for (const char* name :
+         {"TVWelcomeScreen", "WelcomingGuestScreen", "ImmersiveWelcomeScreen", "OnboardingScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Welcome/%1.qml").arg(QString::fromLatin1(name))));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -854,6 +864,11 @@ void MyApp::wireModelsAndScreens()
     m_contactUs = std::make_unique<ContactUsController>(*m_linkLauncher,
                                                         ContactUsController::Links::fromBuildSettings());
     RootInstance<ContactUsController>::set(m_contactUs.get());
+    // The welcome pager, the guest home, the TV welcome and the onboarding questionnaire.
+    m_welcomeEnvironment =
+        std::make_unique<AppWelcomeEnvironment>(preferencesProvider(), m_localStorage->preferences());
+    m_welcome = std::make_unique<WelcomeController>(demoChannelsProvider(), *m_router, *m_welcomeEnvironment);
+    RootInstance<WelcomeController>::set(m_welcome.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);
@@ -1046,8 +1061,10 @@ PreferencesProvider& MyApp::preferencesProvider()
 
 DemoChannelsProvider& MyApp::demoChannelsProvider()
 {
-    if (!m_demoChannelsProvider)
-        m_demoChannelsProvider = std::make_unique<DemoChannelsProvider>();
+    if (!m_demoChannelsProvider) {
+        m_guestContentSource = std::make_unique<HostedGuestContentSource>(*m_backend);
+        m_demoChannelsProvider = std::make_unique<DemoChannelsProvider>(m_guestContentSource.get());
+    }
     return *m_demoChannelsProvider;
 }
 
@@ -1087,6 +1104,10 @@ ChannelProvider& MyApp::channelProvider()
         };
         const auto premium = std::make_shared<PremiumContentService>(*m_backend);
         services.hostedSeries = std::make_shared<PremiumSeriesSource>(premium, *m_backend);
+        // Accounts without a catalogue of their own browse the guest catalogue.
+        services.fetchPublicContent = [source = std::make_shared<HostedGuestContentSource>(*m_backend)] {
+            return readPublicContent(*source);
+        };
         ChunkedLoadingOptions chunked;
         chunked.hosted = premium;  // the hosted copy of M3U catalogues
         m_channelProvider =

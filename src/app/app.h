@@ -73,6 +73,9 @@ class AppDrawerServices;
 class AppDrawerController;
 class LinkLauncher;
 class ContactUsController;
+class GuestContentSource;
+class WelcomeEnvironment;
+class WelcomeController;
 
 // The application root and its one composition root: it builds and wires every service and
 // model, in the start-up order, and hands them to QML as singletons (the router, the screen
@@ -246,6 +249,9 @@ private:
     std::unique_ptr<AppDrawerController> m_drawer;
     std::unique_ptr<LinkLauncher> m_linkLauncher;
     std::unique_ptr<ContactUsController> m_contactUs;
+    std::unique_ptr<GuestContentSource> m_guestContentSource;
+    std::unique_ptr<WelcomeEnvironment> m_welcomeEnvironment;
+    std::unique_ptr<WelcomeController> m_welcome;
 };
 
 }  // namespace zuvelo

@@ -29,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_TouchPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_DetailsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_InfoPlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_WelcomePlugin)
 
 namespace {
 

@@ -71,10 +71,10 @@ grep -q "Account created successfully" "$out/accounts_signup.log" || { echo "no 
 # 2. A registration waiting for its Telegram link: the link dialog, sign-in, the activation
 # screen, sign-out. Afterwards the link is opened as the Telegram bot would, which activates it.
 part pending '
-  xdotool key Return                                          # "Sign In" on the welcome page
+  welcome_to_sign_in                                          # the welcome pager to "Sign In"
   wait_for "Screen ready: loginScreen"; sleep 0.5
   xdotool key Tab Tab Tab Tab Tab Return                      # on to "Sign Up"
-  wait_for "Screen ready: unifiedSignupScreen"
+  wait_for "Allowing access to public route: /register"; sleep 1   # the pager passed the form once
   xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
   xdotool type --delay 15 "@$PENDING_HANDLE"; xdotool key Tab
   xdotool type --delay 15 "$PENDING_HANDLE"; xdotool key Tab
@@ -97,7 +97,7 @@ curl -sf "$API_URL/telegram/link/$(cat "$out/link_token")" > /dev/null
 # 3. The forgotten password of that account: the request, the new password from "Telegram", and
 # sign-in with it.
 part reset '
-  xdotool key Return                                          # "Sign In" on the welcome page
+  welcome_to_sign_in                                          # the welcome pager to "Sign In"
   wait_for "Screen ready: loginScreen"; sleep 0.5
   xdotool key Tab Tab Tab Return                              # "Forgot Password?"
   wait_for "Screen ready: forgotPasswordScreen"

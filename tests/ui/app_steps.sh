@@ -42,12 +42,25 @@ focus_window() {
   sleep 0.3
 }
 
-# From the first start to the sign-in form with its e-mail field focused.
+# From the first start to the sign-in form with its e-mail field focused: the welcome pager's
+# "Skip" and "Get Started" lead to the sign-up form, whose last control is "Sign In".
 open_sign_in() {
   wait_for "Allowing access to public route: /welcome"
-  sleep 1  # the page's enter transition, after which its button holds focus
   focus_window
-  xdotool key Return  # "Sign In" on the welcome page
+  welcome_to_sign_in
+}
+
+# From the welcome pager, its window focused, to the sign-in form.
+welcome_to_sign_in() {
+  wait_for "Welcome pager ready"
+  sleep 1  # the page's enter transition, after which "Skip" holds focus
+  xdotool key Return  # "Skip"
+  wait_for "Welcome page: 2"
+  sleep 1
+  xdotool key Return  # "Get Started"
+  wait_for "Screen ready: unifiedSignupScreen"
+  sleep 1
+  xdotool key shift+Tab space  # "Sign In", the form's last control
   wait_for "Allowing access to public route: /login"
   sleep 1
 }

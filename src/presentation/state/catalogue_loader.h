@@ -77,6 +77,8 @@ public:
     QCoro::Task<void> loadLastStoredPlaylist();
     QCoro::Task<void> loadPlaylist(QString playlistUrl, QString playlistId);
     QCoro::Task<void> loadChannels();
+    // The guest catalogue for an account without one of its own (see ChannelProvider).
+    QCoro::Task<void> loadGuestContentForUser();
     ChunkedLoadingManager& chunkedLoadingManager() { return *m_chunkedLoadingManager; }
 
     // Stops a download or a chunked load still delivering and empties the catalogue and the load

@@ -106,6 +106,9 @@ struct ChannelProviderServices {
     // The guest catalogue's load, for an account that has no catalogue of its own; empty: the
     // catalogue is left as it is.
     std::function<QCoro::Task<void>()> loadGuestContent;
+    // The active guest items, live ones first, then movies; raises when they cannot be read.
+    // Used when loadGuestContent is empty; both empty: the catalogue is left as it is.
+    std::function<QCoro::Task<QList<Channel>>()> fetchPublicContent;
     const Clock* clock = &Clock::system();
     std::chrono::milliseconds notifyThrottle{300};
 };

@@ -443,6 +443,10 @@ QCoro::Task<void> ChannelProvider::loadGuestContentForUser()
         co_await m_services.loadGuestContent();
         co_return;
     }
+    if (m_services.fetchPublicContent) {
+        co_await m_loader->loadGuestContentForUser();
+        co_return;
+    }
     qCDebug(lcCatalogue) << "ℹ️ No guest catalogue to load";
 }
 

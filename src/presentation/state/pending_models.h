@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/state/ai_provider.h"
+#include "presentation/state/demo_channels_provider.h"
 #include "presentation/state/explore_preload_manager.h"
 
 #include <QObject>
@@ -13,12 +14,6 @@ namespace zuvelo {
 class VideoCacheManager {};
 
 class PlayerManager : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-};
-
-class DemoChannelsProvider : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+
+// A choice of the onboarding questionnaire, as a chip or (with `card`) as a content-type card.
+// Return or Space toggles it; the arrows move along the page's focus chain.
+FocusScope {
+    id: chip
+    property string text
+    property string glyph
+    property bool selected: false
+    property bool card: false
+    signal toggled()
+
+    implicitWidth: card ? 200 : label.implicitWidth + (selected ? 52 : 32)
+    implicitHeight: card ? 120 : 40
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
+                || event.key === Qt.Key_Space) {
+            event.accepted = true
+            chip.toggled()
+        } else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down) {
+            event.accepted = true
+            chip.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Up) {
+            event.accepted = true
+            chip.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: chip.card ? 12 : 20
+        color: chip.selected ? AppTheme.primary : "#252B35"
+        border.width: chip.activeFocus ? 3 : (chip.card ? 1 : 0)
+        border.color: chip.activeFocus ? "white" : (chip.selected ? AppTheme.primary : "#30363D")
+        Column {
+            anchors.centerIn: parent
+            visible: chip.card
+            spacing: 8
+            Label { anchors.horizontalCenter: parent.horizontalCenter; text: chip.glyph; font.pixelSize: 32; color: chip.selected ? "black" : AppTheme.primary }
+            Label { anchors.horizontalCenter: parent.horizontalCenter; text: chip.text; font.pixelSize: 16; font.bold: chip.selected; color: chip.selected ? "black" : "white" }
+        }
+        Row {
+            anchors.centerIn: parent
+            visible: !chip.card
+            spacing: 6
+            Label { visible: chip.selected; text: "✓"; color: "black"; font.bold: true; font.pixelSize: 15 }
+            Label { id: label; text: chip.text; color: chip.selected ? "black" : "white"; font.bold: chip.selected; font.pixelSize: 15 }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: { chip.forceActiveFocus(Qt.MouseFocusReason); chip.toggled() }
+    }
+}

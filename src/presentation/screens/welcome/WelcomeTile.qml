@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import Zuvelo.Theme
+
+// A 240 × 120 choice tile of the TV welcome: icon, title and a line; its look follows the focus.
+// `accent` tiles fill with the primary colour when focused, the others take a primary border.
+FocusScope {
+    id: tile
+    property string glyph
+    property string title
+    property string line
+    property bool accent: false
+    signal activated()
+
+    width: 240; height: 120
+    activeFocusOnTab: true
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
+                || event.key === Qt.Key_Space) {
+            event.accepted = true
+            tile.activated()
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: tile.accent ? (tile.activeFocus ? AppTheme.primary : "#1E252E")
+                           : (tile.activeFocus ? "#1E252E" : "#161B22")
+        border.width: tile.activeFocus ? 2 : (tile.accent ? 0 : 1)
+        border.color: tile.activeFocus ? (tile.accent ? "white" : AppTheme.primary) : "#30363D"
+        Behavior on color { ColorAnimation { duration: 200 } }
+        Rectangle {
+            // The glow of the focused tile.
+            anchors.fill: parent
+            anchors.margins: -6
+            z: -1
+            radius: 22
+            color: "transparent"
+            border.width: 6
+            border.color: Qt.rgba(0, 0.51, 0.61, 0.35)
+            visible: tile.activeFocus
+        }
+        Column {
+            anchors.centerIn: parent
+            spacing: 6
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: tile.glyph
+                font.pixelSize: 32
+                color: tile.activeFocus ? (tile.accent ? "white" : AppTheme.primary) : "#9E9E9E"
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: tile.title
+                font.pixelSize: 20; font.bold: true
+                color: tile.activeFocus || tile.accent ? "white" : "#9E9E9E"
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: tile.line
+                font.pixelSize: 13
+                color: "#B0B8C1"
+            }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: { tile.forceActiveFocus(Qt.MouseFocusReason); tile.activated() }
+    }
+}

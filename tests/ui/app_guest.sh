@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Guest mode in the running app, with the keys alone, against a private development stack: the
+# first start shows the welcome pager, whose "Explore" marks it as seen; the next start opens the
+# guest home with the stand-in's free catalogue, a free film plays, and "Sign In" leads to the
+# sign-in screen.
+# Usage: app_guest.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+app=$1 checker=$2 stack_env=$3 out=$4
+mkdir -p "$out"
+source "$(dirname "$0")/app_env.sh"
+steps=$(dirname "$0")/app_steps.sh
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  set -e
+  app=$0 out=$1 checker=$3
+  source "$2"
+  log=$out/guest_first_start.log
+  "$app" > "$log" 2>&1 & pid=$!
+  wait_for "Allowing access to public route: /welcome"
+  wait_for "Welcome pager ready"
+  focus_window; sleep 1
+  shot welcome_pager.png
+  xdotool key Return                                  # "Skip"
+  wait_for "Welcome page: 2"; sleep 1
+  shot welcome_choice.png
+  xdotool key Right; sleep 0.3; xdotool key Return    # "Explore"
+  wait_for "Allowing access to public route: /explore"
+  kill $pid; wait $pid 2>/dev/null || true
+
+  log=$out/guest_next_start.log
+  "$app" > "$log" 2>&1 & pid=$!
+  wait_for "Allowing access to public route: /guest"
+  wait_for "Guest content loaded: [1-9][0-9]* channels, [1-9]"
+  focus_window; sleep 2
+  shot guest_home.png
+  xdotool key Return                                  # "Play" has the first focus
+  wait_for "Stream opened" 60
+  wait_for "Player controls ready: on demand"; sleep 0.5
+  shot guest_player_1.png; sleep 0.6; shot guest_player_2.png
+  xdotool key Escape
+  for ((i = 0; i < 160; i++)); do                     # shown again once the player closed
+    (( $(grep -c "Guest home shown" "$log") >= 2 )) && break; sleep 0.25
+  done
+  sleep 0.5
+  xdotool key Up; sleep 0.3; xdotool key Return       # "Sign In"
+  wait_for "Allowing access to public route: /login"; sleep 1
+  shot_until guest_sign_in.png 24 --colour 00829B 200
+  kill $pid; wait $pid 2>/dev/null || true
+' "$app" "$out" "$steps" "$checker"
+first=$out/guest_first_start.log next=$out/guest_next_start.log
+QT_QPA_PLATFORM=offscreen "$checker" "$out/welcome_pager.png" 24
+QT_QPA_PLATFORM=offscreen "$checker" "$out/welcome_choice.png" 24 --differs "$out/welcome_pager.png" 5000
+# The guest home: the catalogue's posters and the accent of the focused "Play" and indicators.
+QT_QPA_PLATFORM=offscreen "$checker" "$out/guest_home.png" 200 --colour 00829B 50
+# The film's picture (a colour-bar clip with a small moving part) under the player controls.
+QT_QPA_PLATFORM=offscreen "$checker" "$out/guest_player_1.png" 200 --differs "$out/guest_player_2.png" 500
+grep -q "Stream opened" "$next"
+grep -q "Navigating to welcome screen" "$first"
+grep -q "Navigating to guest mode" "$next" || { echo "the second start did not open the guest home"; exit 1; }
+grep -q "Guest Screen: Desktop/Mobile user signing in -> Email login" "$next"
+# A guest's viewing goes to a guest activity session.
+grep -q "Guest session started" "$next" || { echo "the guest's viewing opened no guest session"; exit 1; }

@@ -1,0 +1,88 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.Welcome
+import Zuvelo.Testing.Welcome
+
+// The questionnaire by keys alone: the pages that block, the order of the choices, the exact
+// text stored, "Skip", and a failed write that stays with a red message.
+Item {
+    id: root
+    width: 1280; height: 800
+
+    Component { id: screen; OnboardingScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "Onboarding"
+        when: windowShown
+        property var page
+        function find(name) { return findChild(page, name) }
+        function init() { WelcomeHooks.reset(); page = createTemporaryObject(screen, root) }
+        function focusOn(name) { find(name).forceActiveFocus(Qt.TabFocusReason) }
+        function choose(name) { focusOn(name); keyClick(Qt.Key_Return) }
+        function next() { focusOn("continueButton"); keyClick(Qt.Key_Return) }
+
+        function test_answersInSelectionOrder() {
+            tryVerify(() => find("continueButton").activeFocus)
+            compare(find("pageLabel").text, "1/5")
+            keyClick(Qt.Key_Return)
+            tryCompare(find("pageLabel"), "text", "2/5")
+            tryVerify(() => find("language_English").activeFocus)   // the first choice takes focus
+            verify(!find("continueButton").enabled)
+            keyClick(Qt.Key_Right); keyClick(Qt.Key_Right)
+            verify(find("language_French").activeFocus)
+            keyClick(Qt.Key_Return)
+            verify(find("continueButton").enabled)
+            choose("language_English")
+            choose("language_French")
+            verify(find("continueButton").enabled)
+            choose("language_French")
+            next()
+            tryCompare(find("pageLabel"), "text", "3/5")
+            verify(!find("continueButton").enabled)
+            choose("type_Sports")
+            choose("type_Live TV")
+            next()
+            tryCompare(find("pageLabel"), "text", "4/5")
+            keyClick(Qt.Key_Escape)                    // back keeps the answers
+            tryCompare(find("pageLabel"), "text", "3/5")
+            verify(find("continueButton").enabled)
+            next()
+            choose("genre_Drama")
+            next()
+            tryCompare(find("pageLabel"), "text", "5/5")
+            choose("region_Europe")
+            choose("region_Asia")
+            focusOn("hdOnlySwitch")
+            keyClick(Qt.Key_Space)
+            next()
+            compare(WelcomeHooks.storedPreferences,
+                    '{"languages":["English","French"],"contentTypes":["Sports","Live TV"],"favoriteGenres":["Drama"],'
+                    + '"region":"Asia","country":null,"hdOnly":true,"onboardingCompleted":true}')
+            compare(WelcomeHooks.lastMode, "go")
+            compare(WelcomeHooks.lastLocation, "/home")
+        }
+
+        function test_skipStoresTheDefaults() {
+            tryVerify(() => find("continueButton").activeFocus)
+            keyClick(Qt.Key_Left)
+            verify(find("skipButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(WelcomeHooks.storedPreferences,
+                    '{"languages":[],"contentTypes":["Live TV","Movies","Series"],"favoriteGenres":[],'
+                    + '"region":null,"country":null,"hdOnly":false,"onboardingCompleted":true}')
+            compare(WelcomeHooks.lastLocation, "/home")
+        }
+
+        function test_failedWriteStaysWithARedMessage() {
+            WelcomeHooks.failWrites = true
+            tryVerify(() => find("continueButton").activeFocus)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)
+            compare(WelcomeHooks.calls, 0)
+            compare(find("pageLabel").text, "1/5")
+            const snack = find("snackBar")
+            verify(snack.visible)
+            compare(String(snack.color), "#ff5252")
+        }
+    }
+}

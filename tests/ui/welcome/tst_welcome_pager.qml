@@ -1,0 +1,67 @@
+import QtQuick
+import QtTest
+import Zuvelo.Screens.Welcome
+import Zuvelo.Testing.Welcome
+
+// The welcome pager by keys and taps: the loading view, "Skip" and the hint on the first two
+// pages only, the two choices marking the pager as seen and leading on.
+Item {
+    id: root
+    width: 1280; height: 720
+
+    Component { id: screen; ImmersiveWelcomeScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "WelcomePager"
+        when: windowShown
+        property var page
+        function find(name) { return findChild(page, name) }
+        function open() {
+            WelcomeHooks.reset()
+            WelcomeHooks.setGuestRows(6, 6)
+            page = createTemporaryObject(screen, root)
+            tryVerify(() => find("skipButton").visible && find("skipButton").activeFocus)
+        }
+
+        function test_keysToTheChoices() {
+            open()
+            const pager = find("welcomePager")
+            verify(find("swipeHint").visible)
+            keyClick(Qt.Key_Right)
+            tryCompare(pager, "currentIndex", 1)
+            verify(find("skipButton").visible)
+            keyClick(Qt.Key_Return)                    // "Skip"
+            tryCompare(pager, "currentIndex", 2)
+            verify(!find("skipButton").visible)
+            verify(!find("swipeHint").visible)
+            tryVerify(() => find("pagerGetStarted").activeFocus)
+            keyClick(Qt.Key_Left)                      // back to page 1: "Skip" returns
+            tryCompare(pager, "currentIndex", 1)
+            tryVerify(() => find("skipButton").visible && find("skipButton").activeFocus)
+            keyClick(Qt.Key_Right)
+            tryCompare(pager, "currentIndex", 2)
+            tryVerify(() => find("pagerGetStarted").activeFocus)
+            keyClick(Qt.Key_Right)
+            verify(find("pagerExplore").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(WelcomeHooks.lastLocation, "/explore")
+            compare(WelcomeHooks.extraChannelCount(), 10)
+            compare(WelcomeHooks.seenMarks, 1)
+            keyClick(Qt.Key_Tab)
+            verify(find("pagerGetStarted").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(WelcomeHooks.lastLocation, "/auth/unified-signup")
+            compare(WelcomeHooks.seenMarks, 2)
+        }
+
+        function test_tapOnEmptySpaceJumpsToTheChoice() {
+            open()
+            const pager = find("welcomePager")
+            mouseClick(page, 100, page.height / 2)
+            tryCompare(pager, "currentIndex", 2)
+            mouseClick(page, 100, page.height / 2)   // on page 2 a tap does nothing
+            compare(pager.currentIndex, 2)
+            compare(WelcomeHooks.calls, 0)
+        }
+    }
+}
