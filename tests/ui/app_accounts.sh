@@ -29,28 +29,31 @@ fresh_home() {
   mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 }
 
+# A part starts on the welcome pager, or on another first page (a development build's
+# ZUVELO_FIRST_PAGE) when the pager has no key path to it.
 part() {
-  local name=$1 body=$2
+  local name=$1 body=$2 first=${3:-/welcome}
   fresh_home
   log=$out/accounts_$name.log
   xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
     set -e
-    app=$0 out=$1 log=$2
+    app=$0 out=$1 log=$2 first=$5
     source "$3"
     eval "$mailbox_function"
+    if [ "$first" != /welcome ]; then export ZUVELO_FIRST_PAGE=$first; fi
     "$app" > "$log" 2>&1 & pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT
-    wait_for "Allowing access to public route: /welcome"
+    wait_for "Allowing access to public route: $first"
     sleep 1  # the page enter transition, after which its button holds focus
     focus_window
     eval "$4"
     kill $pid; wait $pid 2>/dev/null || true
-  ' "$app" "$out" "$log" "$steps" "$body"
+  ' "$app" "$out" "$log" "$steps" "$body" "$first"
 }
 
-# 1. A new address: e-mail, code, password, welcome, home.
+# 1. A new address: e-mail, code, password, welcome, home. The sign-up choice page has no key
+# path from the welcome pager (its "Get Started" opens the unified form), so the part opens it.
 part signup '
-  xdotool key Right Return                                    # "Create Account" on the welcome page
   wait_for "Screen ready: modernAuthScreen"
   xdotool key Tab Return                                      # "Sign up with Email"
   wait_for "Screen ready: emailSignupScreen"
@@ -64,7 +67,7 @@ part signup '
   xdotool key Return                                          # "Start Watching"
   wait_for "Auth guard checking route: /home"
   wait_for "MenuItem 0 gained focus"; sleep 1; shot signup_home.png
-'
+' /auth
 grep -q "OTP verified successfully" "$out/accounts_signup.log" || { echo "the code was not verified"; exit 1; }
 grep -q "Account created successfully" "$out/accounts_signup.log" || { echo "no account was created"; exit 1; }
 
