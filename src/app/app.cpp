@@ -39,6 +39,7 @@
 #include "presentation/screens/auth/password_controller.h"
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
+#include "presentation/screens/browse/app_browse_source.h"
 #include "presentation/screens/notifications/notification_center.h"
 #include "presentation/screens/settings/ai_settings_controller.h"
 #include "presentation/screens/settings/feedback_controller.h"
@@ -726,6 +727,9 @@ void MyApp::wireModelsAndScreens()
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
     screens.insert(QStringLiteral("AISettingsScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/AISettingsScreen.qml")));
+    // The touch layout's search page (its movies and series tabs are loaded by the touch shell).
+    screens.insert(QStringLiteral("SearchScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Browse/SearchScreen.qml")));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -740,6 +744,10 @@ void MyApp::wireModelsAndScreens()
     m_aiSettings =
         std::make_unique<AISettingsController>(aiProvider(), *channelProvider().watchHistoryModel());
     RootInstance<AISettingsController>::set(m_aiSettings.get());
+
+    // The touch layout's movies, series and search screens over the catalogue and the hosted search.
+    m_browse = std::make_unique<AppBrowseSource>(channelProvider(), backend(), localStorage(), router());
+    RootInstance<BrowseSource>::set(m_browse.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

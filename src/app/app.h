@@ -21,6 +21,7 @@ class QQmlEngine;
 namespace zuvelo {
 
 class AIProvider;
+class BrowseSource;
 class ActivityTrackerService;
 class ChannelProviderCatalogueSource;
 class ContentRotationService;
@@ -224,6 +225,7 @@ private:
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
     std::optional<QString> m_sessionEndedAtStart;  // the server's reason
+    std::unique_ptr<BrowseSource> m_browse;
 };
 
 }  // namespace zuvelo
