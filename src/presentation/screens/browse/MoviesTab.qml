@@ -5,6 +5,7 @@ import Zuvelo.Theme
 import Zuvelo.L10n
 import Zuvelo.App
 import Zuvelo.Screens.TV
+import Zuvelo.Widgets
 import Zuvelo.Screens.Browse
 
 // The touch layout's movies tab: every movie of the catalogue in a three-column grid under genre
@@ -172,55 +173,67 @@ FocusScope {
                 running: visible
             }
 
-            GridView {
+            VirtualScrollGrid {
                 id: grid
                 objectName: "moviesGrid"
+                // The card the keys are on (the grid itself holds no current item).
+                property int currentIndex: 0
+                readonly property int count: itemCount
+
+                function moveTo(index) {
+                    currentIndex = Math.max(0, Math.min(index, itemCount - 1))
+                    positionViewAtIndex(currentIndex)
+                }
+
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                visible: count > 0
+                visible: itemCount > 0
                 focus: true
                 activeFocusOnTab: true
-                clip: true
-                model: movies.movies
-                cellWidth: width / 3
-                cellHeight: 216
-                cacheBuffer: 6 * cellHeight
-                keyNavigationEnabled: true
-                highlightFollowsCurrentItem: false
-                boundsBehavior: Flickable.DragOverBounds
-                ScrollBar.vertical: ScrollBar { }
-
+                itemCount: movies.movies.count
+                crossAxisCount: 3
+                itemHeight: 200
+                crossAxisSpacing: 12
+                mainAxisSpacing: 16
+                bufferRows: 6
+                loadMoreThreshold: 20
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 0
+                bottomPadding: 0
+                // Every movie is here already: nothing more to ask for.
+                onLoadMore: { }
                 // A pull past the top reloads the catalogue.
-                onDragEnded: if (contentY < originY - 80) movies.pullRefresh()
+                boundsBehavior: Flickable.DragOverBounds
+                onDragEnded: if (contentY < -80) movies.pullRefresh()
+                onItemCountChanged: if (currentIndex >= itemCount) currentIndex = 0
 
-                Keys.onUpPressed: (event) => {
+                Keys.onUpPressed: {
                     if (currentIndex < 3)
                         chips.forceActiveFocus(Qt.TabFocusReason)
                     else
-                        moveCurrentIndexUp()
+                        moveTo(currentIndex - 3)
                 }
+                Keys.onDownPressed: if (currentIndex + 3 < itemCount) moveTo(currentIndex + 3)
+                Keys.onLeftPressed: moveTo(currentIndex - 1)
+                Keys.onRightPressed: moveTo(currentIndex + 1)
                 Keys.onReturnPressed: movies.openMovie(currentIndex)
                 Keys.onEnterPressed: movies.openMovie(currentIndex)
                 Keys.onMenuPressed: tab.openDetail(currentIndex)
 
                 delegate: Item {
                     id: cell
-                    required property int index
-                    required property string name
-                    required property string image
-                    required property string group
-                    readonly property bool lastColumn: index % 3 === 2
-                    readonly property bool current: grid.activeFocus && GridView.isCurrentItem
+                    property int itemIndex: -1
+                    readonly property var card: itemIndex >= 0 ? (movies.revision, movies.cardAt(itemIndex)) : ({})
+                    readonly property string name: card.name || ""
+                    readonly property string image: card.image || ""
+                    readonly property string group: card.group || ""
+                    readonly property bool current: grid.activeFocus && grid.currentIndex === itemIndex
 
-                    objectName: "movieCard_" + index
-                    width: grid.cellWidth
-                    height: 200
+                    objectName: "movieCard_" + itemIndex
 
                     Column {
-                        x: 0
-                        width: cell.width - (cell.lastColumn ? 0 : 12)
+                        width: parent.width
                         spacing: 8
 
                         Rectangle {
@@ -290,30 +303,30 @@ FocusScope {
                     TapHandler {
                         acceptedButtons: Qt.LeftButton
                         onTapped: {
-                            grid.currentIndex = cell.index
-                            movies.openMovie(cell.index)
+                            grid.currentIndex = cell.itemIndex
+                            movies.openMovie(cell.itemIndex)
                         }
                         onLongPressed: {
-                            grid.currentIndex = cell.index
-                            tab.openDetail(cell.index)
+                            grid.currentIndex = cell.itemIndex
+                            tab.openDetail(cell.itemIndex)
                         }
                     }
                     TapHandler {
                         acceptedButtons: Qt.RightButton
-                        onTapped: tab.openDetail(cell.index)
+                        onTapped: tab.openDetail(cell.itemIndex)
                     }
                 }
+            }
 
-                footer: Label {
-                    objectName: "moviesFooter"
-                    width: grid.width
-                    visible: movies.selectedGenre === ""
-                    height: visible ? 56 : 0
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: Localization.tr("browse.all_movies_loaded", Localization.language).replace("%1", grid.count)
-                    color: "#9E9E9E"
-                }
+            Label {
+                objectName: "moviesFooter"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 40
+                visible: grid.count > 0 && movies.selectedGenre === ""
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: Localization.tr("browse.all_movies_loaded", Localization.language).replace("%1", grid.count)
+                color: "#9E9E9E"
             }
 
             // No movies at all, or none of the chosen genre.

@@ -5,6 +5,7 @@ import Zuvelo.Theme
 import Zuvelo.L10n
 import Zuvelo.App
 import Zuvelo.Screens.TV
+import Zuvelo.Widgets
 import Zuvelo.Screens.Browse
 
 // The page of "/search" in the touch layout: the query in the app bar, the recent searches while
@@ -72,7 +73,14 @@ Page {
                 placeholderText: Localization.tr("browse.search_hint", Localization.language)
                 placeholderTextColor: "#9E9E9E"
                 color: "white"
-                background: Item { }
+                font.pixelSize: 18
+                // No border: a line under the field shows where the keys are.
+                background: Rectangle {
+                    y: parent.height - 2
+                    width: parent.width
+                    height: 2
+                    color: field.activeFocus ? AppTheme.primary : "transparent"
+                }
                 text: search.query
                 onTextEdited: search.query = text
                 onPressed: search.revealSuggestions()
@@ -122,10 +130,9 @@ Page {
                 font.pixelSize: 18
                 font.bold: true
             }
-            Button {
+            AppDialogButton {
                 id: clearAll
                 objectName: "clearRecent"
-                flat: true
                 text: Localization.tr("browse.clear_all", Localization.language)
                 onClicked: {
                     search.clearRecentSearches()
@@ -342,63 +349,63 @@ Page {
             }
         }
 
-        ListView {
+        VirtualScrollList {
             id: resultList
             objectName: "resultList"
+            // The card the keys are on (the list itself holds no current item).
+            property int currentIndex: 0
+            readonly property int count: itemCount
+
+            function moveTo(index) {
+                currentIndex = Math.max(0, Math.min(index, itemCount - 1))
+                positionViewAtIndex(currentIndex)
+            }
+
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: count > 0
-            clip: true
+            visible: itemCount > 0
             activeFocusOnTab: true
-            keyNavigationEnabled: true
-            topMargin: 16
-            bottomMargin: 16
-            model: search.results
-            cacheBuffer: 20 * 140
-            ScrollBar.vertical: ScrollBar { }
-
-            // The last visible card within 10 of the end asks for the next hosted page.
-            function checkLoadMore() {
-                if (!search.moreAvailable || count === 0)
-                    return
-                const lastVisible = Math.ceil((contentY - originY + height) / 140)
-                if (count - lastVisible <= 10)
-                    search.loadMoreResults()
-            }
-            onContentYChanged: checkLoadMore()
+            itemCount: search.results.count
+            itemExtent: 140
+            bufferItems: 20
+            loadMoreThreshold: 10
+            loadMoreEnabled: search.moreAvailable
+            onLoadMore: search.loadMoreResults()
             onMovementStarted: search.hideSuggestions()
-            Keys.onUpPressed: (event) => {
+            onItemCountChanged: if (currentIndex >= itemCount) currentIndex = 0
+
+            Keys.onUpPressed: {
                 if (currentIndex === 0)
                     sortChips.forceActiveFocus(Qt.TabFocusReason)
                 else
-                    decrementCurrentIndex()
+                    moveTo(currentIndex - 1)
             }
+            Keys.onDownPressed: moveTo(currentIndex + 1)
             Keys.onReturnPressed: search.openResult(currentIndex)
             Keys.onEnterPressed: search.openResult(currentIndex)
 
             delegate: Item {
                 id: result
-                required property int index
-                required property string name
-                required property string logo
-                required property string kind
-                required property string rating
-                required property string releaseYear
-                required property string duration
-                required property string group
+                property int itemIndex: -1
+                readonly property var item: itemIndex >= 0 ? (search.results.revision, search.results.get(itemIndex)) : ({})
+                readonly property int index: itemIndex
+                readonly property string name: item.name || ""
+                readonly property string logo: item.logo || ""
+                readonly property string kind: item.kind || ""
+                readonly property string rating: item.rating || ""
+                readonly property string releaseYear: item.releaseYear || ""
+                readonly property string duration: item.duration || ""
+                readonly property string group: item.group || ""
                 readonly property bool tall: kind === "vod" || kind === "series"
 
-                objectName: "result_" + index
-                width: resultList.width
-                height: 140
+                objectName: "result_" + itemIndex
 
                 Rectangle {
-                    x: 16
-                    width: parent.width - 32
+                    width: parent.width
                     height: 128
                     radius: 10
                     color: hover.hovered ? "#2A2A2A" : AppTheme.cardColor
-                    border.width: resultList.activeFocus && resultList.currentIndex === result.index ? 2 : 0
+                    border.width: resultList.activeFocus && resultList.currentIndex === result.itemIndex ? 2 : 0
                     border.color: AppTheme.primary
 
                     RowLayout {
@@ -497,8 +504,11 @@ Page {
                     }
                 }
                 BusyIndicator {
+                    width: 28
+                    height: 28
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.bottom
+                    anchors.topMargin: -14
                     visible: search.loadingMore && result.index === resultList.count - 1
                     running: visible
                 }

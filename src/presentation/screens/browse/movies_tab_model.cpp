@@ -1,6 +1,7 @@
 #include "presentation/screens/browse/movies_tab_model.h"
 
 #include "presentation/screens/browse/browse_source.h"
+#include "presentation/screens/browse/sort_choices.h"
 #include "services/navigation/routes.h"
 
 #include "core/logging/log.h"
@@ -63,18 +64,8 @@ QString MoviesTabModel::error() const
 
 QVariantList MoviesTabModel::sortChoices()
 {
-    const auto entry = [](SortOption option, const char* title, const char* subtitle, const char* icon,
-                          bool enabled) {
-        return QVariantMap{{"option", int(option)},
-                           {"title", QString::fromLatin1(title)},
-                           {"subtitle", QString::fromLatin1(subtitle)},
-                           {"icon", QString::fromLatin1(icon)},
-                           {"enabled", enabled}};
-    };
-    return {entry(SortOption::none, "browse.sort_default", "", "✕", true), QVariantMap{{"option", -1}},
-            entry(SortOption::alphabetical, "browse.sort_az", "", "A↓", true),
-            entry(SortOption::year, "browse.sort_year", "browse.newest_first", "📅", true),
-            entry(SortOption::rating, "browse.sort_rating", "common.coming_soon", "★", false)};
+    static_assert(int(SortOption::year) == 2 && int(SortOption::rating) == 3);
+    return sortDialogChoices("common.coming_soon", false);
 }
 
 void MoviesTabModel::onSourceChanged()
@@ -120,6 +111,7 @@ void MoviesTabModel::recompute()
         m_movieCount = view.movieCount;
         m_genres = std::move(view.genres);
         m_grid.setChannels(std::move(view.shown));
+        ++m_revision;
         m_computing = false;
         qCDebug(lcUi).noquote() << "🎬 MoviesTab:" << m_grid.count() << "of" << m_movieCount << "movies shown";
         emit viewChanged();
@@ -223,6 +215,16 @@ void MoviesTabModel::pullRefresh()
         self->m_refreshing = false;
         emit self->refreshingChanged();
     }(self, source);
+}
+
+QVariantMap MoviesTabModel::cardAt(int index) const
+{
+    if (index < 0 || index >= m_grid.count())
+        return {};
+    const Channel& movie = m_grid.channels()[index];
+    return {{"name", movie.name()},
+            {"image", m_grid.imageOf(movie)},
+            {"group", movie.group().value_or(QString())}};
 }
 
 void MoviesTabModel::openMovie(int index)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -41,6 +42,8 @@ class MoviesTabModel : public QObject {
     Q_PROPERTY(int sortOption READ sortOption NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList sortChoices READ sortChoices CONSTANT)
     Q_PROPERTY(zuvelo::PosterGridModel* movies READ movies CONSTANT)
+    // Changes whenever the grid shows another list, for the bindings of cardAt().
+    Q_PROPERTY(int revision READ revision NOTIFY viewChanged)
 
 public:
     // Reads the root's browse source.
@@ -58,6 +61,7 @@ public:
     // The dialog's entries: {option, title key, subtitle key, icon, enabled}; -1 is the divider.
     static QVariantList sortChoices();
     PosterGridModel* movies() { return &m_grid; }
+    int revision() const { return m_revision; }
 
     // A chip's text: "All" selects every movie, anything else that group.
     Q_INVOKABLE void selectGenre(const QString& chip);
@@ -69,6 +73,8 @@ public:
     Q_INVOKABLE void pullRefresh();
     // Plays the card at index as a movie; nothing outside the grid.
     Q_INVOKABLE void openMovie(int index);
+    // The card at index: {name, image, group}; empty outside the grid.
+    Q_INVOKABLE QVariantMap cardAt(int index) const;
     // The record at index for the detail page; invalid outside the grid.
     Q_INVOKABLE QVariant movieAt(int index) const { return m_grid.channelAt(index); }
     Q_INVOKABLE void openSearch();
@@ -103,6 +109,7 @@ private:
     bool m_computing = false;
     bool m_refreshing = false;
     quint64 m_generation = 0;
+    int m_revision = 0;
 };
 
 }  // namespace zuvelo

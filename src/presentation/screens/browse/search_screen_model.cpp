@@ -56,8 +56,21 @@ void SearchResultsModel::setItems(QList<Channel> items)
     beginResetModel();
     m_items = std::move(items);
     endResetModel();
+    ++m_revision;
+    emit itemsReplaced();
     if (countChanges)
         emit countChanged();
+}
+
+QVariantMap SearchResultsModel::get(int index) const
+{
+    QVariantMap item;
+    if (index < 0 || index >= m_items.size())
+        return item;
+    const QHash<int, QByteArray> roles = roleNames();
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+        item.insert(QString::fromLatin1(it.value()), data(this->index(index), it.key()));
+    return item;
 }
 
 SearchScreenModel::SearchScreenModel(QObject* parent)

@@ -30,6 +30,8 @@ class SearchResultsModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("The search screen's model owns its results")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Changes whenever the list is replaced, for the bindings of get().
+    Q_PROPERTY(int revision READ revision NOTIFY itemsReplaced)
 
 public:
     // kind: "live", "vod", "series" or empty; texts missing from the item are empty.
@@ -50,14 +52,19 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_items.size()); }
+    int revision() const { return m_revision; }
     const QList<Channel>& items() const { return m_items; }
     void setItems(QList<Channel> items);
+    // The roles of the item at index by their names; empty outside the list.
+    Q_INVOKABLE QVariantMap get(int index) const;
 
 signals:
     void countChanged();
+    void itemsReplaced();
 
 private:
     QList<Channel> m_items;
+    int m_revision = 0;
 };
 
 // The touch search screen: the query with its pauses, the in-memory relevance search (on a worker)

@@ -1,6 +1,7 @@
 #include "presentation/screens/browse/series_tab_model.h"
 
 #include "presentation/screens/browse/browse_source.h"
+#include "presentation/screens/browse/sort_choices.h"
 #include "services/navigation/routes.h"
 
 #include "core/logging/log.h"
@@ -51,18 +52,8 @@ bool SeriesTabModel::showNoMore() const
 
 QVariantList SeriesTabModel::sortChoices()
 {
-    const auto entry = [](SeriesSortOption option, const char* title, const char* subtitle,
-                          const char* icon) {
-        return QVariantMap{{"option", int(option)},
-                           {"title", QString::fromLatin1(title)},
-                           {"subtitle", QString::fromLatin1(subtitle)},
-                           {"icon", QString::fromLatin1(icon)},
-                           {"enabled", true}};
-    };
-    return {entry(SeriesSortOption::none, "browse.sort_default", "", "✕"), QVariantMap{{"option", -1}},
-            entry(SeriesSortOption::alphabetical, "browse.sort_az", "", "A↓"),
-            entry(SeriesSortOption::year, "browse.sort_year", "browse.newest_first", "📅"),
-            entry(SeriesSortOption::rating, "browse.sort_rating", "browse.highest_first", "★")};
+    static_assert(int(SeriesSortOption::year) == 2 && int(SeriesSortOption::rating) == 3);
+    return sortDialogChoices("browse.highest_first", true);
 }
 
 void SeriesTabModel::start()
