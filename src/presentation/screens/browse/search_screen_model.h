@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <optional>
 
 namespace zuvelo {
@@ -85,6 +86,8 @@ class SearchScreenModel : public QObject {
     Q_PROPERTY(bool suggestionsShown READ suggestionsShown NOTIFY suggestionsChanged)
     Q_PROPERTY(bool seriesLoading READ seriesLoading NOTIFY seriesLoadingChanged)
     Q_PROPERTY(int searchesRun READ searchesRun NOTIFY stateChanged)
+    // The pause before a search (kSearchDelayMs); tests under load lengthen it.
+    Q_PROPERTY(int searchDelay READ searchDelay WRITE setSearchDelay NOTIFY stateChanged)
     Q_PROPERTY(zuvelo::SearchResultsModel* results READ results CONSTANT)
 
 public:
@@ -110,6 +113,12 @@ public:
     bool suggestionsShown() const { return m_suggestionsShown; }
     bool seriesLoading() const { return m_seriesLoading; }
     int searchesRun() const { return m_searchesRun; }
+    int searchDelay() const { return m_searchTimer.interval(); }
+    void setSearchDelay(int ms)
+    {
+        m_searchTimer.setInterval(std::max(ms, 0));
+        emit stateChanged();
+    }
     SearchResultsModel* results() { return &m_shown; }
     const QList<Channel>& allResults() const { return m_all; }
 

@@ -111,13 +111,13 @@ Item {
 
             // A click plays at once; only a right click or a long press opens the detail page.
             const stack = tab.StackView.view
-            tryVerify(() => find("movieCard_1", tab))
-            mouseClick(find("movieCard_1", tab))
+            tryVerify(() => tab.grid.itemAtIndex(2) !== null)
+            mouseClick(tab.grid.itemAtIndex(1))
             compare(FakeBrowse.pushes.length, 1)
             compare(FakeBrowse.pushes[0].path, "/player")
             compare(FakeBrowse.pushes[0].name, "Movie 1")
             compare(stack.depth, 1)
-            mouseClick(find("movieCard_2", tab), 10, 10, Qt.RightButton)
+            mouseClick(tab.grid.itemAtIndex(2), 10, 10, Qt.RightButton)
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.screenName, "MovieDetailScreen")
             compare(stack.currentItem.arguments.movie !== undefined, true)

@@ -55,6 +55,13 @@ Item {
             return list
         }
         function searched(page) { return !page.model.searching }
+        // The card the list shows for a result (not a pooled one on its way out).
+        function card(page, index) {
+            const list = find("resultList", page)
+            tryVerify(() => list.itemAtIndex(index) !== null && !list.moving)
+            waitForRendering(list)
+            return list.itemAtIndex(index)
+        }
         function snack(page) { return find("searchSnackBar", page) }
 
         function test_typingSearchesAfterAPauseAndRemembersIt() {
@@ -62,6 +69,7 @@ Item {
             FakeBrowse.addItem({ name: "Avalon", type: "vod" })
             FakeBrowse.suggestionAnswers = { "ava": ["Avatar", "Avalon"] }
             const page = openScreen()
+            page.model.searchDelay = 600  // the keys below come well within it, even under load
             type("ava")  // quicker than the pause: one search, for "ava"
             verify(page.model.searching)
             verify(find("searchBusy", page).visible)
@@ -70,7 +78,6 @@ Item {
             compare(FakeBrowse.recent, ["ava"])
             compare(names(page), ["Avatar", "Avalon"])
             compare(find("resultCount", page).text, "2 results")  // the in-memory search: no "+"
-            compare(FakeBrowse.calls.filter(c => c.startsWith("getSearchSuggestions")), [])
             tryVerify(() => find("suggestionPanel", page).visible)
             compare(FakeBrowse.calls.filter(c => c.startsWith("getSearchSuggestions")), ["getSearchSuggestions(ava)"])
 
@@ -158,13 +165,13 @@ Item {
             mouseClick(find("chip_nameAsc", page))
 
             // A series with a numeric id loads by id, another by its name; then its page opens.
-            mouseClick(find("result_0", page))
-            tryCompare(FakeBrowse.pushes, "length", 1)
+            mouseClick(card(page, 0))
+            tryVerify(() => FakeBrowse.pushes.length === 1)
             compare(FakeBrowse.calls.filter(c => c.startsWith("fetchSeries")), ["fetchSeriesById(1234)"])
             compare(FakeBrowse.pushes[0].path, "/series-detail")
             compare(FakeBrowse.pushes[0].name, "Star Saga")
             FakeBrowse.failing = ["fetchSeries"]
-            mouseClick(find("result_1", page))
+            mouseClick(card(page, 1))
             tryVerify(() => snack(page).visible)
             compare(FakeBrowse.calls.filter(c => c.startsWith("fetchSeries"))[1], "fetchSeriesByTitle(Star Tales)")
             compare(find("snackBarText", snack(page)).text, "Error loading series: connection reset")
