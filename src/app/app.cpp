@@ -43,6 +43,7 @@
 #include "presentation/screens/details/detail_services.h"
 #include "presentation/screens/info/contact_us_controller.h"
 #include "presentation/screens/info/link_launcher.h"
+#include "presentation/screens/browse/app_browse_source.h"
 #include "presentation/screens/notifications/notification_center.h"
 #include "presentation/screens/settings/ai_settings_controller.h"
 #include "presentation/screens/settings/feedback_controller.h"
@@ -812,6 +813,9 @@ void MyApp::wireModelsAndScreens()
         screens.insert(
             QString::fromLatin1(name),
             QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Welcome/%1.qml").arg(QString::fromLatin1(name))));
+    // The touch layout's search page (its movies and series tabs are loaded by the touch shell).
+    screens.insert(QStringLiteral("SearchScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Browse/SearchScreen.qml")));
     m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
@@ -869,6 +873,9 @@ void MyApp::wireModelsAndScreens()
         std::make_unique<AppWelcomeEnvironment>(preferencesProvider(), m_localStorage->preferences());
     m_welcome = std::make_unique<WelcomeController>(demoChannelsProvider(), *m_router, *m_welcomeEnvironment);
     RootInstance<WelcomeController>::set(m_welcome.get());
+    // The touch layout's movies, series and search screens over the catalogue and the hosted search.
+    m_browse = std::make_unique<AppBrowseSource>(channelProvider(), backend(), localStorage(), router());
+    RootInstance<BrowseSource>::set(m_browse.get());
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
     m_sessionSteps = std::make_unique<SessionSteps>(*this);

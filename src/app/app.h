@@ -21,6 +21,7 @@ class QQmlEngine;
 namespace zuvelo {
 
 class AIProvider;
+class BrowseSource;
 class ActivityTrackerService;
 class ChannelProviderCatalogueSource;
 class ContentRotationService;
@@ -252,6 +253,7 @@ private:
     std::unique_ptr<GuestContentSource> m_guestContentSource;
     std::unique_ptr<WelcomeEnvironment> m_welcomeEnvironment;
     std::unique_ptr<WelcomeController> m_welcome;
+    std::unique_ptr<BrowseSource> m_browse;
 };
 
 }  // namespace zuvelo

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Browse
+import Zuvelo.Screens.Browse.Testing
+import Zuvelo.L10n
+
+// The touch series tab over steered series, driven by keys and by the mouse.
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    Component { id: tabComponent; SeriesTab { anchors.fill: parent; tvLayout: false } }
+
+    TestCase {
+        name: "SeriesTab"
+        when: windowShown
+
+        function init() {
+            FakeBrowse.reset()
+            Localization.language = "en"
+        }
+
+        function find(name, from) {
+            const item = findChild(from, name)
+            verify(item, name)
+            return item
+        }
+        function focused() { return root.Window.window.activeFocusItem }
+        function openTab() {
+            const tab = createTemporaryObject(tabComponent, root)
+            tab.forceActiveFocus()
+            return tab
+        }
+
+        function test_emptyTabReadsTheSeriesOnce() {
+            const tab = openTab()
+            tryVerify(() => FakeBrowse.calls.indexOf("loadSeriesForUser") >= 0)
+            compare(find("seriesGenres", tab).chips, ["All"])
+            compare(find("seriesEmptyHint", tab).text, "Add a playlist with TV series content")
+            verify(!find("seriesCount", tab).visible)
+            verify(!findChild(tab, "seriesNoMore") || !findChild(tab, "seriesNoMore").visible)
+
+            // While the series are checked only the progress shows; importing reads nothing.
+            FakeBrowse.seriesState = 1
+            tryVerify(() => find("seriesChecking", tab).visible)
+            compare(find("seriesChecking", tab).text, "Loading Series...")
+            verify(!find("seriesGenres", tab).visible)
+            FakeBrowse.reset()
+            FakeBrowse.seriesState = 2
+            openTab()
+            wait(50)
+            compare(FakeBrowse.calls.indexOf("loadSeriesForUser"), -1)
+        }
+
+        function test_genresCardsAndSortByKeys() {
+            FakeBrowse.addSeries({ title: "beta", genre: "Drama, Crime", year: "2019", seasons: 3, episodes: 40 })
+            FakeBrowse.addSeries({ title: "Alpha", genres: ["Crime"], year: "2021", seasons: 1, episodes: 1 })
+            FakeBrowse.addSeries({ title: "Gamma", year: "n/a", placeholder: true })
+            FakeBrowse.addSeries({ title: "Delta" })
+            FakeBrowse.moreSeries = false
+            const tab = openTab()
+            compare(FakeBrowse.calls.indexOf("loadSeriesForUser"), -1)  // already there
+            compare(find("seriesGenres", tab).chips, ["All", "Crime", "Drama"])
+            compare(find("seriesCount", tab).text, "4 Series")
+            tryVerify(() => findChild(tab, "seriesInfo_3"))
+            compare(find("seriesInfo_0", tab).text, "3 Seasons \u2022 40 Episodes")
+            compare(find("seriesInfo_1", tab).text, "1 Season \u2022 1 Episode")
+            compare(find("seriesInfo_2", tab).text, "TV Series")  // a placeholder episode only
+            compare(find("seriesInfo_3", tab).text, "TV Series")
+            tryVerify(() => find("seriesNoMore", tab).visible)
+
+            // Keys: grid -> chips -> "Drama"; "No more series" hides while a genre is set.
+            tryVerify(() => tab.grid.activeFocus)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(tab.model.selectedGenre, "Drama")
+            compare(tab.grid.count, 1)
+            verify(!find("seriesNoMore", tab).visible)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)
+            compare(tab.grid.count, 4)
+
+            // Sort by year through the dialog, with the keys.
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Right)
+            compare(focused().objectName, "seriesFilter")
+            keyClick(Qt.Key_Return)
+            const dialog = find("seriesSortDialog", tab)
+            tryVerify(() => dialog.opened)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dialog.visible)
+            const order = []
+            for (let i = 0; i < 4; ++i)
+                order.push(tab.model.series.data(tab.model.series.index(i, 0), Qt.UserRole + 1))
+            compare(order, ["Alpha", "beta", "Gamma", "Delta"])
+
+            // Return on a card opens that series.
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            verify(tab.grid.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(FakeBrowse.pushes[0].path, "/series-detail")
+            compare(FakeBrowse.pushes[0].name, "Alpha")
+        }
+
+        function test_mousePagingAndRefresh() {
+            for (let i = 0; i < 60; ++i)
+                FakeBrowse.addSeries({ title: "Show " + i })
+            FakeBrowse.addItem({ name: "Show 0 S01E01", type: "series" })
+            const tab = openTab()
+            tryVerify(() => FakeBrowse.calls.indexOf("initializeSeriesPagination") >= 0)
+            FakeBrowse.addItem({ name: "Show 1 S01E01", type: "series" })  // later changes start nothing
+            wait(20)
+            compare(FakeBrowse.calls.filter(c => c === "initializeSeriesPagination").length, 1)
+
+            // The wheel towards the end asks for the next page.
+            const grid = tab.grid
+            verify(FakeBrowse.calls.indexOf("loadMoreSeries") < 0)
+            for (let i = 0; i < 300 && FakeBrowse.calls.indexOf("loadMoreSeries") < 0; ++i) {
+                mouseWheel(grid, grid.width / 2, grid.height / 2, 0, -120 * 10)
+                wait(10)
+            }
+            verify(FakeBrowse.calls.indexOf("loadMoreSeries") >= 0)
+            verify(grid.contentY - grid.originY >= grid.contentHeight - grid.height - 500)
+
+            tryVerify(() => !grid.moving)
+            mouseClick(grid.itemAtIndex(grid.indexAt(40, grid.contentY + 40)))
+            compare(FakeBrowse.pushes.length, 1)
+            compare(FakeBrowse.pushes[0].path, "/series-detail")
+
+            grid.positionViewAtBeginning()
+            mouseDrag(grid, 50, 20, 0, 250, Qt.LeftButton, Qt.NoModifier, 30)
+            tryVerify(() => tab.model.refreshing)
+            verify(FakeBrowse.calls.indexOf("pullToRefresh") >= 0)
+            FakeBrowse.finishRefresh()
+            tryVerify(() => !tab.model.refreshing)
+        }
+    }
+}
