@@ -30,6 +30,7 @@ Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_DetailsPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_InfoPlugin)
 Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_WelcomePlugin)
+Q_IMPORT_QML_PLUGIN(Zuvelo_Screens_BrowsePlugin)
 
 namespace {
 
