@@ -43,7 +43,7 @@ part() {
     if [ "$first" != /welcome ]; then export ZUVELO_FIRST_PAGE=$first; fi
     "$app" > "$log" 2>&1 & pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT
-    wait_for "Allowing access to public route: $first"
+    wait_for "Allowing access to [a-z]+ route: $first"
     sleep 1  # the page enter transition, after which its button holds focus
     focus_window
     eval "$4"

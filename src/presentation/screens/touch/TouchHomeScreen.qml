@@ -29,7 +29,8 @@ FocusScope {
         // The hero holds movies and live channels only.
         const screen = item.type === "live" ? "LiveTVChannelDetailScreen" : "MovieDetailScreen"
         if (ScreenRegistry.isRegistered(screen))
-            pageStack.push(ScreenRegistry.urlFor(screen), { channel: item.record })
+            pageStack.push(ScreenRegistry.urlFor(screen),
+                           item.type === "live" ? { channel: item.record } : { movie: item.record })
     }
 
     function openDrawer() {

@@ -183,7 +183,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(stack, "depth", 2)
             compare(stack.currentItem.objectName, "detailStub")
-            compare(catalogue.idOf(stack.currentItem.channel), "m1")
+            compare(catalogue.idOf(stack.currentItem.movie), "m1")  // a film page takes "movie"
             stack.pop(StackView.Immediate)
             // Countries, most items first; a card opens that country.
             compare(home.countries[0].code, "GB")
@@ -198,12 +198,15 @@ Item {
             compare(lastNavigation()[0], "/notifications")
         }
 
-        function test_menuWithoutDrawerDoesNothing() {
+        function test_menuOpensTheDrawer() {
             root.fill(1, 1)
             const home = createHome()
             tryCompare(home.controller, "isLoading", false)
             mouseClick(findChild(home, "menuButton"))
-            compare(home.drawer.status, Loader.Null)
+            compare(home.drawer.status, Loader.Ready)
+            tryCompare(home.drawer.item, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(home.drawer.item, "opened", false)
         }
     }
 }

@@ -4,5 +4,6 @@ import QtQuick
 Rectangle {
     objectName: "detailStub"
     property var channel
+    property var movie
     color: "black"
 }

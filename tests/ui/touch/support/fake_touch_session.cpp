@@ -3,6 +3,8 @@
 #include "app/qml/screen_registry.h"
 #include "core/qml/root_instance.h"
 #include "core/utils/tv_focus_helper.h"
+#include "presentation/widgets/app_drawer_controller.h"
+#include "services/navigation/navigator.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -11,6 +13,16 @@
 #include <stdexcept>
 
 namespace {
+
+// The home's side drawer, over a sign-out and navigations that go nowhere.
+class QuietDrawerServices final : public zuvelo::AppDrawerServices, public zuvelo::Navigator {
+public:
+    void clearChannels() override {}
+    QCoro::Task<bool> signOut() override { co_return true; }
+    void go(const QString&, const QVariant&) override {}
+    void push(const QString&, const QVariant&) override {}
+    void replace(const QString&, const QVariant&) override {}
+};
 
 // The touch screens reach their services through the root's instance; a harness has no root,
 // so it gets one over this fake without a navigator (navigations are only announced), and a
@@ -25,6 +37,9 @@ void provideTouchServices()
     for (const char* name : {"LiveTVChannelDetailScreen", "MovieDetailScreen", "SeriesDetailScreen"})
         screens.insert(QString::fromLatin1(name), stub);
     RootInstance<ScreenRegistry>::set(new ScreenRegistry(screens));
+    static QuietDrawerServices drawerServices;
+    RootInstance<AppDrawerController>::set(
+        new AppDrawerController(drawerServices, drawerServices, QCoreApplication::instance()));
 }
 
 }  // namespace
