@@ -25,8 +25,8 @@
 #include "data/services/hosted/premium_content_service.h"
 #include "data/services/hosted/series_importer_service.h"
 #include "data/services/hosted/xtream_series_importer_service.h"
-#include "data/services/xtream/xtream_api_service.h"
 #include "data/services/pairing/tv_pairing_api.h"
+#include "data/services/xtream/xtream_api_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 #include "platform/storage/secret_store.h"
@@ -40,25 +40,28 @@
 #include "presentation/screens/auth/password_controller.h"
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
+#include "presentation/screens/browse/app_browse_source.h"
 #include "presentation/screens/details/detail_services.h"
 #include "presentation/screens/info/contact_us_controller.h"
 #include "presentation/screens/info/link_launcher.h"
-#include "presentation/screens/browse/app_browse_source.h"
+#include "presentation/screens/library/channel_provider_library_source.h"
+#include "presentation/screens/library/library_services.h"
 #include "presentation/screens/notifications/notification_center.h"
+#include "presentation/screens/pairing/qr_scanner_controller.h"
+#include "presentation/screens/pairing/tv_pairing_controller.h"
 #include "presentation/screens/settings/ai_settings_controller.h"
 #include "presentation/screens/settings/feedback_controller.h"
 #include "presentation/screens/settings/my_devices_controller.h"
 #include "presentation/screens/settings/settings_controller.h"
-#include "presentation/screens/pairing/qr_scanner_controller.h"
-#include "presentation/screens/pairing/tv_pairing_controller.h"
 #include "presentation/screens/touch/channel_provider_touch_session.h"
-#include "presentation/screens/library/channel_provider_library_source.h"
-#include "presentation/screens/library/library_services.h"
 #include "presentation/screens/tv/tv_services.h"
+#include "presentation/screens/welcome/welcome_controller.h"
+#include "presentation/screens/welcome/welcome_environment.h"
 #include "presentation/state/catalogue_loader.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
+#include "presentation/state/demo_channels_provider.h"
 #include "presentation/state/notification_provider.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
@@ -82,10 +85,6 @@
 #include <QCoro/QCoroTask>
 
 #include <utility>
-
-#include "presentation/screens/welcome/welcome_controller.h"
-#include "presentation/screens/welcome/welcome_environment.h"
-#include "presentation/state/demo_channels_provider.h"
 
 namespace zuvelo {
 namespace {
@@ -677,6 +676,76 @@ std::optional<QString> MyApp::bringUp()
     return std::nullopt;
 }
 
+// Which QML page shows each screen the router and the pages name.
+QHash<QString, QUrl> MyApp::screenTable()
+{
+    QHash<QString, QUrl> screens;
+    for (const char* name : {"TVPairingScreen", "QRScannerScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Pairing/%1.qml").arg(QString::fromLatin1(name))));
+    screens.insert(QStringLiteral("ModernTVNavigationScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
+    screens.insert(QStringLiteral("SplashScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
+    screens.insert(
+        QStringLiteral("NotificationCenterScreen"),
+        QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Notifications/NotificationCenterScreen.qml")));
+    screens.insert(QStringLiteral("UnifiedPlayerScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
+    for (const char* name :
+         {"LoginScreen", "ModernAuthScreen", "RegisterScreen", "EmailSignupScreen", "UnifiedSignupScreen",
+          "OTPVerificationScreen", "PasswordSetupScreen", "ForgotPasswordScreen",
+          "PasswordResetConfirmationScreen", "ResetPasswordScreen", "AccountSetupScreen",
+          "WelcomeSuccessScreen", "ProfileSelectionScreen", "ProfileManagementScreen", "ProfileCreateScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
+    screens.insert(QStringLiteral("SettingsScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/SettingsScreen.qml")));
+    screens.insert(QStringLiteral("MyDevicesScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/MyDevicesScreen.qml")));
+    screens.insert(QStringLiteral("FeedbackScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
+    screens.insert(QStringLiteral("AISettingsScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/AISettingsScreen.qml")));
+    // The older TV tabs, which the touch layout's live TV and movies tabs show under the TV layout.
+    for (const char* name : {"LiveTVTabTV", "MoviesTabTV"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/%1.qml").arg(QString::fromLatin1(name))));
+    // The home path chooses between the TV shell and the touch shell.
+    screens.insert(QStringLiteral("AdaptiveNavigationScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Touch/AdaptiveNavigationScreen.qml")));
+    // The pages of one item; the live channel and movie pages have no path of their own.
+    for (const char* name :
+         {"LiveTVChannelDetailScreen", "MovieDetailScreen", "SeriesDetailScreen", "ContentDetailsScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Details/%1.qml").arg(QString::fromLatin1(name))));
+    // The library pages: history, favourites, countries, one category, the explore feed.
+    for (const char* name : {"WatchHistoryScreen", "FavoritesScreen", "CountrySelectionScreen",
+                             "CountryDetailScreen", "CategoryScreen", "SwipeableExploreScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Library/%1.qml").arg(QString::fromLatin1(name))));
+    // The contact, privacy and terms pages.
+    for (const char* name : {"ContactUsScreen", "PrivacyPolicyScreen", "TermsOfServiceScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Info/%1.qml").arg(QString::fromLatin1(name))));
+    // The screens before or instead of signing in.
+    for (const char* name :
+         {"TVWelcomeScreen", "WelcomingGuestScreen", "ImmersiveWelcomeScreen", "OnboardingScreen"})
+        screens.insert(
+            QString::fromLatin1(name),
+            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Welcome/%1.qml").arg(QString::fromLatin1(name))));
+    // The touch layout's search page (its movies and series tabs are loaded by the touch shell).
+    screens.insert(QStringLiteral("SearchScreen"),
+                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Browse/SearchScreen.qml")));
+    return screens;
+}
+
 void MyApp::wireModelsAndScreens()
 {
     m_accounts = std::make_unique<SupabaseAuthRepository>(*m_backend, *m_api, *m_activityTracker);
@@ -752,71 +821,7 @@ void MyApp::wireModelsAndScreens()
     m_qrScanner = std::make_unique<QRScannerController>(DeepLinkService::instance());
     RootInstance<QRScannerController>::set(m_qrScanner.get());
 
-    QHash<QString, QUrl> screens;
-    for (const char* name : {"TVPairingScreen", "QRScannerScreen"})
-        screens.insert(
-            QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Pairing/%1.qml").arg(QString::fromLatin1(name))));
-    screens.insert(QStringLiteral("ModernTVNavigationScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/ModernTVNavigationScreen.qml")));
-    screens.insert(QStringLiteral("SplashScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Splash/SplashScreen.qml")));
-    screens.insert(
-        QStringLiteral("NotificationCenterScreen"),
-        QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Notifications/NotificationCenterScreen.qml")));
-    screens.insert(QStringLiteral("UnifiedPlayerScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml")));
-    for (const char* name :
-         {"LoginScreen", "ModernAuthScreen", "RegisterScreen", "EmailSignupScreen", "UnifiedSignupScreen",
-          "OTPVerificationScreen", "PasswordSetupScreen", "ForgotPasswordScreen",
-          "PasswordResetConfirmationScreen", "ResetPasswordScreen", "AccountSetupScreen",
-          "WelcomeSuccessScreen", "ProfileSelectionScreen", "ProfileManagementScreen", "ProfileCreateScreen"})
-        screens.insert(
-            QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Auth/%1.qml").arg(QString::fromLatin1(name))));
-    screens.insert(QStringLiteral("SettingsScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/SettingsScreen.qml")));
-    screens.insert(QStringLiteral("MyDevicesScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/MyDevicesScreen.qml")));
-    screens.insert(QStringLiteral("FeedbackScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
-    screens.insert(QStringLiteral("AISettingsScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/AISettingsScreen.qml")));
-    // The older TV tabs, which the touch layout's live TV and movies tabs show under the TV layout.
-    for (const char* name : {"LiveTVTabTV", "MoviesTabTV"})
-        screens.insert(
-            QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/TV/%1.qml").arg(QString::fromLatin1(name))));
-    // The home path chooses between the TV shell and the touch shell.
-    screens.insert(QStringLiteral("AdaptiveNavigationScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Touch/AdaptiveNavigationScreen.qml")));
-    // The pages of one item; the live channel and movie pages have no path of their own.
-    for (const char* name :
-         {"LiveTVChannelDetailScreen", "MovieDetailScreen", "SeriesDetailScreen", "ContentDetailsScreen"})
-        screens.insert(
-            QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Details/%1.qml").arg(QString::fromLatin1(name))));
-    // The library pages: history, favourites, countries, one category, the explore feed.
-    for (const char* name : {"WatchHistoryScreen", "FavoritesScreen", "CountrySelectionScreen",
-                             "CountryDetailScreen", "CategoryScreen", "SwipeableExploreScreen"})
-        screens.insert(
-            QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Library/%1.qml").arg(QString::fromLatin1(name))));
-    // The contact, privacy and terms pages.
-    for (const char* name : {"ContactUsScreen", "PrivacyPolicyScreen", "TermsOfServiceScreen"})
-        screens.insert(
-            QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Info/%1.qml").arg(QString::fromLatin1(name))));
-    // The screens before or instead of signing in.
-    for (const char* name :
-         {"TVWelcomeScreen", "WelcomingGuestScreen", "ImmersiveWelcomeScreen", "OnboardingScreen"})
-        screens.insert(
-            QString::fromLatin1(name),
-            QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Welcome/%1.qml").arg(QString::fromLatin1(name))));
-    // The touch layout's search page (its movies and series tabs are loaded by the touch shell).
-    screens.insert(QStringLiteral("SearchScreen"),
-                   QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Browse/SearchScreen.qml")));
-    m_screens = std::make_unique<ScreenRegistry>(std::move(screens));
+    m_screens = std::make_unique<ScreenRegistry>(screenTable());
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
     // The settings list, the device list and the feedback form.

@@ -7,7 +7,9 @@
 #include "platform/hosted/hosted_session.h"
 #include "presentation/screens/splash/splash_controller.h"
 
+#include <QHash>
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -90,6 +92,8 @@ class MyApp : public QObject {
 
 public:
     static MyApp* create(QQmlEngine*, QJSEngine*);
+    // Which QML page shows each screen the router and the pages name.
+    static QHash<QString, QUrl> screenTable();
 
     // Not default-constructible on purpose: QML would then make its own instance instead of
     // asking create() for this one.

@@ -38,7 +38,7 @@ ApplicationWindow {
         function onPageReady(screen, properties, mode) {
             const url = ScreenRegistry.urlFor(screen)
             const props = ScreenRegistry.isRegistered(screen)
-                    ? properties : { "screenName": screen, "arguments": properties }
+                    ? properties : { "message": Localization.tr("Page not found: ", Localization.language) + screen }
             if (mode === AppRouter.ReplaceStack)
                 stack.replace(null, url, props)
             else if (mode === AppRouter.ReplaceTop && stack.depth > 0)

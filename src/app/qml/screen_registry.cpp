@@ -20,7 +20,9 @@ ScreenRegistry* ScreenRegistry::create(QQmlEngine*, QJSEngine*)
 
 QUrl ScreenRegistry::urlFor(const QString& screen) const
 {
-    return m_urls.value(screen, QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/App/qml/PlaceholderScreen.qml")));
+    // Every screen of the route table is registered (a test holds the two together); a name that
+    // is not gets the error page.
+    return m_urls.value(screen, m_urls.value(QString::fromLatin1(AppRouter::kErrorScreen)));
 }
 
 }  // namespace zuvelo

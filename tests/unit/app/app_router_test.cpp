@@ -1,7 +1,9 @@
+#include "app/app.h"
 #include "app/router/app_router.h"
 #include "app/router/route_args.h"
 #include "domain/entities/country.h"
 
+#include <QDirIterator>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -153,3 +155,23 @@ TEST(AppRouter, LaterNavigationWinsOverOneStillGuarded)
 }
 
 }  // namespace
+
+// No route leads to a page that does not exist: every screen of the route table has its QML
+// page, and every page named in the table is a file of the sources.
+TEST(AppRouter, EveryRouteScreenHasAPage)
+{
+    const QHash<QString, QUrl> pages = MyApp::screenTable();
+    for (const Route& route : AppRouter::routeTable())
+        EXPECT_TRUE(pages.contains(route.screen))
+            << route.path.toStdString() << " -> " << route.screen.toStdString();
+
+    QSet<QString> files;
+    for (QDirIterator it(QStringLiteral(ZUVELO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        files.insert(QFileInfo(it.next()).fileName());
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        EXPECT_EQ(it.value().scheme(), QStringLiteral("qrc")) << it.key().toStdString();
+        EXPECT_TRUE(files.contains(it.value().fileName())) << it.value().toString().toStdString();
+    }
+}
