@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The touch layout on the desktop (its development switch) against a private development stack:
 # sign in, the touch home with its hero and rows of the demo account's catalogue, then the live
-# TV tab from the bottom bar by the keys, with its categories and channel grid, and back by the
-# mouse.
+# TV, movies and series tabs from the bottom bar by the keys, each with the account's items, and
+# back by the mouse.
 # Usage: app_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 app=$1 checker=$2 stack_env=$3 out=$4
@@ -31,6 +31,14 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "MainNavigation: tab 1"
   wait_for "TouchLiveTV: [1-9][0-9]* channels, [1-9][0-9]* categories"
   shot_until touch_live_tv.png 200 --differs "$out/touch_home.png" 20000
+  # On along the bar: the movies grid, then the series grid, each with the account'"'"'s items.
+  xdotool key Right
+  wait_for "MainNavigation: tab 2"
+  wait_for "MoviesTab: [1-9][0-9]* of [1-9][0-9]* movies shown"
+  shot_until touch_movies.png 200 --differs "$out/touch_live_tv.png" 20000
+  xdotool key Right
+  wait_for "MainNavigation: tab 3"
+  shot_until touch_series.png 200 --differs "$out/touch_movies.png" 20000
   # The mouse: the bar'"'"'s first entry (the window sits at the origin without a manager).
   xdotool mousemove 160 690 click 1
   wait_for "MainNavigation: tab 0"
@@ -38,3 +46,5 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 ' "$app" "$out" "$log" "$steps"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home.png" 200 --colour 00829B 1500
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_live_tv.png" 200 --differs "$out/touch_home.png" 20000
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_movies.png" 200 --differs "$out/touch_live_tv.png" 20000
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_series.png" 200 --differs "$out/touch_movies.png" 20000

@@ -33,12 +33,17 @@ ApplicationWindow {
         focus: true
     }
 
+    // A screen name with no page gets the error page, which names it.
+    function pageProperties(screen, properties) {
+        return ScreenRegistry.isRegistered(screen)
+                ? properties : { "message": Localization.tr("common.page_not_found", Localization.language) + screen }
+    }
+
     Connections {
         target: AppRouter
         function onPageReady(screen, properties, mode) {
             const url = ScreenRegistry.urlFor(screen)
-            const props = ScreenRegistry.isRegistered(screen)
-                    ? properties : { "message": Localization.tr("Page not found: ", Localization.language) + screen }
+            const props = window.pageProperties(screen, properties)
             if (mode === AppRouter.ReplaceStack)
                 stack.replace(null, url, props)
             else if (mode === AppRouter.ReplaceTop && stack.depth > 0)
@@ -56,10 +61,9 @@ ApplicationWindow {
     Connections {
         target: TVServices
         function onQuickAccessRequested() { if (!quickAccess.visible) quickAccess.open() }
-        // A detail page of the TV tabs, above the current page (the stand-in until it is built).
+        // A detail page of the TV tabs, above the current page.
         function onPageRequested(screen, properties) {
-            stack.push(ScreenRegistry.urlFor(screen), ScreenRegistry.isRegistered(screen)
-                       ? properties : { "screenName": screen, "arguments": properties })
+            stack.push(ScreenRegistry.urlFor(screen), window.pageProperties(screen, properties))
         }
     }
 

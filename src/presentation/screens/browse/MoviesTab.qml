@@ -33,9 +33,7 @@ FocusScope {
         const view = stackView()
         if (!view || movie === undefined)
             return
-        const screen = "MovieDetailScreen"
-        view.push(ScreenRegistry.urlFor(screen), ScreenRegistry.isRegistered(screen)
-                  ? { movie: movie } : { screenName: screen, arguments: { movie: movie } })
+        view.push(ScreenRegistry.urlFor("MovieDetailScreen"), { movie: movie })
     }
 
     MoviesTabModel { id: movies }

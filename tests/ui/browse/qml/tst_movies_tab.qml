@@ -119,8 +119,8 @@ Item {
             compare(stack.depth, 1)
             mouseClick(tab.grid.itemAtIndex(2), 10, 10, Qt.RightButton)
             tryCompare(stack, "depth", 2)
-            compare(stack.currentItem.screenName, "MovieDetailScreen")
-            compare(stack.currentItem.arguments.movie !== undefined, true)
+            compare(stack.currentItem.objectName, "detailStub")
+            compare(stack.currentItem.movie !== undefined, true)
             stack.pop(null, StackView.Immediate)
 
             // The wheel scrolls the grid; only cards near the viewport exist.

@@ -5,6 +5,7 @@
 #include "presentation/screens/tv/tv_services.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <QThread>
 
 #include <QCoro/QCoroSignal>
@@ -23,7 +24,8 @@ void provideBrowseServices()
     if (!RootInstance<TVServices>::get())
         RootInstance<TVServices>::set(new TVServices(nullptr, nullptr, QCoreApplication::instance()));
     if (!RootInstance<ScreenRegistry>::get())
-        RootInstance<ScreenRegistry>::set(new ScreenRegistry({}));
+        RootInstance<ScreenRegistry>::set(new ScreenRegistry(
+            {{QStringLiteral("MovieDetailScreen"), QUrl::fromLocalFile(QStringLiteral(ZUVELO_BROWSE_STUB_PAGE))}}));
 }
 
 }  // namespace
