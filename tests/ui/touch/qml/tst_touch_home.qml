@@ -131,7 +131,8 @@ Item {
             FakeTouchSession.failReads = !!data.fail
             root.fillOnForcedLoad = true
             const home = createHome()
-            tryCompare(home.controller, "isWaitingForCredentials", true)
+            // Under load the whole wait can pass between two looks: a read shows it started.
+            tryVerify(() => home.controller.isWaitingForCredentials || FakeTouchSession.reads > 0)
             tryCompare(home.controller, "isWaitingForCredentials", false, 3000)
             compare(FakeTouchSession.reads, data.reads)
             if (data.reloaded) {
