@@ -2,7 +2,7 @@
 # The touch layout on the desktop (its development switch) against a private development stack:
 # sign in, the touch home with its hero and rows of the demo account's catalogue, then the live
 # TV, movies and series tabs from the bottom bar by the keys, each with the account's items, and
-# back by the mouse.
+# back by the mouse; then the drawer's sign-out, refused by the server, ends on the guest home.
 # Usage: app_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 app=$1 checker=$2 stack_env=$3 out=$4
@@ -42,6 +42,21 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   # The mouse: the bar'"'"'s first entry (the window sits at the origin without a manager).
   xdotool mousemove 160 690 click 1
   wait_for "MainNavigation: tab 0"
+  # The side drawer'"'"'s sign-out while the server refuses it: it completes on this device and
+  # ends on the guest home. The menu button opens the drawer, the keys do the rest.
+  curl -sf -X POST -H "apikey: $SERVICE_ROLE_KEY" -H "Authorization: Bearer $SERVICE_ROLE_KEY" \
+    -H "Content-Type: application/json" -d "{\"path\": \"/auth/v1/logout\", \"status\": 503, \"count\": 5}" \
+    "$BACKEND_URL/devstack/v1/faults" > /dev/null
+  xdotool mousemove 28 28 click 1
+  sleep 0.5  # the drawer slides in; its first entry takes the keys
+  for i in $(seq 12); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.5  # the confirmation opens on the safe choice, Cancel; Right moves to Logout
+  shot drawer_logout.png
+  xdotool key Right Return
+  wait_for "Drawer sign-out done, opening the guest home"
+  wait_for "Screen ready: guestHomeScreen"
+  sleep 1; shot drawer_guest.png
   kill $pid; wait $pid 2>/dev/null || true
 ' "$app" "$out" "$log" "$steps"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home.png" 200 --colour 00829B 1500
