@@ -2,7 +2,7 @@
 # Guest mode in the running app, with the keys alone, against a private development stack: the
 # first start shows the welcome pager, whose "Explore" marks it as seen; the next start opens the
 # guest home with the stand-in's free catalogue, a free film plays, and "Sign In" leads to the
-# sign-in screen.
+# sign-in screen. Then the onboarding questionnaire is answered and leads home.
 # Usage: app_guest.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 app=$1 checker=$2 stack_env=$3 out=$4
@@ -46,6 +46,29 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   shot_until guest_sign_in.png 24 --colour 00829B 200
   kill $pid; wait $pid 2>/dev/null || true
 ' "$app" "$out" "$steps" "$checker"
+# The questionnaire (no page leads there: a development build opens it first), answered with the
+# keys: on each page Return picks the first choice and Shift+Tab goes round to "Continue"; the
+# last page stores the answers and goes home (the guest home, signed out).
+xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+  set -e
+  app=$0 out=$1
+  source "$2"
+  log=$out/guest_onboarding.log
+  ZUVELO_FIRST_PAGE=/onboarding "$app" > "$log" 2>&1 & pid=$!
+  wait_for "Screen ready: onboardingScreen"
+  focus_window; sleep 1
+  xdotool key Return                                  # "Continue" has the first focus
+  for page in 2 3 4 5; do
+    wait_for "Onboarding page: $page"; sleep 0.5
+    xdotool key Return                                # the first choice takes the focus
+    [ $page = 5 ] && shot onboarding_last.png
+    xdotool key shift+Tab; sleep 0.3                  # round the focus chain to "Continue"
+    xdotool key Return
+  done
+  wait_for "Auth guard checking route: /home"
+  kill $pid; wait $pid 2>/dev/null || true
+' "$app" "$out" "$steps"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/onboarding_last.png" 24
 first=$out/guest_first_start.log next=$out/guest_next_start.log
 QT_QPA_PLATFORM=offscreen "$checker" "$out/welcome_pager.png" 24
 QT_QPA_PLATFORM=offscreen "$checker" "$out/welcome_choice.png" 24 --differs "$out/welcome_pager.png" 5000
