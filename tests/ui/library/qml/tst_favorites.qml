@@ -18,10 +18,10 @@ Item {
         when: windowShown
 
         function focused() { return root.Window.window.activeFocusItem }
+        // Rows are delegates: after the list changes they come back a frame later.
         function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
+            tryVerify(() => findChild(from, name), 5000, name)
+            return findChild(from, name)
         }
 
         function init() {
