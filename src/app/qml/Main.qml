@@ -23,7 +23,7 @@ ApplicationWindow {
     Material.background: AppTheme.pageBackground
     font.family: AppTheme.fontFamily
     // Arabic reads from the right: the whole window mirrors, its pages and popups alike.
-    LayoutMirroring.enabled: Localization.language === "ar"
+    LayoutMirroring.enabled: AppTheme.mirrored
     LayoutMirroring.childrenInherit: true
 
     StackView {

@@ -1,5 +1,8 @@
 #include "app/theme/app_theme.h"
 
+#include "core/utils/navigation_direction.h"
+
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace zuvelo {
@@ -14,6 +17,13 @@ AppTheme* AppTheme::create(QQmlEngine*, QJSEngine*)
 {
     AppTheme* theme = &darkTheme();
     QQmlEngine::setObjectOwnership(theme, QQmlEngine::CppOwnership);
+    static const bool connected = [theme] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::layoutDirectionChanged, theme,
+                             &AppTheme::mirroredChanged);
+        return true;
+    }();
+    Q_UNUSED(connected)
     return theme;
 }
 
@@ -32,6 +42,16 @@ QFont AppTheme::labelLarge() const
     QFont f = font(14, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return f;
+}
+
+bool AppTheme::mirrored() const
+{
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
+int AppTheme::readingKey(int key) const
+{
+    return KeyToDirection::inReadingOrder(key, QGuiApplication::layoutDirection());
 }
 
 }  // namespace zuvelo

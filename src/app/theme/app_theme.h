@@ -57,6 +57,8 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor videoScrim MEMBER videoScrim CONSTANT)
     Q_PROPERTY(QColor videoOverlay MEMBER videoOverlay CONSTANT)
     Q_PROPERTY(QColor modalVeil MEMBER modalVeil CONSTANT)
+    // Whether the application reads from the right (Arabic): chevrons and arrows flip with it.
+    Q_PROPERTY(bool mirrored READ mirrored NOTIFY mirroredChanged)
     // Text styles
     Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
     Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
@@ -81,6 +83,11 @@ public:
     QFont bodyMedium() const { return font(14, QFont::Normal); }
     QFont bodySmall() const { return font(12, QFont::Normal); }
     QFont labelLarge() const;
+
+    bool mirrored() const;
+    // The arrow key as a left-to-right reader means it, so a handler that steps along a row
+    // with Left/Right follows the row's visual order when the layout is mirrored.
+    Q_INVOKABLE int readingKey(int key) const;
 
     const QColor primary{0x00, 0x82, 0x9B};
     const QColor onPrimary{Qt::white};
@@ -115,6 +122,9 @@ public:
     const int errorBorderWidth = 1;
     const int buttonRadius = 8;
     const int iconSize = 24;
+
+signals:
+    void mirroredChanged();
 
 private:
     AppTheme() = default;

@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 namespace zuvelo {
 
@@ -110,6 +112,7 @@ bool Localization::initialize()
     if (supportedLanguages().contains(saved))
         m_language = saved;
     QCoreApplication::installTranslator(m_translator.get());
+    applyLayoutDirection();
     qCDebug(lcApp).noquote() << "✅ Localization ready:" << m_language;
     return true;
 }
@@ -126,8 +129,17 @@ bool Localization::setLanguage(const QString& code)
     // Re-installing posts a LanguageChange event, on which QML engines re-evaluate qsTr().
     QCoreApplication::removeTranslator(m_translator.get());
     QCoreApplication::installTranslator(m_translator.get());
+    applyLayoutDirection();
     emit languageChanged();
     return true;
+}
+
+void Localization::applyLayoutDirection() const
+{
+    // The application's direction is the one switch screens follow (the window's mirroring,
+    // arrow keys along rows): Arabic reads from the right.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setLayoutDirection(QLocale(m_language).textDirection());
 }
 
 QString Localization::text(const QString& key) const

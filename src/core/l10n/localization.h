@@ -66,6 +66,8 @@ signals:
 private:
     class JsonTranslator;
 
+    void applyLayoutDirection() const;
+
     QString m_dir;
     Persistence m_persistence;
     QHash<QString, QHash<QString, QString>> m_tables;  // language -> key -> text

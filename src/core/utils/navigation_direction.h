@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <functional>
 #include <optional>
@@ -23,6 +24,18 @@ public:
     static std::optional<NavigationDirection> toDirection(int key);
     // The remote's Select key, Enter/Return and game-pad button A.
     static bool isSelect(int key);
+    // The arrow key as a left-to-right reader means it: in a mirrored layout rows run from the
+    // right, so Left steps forward along them and Right back towards their start.
+    static constexpr int inReadingOrder(int key, Qt::LayoutDirection direction)
+    {
+        if (direction != Qt::RightToLeft)
+            return key;
+        if (key == Qt::Key_Left)
+            return Qt::Key_Right;
+        if (key == Qt::Key_Right)
+            return Qt::Key_Left;
+        return key;
+    }
 };
 
 // Focus moves over a grid or a list of items, as pure functions.
