@@ -3,7 +3,7 @@ import Zuvelo.Theme
 
 // The settings list as a tab of the TV shell: it takes focus when the shell hands it over
 // (on the first control the first time, on the last focused one after that) and gives it back to
-// the sidebar on Left when no control used the key.
+// the sidebar on Left (Right when mirrored) when no control used the key.
 FocusScope {
     id: shell
     objectName: "tvSettingsShell"
@@ -48,7 +48,7 @@ FocusScope {
     Keys.onPressed: (event) => {
         if (event.isAutoRepeat)
             return
-        if (event.key === Qt.Key_Left) {
+        if (AppTheme.readingKey(event.key) === Qt.Key_Left) {
             shell.returnToSidebar()
             event.accepted = true
         }

@@ -164,7 +164,8 @@ FocusScope {
         Keys.onPressed: (event) => {
             if (event.isAutoRepeat)
                 return
-            if (event.key === Qt.Key_Left || event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
+            if (TVFocus.toDirection(event.key) === TVFocus.Left || event.key === Qt.Key_Escape
+                    || event.key === Qt.Key_Back) {
                 tab.exitToSidebar()
                 event.accepted = true
             }

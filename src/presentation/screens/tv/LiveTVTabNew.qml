@@ -260,6 +260,7 @@ FocusScope {
         Rectangle {
             id: categoriesPane
             objectName: "categoriesSidebar"
+            anchors.left: parent.left
             width: tab.zone === "categories" ? 220 : 190
             height: parent.height
             color: Qt.rgba(0, 0, 0, 0.4)
@@ -267,7 +268,9 @@ FocusScope {
 
             Row {
                 id: heading
-                x: 16; y: 20
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                y: 20
                 spacing: 8
                 Text { text: "📺"; color: "red"; font.pixelSize: 22 }
                 Text { text: Localization.tr("live.title", Localization.language); color: "white"; font.pixelSize: 20; font.bold: true }
@@ -312,7 +315,8 @@ FocusScope {
 
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 10
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
                         spacing: 10
                         Text {
                             anchors.verticalCenter: parent.verticalCenter

@@ -144,6 +144,7 @@ FocusScope {
     Rectangle {
         id: categoryPane
         objectName: "liveCategories"
+        anchors.left: parent.left
         width: 240
         height: parent.height
         color: Qt.rgba(0, 0, 0, 0.35)
@@ -151,7 +152,8 @@ FocusScope {
         Row {
             id: categoryHeader
             height: 60
-            x: 16
+            anchors.left: parent.left
+            anchors.leftMargin: 16
             spacing: 10
             Text { anchors.verticalCenter: parent.verticalCenter; text: "☰"; color: AppTheme.primary; font.pixelSize: 20 }
             Text {
@@ -256,7 +258,8 @@ FocusScope {
             width: parent.width
             height: 60
             Row {
-                x: 24
+                anchors.left: parent.left
+                anchors.leftMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
                 Text { anchors.verticalCenter: parent.verticalCenter; text: "📺"; font.pixelSize: 22 }

@@ -5,8 +5,10 @@ import Zuvelo.Screens.TV
 import Zuvelo.Screens.Settings
 import Zuvelo.L10n
 
-// The TV layout's main screen: a sidebar of seven entries and, beside it, the tab of the selected
-// entry. Focus is either in the sidebar or in the tab; a tab gives it back by returnToSidebar().
+// The TV layout's main screen: a sidebar of seven entries at the leading edge and, beside it, the
+// tab of the selected entry. Focus is either in the sidebar or in the tab; a tab gives it back by
+// returnToSidebar(). Keys go through TVFocus.toDirection, so in Arabic (mirrored, sidebar on the
+// right) Left enters the tab.
 FocusScope {
     id: shell
     objectName: "modernTVNavigationScreen"
@@ -118,7 +120,7 @@ FocusScope {
         if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
             focusEntry(selectedIndex + (event.key === Qt.Key_Up ? -1 : 1))
             event.accepted = true
-        } else if (event.key === Qt.Key_Right) {
+        } else if (TVFocus.toDirection(event.key) === TVFocus.Right) {
             console.debug("📱 ModernTVNav: RIGHT pressed, entering content")
             enterContent()
             event.accepted = true
@@ -141,8 +143,10 @@ FocusScope {
     FocusScope {
         id: sidebar
         objectName: "tvSidebar"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         width: shell.railWidth + (shell.labelStripOpen ? shell.labelStripWidth : 0)
-        height: parent.height
         focus: true
         // Above the tab, for the name shown when the pointer rests on a closed sidebar.
         z: 1
@@ -155,6 +159,7 @@ FocusScope {
         }
 
         Column {
+            anchors.left: parent.left
             width: shell.railWidth
             spacing: 8
 
@@ -220,7 +225,7 @@ FocusScope {
                     Rectangle {
                         objectName: "menuLabel"
                         readonly property alias text: labelText.text
-                        x: tile.width + 14
+                        x: shell.LayoutMirroring.enabled ? -width - 14 : tile.width + 14
                         y: (tile.height - height) / 2
                         width: labelText.implicitWidth + 2 * shell.labelPadding
                         height: labelText.implicitHeight + 12
@@ -253,8 +258,7 @@ FocusScope {
                     Keys.onPressed: (event) => {
                         if (event.isAutoRepeat)
                             return
-                        if (event.key === Qt.Key_Right || event.key === Qt.Key_Select
-                                || event.key === Qt.Key_Enter || event.key === Qt.Key_Return) {
+                        if (TVFocus.toDirection(event.key) === TVFocus.Right || TVFocus.isSelect(event.key)) {
                             console.debug("📱 MenuItem " + index + ": RIGHT/ENTER pressed, entering content")
                             shell.selectMenuItem(index)
                             if (!signOutDialog.visible)
@@ -276,9 +280,10 @@ FocusScope {
     FocusScope {
         id: contentScope
         objectName: "tvContent"
-        x: sidebar.width
-        width: parent.width - sidebar.width
-        height: parent.height
+        anchors.left: sidebar.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
 
         onActiveFocusChanged: if (activeFocus) shell.sidebarFocused = false
 

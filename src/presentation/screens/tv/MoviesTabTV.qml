@@ -177,6 +177,7 @@ FocusScope {
     Rectangle {
         id: genrePane
         objectName: "movieGenres"
+        anchors.left: parent.left
         width: 240
         height: parent.height
         color: Qt.rgba(0, 0, 0, 0.35)
@@ -184,7 +185,8 @@ FocusScope {
         Row {
             id: genreHeader
             height: 60
-            x: 16
+            anchors.left: parent.left
+            anchors.leftMargin: 16
             spacing: 10
             Text { anchors.verticalCenter: parent.verticalCenter; text: "🎬"; font.pixelSize: 20 }
             Text {
@@ -289,7 +291,8 @@ FocusScope {
             width: parent.width
             height: 60
             Row {
-                x: 24
+                anchors.left: parent.left
+                anchors.leftMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
                 Text { anchors.verticalCenter: parent.verticalCenter; text: "🎬"; font.pixelSize: 22 }
@@ -372,7 +375,8 @@ FocusScope {
                 spacing: 6
 
                 Row {
-                    x: 20
+                    anchors.left: parent.left
+                    anchors.leftMargin: 20
                     spacing: 10
                     Rectangle {
                         width: 28; height: 22; radius: 11

@@ -248,6 +248,7 @@ FocusScope {
         Rectangle {
             id: categoriesPane
             objectName: "moviesFilters"
+            anchors.left: parent.left
             width: tab.zone === "categories" ? 240 : 200
             height: parent.height
             color: Qt.rgba(0, 0, 0, 0.4)
@@ -255,7 +256,9 @@ FocusScope {
 
             Row {
                 id: heading
-                x: 16; y: 20
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                y: 20
                 spacing: 8
                 Text { text: "🎬"; font.pixelSize: 22 }
                 Text { text: Localization.tr("sidebar.movies", Localization.language); color: "white"; font.pixelSize: 20; font.bold: true }
@@ -311,7 +314,8 @@ FocusScope {
                     Text {
                         id: iconText
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 10
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
                         text: tab.icons[entry.modelData.icon] || "🎬"
                         font.pixelSize: 18
                         opacity: entry.highlighted || entry.selected ? 1 : 0.6

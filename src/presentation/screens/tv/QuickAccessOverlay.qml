@@ -141,7 +141,8 @@ Popup {
 
         Column {
             id: categoryColumn
-            x: 20
+            anchors.left: parent.left
+            anchors.leftMargin: 20
             y: header.y + header.height + 16
             width: 200
             spacing: 8
@@ -173,7 +174,8 @@ Popup {
                         color: entry.chosen ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.06)
                         Row {
                             anchors.verticalCenter: parent.verticalCenter
-                            x: 14
+                            anchors.left: parent.left
+                            anchors.leftMargin: 14
                             spacing: 12
                             Text {
                                 text: entry.modelData.icon
@@ -196,9 +198,11 @@ Popup {
 
         Item {
             id: contentArea
-            x: categoryColumn.x + categoryColumn.width + 16
+            anchors.left: categoryColumn.right
+            anchors.leftMargin: 16
+            anchors.right: parent.right
+            anchors.rightMargin: 20
             y: categoryColumn.y
-            width: parent.width - x - 20
             height: footer.y - y - 12
             clip: true
 

@@ -164,6 +164,7 @@ FocusScope {
         Column {
             id: keyboardSection
             objectName: "searchKeyboard"
+            anchors.left: parent.left
             width: 480
             height: parent.height
             padding: 28
@@ -305,17 +306,25 @@ FocusScope {
             }
         }
 
-        Rectangle { x: keyboardSection.width; width: 1; height: parent.height; color: Qt.rgba(1, 1, 1, 0.1) }
+        Rectangle {
+            id: keyboardEdge
+            anchors.left: keyboardSection.right
+            width: 1
+            height: parent.height
+            color: Qt.rgba(1, 1, 1, 0.1)
+        }
 
         Item {
             id: resultsSection
-            x: keyboardSection.width + 1
-            width: parent.width - x
+            anchors.left: keyboardEdge.right
+            anchors.right: parent.right
             height: parent.height
 
             Row {
                 id: resultsTitle
-                x: 24; y: 28
+                anchors.left: parent.left
+                anchors.leftMargin: 24
+                y: 28
                 spacing: 10
                 Text {
                     text: Localization.tr("search.results", Localization.language)

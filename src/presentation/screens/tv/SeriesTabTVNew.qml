@@ -185,13 +185,16 @@ FocusScope {
         Rectangle {
             id: genrePane
             objectName: "seriesGenres"
+            anchors.left: parent.left
             width: 220
             height: parent.height
             color: Qt.rgba(0, 0, 0, 0.4)
 
             Row {
                 id: heading
-                x: 16; y: 20
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                y: 20
                 spacing: 8
                 Text { text: "📺"; font.pixelSize: 22 }
                 Text { text: Localization.tr("series.title", Localization.language); color: "white"; font.pixelSize: 20; font.bold: true }
@@ -229,7 +232,8 @@ FocusScope {
                     Text {
                         id: genreIcon
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 10
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
                         text: entry.modelData.isAll ? "☰" : "◆"
                         color: Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: 16

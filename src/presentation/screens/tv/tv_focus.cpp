@@ -2,6 +2,7 @@
 
 #include "core/utils/tv_focus_helper.h"
 
+#include <QGuiApplication>
 #include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -35,7 +36,8 @@ void collectFocusable(QQuickItem* item, QQuickItem* exclude, QList<QQuickItem*>&
 
 int TVFocus::toDirection(int key) const
 {
-    const auto direction = KeyToDirection::toDirection(key);
+    const auto direction =
+        KeyToDirection::toDirection(KeyToDirection::inReadingOrder(key, QGuiApplication::layoutDirection()));
     return direction ? int(*direction) : None;
 }
 

@@ -22,6 +22,9 @@ public:
 
     using QObject::QObject;
 
+    // In reading order: Left is towards the start of a row (where the sidebar is), Right towards
+    // its end, whichever way the application's layout runs. Spatial moves (moveFocus,
+    // handleDPadKey) stay on screen directions.
     Q_INVOKABLE int toDirection(int key) const;
     Q_INVOKABLE bool isSelect(int key) const;
     // The item index after a move in a grid of count items, columns wide; -1 when the move

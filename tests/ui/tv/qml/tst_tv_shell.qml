@@ -3,6 +3,7 @@ import QtTest
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The sidebar shell: entries, wrap-around, entering and leaving tabs, sign-out and the
 // quick-access keys.
@@ -10,6 +11,9 @@ Item {
     id: root
     width: 1280
     height: 720
+    // Mirrored in Arabic, as the application window is.
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     FakeTVCatalogue { id: catalogue }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
@@ -231,10 +235,10 @@ Item {
             keyClick(Qt.Key_Down)
             compare(shell.currentTab.objectName, "liveTVTab")
             const again = shell.currentTab
-            keyClick(Qt.Key_Right)
+            keyClick(AppTheme.readingKey(Qt.Key_Right))  // towards the tab, Left in Arabic
             tryVerify(() => again.categoryList.activeFocus, 2000)
             tryCompare(sidebar, "width", 70)
-            compare(content.x, 70)
+            compare(content.width, shell.width - 70)
         }
 
         // A language switch re-translates the sign-out question, closed or open, without a

@@ -1,0 +1,114 @@
+import QtQuick
+import QtTest
+import Zuvelo.Theme
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
+
+// The TV shell in Arabic, mirrored as the window mirrors it: the sidebar sits on the right, Left
+// enters a tab, each tab's edge key (Right) leads back, and Left/Right step along rows in the
+// order they are seen.
+Item {
+    id: root
+    width: 1280
+    height: 720
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
+
+    FakeTVCatalogue { id: catalogue }
+    Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
+
+    TestCase {
+        name: "TVShellMirrored"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            TVServices.source = catalogue
+            Localization.language = "ar"
+        }
+
+        function cleanup() {
+            Localization.language = "en"
+        }
+
+        function sceneX(item) { return item.mapToItem(root, 0, 0).x }
+
+        function createShell(index) {
+            const shell = createTemporaryObject(shellComponent, root, { initialTabIndex: index })
+            verify(shell)
+            tryVerify(() => shell.entry(index).activeFocus)
+            return shell
+        }
+
+        function test_sidebarOnTheRightAndLeftEntersTheTab() {
+            verify(root.LayoutMirroring.enabled)
+            const shell = createShell(3)
+            const sidebar = findChild(shell, "tvSidebar")
+            const content = findChild(shell, "tvContent")
+            tryCompare(sidebar, "width", shell.railWidth + shell.labelStripWidth)
+            compare(sceneX(sidebar) + sidebar.width, root.width)
+            compare(sceneX(content) + content.width, sceneX(sidebar))
+            // The focused entry's name opens towards the tab, inside the strip.
+            const label = findChild(shell.entry(3), "menuLabel")
+            verify(label.visible)
+            verify(sceneX(label) >= sceneX(sidebar))
+            verify(sceneX(label) + label.width <= sceneX(shell.entry(3)))
+
+            keyClick(Qt.Key_Right)           // away from the tab: nothing to enter
+            verify(shell.sidebarFocused)
+            keyClick(Qt.Key_Left)
+            verify(!shell.sidebarFocused)
+            tryVerify(() => findChild(shell.currentTab, "moviesStatus").activeFocus)
+        }
+
+        // Every tab gives focus back to the sidebar on Right, the key towards it; an empty
+        // catalogue puts each tab on its first or only view.
+        function test_edgeKeyLeadsBack_data() {
+            return [
+                { tag: "home", index: 0 }, { tag: "search", index: 1 }, { tag: "live", index: 2 },
+                { tag: "movies", index: 3 }, { tag: "series", index: 4 }, { tag: "settings", index: 5 },
+            ]
+        }
+        function test_edgeKeyLeadsBack(data) {
+            const shell = createShell(data.index)
+            keyClick(Qt.Key_Left)
+            verify(!shell.sidebarFocused)
+            tryVerify(() => shell.currentTab && shell.currentTab.activeFocus)
+            wait(0)
+            keyClick(Qt.Key_Right)
+            verify(shell.sidebarFocused)
+            tryVerify(() => shell.entry(data.index).activeFocus)
+        }
+
+        // The live grid runs from the right: Left steps to the next tile, which is seen further
+        // left; Right steps back, and from the first column leaves for the categories, then the
+        // sidebar.
+        function test_liveGridFollowsTheSeenOrder() {
+            catalogue.generate(7, [])
+            const shell = createShell(2)
+            keyClick(Qt.Key_Left)
+            const tab = shell.currentTab
+            tryVerify(() => tab.controller.loaded, 2000)
+            tryVerify(() => tab.categoryList.activeFocus)
+            verify(sceneX(tab.categoryList) > sceneX(tab.grid))
+            keyClick(Qt.Key_Left)
+            compare(tab.zone, "searchBar")
+            keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            compare(tab.focusedChannelIndex, 0)
+            keyClick(Qt.Key_Left)
+            compare(tab.focusedChannelIndex, 1)
+            const first = tab.grid.itemAtIndex(0)
+            const second = tab.grid.itemAtIndex(1)
+            verify(sceneX(second) < sceneX(first))
+            keyClick(Qt.Key_Right)
+            compare(tab.focusedChannelIndex, 0)
+            keyClick(Qt.Key_Right)
+            compare(tab.zone, "categories")
+            keyClick(Qt.Key_Right)
+            verify(shell.sidebarFocused)
+            tryVerify(() => shell.entry(2).activeFocus)
+        }
+    }
+}
