@@ -77,10 +77,11 @@ FocusScope {
         Keys.onReturnPressed: if (enabledChoice) picked()
         Keys.onEnterPressed: if (enabledChoice) picked()
         Keys.onSelectPressed: if (enabledChoice) picked()
-        Keys.onRightPressed: root.move(chip, true)
+        // Chips of a row run from the right in Arabic: Left and Right follow what is seen.
+        Keys.onRightPressed: root.move(chip, !AppTheme.mirrored)
         Keys.onDownPressed: root.move(chip, true)
         Keys.onTabPressed: root.move(chip, true)
-        Keys.onLeftPressed: root.move(chip, false)
+        Keys.onLeftPressed: root.move(chip, AppTheme.mirrored)
         Keys.onUpPressed: root.move(chip, false)
         Keys.onBacktabPressed: root.move(chip, false)
         onActiveFocusChanged: if (activeFocus) body.contentY = Math.max(0, Math.min(mapToItem(sections, 0, 0).y - 40, body.contentHeight - body.height))

@@ -111,7 +111,7 @@ AuthPage {
                     color: AppTheme.secondaryText; font.pixelSize: 12
                 }
             }
-            Label { text: "›"; color: AppTheme.secondaryText; font.pixelSize: 20 }
+            Label { text: LayoutMirroring.enabled ? "‹" : "›"; color: AppTheme.secondaryText; font.pixelSize: 20 }
         }
     }
     Rectangle {

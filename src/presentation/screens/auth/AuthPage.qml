@@ -30,7 +30,7 @@ Page {
         background: Rectangle { color: AppTheme.pageBackground }
         ToolButton {
             objectName: "backButton"
-            text: "←"
+            text: LayoutMirroring.enabled ? "→" : "←"
             font.pixelSize: 20
             focusPolicy: Qt.NoFocus
             Accessible.name: Localization.tr("common.go_back", Localization.language)

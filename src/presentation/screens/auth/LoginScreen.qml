@@ -21,7 +21,7 @@ Page {
     header: ToolBar {
         background: Rectangle { color: AppTheme.pageBackground }
         ToolButton {
-            text: "←"
+            text: LayoutMirroring.enabled ? "→" : "←"
             font.pixelSize: 20
             onClicked: page.StackView.view ? page.StackView.view.pop() : AppRouter.go("/auth")
         }

@@ -9,12 +9,14 @@ Text {
         "star": "\uF4CE", "calendar": "\uF0ED", "az": "\uF4BB", "check": "\uF12C", "error": "\uF028",
         "searchOff": "\uF34A", "live": "\uF002", "sort": "\uF4BF"
     })
+    // Icons that point along a row point the other way in a mirrored layout.
+    readonly property var mirroredCodes: ({ "chevron": "\uF141" })
 
     FontLoader {
         id: iconFont
         source: "file:///usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"
     }
-    text: codes[name] || ""
+    text: (LayoutMirroring.enabled && mirroredCodes[name]) || codes[name] || ""
     font.family: iconFont.name
     font.pixelSize: 24
     verticalAlignment: Text.AlignVCenter

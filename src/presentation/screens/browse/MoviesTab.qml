@@ -213,8 +213,16 @@ FocusScope {
                         moveTo(currentIndex - 3)
                 }
                 Keys.onDownPressed: if (currentIndex + 3 < itemCount) moveTo(currentIndex + 3)
-                Keys.onLeftPressed: moveTo(currentIndex - 1)
-                Keys.onRightPressed: moveTo(currentIndex + 1)
+                Keys.onPressed: (event) => {
+                    const key = AppTheme.readingKey(event.key)
+                    if (key === Qt.Key_Left)
+                        moveTo(currentIndex - 1)
+                    else if (key === Qt.Key_Right)
+                        moveTo(currentIndex + 1)
+                    else
+                        return
+                    event.accepted = true
+                }
                 Keys.onReturnPressed: movies.openMovie(currentIndex)
                 Keys.onEnterPressed: movies.openMovie(currentIndex)
                 Keys.onMenuPressed: tab.openDetail(currentIndex)

@@ -64,7 +64,7 @@ FocusScope {
     StackView.onRemoved: feed.pauseAll()
 
     Keys.onPressed: (event) => {
-        switch (event.key) {
+        switch (AppTheme.readingKey(event.key)) {
         case Qt.Key_Escape:
         case Qt.Key_Back:
             screen.close(); break

@@ -178,8 +178,16 @@ FocusScope {
         currentIndex: screen.filters.indexOf(history.filter)
         boundsBehavior: Flickable.StopAtBounds
         KeyNavigation.up: clearButton
-        Keys.onLeftPressed: currentIndex = Math.max(0, currentIndex - 1)
-        Keys.onRightPressed: currentIndex = Math.min(count - 1, currentIndex + 1)
+        Keys.onPressed: (event) => {
+            const key = AppTheme.readingKey(event.key)
+            if (key === Qt.Key_Left)
+                currentIndex = Math.max(0, currentIndex - 1)
+            else if (key === Qt.Key_Right)
+                currentIndex = Math.min(count - 1, currentIndex + 1)
+            else
+                return
+            event.accepted = true
+        }
         Keys.onReturnPressed: history.filter = screen.filters[currentIndex]
         Keys.onEnterPressed: history.filter = screen.filters[currentIndex]
         Keys.onSpacePressed: history.filter = screen.filters[currentIndex]

@@ -31,7 +31,7 @@ Page {
             ToolButton {
                 id: backButton
                 objectName: "backButton"
-                text: "←"
+                text: LayoutMirroring.enabled ? "→" : "←"
                 font.pixelSize: 20
                 Accessible.name: page.t("common.go_back")
                 KeyNavigation.right: markAllRead.visible ? markAllRead : menuButton
@@ -129,8 +129,16 @@ Page {
                 contentItem: Label { text: page.t("notifications.history"); horizontalAlignment: Text.AlignHCenter; color: tabs.currentIndex === 1 ? "white" : AppTheme.secondaryText; font.bold: true }
                 background: Rectangle { color: "transparent"; border.width: tabs.activeFocus && tabs.currentIndex === 1 ? 2 : 0; border.color: "white"; radius: 6 }
             }
-            Keys.onLeftPressed: views.currentIndex = 0
-            Keys.onRightPressed: views.currentIndex = 1
+            Keys.onPressed: (event) => {
+                const key = AppTheme.readingKey(event.key)
+                if (key === Qt.Key_Left)
+                    views.currentIndex = 0
+                else if (key === Qt.Key_Right)
+                    views.currentIndex = 1
+                else
+                    return
+                event.accepted = true
+            }
         }
         Rectangle { Layout.fillWidth: true; height: 2; color: AppTheme.primary; opacity: 0.6 }
 

@@ -52,7 +52,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: "scannerBackButton"
-                text: "←"
+                text: LayoutMirroring.enabled ? "→" : "←"
                 font.pixelSize: 20
                 Accessible.name: page.tr("common.go_back")
                 onClicked: page.leave()

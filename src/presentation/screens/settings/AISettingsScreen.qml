@@ -103,10 +103,11 @@ FocusScope {
     }
 
     Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Up || event.key === Qt.Key_Left) {
+        const key = AppTheme.readingKey(event.key)
+        if (key === Qt.Key_Up || key === Qt.Key_Left) {
             FocusChain.move(screen, -1)
             event.accepted = true
-        } else if (event.key === Qt.Key_Down || event.key === Qt.Key_Right) {
+        } else if (key === Qt.Key_Down || key === Qt.Key_Right) {
             FocusChain.move(screen, 1)
             event.accepted = true
         } else if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) {

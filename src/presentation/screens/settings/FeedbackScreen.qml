@@ -111,7 +111,9 @@ FocusScope {
                 color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.12)
                 Row {
                     id: intro
-                    x: 16; y: 16
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    y: 16
                     spacing: 14
                     SettingsIcon { name: "feedback"; color: AppTheme.primary; font.pixelSize: 36 }
                     Column {
@@ -147,7 +149,8 @@ FocusScope {
                                 FocusChain.move(screen, event.key === Qt.Key_Up ? -1 : 1)
                                 event.accepted = true
                             } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
-                                const next = chips.itemAt(index + (event.key === Qt.Key_Left ? -1 : 1))
+                                const back = AppTheme.readingKey(event.key) === Qt.Key_Left
+                                const next = chips.itemAt(index + (back ? -1 : 1))
                                 if (next)
                                     next.forceActiveFocus()
                                 event.accepted = true
@@ -182,7 +185,8 @@ FocusScope {
                 radius: 12
                 color: Qt.rgba(1, 1, 1, 0.04)
                 Row {
-                    x: 14
+                    anchors.left: parent.left
+                    anchors.leftMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     SettingsIcon { name: "person"; color: AppTheme.primary }

@@ -14,12 +14,14 @@ Text {
         "brain": "\uF335", "sparkle": "\uF068", "genres": "\uF230", "category": "\uF495",
         "trending": "\uF535", "stars": "\uF4CF"
     })
+    // Icons that point along a row point the other way in a mirrored layout.
+    readonly property var mirroredCodes: ({ "chevron": "\uF141", "back": "\uF054" })
 
     FontLoader {
         id: iconFont
         source: "file:///usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"
     }
-    text: codes[name] || ""
+    text: (LayoutMirroring.enabled && mirroredCodes[name]) || codes[name] || ""
     font.family: iconFont.name
     font.pixelSize: 24
     verticalAlignment: Text.AlignVCenter

@@ -166,9 +166,10 @@ FocusScope {
                     height: parent.height
                     property int current: 0
                     Keys.onPressed: (event) => {
-                        if (event.key === Qt.Key_Left && current > 0) {
+                        const key = AppTheme.readingKey(event.key)
+                        if (key === Qt.Key_Left && current > 0) {
                             current--
-                        } else if (event.key === Qt.Key_Right && current < chipRow.count - 1) {
+                        } else if (key === Qt.Key_Right && current < chipRow.count - 1) {
                             current++
                         } else if (event.key === Qt.Key_Down && lists.shownCount > 0) {
                             grid.forceActiveFocus()

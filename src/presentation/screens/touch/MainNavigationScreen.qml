@@ -100,12 +100,14 @@ FocusScope {
             return
         }
         if (isNavBarFocused) {
-            if (event.key === Qt.Key_Left) {
+            // The bar runs from the right in Arabic: the keys follow what is seen.
+            const key = AppTheme.readingKey(event.key)
+            if (key === Qt.Key_Left) {
                 if (currentIndex >= 1) {
                     switchTab(currentIndex - 1)
                     event.accepted = true
                 }
-            } else if (event.key === Qt.Key_Right) {
+            } else if (key === Qt.Key_Right) {
                 if (currentIndex < lastIndex) {
                     switchTab(currentIndex + 1)
                     event.accepted = true

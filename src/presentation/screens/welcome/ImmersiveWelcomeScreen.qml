@@ -195,8 +195,13 @@ Page {
                             title: page.tr("welcome.pager.get_started")
                             line: page.tr("welcome.pager.create_account")
                             onActivated: WelcomeController.navigateToAuth()
-                            Keys.onRightPressed: explore.forceActiveFocus(Qt.TabFocusReason)
-                            Keys.onLeftPressed: pager.currentIndex = 1
+                            KeyNavigation.right: explore
+                            Keys.onPressed: (event) => {
+                                if (AppTheme.readingKey(event.key) === Qt.Key_Left) {
+                                    pager.currentIndex = 1
+                                    event.accepted = true
+                                }
+                            }
                             KeyNavigation.tab: explore
                         }
                         WelcomeTile {
@@ -208,7 +213,7 @@ Page {
                             title: page.tr("welcome.pager.explore")
                             line: page.tr("welcome.pager.browse")
                             onActivated: WelcomeController.navigateToExplore()
-                            Keys.onLeftPressed: getStarted.forceActiveFocus(Qt.TabFocusReason)
+                            KeyNavigation.left: getStarted
                             KeyNavigation.tab: getStarted
                         }
                     }
@@ -227,8 +232,16 @@ Page {
             onClicked: page.skipToDecision()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
-            Keys.onRightPressed: pager.currentIndex = pager.currentIndex + 1
-            Keys.onLeftPressed: if (pager.currentIndex > 0) pager.currentIndex = pager.currentIndex - 1
+            Keys.onPressed: (event) => {
+                const key = AppTheme.readingKey(event.key)
+                if (key === Qt.Key_Right)
+                    pager.currentIndex = pager.currentIndex + 1
+                else if (key === Qt.Key_Left && pager.currentIndex > 0)
+                    pager.currentIndex = pager.currentIndex - 1
+                else
+                    return
+                event.accepted = true
+            }
             background: Rectangle {
                 radius: 8
                 color: skip.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent"

@@ -250,7 +250,7 @@ Page {
                 onClicked: answers.currentPage === 0 ? page.complete(answers.skippedJson()) : page.previousPage()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                Keys.onRightPressed: primary.forceActiveFocus(Qt.TabFocusReason)
+                KeyNavigation.right: primary
                 background: Rectangle { radius: 8; color: "transparent"; border.width: secondary.activeFocus ? 2 : 0; border.color: AppTheme.primary }
             }
             Item { Layout.fillWidth: true }
@@ -263,7 +263,7 @@ Page {
                 onClicked: page.nextPage()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                Keys.onLeftPressed: secondary.forceActiveFocus(Qt.TabFocusReason)
+                KeyNavigation.left: secondary
             }
         }
     }

@@ -17,14 +17,15 @@ FocusScope {
     activeFocusOnTab: true
 
     Keys.onPressed: event => {
+        const key = AppTheme.readingKey(event.key)
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
                 || event.key === Qt.Key_Space) {
             event.accepted = true
             chip.toggled()
-        } else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down) {
+        } else if (key === Qt.Key_Right || key === Qt.Key_Down) {
             event.accepted = true
             chip.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-        } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Up) {
+        } else if (key === Qt.Key_Left || key === Qt.Key_Up) {
             event.accepted = true
             chip.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
         }

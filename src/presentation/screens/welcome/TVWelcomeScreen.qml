@@ -69,7 +69,7 @@ Page {
                 title: page.tr("welcome.tv.get_started")
                 line: page.tr("welcome.tv.get_started_line")
                 onActivated: WelcomeController.showSignInQR()
-                Keys.onRightPressed: guest.forceActiveFocus(Qt.TabFocusReason)
+                KeyNavigation.right: guest
                 Keys.onDownPressed: guest.forceActiveFocus(Qt.TabFocusReason)
                 KeyNavigation.tab: guest
             }
@@ -80,7 +80,7 @@ Page {
                 title: page.tr("welcome.tv.guest")
                 line: page.tr("welcome.tv.guest_line")
                 onActivated: WelcomeController.continueAsGuest()
-                Keys.onLeftPressed: getStarted.forceActiveFocus(Qt.TabFocusReason)
+                KeyNavigation.left: getStarted
                 Keys.onUpPressed: getStarted.forceActiveFocus(Qt.TabFocusReason)
                 KeyNavigation.tab: getStarted
             }

@@ -199,7 +199,7 @@ Page {
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
                             Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
-                            Keys.onRightPressed: infoButton.forceActiveFocus(Qt.TabFocusReason)
+                            KeyNavigation.right: infoButton
                         }
                         GuestHeroButton {
                             id: infoButton
@@ -211,7 +211,7 @@ Page {
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
                             Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
-                            Keys.onLeftPressed: playButton.forceActiveFocus(Qt.TabFocusReason)
+                            KeyNavigation.left: playButton
                         }
                     }
                 }
