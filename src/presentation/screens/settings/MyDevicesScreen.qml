@@ -189,7 +189,8 @@ FocusScope {
                         id: deviceIcon
                         objectName: "deviceIcon"
                         readonly property string kind: card.modelData.icon
-                        x: 18
+                        anchors.left: parent.left
+                        anchors.leftMargin: 18
                         anchors.verticalCenter: parent.verticalCenter
                         font.pixelSize: 40
                         name: kind

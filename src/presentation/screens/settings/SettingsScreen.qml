@@ -201,6 +201,7 @@ FocusScope {
                             spacing: 2
                             Label {
                                 objectName: "telegramTitle"
+                                anchors.left: parent.left
                                 text: screen.t(telegramCard.linked ? "settings.telegram.linked_title" : "settings.telegram.link_title")
                                 color: "white"
                                 font.pixelSize: 16
@@ -303,7 +304,8 @@ FocusScope {
                     }
                     SettingsIcon {
                         id: autoplayIcon
-                        x: 14
+                        anchors.left: parent.left
+                        anchors.leftMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                         width: 28
                         name: "play"
@@ -315,7 +317,7 @@ FocusScope {
                         anchors.leftMargin: 16
                         anchors.right: autoplaySwitch.left
                         anchors.verticalCenter: parent.verticalCenter
-                        Label { text: screen.t("settings.autoplay"); color: "white"; font.pixelSize: 16; font.weight: Font.Medium }
+                        Label { anchors.left: parent.left; text: screen.t("settings.autoplay"); color: "white"; font.pixelSize: 16; font.weight: Font.Medium }
                         Label {
                             width: parent.width
                             wrapMode: Text.Wrap
@@ -364,7 +366,8 @@ FocusScope {
                     Row {
                         visible: SettingsController.contentState === "checking" || SettingsController.contentState === "absent"
                         spacing: 12
-                        x: 8
+                        anchors.left: parent.left
+                        anchors.leftMargin: 8
                         BusyIndicator { width: 24; height: 24; running: parent.visible }
                         Label { text: screen.t("settings.health.checking_content"); color: AppTheme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
                     }

@@ -18,7 +18,9 @@ Rectangle {
 
     Row {
         id: header
-        x: 16; y: 14
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        y: 14
         spacing: 10
         height: titleLabel.implicitHeight
         Rectangle { width: 4; height: parent.height; radius: 2; color: AppTheme.primary }

@@ -387,6 +387,7 @@ FocusScope {
                     width: parent.width
                     height: 48
                     Row {
+                        anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 12
                         Text {

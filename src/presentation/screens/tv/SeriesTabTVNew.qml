@@ -281,6 +281,7 @@ FocusScope {
                 width: parent.width
                 height: 40
                 Row {
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     Text { text: "📺"; font.pixelSize: 28 }

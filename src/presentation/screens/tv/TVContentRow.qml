@@ -82,7 +82,8 @@ FocusScope {
         spacing: 12
 
         Text {
-            x: row.inset
+            anchors.left: parent.left
+            anchors.leftMargin: row.inset
             text: row.title
             color: "white"
             font.pixelSize: 22

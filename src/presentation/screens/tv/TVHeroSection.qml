@@ -214,6 +214,7 @@ FocusScope {
 
             Row {
                 objectName: "heroFacts"
+                anchors.left: parent.left
                 spacing: 12
                 visible: details.hasRating || details.hasYear || details.hasDuration
                 Rectangle {
@@ -256,6 +257,8 @@ FocusScope {
             }
             Text {
                 objectName: "heroTitle"
+                anchors.left: parent.left
+                horizontalAlignment: Text.AlignLeft
                 width: Math.min(parent.width, 900)
                 text: details.item.title || ""
                 color: "white"
@@ -267,6 +270,7 @@ FocusScope {
             }
             Text {
                 objectName: "heroGenres"
+                anchors.left: parent.left
                 readonly property var genres: details.item.genres || []
                 visible: genres.length > 0
                 text: genres.slice(0, 4).join(" • ")
@@ -275,6 +279,8 @@ FocusScope {
             }
             Text {
                 objectName: "heroOverview"
+                anchors.left: parent.left
+                horizontalAlignment: Text.AlignLeft
                 visible: !!details.item.overview && details.item.overview.length > 0
                 width: Math.min(parent.width, 700)
                 text: details.item.overview || ""
@@ -286,6 +292,7 @@ FocusScope {
             }
             Item { width: 1; height: 6 }
             Row {
+                anchors.left: parent.left
                 spacing: 16
                 HeroButton {
                     id: playButton
