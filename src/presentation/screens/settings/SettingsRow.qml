@@ -56,6 +56,7 @@ Rectangle {
         spacing: 2
         Label {
             objectName: "rowTitle"
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: row.title
             color: "white"
@@ -65,6 +66,8 @@ Rectangle {
         }
         Label {
             objectName: "rowSubtitle"
+            // Set, so it mirrors: a subtitle that opens with a flag would otherwise read left to right.
+            horizontalAlignment: Text.AlignLeft
             width: parent.width
             visible: text.length > 0
             text: row.subtitle
