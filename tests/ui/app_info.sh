@@ -2,7 +2,8 @@
 # The information pages and the Arabic layout in the running app, with the keys alone, against a
 # private development stack: contact, privacy and terms open signed out (as the first page, through
 # the sign-in guard) and signed in (from the settings list, Escape back); the settings' language
-# sheet switches to Arabic, which mirrors the window and stays chosen at the next start.
+# sheet switches to Arabic, which mirrors the window (the sidebar's keys with it) and stays chosen
+# at the next start.
 # Usage: app_info.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 app=$1 checker=$2 stack_env=$3 out=$4
@@ -76,6 +77,15 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   for i in 1 2 3 4 5 6; do xdotool key Down; sleep 0.2; done
   xdotool key Return; sleep 1.5
   shot settings_arabic.png
+  # Mirrored, the sidebar is on the right: Right leads to it, Left enters the tab again.
+  entered=$(grep -c "MenuItem 5: RIGHT/ENTER pressed" "$log")
+  returned=$(grep -c "ModernTVNav: Returning to sidebar" "$log" || true)
+  xdotool key Right
+  wait_nth "ModernTVNav: Returning to sidebar" $((returned + 1))
+  sleep 0.5
+  shot shell_arabic.png
+  xdotool key Left
+  wait_nth "MenuItem 5: RIGHT/ENTER pressed" $((entered + 1))
   to_row contactUsRow
   xdotool key Return
   wait_nth "Screen ready: contactUsScreen" 2
@@ -91,7 +101,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 
 for picture in signed_out_contact-us signed_out_privacy-policy signed_out_terms-of-service \
                signed_in_contactUsScreen signed_in_privacyPolicyScreen signed_in_termsOfServiceScreen \
-               settings_arabic contact_arabic home_arabic; do
+               settings_arabic shell_arabic contact_arabic home_arabic; do
   QT_QPA_PLATFORM=offscreen "$checker" "$out/$picture.png" 200
 done
 # The language stays chosen in the app's settings file.
