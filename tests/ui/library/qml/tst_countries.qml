@@ -63,6 +63,34 @@ Item {
             compare(screen.controller.entries.map(e => e.code), ["ALL", "KE", "DE"])
         }
 
+        // The menu in the app bar opens the app's drawer; Escape closes the drawer, not the page.
+        function test_menuOpensTheAppDrawerAndEscapeClosesItFirst() {
+            LibraryTestFeed.addItems(1, "live", "DE")
+            LibraryTestFeed.notify()
+            const screen = createTemporaryObject(listComponent, root)
+            let closes = 0
+            screen.closed.connect(() => ++closes)
+            const list = find("countryList", screen)
+            tryVerify(() => list.activeFocus)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Left)
+            compare(focused().objectName, "backButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(screen.drawer, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /favorites")
+            tryCompare(screen.drawer, "visible", false)
+
+            mouseClick(find("backButton", screen))
+            tryCompare(screen.drawer, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(screen.drawer, "visible", false)
+            compare(closes, 0)
+            screen.close()
+            compare(closes, 1)
+        }
+
         function test_detailCardsOpenTheirCategory() {
             LibraryTestFeed.addItems(3, "live", "FR")
             LibraryTestFeed.addItem("radio", "live", "Radio Classique", "FR", "")
