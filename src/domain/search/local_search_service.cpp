@@ -1,6 +1,7 @@
 #include "domain/search/local_search_service.h"
 
 #include "domain/entities/channel_list_codec.h"
+#include "domain/search/best_hits.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -526,6 +527,9 @@ int tmdbBonus(std::uint8_t meta)
 
 namespace {
 
+using search::Hit;
+using search::keepBest;
+
 // Below this many items an index has one segment, built and searched on the calling thread.
 constexpr std::size_t kItemsPerSegment = 25'000;
 constexpr std::size_t kMaxSegments = 8;
@@ -557,25 +561,6 @@ std::size_t recordSizeHint(const Channel& item, std::uint8_t meta)
     if (item.utf8(ChannelText::description) != item.utf8(ChannelText::tmdbOverview))
         size += std::size_t(item.utf8(ChannelText::description).size());
     return size;
-}
-
-struct Hit {
-    int score;
-    std::uint32_t index;
-};
-
-// Higher scores first; equal scores in catalogue order.
-bool better(const Hit& a, const Hit& b)
-{
-    return a.score != b.score ? a.score > b.score : a.index < b.index;
-}
-
-// Keeps the `limit` best hits, best first.
-void keepBest(std::vector<Hit>& hits, std::size_t limit)
-{
-    const std::size_t kept = std::min(hits.size(), limit);
-    std::partial_sort(hits.begin(), hits.begin() + std::ptrdiff_t(kept), hits.end(), better);
-    hits.resize(kept);
 }
 
 }  // namespace
@@ -729,15 +714,7 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         keepBest(hits, keep);
     });
 
-    std::vector<Hit> best;
-    for (const auto& hits : found)
-        best.insert(best.end(), hits.begin(), hits.end());
-    keepBest(best, std::size_t(limit));
-    QList<Channel> out;
-    out.reserve(qsizetype(best.size()));
-    for (const Hit& hit : best)
-        out.append(m_items.at(qsizetype(hit.index)));
-    return out;
+    return search::bestItems(found, m_items, std::size_t(limit));
 }
 
 namespace {

@@ -1,10 +1,12 @@
-// The library pages over a catalogue held in memory and a navigator that records where they go;
-// the tests fill the catalogue and read the navigation through LibraryTestFeed.
+// The library pages over a catalogue held in memory and a navigator that records where they (and
+// the app drawer they open) go; the tests fill the catalogue and read the navigation through
+// LibraryTestFeed.
 #include "fake_library_source.h"
 
 #include "core/qml/root_instance.h"
 #include "domain/entities/country.h"
 #include "presentation/screens/library/library_services.h"
+#include "presentation/widgets/app_drawer_controller.h"
 #include "support/recording_navigator.h"
 
 #include <QQmlEngine>
@@ -125,6 +127,13 @@ private:
     RecordingNavigator& m_navigator;
 };
 
+// The drawer's sign-out, which no library test takes.
+class NoSignOut final : public AppDrawerServices {
+public:
+    void clearChannels() override {}
+    QCoro::Task<bool> signOut() override { co_return false; }
+};
+
 }  // namespace
 
 void setUpUiTest()
@@ -136,9 +145,12 @@ void setUpUiTest()
             emit feed->navigated();
     });
     static LibraryServices services(source, navigator);
+    static NoSignOut signOut;
+    static AppDrawerController drawer(signOut, navigator);
     static LibraryTestFeed instance(source, navigator);
     feed = &instance;
     RootInstance<LibraryServices>::set(&services);
+    RootInstance<AppDrawerController>::set(&drawer);
     qmlRegisterSingletonInstance("Zuvelo.Testing.Library", 1, 0, "LibraryTestFeed", &instance);
 }
 

@@ -59,10 +59,18 @@ protected:
         m_status = QHttpServerResponder::StatusCode(status);
         m_answer = std::move(body);
     }
+    // The service stops answering; the next requests give up quickly.
+    void hang()
+    {
+        m_hang = true;
+        m_timeouts = {300ms, 300ms, 300ms};
+    }
 
     LocalHttpServer m_http;
     QNetworkAccessManager m_network;
-    TVPairingApi::Timeouts m_timeouts{300ms, 300ms, 300ms};
+    // The app's own limits while the service answers: a loaded machine may take a while to
+    // answer even on loopback (the first request of a run sets up the network stack).
+    TVPairingApi::Timeouts m_timeouts;
     QHttpServerResponder::StatusCode m_status = QHttpServerResponder::StatusCode::Ok;
     QByteArray m_answer;
     bool m_hang = false;
@@ -145,7 +153,7 @@ TEST_F(TVPairingApiTest, StatusIsConfirmedOnlyByAConfirmingReplyAndNeverFails)
         EXPECT_EQ(status.confirmed, c.confirmed);
         EXPECT_EQ(status.refreshToken, c.token);
     }
-    m_hang = true;  // a time-out is only "still waiting"
+    hang();  // a time-out is only "still waiting"
     EXPECT_FALSE(QCoro::waitFor(api().status(QStringLiteral("K7Q2"))).confirmed);
 }
 
@@ -193,7 +201,7 @@ TEST_F(TVPairingApiTest, ConfirmSendsTheTokensInTheBodyAndReportsTheServicesErro
     EXPECT_FALSE(m_seen.back().authorization);
     EXPECT_FALSE(log.all().contains(QStringLiteral("secret")));
 
-    m_hang = true;
+    hang();
     const auto late =
         outcomeOf(api().confirm(QStringLiteral("K7Q2"), QStringLiteral("a"), QStringLiteral("r")));
     EXPECT_EQ(late.error, "Exception: Request timed out - please check your internet connection");

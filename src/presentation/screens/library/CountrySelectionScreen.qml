@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Zuvelo.Theme
 import Zuvelo.L10n
 import Zuvelo.Screens.Library
+import Zuvelo.Widgets
 
 // Every country of the catalogue with its item count, "All Countries" first, sortable three
 // ways. Keys: Up/Down through the countries, Return opens one, Up from the top reaches the app
@@ -14,13 +15,14 @@ FocusScope {
     readonly property string lang: Localization.language
     function t(key) { return Localization.tr(key, lang) }
     readonly property alias controller: countries
+    readonly property alias drawer: appDrawer
     readonly property var sortKeys: ({ alphabet: "library.sort_alphabet", region: "library.sort_region",
                                        channels: "library.sort_channels" })
 
     signal closed()
     function close() {
-        if (drawerLoader.item && drawerLoader.item.opened) {
-            drawerLoader.item.close()
+        if (appDrawer.opened) {
+            appDrawer.close()
             return
         }
         if (StackView.view && StackView.view.currentItem === screen)
@@ -55,8 +57,7 @@ FocusScope {
         title: screen.t("library.countries_title")
         leadingGlyph: "\u2630"
         leadingTip: screen.t("library.menu")
-        onLeadingClicked: if (drawerLoader.item) drawerLoader.item.open()
-        leadingButton.visible: drawerLoader.status === Loader.Ready
+        onLeadingClicked: appDrawer.open()
         leadingButton.KeyNavigation.right: sortButton
         leadingButton.KeyNavigation.down: list
         IconButton {
@@ -64,7 +65,7 @@ FocusScope {
             objectName: "sortButton"
             glyph: "\u21C5"
             tip: screen.t("library.sort_by")
-            KeyNavigation.left: header.leadingButton.visible ? header.leadingButton : null
+            KeyNavigation.left: header.leadingButton
             KeyNavigation.right: favoritesButton
             KeyNavigation.down: list
             onClicked: sortMenu.open()
@@ -209,10 +210,5 @@ FocusScope {
         }
     }
 
-    // The app's side drawer, when it is part of the build.
-    Loader {
-        id: drawerLoader
-        source: "qrc:/qt/qml/Zuvelo/Widgets/AppDrawer.qml"
-        onStatusChanged: if (status === Loader.Error) source = ""
-    }
+    AppDrawer { id: appDrawer }
 }

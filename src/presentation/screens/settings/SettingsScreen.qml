@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.L10n
 import Zuvelo.Screens.Settings
+import Zuvelo.Widgets
 import "focus_chain.js" as FocusChain
 
 // The signed-in user's settings: account and profile, Telegram, devices, autoplay, the hosted
@@ -16,14 +17,7 @@ FocusScope {
 
     readonly property string lang: Localization.language
     function t(key) { return Localization.tr(key, lang) }
-    readonly property var languages: [
-        { code: "en", flag: "🇬🇧", name: "English" }, { code: "es", flag: "🇪🇸", name: "Español" },
-        { code: "fr", flag: "🇫🇷", name: "Français" }, { code: "de", flag: "🇩🇪", name: "Deutsch" },
-        { code: "it", flag: "🇮🇹", name: "Italiano" }, { code: "pt", flag: "🇵🇹", name: "Português" },
-        { code: "ar", flag: "🇸🇦", name: "العربية" }, { code: "hi", flag: "🇮🇳", name: "हिन्दी" },
-        { code: "zh", flag: "🇨🇳", name: "中文" }, { code: "ja", flag: "🇯🇵", name: "日本語" },
-        { code: "ko", flag: "🇰🇷", name: "한국어" }, { code: "ru", flag: "🇷🇺", name: "Русский" }
-    ]
+    readonly property var languages: LanguageTable.languages
     readonly property var currentLanguage: languages.find(l => l.code === lang) || { code: lang, flag: "🌐", name: "English" }
     readonly property alias editDialog: editDialog
     readonly property alias signOutDialog: signOutDialog
@@ -578,7 +572,7 @@ FocusScope {
                 list.push(languageRepeater.itemAt(i))
             return list
         }
-        defaultButton: Math.max(0, screen.languages.findIndex(l => l.code === screen.lang))
+        defaultButton: Math.max(0, LanguageTable.indexOf(screen.lang))
         Column {
             id: languageButtons
             width: languageSheet.availableWidth

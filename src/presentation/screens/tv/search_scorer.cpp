@@ -2,6 +2,7 @@
 
 #include "core/utils/lower_case_utf8.h"
 #include "core/utils/parallel_slices.h"
+#include "domain/search/best_hits.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -12,6 +13,9 @@
 
 namespace zuvelo {
 namespace {
+
+using search::Hit;
+using search::keepBest;
 
 // Items per slice of the lower-cased texts; each slice is built and scanned on its own thread.
 constexpr std::size_t kItemsPerSlice = 16'384;
@@ -70,25 +74,6 @@ std::shared_ptr<const FoldedCatalogue> foldedOf(const QList<Channel>& items)
         last = std::make_shared<const FoldedCatalogue>(items);
     }
     return last;
-}
-
-struct Hit {
-    int score;
-    std::uint32_t index;
-};
-
-// Higher scores first; equal scores in catalogue order.
-bool better(const Hit& a, const Hit& b)
-{
-    return a.score != b.score ? a.score > b.score : a.index < b.index;
-}
-
-// The best `limit` hits, best first.
-void keepBest(std::vector<Hit>& hits, std::size_t limit)
-{
-    const std::size_t kept = std::min(hits.size(), limit);
-    std::partial_sort(hits.begin(), hits.begin() + std::ptrdiff_t(kept), hits.end(), better);
-    hits.resize(kept);
 }
 
 bool contains(std::string_view text, std::string_view part)
@@ -199,15 +184,7 @@ QList<Channel> SearchScorer::rank(const QList<Channel>& items, qsizetype limit) 
             keepBest(hits, keep);
         }
     });
-    std::vector<Hit> best;
-    for (const std::vector<Hit>& hits : found)
-        best.insert(best.end(), hits.begin(), hits.end());
-    keepBest(best, keep);
-    QList<Channel> result;
-    result.reserve(qsizetype(best.size()));
-    for (const Hit& hit : best)
-        result.append(folded->items.at(qsizetype(hit.index)));
-    return result;
+    return search::bestItems(found, folded->items, keep);
 }
 
 }  // namespace zuvelo

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Browse
 import Zuvelo.Screens.Browse.Testing
 import Zuvelo.L10n
@@ -20,7 +21,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "MoviesTab"
         when: windowShown
 
@@ -29,12 +30,6 @@ Item {
             Localization.language = "en"
         }
 
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
-        function focused() { return root.Window.window.activeFocusItem }
         function texts(from, name) { return find(name, from).text }
         function openTab() {
             const stack = createTemporaryObject(stackComponent, root)

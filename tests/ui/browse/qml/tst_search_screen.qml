@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Browse
 import Zuvelo.Screens.Browse.Testing
 import Zuvelo.L10n
@@ -21,7 +22,7 @@ Item {
     }
     Component { id: screenComponent; SearchScreen { tvLayout: false } }
 
-    TestCase {
+    UiTestCase {
         name: "SearchScreen"
         when: windowShown
 
@@ -30,12 +31,6 @@ Item {
             Localization.language = "en"
         }
 
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
-        function focused() { return root.Window.window.activeFocusItem }
         function openScreen() {
             const stack = createTemporaryObject(stackComponent, root)
             stack.push(screenComponent, {}, StackView.Immediate)

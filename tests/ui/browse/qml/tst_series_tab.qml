@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Browse
 import Zuvelo.Screens.Browse.Testing
 import Zuvelo.L10n
@@ -13,7 +14,7 @@ Item {
 
     Component { id: tabComponent; SeriesTab { anchors.fill: parent; tvLayout: false } }
 
-    TestCase {
+    UiTestCase {
         name: "SeriesTab"
         when: windowShown
 
@@ -22,12 +23,6 @@ Item {
             Localization.language = "en"
         }
 
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
-        function focused() { return root.Window.window.activeFocusItem }
         function openTab() {
             const tab = createTemporaryObject(tabComponent, root)
             tab.forceActiveFocus()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Details
 import Zuvelo.Screens.Details.Testing
 import Zuvelo.L10n
@@ -20,16 +21,10 @@ Item {
         initialItem: Item { objectName: "basePage" }
     }
 
-    TestCase {
+    UiTestCase {
         name: "DetailPages"
         when: windowShown
 
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
-        function focused() { return root.Window.window.activeFocusItem }
         function focusedName() { return focused() ? focused().objectName : "" }
         function snack(page) { return find("detailSnackBar", page) }
         function open(file, properties) {

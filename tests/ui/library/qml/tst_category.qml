@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Library
 import Zuvelo.Testing.Library
 import Zuvelo.L10n
@@ -13,16 +14,9 @@ Item {
 
     Component { id: pageComponent; CategoryScreen { anchors.fill: parent } }
 
-    TestCase {
+    UiTestCase {
         name: "CategoryScreen"
         when: windowShown
-
-        function focused() { return root.Window.window.activeFocusItem }
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
 
         function init() {
             Localization.language = "en"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Library
 import Zuvelo.Testing.Library
 import Zuvelo.L10n
@@ -13,16 +14,9 @@ Item {
     Component { id: listComponent; CountrySelectionScreen { anchors.fill: parent } }
     Component { id: detailComponent; CountryDetailScreen { anchors.fill: parent } }
 
-    TestCase {
+    UiTestCase {
         name: "CountryScreens"
         when: windowShown
-
-        function focused() { return root.Window.window.activeFocusItem }
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
 
         function init() {
             Localization.language = "en"
@@ -67,6 +61,34 @@ Item {
             compare(LibraryTestFeed.last(), "push /favorites")
             screen.controller.sortBy = "region"
             compare(screen.controller.entries.map(e => e.code), ["ALL", "KE", "DE"])
+        }
+
+        // The menu in the app bar opens the app's drawer; Escape closes the drawer, not the page.
+        function test_menuOpensTheAppDrawerAndEscapeClosesItFirst() {
+            LibraryTestFeed.addItems(1, "live", "DE")
+            LibraryTestFeed.notify()
+            const screen = createTemporaryObject(listComponent, root)
+            let closes = 0
+            screen.closed.connect(() => ++closes)
+            const list = find("countryList", screen)
+            tryVerify(() => list.activeFocus)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Left)
+            compare(focused().objectName, "backButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(screen.drawer, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.last(), "push /favorites")
+            tryCompare(screen.drawer, "visible", false)
+
+            mouseClick(find("backButton", screen))
+            tryCompare(screen.drawer, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(screen.drawer, "visible", false)
+            compare(closes, 0)
+            screen.close()
+            compare(closes, 1)
         }
 
         function test_detailCardsOpenTheirCategory() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Library
 import Zuvelo.Testing.Library
 import Zuvelo.L10n
@@ -26,15 +27,10 @@ Item {
         SwipeableExploreScreen { anchors.fill: parent; playerComponent: stubPlayer }
     }
 
-    TestCase {
+    UiTestCase {
         name: "SwipeableExploreScreen"
         when: windowShown
 
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
         function players(screen) {
             const found = { total: 0, playing: 0 }
             const walk = (item) => {

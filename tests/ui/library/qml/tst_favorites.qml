@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Library
 import Zuvelo.Testing.Library
 import Zuvelo.L10n
@@ -13,16 +14,9 @@ Item {
 
     Component { id: pageComponent; FavoritesScreen { anchors.fill: parent } }
 
-    TestCase {
+    UiTestCase {
         name: "FavoritesScreen"
         when: windowShown
-
-        function focused() { return root.Window.window.activeFocusItem }
-        // Rows are delegates: after the list changes they come back a frame later.
-        function find(name, from) {
-            tryVerify(() => findChild(from, name), 5000, name)
-            return findChild(from, name)
-        }
 
         function init() {
             Localization.language = "en"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Library
 import Zuvelo.Testing.Library
 import Zuvelo.L10n
@@ -14,15 +15,10 @@ Item {
 
     Component { id: pageComponent; WatchHistoryScreen { anchors.fill: parent } }
 
-    TestCase {
+    UiTestCase {
         name: "WatchHistoryScreen"
         when: windowShown
 
-        function focused() { return root.Window.window.activeFocusItem }
-        function find(name, from) {
-            tryVerify(() => findChild(from, name) !== null, 3000, name)
-            return findChild(from, name)
-        }
         function texts(screen, name) {
             const found = []
             const walk = (item) => {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Settings
 import Zuvelo.Testing.AISettings
 import Zuvelo.L10n
@@ -12,16 +13,10 @@ Item {
 
     Component { id: pageComponent; AISettingsScreen { anchors.fill: parent } }
 
-    TestCase {
+    UiTestCase {
         name: "AISettingsScreen"
         when: windowShown
 
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
-        function focused() { return root.Window.window.activeFocusItem }
         function focusedName() { return focused() ? focused().objectName : "" }
         function shown(screen, name) { return find(name, screen).visible }
         function cardValue(screen, key) {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.Settings
 import Zuvelo.Screens.Settings.Testing
 import Zuvelo.L10n
@@ -13,7 +14,7 @@ Item {
     Component { id: devicesComponent; MyDevicesScreen { anchors.fill: parent } }
     Component { id: feedbackComponent; FeedbackScreen { anchors.fill: parent } }
 
-    TestCase {
+    UiTestCase {
         name: "DevicesAndFeedback"
         when: windowShown
 
@@ -22,12 +23,6 @@ Item {
             FakeSettings.account = { id: "u-1", email: "ann@example.com", name: "Ann", status: "active",
                                      created_at: "2024-01-01T00:00:00Z" }
         }
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
-        function focused() { return root.Window.window.activeFocusItem }
 
         function test_failedListOffersRetryAndMarksThisDevice() {
             FakeSettings.failing = ["activeDevices"]

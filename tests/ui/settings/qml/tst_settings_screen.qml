@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
 import Zuvelo.Screens.Settings
@@ -16,7 +17,7 @@ Item {
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
     SignalSpy { id: pages; target: SettingsController; signalName: "pageRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "SettingsScreen"
         when: windowShown
 
@@ -33,13 +34,6 @@ Item {
             pages.clear()
         }
         function cleanup() { Localization.language = "en" }
-
-        function find(name, from) {
-            const item = findChild(from, name)
-            verify(item, name)
-            return item
-        }
-        function focused() { return root.Window.window.activeFocusItem }
 
         // Settings chosen in the sidebar with the keys: focus lands in the list after a frame.
         function enterSettings() {

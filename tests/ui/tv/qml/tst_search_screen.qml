@@ -53,11 +53,16 @@ Item {
             catalogue.addMovie("The Office", "Comedy")
             catalogue.addMovie("Heat")
             const screen = enterSearch().screen
+            // A pause longer than any gap between the keys, however busy the machine: the three
+            // letters must land in one search. Shortening it restarts the waiting search.
+            screen.controller.debounceInterval = 60000
             keys([Qt.Key_Down, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Return])    // T
             keys([Qt.Key_Down, Qt.Key_Right, Qt.Key_Return])                                          // H
             keys([Qt.Key_Up, Qt.Key_Left, Qt.Key_Left, Qt.Key_Left, Qt.Key_Return])                   // E
             compare(screen.controller.query, "the")
             verify(screen.controller.searching)
+            compare(screen.controller.searchesStarted, 0)
+            screen.controller.debounceInterval = 20
             tryVerify(() => !screen.controller.searching)
             compare(screen.controller.searchesStarted, 1)
             compare(screen.resultCount, 1)
