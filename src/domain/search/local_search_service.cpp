@@ -435,6 +435,13 @@ int matchScore(const Record& r, const Query& query, WordMask present = kAllWords
     return matchScore(r, query, present, nameScore(r[Field::name], query, present));
 }
 
+// The bytes of a field of a record, from its shape.
+std::size_t fieldLength(const RecordShape& shape, Field f)
+{
+    const std::size_t begin = f == 0 ? 0 : shape.ends[std::size_t(f) - 1] + 1;
+    return shape.ends[std::size_t(f)] - begin;
+}
+
 // The most rows 1 to 9 can give a record whose name earned `named`, from the shape of its other
 // texts alone: an equal text needs the query's length, a containing one at least that, and the
 // overview holds the query no more often than it holds each of the query's bytes.
@@ -443,10 +450,7 @@ int scoreBound(const RecordShape& shape, std::uint8_t meta, const Query& query, 
     int rest = 0;
     if (holdsAll(query, present)) {
         const std::size_t n = query.q.size();
-        const auto length = [&shape](Field f) {
-            const std::size_t begin = f == 0 ? 0 : shape.ends[std::size_t(f) - 1] + 1;
-            return shape.ends[std::size_t(f)] - begin;
-        };
+        const auto length = [&shape](Field f) { return fieldLength(shape, f); };
         const auto holds = [&](Field f, std::uint32_t classes) {
             return (shape.classes[std::size_t(f)] & classes) == classes;
         };
@@ -524,10 +528,7 @@ constexpr std::uint16_t kNoCap = 0xFFFF;
 
 std::uint16_t capOf(const RecordShape& shape, std::uint8_t meta)
 {
-    const auto length = [&shape](Field f) {
-        const std::size_t begin = f == 0 ? 0 : shape.ends[std::size_t(f) - 1] + 1;
-        return shape.ends[std::size_t(f)] - begin;
-    };
+    const auto length = [&shape](Field f) { return fieldLength(shape, f); };
     std::size_t cap = 0;
     if (meta & kHasCastList)
         cap += 2'000;
