@@ -49,8 +49,9 @@ const LocalSearchIndex& indexOf(qint64 items)
     return *index;
 }
 
-// A rare word, a common one, one found only in plots, two words, no match, one letter.
-const char* const kQueries[] = {"metro", "news", "detective", "the lake", "zzqx", "a"};
+// A rare word, a common one, one found only in plots, two words, no match, one letter, two
+// letters (what the search sees while the user starts typing).
+const char* const kQueries[] = {"metro", "news", "detective", "the lake", "zzqx", "a", "ma"};
 
 void BM_LocalSearchQuery(benchmark::State& state)
 {
@@ -67,7 +68,7 @@ void BM_LocalSearchQuery(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_LocalSearchQuery)
-    ->ArgsProduct({{40'000, 400'000}, {0, 1, 2, 3, 4, 5}})
+    ->ArgsProduct({{40'000, 400'000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond);
 
 // The road the search screen takes: the static call on the loaded list, whose index is built on

@@ -27,7 +27,9 @@ inline bool better(const Hit& a, const Hit& b)
 inline void keepBest(std::vector<Hit>& hits, std::size_t limit)
 {
     const std::size_t kept = std::min(hits.size(), limit);
-    std::partial_sort(hits.begin(), hits.begin() + std::ptrdiff_t(kept), hits.end(), better);
+    // A lambda, not the function's address, so the sort inlines the comparison.
+    std::partial_sort(hits.begin(), hits.begin() + std::ptrdiff_t(kept), hits.end(),
+                      [](const Hit& a, const Hit& b) { return better(a, b); });
     hits.resize(kept);
 }
 

@@ -165,6 +165,7 @@ std::size_t findWord(Text text, Text word)
 }
 
 using RecordShape = LocalSearchIndex::RecordShape;
+using RecordBrief = LocalSearchIndex::RecordBrief;
 static_assert(std::tuple_size_v<decltype(RecordShape::ends)> == kFieldCount);
 
 struct Record {
@@ -330,10 +331,9 @@ int nameScore(Text name, const Query& query, WordMask present)
     int score = 0;
     if (!whole) {
         // Only the word rows can match.
-    } else if (name == q) {
-        score += 10'000;
-    } else if (name.starts_with(q)) {
-        score += 5'000;
+    } else if (name.size() >= q.size() && name[0] == q[0] && name.starts_with(q)) {
+        // Most names differ at once: the first byte spares the call that compares.
+        score += name.size() == q.size() ? 10'000 : 5'000;
     } else if (const std::size_t at = findWord(name, q); at != Text::npos) {
         bool spaced = false;
         for (std::size_t i = at; i != Text::npos && !spaced; i = name.find(q, i + 1)) {
@@ -436,6 +436,13 @@ int matchScore(const Record& r, const Query& query, WordMask present = kAllWords
     return matchScore(r, query, present, nameScore(r[Field::name], query, present));
 }
 
+// The bytes of a field of a record, from its shape.
+std::size_t fieldLength(const RecordShape& shape, Field f)
+{
+    const std::size_t begin = f == 0 ? 0 : shape.ends[std::size_t(f) - 1] + 1;
+    return shape.ends[std::size_t(f)] - begin;
+}
+
 // The most rows 1 to 9 can give a record whose name earned `named`, from the shape of its other
 // texts alone: an equal text needs the query's length, a containing one at least that, and the
 // overview holds the query no more often than it holds each of the query's bytes.
@@ -444,10 +451,7 @@ int scoreBound(const RecordShape& shape, std::uint8_t meta, const Query& query, 
     int rest = 0;
     if (holdsAll(query, present)) {
         const std::size_t n = query.q.size();
-        const auto length = [&shape](Field f) {
-            const std::size_t begin = f == 0 ? 0 : shape.ends[std::size_t(f) - 1] + 1;
-            return shape.ends[std::size_t(f)] - begin;
-        };
+        const auto length = [&shape](Field f) { return fieldLength(shape, f); };
         const auto holds = [&](Field f, std::uint32_t classes) {
             return (shape.classes[std::size_t(f)] & classes) == classes;
         };
@@ -518,6 +522,59 @@ RecordShape shapeOf(Text record)
     return shape;
 }
 
+// The most rows 3 to 8 can give a record for any query, from which of its texts are empty, up to
+// kNoCap (meaning "no bound"). Kept beside each record so that most records of a broad query are
+// left out without reading their shape.
+constexpr std::uint16_t kNoCap = 0xFFFF;
+
+std::uint16_t capOf(const RecordShape& shape, std::uint8_t meta)
+{
+    const auto length = [&shape](Field f) { return fieldLength(shape, f); };
+    std::size_t cap = 0;
+    if (meta & kHasCastList)
+        cap += 2'000;
+    else if (length(Field::cast) > 0)
+        cap += 800;
+    cap += length(Field::director) > 0 ? 1'500 : 0;
+    cap += length(Field::genres) > 0 ? 500 : 0;
+    cap += length(Field::group) > 0 ? 400 : 0;
+    std::size_t text = length(Field::description) > 0 ? 50 : 0;
+    if (const std::size_t size = length(Field::overview); size > 0) {
+        // The query occurs no more often than its first byte's class (a count of 255 is "many").
+        const std::uint8_t most = *std::max_element(shape.overviewBytes.begin(), shape.overviewBytes.end());
+        const std::size_t occurrences = most == 255 ? size : most;
+        text = std::max(text, 100 + 20 * occurrences);
+    }
+    cap += text;
+    cap += length(Field::year) > 0 ? 300 : 0;
+    return std::uint16_t(std::min<std::size_t>(cap, kNoCap));
+}
+
+// The most scoreBound can give, from a record's cap alone.
+int capBound(const Query& query, int named, std::uint16_t cap)
+{
+    if (cap == kNoCap)
+        return std::numeric_limits<int>::max();
+    const int upToEight = named + cap;
+    return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
+}
+
+// Which letters and digits a record holds: bit c - 'a' for a letter, 26 + c - '0' for a digit.
+// A one-letter word is then found without reading the texts.
+int letterBit(char c)
+{
+    return (c >= 'a' && c <= 'z') ? c - 'a' : (c >= '0' && c <= '9') ? 26 + (c - '0') : -1;
+}
+
+std::uint64_t lettersOf(Text record)
+{
+    std::uint64_t letters = 0;
+    for (const char c : record)
+        if (const int bit = letterBit(c); bit >= 0)
+            letters |= std::uint64_t(1) << bit;
+    return letters;
+}
+
 int tmdbBonus(std::uint8_t meta)
 {
     return ((meta & kHasTmdbId) ? 5 : 0) + ((meta & kHighTmdbRating) ? 3 : 0);
@@ -586,6 +643,8 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
         segment.text.reserve(hint + hint / 64);
         segment.starts.reserve(last - segment.first + 1);
         segment.shapes.reserve(last - segment.first);
+        segment.brief.reserve(last - segment.first);
+        segment.letters.reserve(last - segment.first);
         for (std::size_t i = segment.first; i < last; ++i) {
             const std::size_t start = segment.text.size();
             segment.starts.push_back(std::uint32_t(start));
@@ -595,6 +654,10 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
             if (record.size() > 0xFFFF)
                 meta |= kLongRecord;
             segment.shapes.push_back(meta & kLongRecord ? RecordShape{} : shapeOf(record));
+            segment.letters.push_back(lettersOf(record));
+            segment.brief.push_back(meta & kLongRecord ? RecordBrief{0, kNoCap}
+                                                       : RecordBrief{segment.shapes.back().ends[0],
+                                                                     capOf(segment.shapes.back(), meta)});
         }
         segment.starts.push_back(std::uint32_t(segment.text.size()));
     });
@@ -605,7 +668,9 @@ std::size_t LocalSearchIndex::extraBytes() const
     std::size_t bytes = m_segments.capacity() * sizeof(Segment);
     for (const Segment& segment : m_segments)
         bytes += segment.text.capacity() + segment.starts.capacity() * sizeof(std::uint32_t) +
-                 segment.meta.capacity() + segment.shapes.capacity() * sizeof(RecordShape);
+                 segment.meta.capacity() + segment.shapes.capacity() * sizeof(RecordShape) +
+                 segment.brief.capacity() * sizeof(RecordBrief) +
+                 segment.letters.capacity() * sizeof(std::uint64_t);
     return bytes;
 }
 
@@ -631,6 +696,12 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         for (std::size_t w = 0; w < query.words.size(); ++w) {
             const std::string& word = query.words[w];
             const WordMask bit = w < kMaskWords ? WordMask(1) << w : kAllWords;
+            if (const int letter = word.size() == 1 ? letterBit(word[0]) : -1; letter >= 0) {
+                for (std::size_t i = 0; i < records; ++i)
+                    if ((segment.letters[i] >> letter) & 1)
+                        present[i] |= bit;
+                continue;
+            }
             std::size_t pos = 0;
             std::size_t record = 0;
             while (pos < end) {
@@ -666,13 +737,10 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 candidates.push_back({std::uint32_t(i), -1, std::numeric_limits<int>::max()});
                 continue;
             }
-            const RecordShape& shape = segment.shapes[i];
-            const int named = nameScore(Text(text + starts[i], shape.ends[0]), query, mask);
-            const int bonus = tmdbBonus(meta);
+            const int named = nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
             if (named > 0)
-                sure.push_back(named + bonus);
-            candidates.push_back(
-                {std::uint32_t(i), named, scoreBound(shape, meta, query, mask, named) + bonus});
+                sure.push_back(named + tmdbBonus(meta));
+            candidates.push_back({std::uint32_t(i), named, 0});
         }
         const auto keep = std::size_t(limit);
         int bar = 0;
@@ -681,6 +749,19 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
             std::nth_element(sure.begin(), at, sure.end(), std::greater<>());
             bar = *at;
         }
+        // Of a broad query most records cannot reach the bar whatever their other texts hold;
+        // only the others have their shape read for a closer bound.
+        std::erase_if(candidates, [&](Candidate& candidate) {
+            const std::size_t i = candidate.record;
+            if (candidate.named < 0)
+                return false;
+            const std::uint8_t meta = segment.meta[i];
+            const int bonus = tmdbBonus(meta);
+            if (capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar)
+                return true;
+            candidate.bound = scoreBound(segment.shapes[i], meta, query, present[i], candidate.named) + bonus;
+            return candidate.bound < bar;
+        });
         std::vector<Hit>& hits = found[part];
         const auto score = [&](const Candidate& candidate) {
             const std::size_t i = candidate.record;

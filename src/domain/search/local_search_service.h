@@ -49,13 +49,22 @@ public:
         std::array<std::uint8_t, 32> overviewBytes;
     };
 
+    // What most records of a broad query need besides their text: the name's length and the most
+    // the other texts can earn for any query.
+    struct RecordBrief {
+        std::uint16_t nameLength;
+        std::uint16_t cap;
+    };
+
 private:
     struct Segment {
-        std::size_t first = 0;              // index of its first item
-        std::string text;                   // its records back to back
-        std::vector<std::uint32_t> starts;  // record i is [starts[i], starts[i + 1])
-        std::vector<std::uint8_t> meta;     // content type and the TMDB flags
-        std::vector<RecordShape> shapes;    // one per record
+        std::size_t first = 0;               // index of its first item
+        std::string text;                    // its records back to back
+        std::vector<std::uint32_t> starts;   // record i is [starts[i], starts[i + 1])
+        std::vector<std::uint8_t> meta;      // content type and the TMDB flags
+        std::vector<RecordShape> shapes;     // one per record
+        std::vector<RecordBrief> brief;      // one per record
+        std::vector<std::uint64_t> letters;  // one per record: the letters and digits it holds
     };
 
     QList<Channel> m_items;

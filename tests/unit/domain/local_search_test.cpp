@@ -254,7 +254,8 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
             item.tmdbRating = next(10);
         catalogue << make(item, QString::number(i));
     }
-    for (const QString query : {"a", "e", "the", "the lake", "ann", "drama", "2001", "night river a"}) {
+    for (const QString query :
+         {"a", "e", "the", "the lake", "ann", "drama", "2001", "night river a", "2", "e a", "-"}) {
         struct Scored {
             int score;
             int index;
