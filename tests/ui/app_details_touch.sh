@@ -22,6 +22,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   app=$0 out=$1 log=$2
   source "$3"
   source "$4"
+  retry_action="mousemove 696 415 click 1"             # the error view'"'"'s "Retry"
   "$app" --touch-layout > "$log" 2>&1 & pid=$!
   open_sign_in
   xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
@@ -75,8 +76,17 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   xdotool key Escape
   # The country row at the foot of the home, a country, then its first category as a grid.
   for i in $(seq 30); do xdotool mousemove 640 400 click 5; done
-  repeat_until "Opening the country " mousemove 60 510 click 1
+  repeat_until "checking route: /country/" mousemove 60 505 click 1
   wait_for "Screen ready: countryDetailScreen"
   shot_until touch_country.png 200
-  exit 0
+  xdotool mousemove 521 388 click 1                     # "Live TV": the country'"'"'s channels
+  wait_for "checking route: /category"
+  wait_for "Screen ready: categoryScreen"
+  shot_until touch_category.png 200 --differs "$out/touch_country.png" 20000
+  kill $pid; wait $pid 2>/dev/null || true
 ' "$app" "$out" "$log" "$steps" "$(dirname "$0")/app_library.sh"
+for picture in touch_movie touch_series; do
+  QT_QPA_PLATFORM=offscreen "$checker" "$out/$picture.png" 200 --colour 00829B 1500
+done
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_history.png" 200 --colour 00829B 300
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_category.png" 200 --differs "$out/touch_country.png" 20000

@@ -38,55 +38,46 @@ home_settled() {
   return 1
 }
 
-# Waits until the open player has stored a watch position (every ten seconds of playback). A
-# player that fails to start is started again from its error view ("Retry" holds the keys),
-# at most twice, and says so in the test's output.
-watch_a_while() {
-  local saved failed retries=0 i
-  saved=$(log_count "Watch position updated: [1-9]")
-  failed=$(log_count "Playback failed")
-  for ((i = 0; i < 160; i++)); do
-    (($(log_count "Watch position updated: [1-9]") > saved)) && return 0
-    if (($(log_count "Playback failed") > failed)); then
-      ((retries++ < 2)) || break
-      echo "the player failed to start: retrying" >&2
-      failed=$(log_count "Playback failed")
-      sleep 0.5
-      xdotool key Return
-    fi
-    sleep 0.25
-  done
-  echo "no watch position stored" >&2
-  tail -15 "$log" >&2
-  return 1
+# What starts a failed player again from its error view: "Retry" holds the keys there; on the
+# touch layout a walk sets a click on it instead.
+retry_action=${retry_action:-key Return}
+
+# Whether the log holds the pattern after the player last opened a stream.
+since_open() {
+  local at
+  at=$(grep -n "Opening stream" "$log" | tail -1 | cut -d: -f1)
+  [[ -n "$at" ]] && tail -n +"$at" "$log" | grep -qE "$1"
 }
 
-# Waits until the player just opened shows its controls over a stream that keeps playing for a
-# moment; a failed start is retried as in watch_a_while.
-start_playing() {
-  local ready failed retries=0 i calm=-1
-  ready=$(log_count "Player controls ready")
-  failed=$(log_count "Playback failed")
+# Waits until the player just opened has done what the pattern says (a stored watch position,
+# its controls shown) and, for the controls, kept playing a moment after. A player that fails to
+# start is started again from its error view, at most twice, and the test's output says so.
+until_played() {
+  local pattern=$1 settle=$2 retries=0 i seen=-1
   for ((i = 0; i < 240; i++)); do
-    if (($(log_count "Playback failed") > failed)); then
+    if since_open "Playback failed"; then
       ((retries++ < 2)) || break
       echo "the player failed to start: retrying" >&2
-      failed=$(log_count "Playback failed")
-      ready=$(log_count "Player controls ready")
-      calm=-1
       sleep 0.5
-      xdotool key Return
-    elif ((calm < 0)) && (($(log_count "Player controls ready") > ready)); then
-      calm=$i
-    elif ((calm >= 0 && i - calm >= 8)); then
+      xdotool $retry_action
+      seen=-1
+      sleep 1
+    elif ((seen < 0)) && since_open "$pattern"; then
+      seen=$i
+    elif ((seen >= 0 && i - seen >= settle)); then
       return 0
     fi
     sleep 0.25
   done
-  echo "the player never played" >&2
+  echo "the player never got to: $pattern" >&2
   tail -15 "$log" >&2
   return 1
 }
+
+# A watch position stored, which the player does every ten seconds of playback.
+watch_a_while() { until_played "Watch position updated: [1-9]" 0; }
+# The controls over a stream that plays on for two seconds.
+start_playing() { until_played "Player controls ready" 8; }
 
 # Runs the xdotool command (a key, a click) until the log holds the pattern once more, at most
 # ten times: for a page that takes the keys or the pointer after a transition that logs nothing.
