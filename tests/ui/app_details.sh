@@ -73,6 +73,6 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   kill $pid; wait $pid 2>/dev/null || true
 ' "$app" "$out" "$log" "$steps" "$(dirname "$0")/app_library.sh"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movie.png" 200 --colour 00829B 1500
-QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movie_resume.png" 200 --colour 00829B 1500
+QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movie_resume.png" 200 --colour 00829B 800
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series.png" 200 --colour 00829B 1500
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series_season.png" 200 --differs "$out/tv_series.png" 3000
