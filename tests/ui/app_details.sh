@@ -61,9 +61,9 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "TV: opening the series "
   wait_for "Screen ready: seriesDetail"
   wait_for "Series page: [2-9] seasons" 30
-  shot_until tv_series.png 200 --colour 00829B 1500
+  shot_until tv_series_page.png 200 --colour 00829B 1500
   xdotool key Down Right Return Down                    # the seasons, the second, its episodes
-  shot_until tv_series_season.png 200 --differs "$out/tv_series.png" 3000
+  shot_until tv_series_season.png 200 --differs "$out/tv_series_page.png" 3000
   xdotool key Return
   wait_for "Series page: playing .* S02 E01 from"
   start_playing
@@ -74,5 +74,5 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 ' "$app" "$out" "$log" "$steps" "$(dirname "$0")/app_library.sh"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movie.png" 200 --colour 00829B 1500
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movie_resume.png" 200 --colour 00829B 800
-QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series.png" 200 --colour 00829B 1500
-QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series_season.png" 200 --differs "$out/tv_series.png" 3000
+QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series_page.png" 200 --colour 00829B 1500
+QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series_season.png" 200 --differs "$out/tv_series_page.png" 3000

@@ -52,7 +52,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "SeriesTab: opening "
   wait_for "Screen ready: seriesDetail"
   wait_for "Series page: [2-9] seasons" 30
-  shot_until touch_series.png 200 --colour 00829B 1500
+  shot_until touch_series_page.png 200 --colour 00829B 1500
   xdotool mousemove 428 549 click 1                     # "Play Now": the first episode
   wait_for "Series page: playing .* S01 E01 from"
   start_playing
@@ -60,7 +60,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   xdotool key Escape
   wait_count "Screen ready: seriesDetail" 2
   for i in 1 2 3 4 5; do xdotool mousemove 640 400 click 5; done   # down to the seasons
-  shot_until touch_series_seasons.png 200 --differs "$out/touch_series.png" 20000
+  shot_until touch_series_seasons.png 200 --differs "$out/touch_series_page.png" 20000
   # The home'"'"'s side menu: the favourites, then the watch history.
   repeat_until "MainNavigation: tab 0" mousemove 33 28 click 1 mousemove 160 690 click 1
   # The menu button, then the entry once the drawer has slid in.
@@ -85,7 +85,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   shot_until touch_category.png 200 --differs "$out/touch_country.png" 20000
   kill $pid; wait $pid 2>/dev/null || true
 ' "$app" "$out" "$log" "$steps" "$(dirname "$0")/app_library.sh"
-for picture in touch_movie touch_series; do
+for picture in touch_movie touch_series_page; do
   QT_QPA_PLATFORM=offscreen "$checker" "$out/$picture.png" 200 --colour 00829B 1500
 done
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_history.png" 200 --colour 00829B 300
