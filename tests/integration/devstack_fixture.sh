@@ -33,6 +33,7 @@ GATEWAY_PORT=$((base + 1))
 IPTV_PORT=$((base + 2))
 ZUVELO_DEVSTACK_BIN=$bin
 DEVSTACK_FAST=1
+DEVSTACK_MOVIE_SECONDS=90
 ENV
     set -a
     source "$dir/ports.env"

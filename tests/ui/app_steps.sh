@@ -64,3 +64,16 @@ welcome_to_sign_in() {
   wait_for "Allowing access to public route: /login"
   sleep 1
 }
+
+# Waits until the log holds the pattern (grep -E) at least $2 times, at most $3 seconds (default
+# 40): for a page shown a second time, whose line the log already holds once.
+wait_count() {
+  local pattern=$1 count=$2 limit=${3:-40} i
+  for ((i = 0; i < limit * 4; i++)); do
+    (($(grep -cE "$pattern" "$log" || true) >= count)) && return 0
+    sleep 0.25
+  done
+  echo "waited ${limit}s in vain for $count of: $pattern" >&2
+  tail -15 "$log" >&2
+  return 1
+}

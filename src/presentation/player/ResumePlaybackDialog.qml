@@ -23,6 +23,7 @@ AppDialog {
         title = itemTitle
         totalDuration = totalSeconds
         open()
+        console.info("❓ Resume asked at", positionSeconds, "of", totalSeconds, "s")
         return true
     }
 

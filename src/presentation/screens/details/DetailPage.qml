@@ -149,6 +149,7 @@ FocusScope {
         const target = lastFocused && lastFocused.visible && lastFocused.enabled ? lastFocused : firstControl
         if (target)
             target.forceActiveFocus()
+        console.info("📄 Screen ready:", objectName)
     }
     Component.onCompleted: if (firstControl) firstControl.forceActiveFocus()
 }

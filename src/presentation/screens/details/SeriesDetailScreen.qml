@@ -44,6 +44,10 @@ DetailPage {
         }
         onSelectionChanged: episodeList.currentIndex = 0
     }
+    // The seasons the page lists, whether the record brought them or they were fetched.
+    readonly property int seasonCount: ctl.seasons.length
+    onSeasonCountChanged: console.info("📺 Series page:", seasonCount, "seasons")
+    Component.onCompleted: if (seasonCount > 0) console.info("📺 Series page:", seasonCount, "seasons")
 
     ResumePlaybackDialog {
         id: resumeDialog

@@ -41,6 +41,7 @@ FocusScope {
 
     focus: true
     Component.onCompleted: Qt.callLater(focusStart)
+    StackView.onActivated: console.info("📄 Screen ready:", objectName)
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
             screen.close()

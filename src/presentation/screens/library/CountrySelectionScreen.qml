@@ -41,6 +41,7 @@ FocusScope {
 
     focus: true
     Component.onCompleted: Qt.callLater(() => { countries.start(); focusStart() })
+    StackView.onActivated: console.info("📄 Screen ready:", objectName)
     property string lastView: countries.view
     onLastViewChanged: Qt.callLater(focusStart)
     Keys.onPressed: (event) => {

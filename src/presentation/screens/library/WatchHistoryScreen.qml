@@ -93,6 +93,7 @@ FocusScope {
 
     focus: true
     Component.onCompleted: Qt.callLater(focusStart)
+    StackView.onActivated: console.info("📄 Screen ready:", objectName)
     Component.onDestruction: history.commitRemoval()
 
     Keys.onPressed: (event) => {

@@ -1,0 +1,97 @@
+# Sourced by the walks through the item pages: the demo account's favourites and watch history,
+# which the shared development stack keeps between tests, and the steps of playing an item.
+# Outside the Xvfb session it needs the stack's variables (app_env.sh); inside, $log.
+
+# Empties the demo account's favourites and watch history, so a walk starts from none and leaves
+# none behind for the next test.
+clear_demo_library() {
+  local answer token payload user table
+  answer=$(curl -sf -X POST -H "apikey: $ANON_KEY" -H "Content-Type: application/json" \
+    -d "{\"email\": \"$DEMO_EMAIL\", \"password\": \"$DEMO_PASSWORD\"}" \
+    "$BACKEND_URL/auth/v1/token?grant_type=password") || return 1
+  token=$(grep -o '"access_token": *"[^"]*"' <<<"$answer" | sed 's/.*"\([^"]*\)"$/\1/')
+  # The account's id is the token's subject.
+  payload=$(cut -d. -f2 <<<"$token" | tr '_-' '/+')
+  while ((${#payload} % 4)); do payload+="="; done
+  user=$(base64 -d <<<"$payload" 2>/dev/null | grep -o '"sub": *"[^"]*"' | sed 's/.*"\([^"]*\)"$/\1/')
+  [[ -n "$token" && -n "$user" ]] || { echo "no demo session to clear its library" >&2; return 1; }
+  for table in favorites watch_history; do
+    curl -sf -o /dev/null -X DELETE -H "apikey: $ANON_KEY" -H "Authorization: Bearer $token" \
+      "$BACKEND_URL/rest/v1/$table?user_id=eq.$user"
+  done
+}
+
+# How many lines of the log hold the pattern (grep -E); none is no failure.
+log_count() { grep -cE "$1" "$log" || true; }
+
+# The TV home once the whole catalogue has arrived and each rebuild it caused has finished: a
+# rebuild puts the keys back on the hero's first button.
+home_settled() {
+  local i loading loaded
+  for ((i = 0; i < 160; i++)); do
+    loading=$(log_count "HomeTabTV: Loading content from")
+    loaded=$(log_count "HomeTabTV: Loaded [0-9]* hero items")
+    ((loading > 0 && loaded >= loading)) && return 0
+    sleep 0.25
+  done
+  echo "the home never settled" >&2
+  return 1
+}
+
+# What starts a failed player again from its error view: "Retry" holds the keys there; on the
+# touch layout a walk sets a click on it instead.
+retry_action=${retry_action:-key Return}
+
+# Whether the log holds the pattern after the player last opened a stream.
+since_open() {
+  local at
+  at=$(grep -n "Opening stream" "$log" | tail -1 | cut -d: -f1)
+  [[ -n "$at" ]] && tail -n +"$at" "$log" | grep -qE "$1"
+}
+
+# Waits until the player just opened has done what the pattern says (a stored watch position,
+# its controls shown) and, for the controls, kept playing a moment after. A player that fails to
+# start is started again from its error view, at most twice, and the test's output says so.
+until_played() {
+  local pattern=$1 settle=$2 retries=0 i seen=-1
+  for ((i = 0; i < 240; i++)); do
+    if since_open "Playback failed"; then
+      ((retries++ < 2)) || break
+      echo "the player failed to start: retrying" >&2
+      sleep 0.5
+      xdotool $retry_action
+      seen=-1
+      sleep 1
+    elif ((seen < 0)) && since_open "$pattern"; then
+      seen=$i
+    elif ((seen >= 0 && i - seen >= settle)); then
+      return 0
+    fi
+    sleep 0.25
+  done
+  echo "the player never got to: $pattern" >&2
+  tail -15 "$log" >&2
+  return 1
+}
+
+# A watch position stored, which the player does every ten seconds of playback.
+watch_a_while() { until_played "Watch position updated: [1-9]" 0; }
+# The controls over a stream that plays on for two seconds.
+start_playing() { until_played "Player controls ready" 8; }
+
+# Runs the xdotool command (a key, a click) until the log holds the pattern once more, at most
+# ten times: for a page that takes the keys or the pointer after a transition that logs nothing.
+repeat_until() {
+  local pattern=$1 before i j
+  shift
+  before=$(log_count "$pattern")
+  for ((i = 0; i < 10; i++)); do
+    xdotool "$@"
+    for ((j = 0; j < 4; j++)); do
+      (($(log_count "$pattern") > before)) && return 0
+      sleep 0.25
+    done
+  done
+  echo "xdotool $* never led to: $pattern" >&2
+  return 1
+}
