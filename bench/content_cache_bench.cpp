@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 using namespace zuvelo;
 
@@ -191,6 +192,13 @@ qint64 fileSize(const QString& path)
     return info.exists() ? info.size() : 0;
 }
 
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The stored texts of a user's item list (the head and its pieces), as a load reads them.
 QList<QByteArray> storedTexts(const QString& directory, const QString& user)
 {
@@ -244,10 +252,15 @@ void BM_ContentCache162k_Start(benchmark::State& state)
     double startSeconds = 0;
     double parseSeconds = 0;
     std::vector<double> ratios;  // per run: the machine's load shifts both halves alike
+    // The same per run in CPU time of the whole process: what the start costs however many cores
+    // it finds free, where the wall-clock ratio also counts how many it found.
+    std::vector<double> cpuRatios;
     for (auto _ : state) {
+        const double cpuBegin = processCpuSeconds();
         const auto begin = Clock::now();
         QList<Channel> loaded = QCoro::waitFor(cache.getChannels(user));
         const auto loadedAt = Clock::now();
+        const double cpuLoaded = processCpuSeconds();
         if (loaded.size() != items.size())
             state.SkipWithError("the cache did not read back whole");
         for (const simdjson::padded_string& text : padded) {
@@ -257,6 +270,7 @@ void BM_ContentCache162k_Start(benchmark::State& state)
             benchmark::DoNotOptimize(root);
         }
         const auto parsedAt = Clock::now();
+        cpuRatios.push_back((cpuLoaded - cpuBegin) / (processCpuSeconds() - cpuLoaded));
         const double start = std::chrono::duration<double>(loadedAt - begin).count();
         const double parse = std::chrono::duration<double>(parsedAt - loadedAt).count();
         startSeconds += start;
@@ -275,6 +289,8 @@ void BM_ContentCache162k_Start(benchmark::State& state)
     state.counters["bare_parse_ms"] = parseSeconds / n * 1e3;
     std::ranges::sort(ratios);
     state.counters["start_ratio_median"] = ratios[ratios.size() / 2];
+    std::ranges::sort(cpuRatios);
+    state.counters["start_cpu_ratio_median"] = cpuRatios[cpuRatios.size() / 2];
 }
 BENCHMARK(BM_ContentCache162k_Start)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 

@@ -2,12 +2,14 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/utils/freed_memory.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/datasources/local/playlist_url_tracker.h"
 #include "data/services/common/worker_task.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <unordered_set>
 
@@ -326,6 +328,8 @@ QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QStrin
     } else {
         qCWarning(lcCatalogue) << "⚠️ Hosted catalogue upload incomplete: the next load uploads again";
     }
+    // The batches the upload built are gone: their room goes back off the UI thread.
+    QThreadPool::globalInstance()->start(returnFreedMemory);
     emit uploadFinished(userId, stored);
 }
 

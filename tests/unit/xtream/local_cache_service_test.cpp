@@ -116,6 +116,41 @@ TEST(ChannelCacheCodec, ReadsWhatTheRecordReaderReads)
         EXPECT_THROW(decodeChannelCache(bad), JsonReadError) << bad;
 }
 
+// The pieces of a long list are read as a stream, the single array of older saves as a tree:
+// both take every value by the same rules.
+TEST(ChannelCacheCodec, PiecesReadByTheSameRulesAsTheSingleArray)
+{
+    const auto readPieced = [](const QByteArray& items, qsizetype count) {
+        const QByteArray head = R"({"generation":"g1","pieces":1,"count":)" + QByteArray::number(count) + "}";
+        const QByteArray piece = R"({"generation":"g1","items":)" + items + "}";
+        return decodeStoredChannelCache(head, [&](std::size_t, qsizetype index, QByteArray& text) {
+            text = piece;
+            text.reserve(text.size() + 64);  // the parser's padding
+            return index == 0;
+        });
+    };
+    for (const char* good : {
+             R"([{"id":"a","name":null,"logo":"L","extra":{"x":[1,{"y":"}]"}]},"tmdb_id":7.0,)"
+             R"("tmdb_rating":8,"cast_json":["A\"b","\u00e9"],"is_favorite":true,"episode_count":null,)"
+             R"("content_type":"vod","genres_json":[]}])",
+             R"([{"url":"u","id":"b","group":"G\/H","id":"c","tmdb_vote_count":-3}])",
+             R"([{},{"name":""}])",
+         }) {
+        const QList<Channel> tree = decodeChannelCache(good);
+        const QList<Channel> stream = readPieced(good, tree.size());
+        ASSERT_EQ(stream.size(), tree.size()) << good;
+        for (qsizetype i = 0; i < tree.size(); ++i)
+            EXPECT_EQ(stream[i].fields(), tree[i].fields()) << good;
+    }
+    for (const char* bad :
+         {R"([{"id":5}])", R"([{"tmdb_id":1.5}])", R"([{"tmdb_id":3000000000}])", R"([{"cast_json":[1]}])",
+          R"([{"cast_json":"x"}])", R"([{"is_premium":"yes"}])", R"([{"tmdb_rating":"7"}])",
+          R"([{"content_type":1}])", "[1]", R"([{"id":"x"])", R"([{"id":"x")"}) {
+        EXPECT_THROW(decodeChannelCache(bad), JsonReadError) << bad;
+        EXPECT_THROW(readPieced(bad, 1), JsonReadError) << bad;
+    }
+}
+
 TEST(ChannelCacheCodec, LargeTextsWithBracesInTheirTextsReadWhole)
 {
     // Texts that look like the seam between two items, and one item that is not readable.

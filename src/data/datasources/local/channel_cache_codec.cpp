@@ -2,9 +2,9 @@
 
 #include "core/error/exceptions.h"
 #include "core/utils/json_text_writer.h"
+#include "core/utils/parallel_slices.h"
 #include "data/models/channel_model.h"
 #include "data/services/common/json_array_pieces.h"
-#include "core/utils/parallel_slices.h"
 #include "domain/entities/channel_builder.h"
 
 #include <simdjson.h>
@@ -17,11 +17,13 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zuvelo {
 
 namespace dom = simdjson::dom;
+namespace ondemand = simdjson::ondemand;
 
 namespace {
 
@@ -80,14 +82,14 @@ constexpr int kKeyCount = int(std::size(kKeys));
 constexpr qsizetype kPadInPlaceFrom = 1024 * 1024;
 
 // Keys usually come in written order with absent ones left out, so the search starts at the key
-// after the previous one.
-int keyIndex(std::string_view name, int expected)
+// after the previous one. name is the key as text, or anything that compares to one.
+template <typename Name> int keyIndex(const Name& name, int expected)
 {
     for (int i = expected; i < kKeyCount; ++i)
-        if (kKeys[i].name == name)
+        if (name == kKeys[i].name)
             return i;
     for (int i = 0; i < expected && i < kKeyCount; ++i)
-        if (kKeys[i].name == name)
+        if (name == kKeys[i].name)
             return i;
     return -1;
 }
@@ -105,26 +107,12 @@ QUtf8StringView utf8(std::string_view text)
 }
 
 // A JSON integer within int range, as the record reader takes it.
-std::optional<int> integer(dom::element value, std::string_view key)
+std::optional<int> integer(std::optional<double> number, std::string_view key)
 {
-    double number = 0;
-    switch (value.type()) {
-    case dom::element_type::INT64:
-        number = double(value.get_int64().value_unsafe());
-        break;
-    case dom::element_type::UINT64:
-        number = double(value.get_uint64().value_unsafe());
-        break;
-    case dom::element_type::DOUBLE:
-        number = value.get_double().value_unsafe();
-        break;
-    default:
+    if (!number || *number != double(std::int64_t(*number)) || *number < std::numeric_limits<int>::min() ||
+        *number > std::numeric_limits<int>::max())
         failType(key, "an integer");
-    }
-    if (number != double(std::int64_t(number)) || number < std::numeric_limits<int>::min() ||
-        number > std::numeric_limits<int>::max())
-        failType(key, "an integer");
-    return int(number);
+    return int(*number);
 }
 
 // As contentTypeFromName, without a QString per item: the names are ASCII, so a text that is not
@@ -138,78 +126,222 @@ std::optional<ContentType> contentTypeOf(std::string_view name)
     return std::nullopt;
 }
 
-void readKey(const KeyRead& key, dom::element value, ChannelBuilder& builder)
-{
-    if (value.is_null())
-        return;  // the default stays
-    switch (key.read) {
-    case Read::text:
-        if (!value.is_string())
-            failType(key.name, "a string");
-        // The parser's copy of the text stays until the record is built.
-        builder.setView(key.slot, utf8(value.get_string().value_unsafe()));
-        return;
-    case Read::favorite:
-    case Read::premium:
-        if (!value.is_bool())
-            failType(key.name, "a boolean");
-        key.read == Read::favorite ? builder.setFavorite(value.get_bool().value_unsafe())
-                                   : builder.setPremium(value.get_bool().value_unsafe());
-        return;
-    case Read::episodeCount:
-        builder.setEpisodeCount(integer(value, key.name));
-        return;
-    case Read::seasonCount:
-        builder.setSeasonCount(integer(value, key.name));
-        return;
-    case Read::tmdbId:
-        builder.setTmdbId(integer(value, key.name));
-        return;
-    case Read::voteCount:
-        builder.setTmdbVoteCount(integer(value, key.name));
-        return;
-    case Read::kind: {
-        if (!value.is_string())
-            failType(key.name, "a string");
-        builder.setContentType(contentTypeOf(value.get_string().value_unsafe()));
-        return;
+// The reads the item rules make of one value, over a parsed tree (older single-array caches)...
+struct TreeValue {
+    dom::element value;
+
+    bool null() const { return value.is_null(); }
+    std::optional<std::string_view> string() const
+    {
+        std::string_view text;
+        return value.get_string().get(text) == simdjson::SUCCESS ? std::optional(text) : std::nullopt;
     }
-    case Read::tmdbRating:
-        if (!value.is_number())
-            failType(key.name, "a number");
-        builder.setTmdbRating(value.get_double().value_unsafe());
-        return;
-    case Read::list: {
+    std::optional<bool> boolean() const
+    {
+        bool flag = false;
+        return value.get_bool().get(flag) == simdjson::SUCCESS ? std::optional(flag) : std::nullopt;
+    }
+    // Any number, exactly as far as a double holds it.
+    std::optional<double> number() const
+    {
+        switch (value.type()) {
+        case dom::element_type::INT64:
+            return double(value.get_int64().value_unsafe());
+        case dom::element_type::UINT64:
+            return double(value.get_uint64().value_unsafe());
+        case dom::element_type::DOUBLE:
+            return value.get_double().value_unsafe();
+        default:
+            return std::nullopt;
+        }
+    }
+    // Calls each(TreeValue) per item; false when the value is not an array.
+    template <typename Each> bool forEach(Each&& each) const
+    {
         dom::array items;
         if (value.get_array().get(items) != simdjson::SUCCESS)
-            failType(key.name, "an array");
-        builder.startList(key.slot);
-        for (const dom::element item : items) {
-            if (!item.is_string())
-                failType(key.name, "an array of strings");
-            builder.appendToList(utf8(item.get_string().value_unsafe()));
+            return false;
+        for (const dom::element item : items)
+            each(TreeValue{item});
+        return true;
+    }
+};
+
+// ...and over the text as it is read (the pieces), which builds no tree: each value is read once,
+// in order. Faults of the text itself surface as they are met.
+struct StreamValue {
+    ondemand::value& value;
+
+    static void check(simdjson::error_code error)
+    {
+        if (error != simdjson::SUCCESS && error != simdjson::INCORRECT_TYPE)
+            throw JsonReadError(QStringLiteral("the cached items are not valid JSON (%1)")
+                                    .arg(QString::fromUtf8(simdjson::error_message(error))));
+    }
+    ondemand::json_type type() const
+    {
+        ondemand::json_type kind{};
+        check(value.type().get(kind));
+        return kind;
+    }
+    bool null() const { return type() == ondemand::json_type::null && value.is_null().value_unsafe(); }
+    std::optional<std::string_view> string() const
+    {
+        if (type() != ondemand::json_type::string)
+            return std::nullopt;
+        std::string_view text;
+        check(value.get_string().get(text));
+        return text;
+    }
+    std::optional<bool> boolean() const
+    {
+        if (type() != ondemand::json_type::boolean)
+            return std::nullopt;
+        bool flag = false;
+        check(value.get_bool().get(flag));
+        return flag;
+    }
+    std::optional<double> number() const
+    {
+        if (type() != ondemand::json_type::number)
+            return std::nullopt;
+        ondemand::number parsed;
+        check(value.get_number().get(parsed));
+        switch (parsed.get_number_type()) {
+        case ondemand::number_type::signed_integer:
+            return double(parsed.get_int64());
+        case ondemand::number_type::unsigned_integer:
+            return double(parsed.get_uint64());
+        case ondemand::number_type::floating_point_number:
+            return parsed.get_double();
         }
+        return std::nullopt;
+    }
+    template <typename Each> bool forEach(Each&& each) const
+    {
+        if (type() != ondemand::json_type::array)
+            return false;
+        ondemand::array items;
+        check(value.get_array().get(items));
+        for (auto item : items) {
+            ondemand::value element;
+            check(std::move(item).get(element));
+            each(StreamValue{element});
+        }
+        return true;
+    }
+};
+
+template <typename Value> void readKey(const KeyRead& key, const Value& value, ChannelBuilder& builder)
+{
+    if (value.null())
+        return;  // the default stays
+    switch (key.read) {
+    case Read::text: {
+        const auto text = value.string();
+        if (!text)
+            failType(key.name, "a string");
+        // The parser's copy of the text stays until the record is built.
+        builder.setView(key.slot, utf8(*text));
+        return;
+    }
+    case Read::favorite:
+    case Read::premium: {
+        const auto flag = value.boolean();
+        if (!flag)
+            failType(key.name, "a boolean");
+        key.read == Read::favorite ? builder.setFavorite(*flag) : builder.setPremium(*flag);
+        return;
+    }
+    case Read::episodeCount:
+        builder.setEpisodeCount(integer(value.number(), key.name));
+        return;
+    case Read::seasonCount:
+        builder.setSeasonCount(integer(value.number(), key.name));
+        return;
+    case Read::tmdbId:
+        builder.setTmdbId(integer(value.number(), key.name));
+        return;
+    case Read::voteCount:
+        builder.setTmdbVoteCount(integer(value.number(), key.name));
+        return;
+    case Read::kind: {
+        const auto name = value.string();
+        if (!name)
+            failType(key.name, "a string");
+        builder.setContentType(contentTypeOf(*name));
+        return;
+    }
+    case Read::tmdbRating: {
+        const auto number = value.number();
+        if (!number)
+            failType(key.name, "a number");
+        builder.setTmdbRating(*number);
+        return;
+    }
+    case Read::list: {
+        builder.startList(key.slot);
+        const bool array = value.forEach([&](const Value& item) {
+            const auto text = item.string();
+            if (!text)
+                failType(key.name, "an array of strings");
+            builder.appendToList(utf8(*text));
+        });
+        if (!array)
+            failType(key.name, "an array");
         return;
     }
     }
 }
 
+// Starts a record with the defaults a cached object falls back on.
+void startItem(ChannelBuilder& builder)
+{
+    static const QByteArray kUnknownName = "Unknown Channel";
+    builder.reset();
+    builder.set(ChannelText::name, QUtf8StringView(kUnknownName));
+}
+
+[[noreturn]] void failItem(std::size_t index)
+{
+    throw JsonReadError(QStringLiteral("cached item %1 is not a JSON object").arg(index));
+}
+
 // Reads one cached object into a record; throws JsonReadError naming the item at index.
 Channel decodeItem(dom::element row, std::size_t index, ChannelBuilder& builder)
 {
-    static const QByteArray kUnknownName = "Unknown Channel";
     dom::object object;
     if (row.get_object().get(object) != simdjson::SUCCESS)
-        throw JsonReadError(QStringLiteral("cached item %1 is not a JSON object").arg(index));
-    builder.reset();
-    builder.set(ChannelText::name, QUtf8StringView(kUnknownName));
+        failItem(index);
+    startItem(builder);
     int expected = 0;
     for (const dom::key_value_pair entry : object) {
-        const int index = keyIndex(entry.key, expected);
-        if (index < 0)
+        const int found = keyIndex(entry.key, expected);
+        if (found < 0)
             continue;
-        readKey(kKeys[index], entry.value, builder);
-        expected = index + 1;
+        readKey(kKeys[found], TreeValue{entry.value}, builder);
+        expected = found + 1;
+    }
+    return builder.build();
+}
+
+Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& builder)
+{
+    if (StreamValue{row}.type() != ondemand::json_type::object)
+        failItem(index);
+    ondemand::object object;
+    StreamValue::check(row.get_object().get(object));
+    startItem(builder);
+    int expected = 0;
+    for (auto entry : object) {
+        ondemand::field field;
+        StreamValue::check(std::move(entry).get(field));
+        // Compared as written, without a copy: the names are plain ASCII, which no writer escapes.
+        const int found = keyIndex(field.key(), expected);
+        if (found < 0)
+            continue;  // left unread: the reader skips it
+        readKey(kKeys[found], StreamValue{field.value()}, builder);
+        expected = found + 1;
     }
     return builder.build();
 }
@@ -318,24 +450,33 @@ std::optional<Manifest> manifestOf(std::string_view text, dom::parser& parser)
     return Manifest{std::string(generation), qsizetype(pieces), qsizetype(count)};
 }
 
-// One piece: {"generation": ..., "items": [...]}.
-QList<Channel> decodePiece(QByteArray& text, std::string_view generation, dom::parser& parser)
+// One piece: {"generation": ..., "items": [...]}, read as it is walked: the records are built
+// straight from the text, with no parsed tree in between.
+QList<Channel> decodePiece(QByteArray& text, std::string_view generation, ondemand::parser& parser)
 {
     const std::string_view bytes = paddedText(text);
-    dom::object object;
+    const auto unreadable = [] {
+        return JsonReadError(QStringLiteral("a piece of the cached items is not readable"));
+    };
+    ondemand::document document;
+    ondemand::object object;
     std::string_view stored;
-    dom::array rows;
-    if (parser.parse(bytes.data(), bytes.size(), false).get_object().get(object) != simdjson::SUCCESS ||
-        object["generation"].get_string().get(stored) != simdjson::SUCCESS ||
-        object["items"].get_array().get(rows) != simdjson::SUCCESS)
-        throw JsonReadError(QStringLiteral("a piece of the cached items is not readable"));
+    ondemand::array rows;
+    if (parser.iterate(bytes.data(), bytes.size(), std::size_t(text.capacity())).get(document) ||
+        document.get_object().get(object) || object["generation"].get_string().get(stored))
+        throw unreadable();
     if (stored != generation)
         throw JsonReadError(QStringLiteral("a piece of the cached items belongs to another save"));
+    if (object["items"].get_array().get(rows))
+        throw unreadable();
     ChannelBuilder builder;
     QList<Channel> out;
-    out.reserve(qsizetype(rows.size()));
-    for (const dom::element row : rows)
-        out.append(decodeItem(row, std::size_t(out.size()), builder));
+    out.reserve(kChannelCachePieceItems);
+    for (auto row : rows) {
+        ondemand::value item;
+        StreamValue::check(std::move(row).get(item));
+        out.append(decodeItem(item, std::size_t(out.size()), builder));
+    }
     return out;
 }
 
@@ -415,7 +556,7 @@ QList<Channel> decodeStoredChannelCache(QByteArray head, const ChannelCachePiece
     // A parser and a text buffer per reading thread, kept by the calling thread for its next load
     // so that a reload does not fault in a catalogue's worth of fresh memory.
     struct Reader {
-        dom::parser parser;
+        ondemand::parser parser;
         QByteArray text;
     };
     thread_local std::vector<Reader> kept;

@@ -2,6 +2,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/utils/freed_memory.h"
 #include "data/datasources/local/channel_cache_codec.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/services/common/worker_task.h"
@@ -89,10 +90,8 @@ std::optional<QList<Channel>> readChannels(const Boxes& boxes, const QString& di
     return decodeStoredChannelCache(
         std::move(head), [&](std::size_t reader, qsizetype index, QByteArray& text) {
             std::optional<Boxes>& own = readers.at(reader);
-            if (!own) {
+            if (!own)
                 own.emplace(directory);
-                // own->store.mapForReading();
-            }
             return readChannelText(own->channels, channelCachePieceKey(key, index), text);
         });
 }
@@ -122,14 +121,25 @@ qsizetype storedSize(const StoredChannelCache& stored)
     return size;
 }
 
+constexpr qsizetype kLargeWrite = 4 * 1024 * 1024;
+
 // A catalogue written leaves the log at its size, and the list it replaced as free pages; both
 // stay on disk unless given back. Smaller writes stay within the log's own checkpoints (about
 // 4 MB) and are not worth the extra sync.
 void releaseSpaceAfter(BoxStore& store, qsizetype written)
 {
-    constexpr qsizetype kLargeWrite = 4 * 1024 * 1024;
     if (written >= kLargeWrite)
         store.releaseFreeSpace();
+}
+
+// Runs a write that encodes, stores and drops its texts and answers how many bytes it wrote; a
+// large one's texts leave their room in the arenas of this worker and its helper threads, which
+// goes back to the system once they are gone.
+template <typename Write> void releasingMemory(Write&& write)
+{
+    const qsizetype written = write();
+    if (written >= kLargeWrite)
+        returnFreedMemory();
 }
 
 // Removes the lists under keys with their pieces. Runs inside the caller's transaction.
@@ -220,10 +230,13 @@ QCoro::Task<void> LocalCacheService::saveChannels(QList<Channel> channels, QStri
         auto job = [directory, channels = std::move(channels), userId] {
             QElapsedTimer timer;
             timer.start();
-            const StoredChannelCache stored = encodeStoredChannelCache(channels);
-            Boxes boxes(directory);
-            boxes.store.transaction([&] { writeChannels(boxes.channels, userId, stored); });
-            releaseSpaceAfter(boxes.store, storedSize(stored));
+            releasingMemory([&] {
+                const StoredChannelCache stored = encodeStoredChannelCache(channels);
+                Boxes boxes(directory);
+                boxes.store.transaction([&] { writeChannels(boxes.channels, userId, stored); });
+                releaseSpaceAfter(boxes.store, storedSize(stored));
+                return storedSize(stored);
+            });
             return timer.elapsed();
         };
         const qint64 ms = co_await runOnWorker(m_worker, std::move(job));
@@ -342,15 +355,18 @@ QCoro::Task<void> LocalCacheService::savePendingDownload(QString userId, Pending
     try {
         const QString directory = co_await databaseDirectory();
         auto job = [directory, pending = std::move(pending), key = pendingKey(userId)] {
-            const StoredChannelCache channels = encodeStoredChannelCache(pending.channels);
-            const QByteArray series = encodeSeries(pending.series);
-            Boxes boxes(directory);
-            boxes.store.transaction([&] {
-                writeChannels(boxes.channels, key, channels);
-                boxes.series.putRaw(key, series);
-                boxes.metadata.putRaw(key, metadataText(pending.metadata));
+            releasingMemory([&] {
+                const StoredChannelCache channels = encodeStoredChannelCache(pending.channels);
+                const QByteArray series = encodeSeries(pending.series);
+                Boxes boxes(directory);
+                boxes.store.transaction([&] {
+                    writeChannels(boxes.channels, key, channels);
+                    boxes.series.putRaw(key, series);
+                    boxes.metadata.putRaw(key, metadataText(pending.metadata));
+                });
+                releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
+                return storedSize(channels) + series.size();
             });
-            releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
         };
         co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {
@@ -389,19 +405,22 @@ QCoro::Task<void> LocalCacheService::commitDownload(QString userId, PendingDownl
         auto job = [directory, complete = std::move(complete), userId] {
             QElapsedTimer timer;
             timer.start();
-            const StoredChannelCache channels = encodeStoredChannelCache(complete.channels);
-            const QByteArray series = encodeSeries(complete.series);
-            const QStringList pending{pendingKey(userId)};
-            Boxes boxes(directory);
-            boxes.store.transaction([&] {
-                writeChannels(boxes.channels, userId, channels);
-                boxes.series.putRaw(userId, series);
-                boxes.metadata.putRaw(userId, metadataText(complete.metadata));
-                removeChannels(boxes.channels, pending);
-                boxes.series.removeAll(pending);
-                boxes.metadata.removeAll(pending);
+            releasingMemory([&] {
+                const StoredChannelCache channels = encodeStoredChannelCache(complete.channels);
+                const QByteArray series = encodeSeries(complete.series);
+                const QStringList pending{pendingKey(userId)};
+                Boxes boxes(directory);
+                boxes.store.transaction([&] {
+                    writeChannels(boxes.channels, userId, channels);
+                    boxes.series.putRaw(userId, series);
+                    boxes.metadata.putRaw(userId, metadataText(complete.metadata));
+                    removeChannels(boxes.channels, pending);
+                    boxes.series.removeAll(pending);
+                    boxes.metadata.removeAll(pending);
+                });
+                releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
+                return storedSize(channels) + series.size();
             });
-            releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
             return timer.elapsed();
         };
         const qint64 ms = co_await runOnWorker(m_worker, std::move(job));

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -15,7 +16,29 @@
 
 namespace zuvelo {
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace detail {
+
+// The pool and the future hand the job and its outcome from one thread to the other under Qt's
+// own locks, which the thread sanitizer cannot see (Qt is not built with it): each handover is
+// told to it, so that it reports only races of the job with what it did not hand over.
+inline void handOver([[maybe_unused]] void* token)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(token);
+#endif
+}
+
+inline void takeOver([[maybe_unused]] void* token)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(token);
+#endif
+}
 
 template <typename T> struct WorkerOutcome {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
@@ -26,6 +49,7 @@ template <typename T>
 QCoro::Task<T> awaitWorker(std::shared_ptr<WorkerOutcome<T>> outcome, QFuture<void> done)
 {
     co_await done;
+    takeOver(outcome.get());
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     if constexpr (!std::is_void_v<T>) {
@@ -47,7 +71,8 @@ template <typename Job> QCoro::Task<std::invoke_result_t<Job&>> runOnWorker(QThr
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
     promise->start();
-    pool.start([outcome, promise, job = std::forward<Job>(job)]() mutable {
+    std::function<void()> task = [outcome, promise, job = std::forward<Job>(job)]() mutable {
+        detail::takeOver(outcome.get());
         try {
             if constexpr (std::is_void_v<T>)
                 job();
@@ -56,8 +81,11 @@ template <typename Job> QCoro::Task<std::invoke_result_t<Job&>> runOnWorker(QThr
         } catch (...) {
             outcome->error = std::current_exception();
         }
+        detail::handOver(outcome.get());
         promise->finish();
-    });
+    };
+    detail::handOver(outcome.get());
+    pool.start(std::move(task));
     return detail::awaitWorker<T>(std::move(outcome), std::move(done));
 }
 
