@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -111,37 +110,23 @@ M3uParsedFile parseM3uFile(const QString& path)
         out.error = file.errorString();
         return out;
     }
-    QByteArray body;
-    if (file.isSequential()) {
-        body = file.readAll();
-    } else {
-        // Slices of the file on several threads: copying the bytes and faulting in the buffer are
-        // most of a read from the page cache.
-        body.resize(file.size());
-        char* const data = body.data();
-        std::mutex lock;
-        runInSlices(
-            std::size_t(body.size()), std::size_t(kMinPiece), [&](std::size_t begin, std::size_t end) {
-                QFile own(path);
-                qint64 done = 0;
-                const auto want = qint64(end - begin);
-                if (own.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && own.seek(qint64(begin))) {
-                    for (qint64 n = 0; done < want; done += n)
-                        if ((n = own.read(data + begin + std::size_t(done), want - done)) <= 0)
-                            break;
-                }
-                if (done != want) {
-                    const std::scoped_lock locked(lock);
-                    out.error = own.error() != QFileDevice::NoError
-                                    ? own.errorString()
-                                    : QStringLiteral("the file changed while it was read");
-                }
-            });
+    if (!file.isSequential() && file.size() > 0) {
+        // The file's pages as they lie in the page cache: no copy of the bytes and no fresh pages
+        // to fault in, and the pieces' threads touch their own parts of it. The records copy their
+        // texts, so nothing points into the mapping once the parse is done.
+        if (uchar* mapped = file.map(0, file.size())) {
+            out.bytes = file.size();
+            out.parsed = parseM3uBody(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(out.bytes)));
+            file.unmap(mapped);
+            return out;
+        }
     }
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray body = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         out.error = file.errorString();
-    if (out.error)
         return out;
+    }
     out.bytes = body.size();
     out.parsed = parseM3uBody(body);
     return out;
