@@ -51,14 +51,14 @@ qsizetype pieceStart(QByteArrayView body, qsizetype from)
     return size;
 }
 
-M3uParsedBody parsePiece(const QByteArray& body, qsizetype begin, qsizetype end)
+M3uParsedBody parsePiece(const QByteArray& body, qsizetype begin, qsizetype end, ChannelArena& arena)
 {
     M3uLines lines;
     M3uLineReader reader(lines);
     // A view of the body, not a copy: the records are made before the body goes.
     reader.feed(QByteArray::fromRawData(body.constData() + begin, end - begin));
     reader.finish();
-    M3uEntryParser parser;
+    M3uEntryParser parser(&arena);
     ChunkResult result = parser.parse(lines, 0, std::numeric_limits<qsizetype>::max(), true);
     return {std::move(result.channels), lines.size()};
 }
@@ -85,9 +85,11 @@ M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces)
     std::vector<M3uParsedBody> parts(count);
     std::atomic<std::size_t> next = 0;
     // Pieces are taken one at a time, so a thread with a slow piece does not hold the others up.
+    // The records of a whole playlist live and go together: their blocks come from slabs.
     runInSlices(std::min(count, cores()), 1, [&](std::size_t, std::size_t) {
+        ChannelArena arena;
         for (std::size_t i = next++; i < count; i = next++)
-            parts[i] = parsePiece(body, starts[i], starts[i + 1]);
+            parts[i] = parsePiece(body, starts[i], starts[i + 1], arena);
     });
 
     M3uParsedBody out;
