@@ -4,3 +4,5 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS HttpServer)
 list(APPEND ZUVELO_BENCH_SOURCES m3u_parse_bench.cpp m3u_load_bench.cpp series_grouping_bench.cpp)
 list(APPEND ZUVELO_BENCH_LIBS zuvelo_devstack_iptv Qt6::HttpServer)
+# Background series caching of a 2,000-series account: the longest stall of the UI thread.
+list(APPEND ZUVELO_BENCH_SOURCES series_caching_bench.cpp)

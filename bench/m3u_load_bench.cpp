@@ -19,6 +19,7 @@
 
 #include "iptv/iptv_routes.h"
 #include "m3u_playlists.h"
+#include "ui_stall_meter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -211,66 +212,6 @@ private:
     std::atomic<qint64> m_rows{0};
 };
 
-// The longest gap between two ticks of a 1 ms timer on the UI thread, per window of the road, the
-// most CPU time the UI thread used within one gap, and how many gaps held more than a frame of it:
-// a long gap with little CPU is the thread waiting for a core (a busy machine), not work of its own.
-class StallMeter : public QObject {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
-            m_longest = std::max(m_longest, now - m_last);
-            m_busiest = std::max(m_busiest, cpu - m_lastCpu);
-            m_overFrame += cpu - m_lastCpu > kFrameNs;
-            m_last = now;
-            m_lastCpu = cpu;
-            if (onTick)
-                onTick();
-        });
-        m_clock.start();
-        m_last = m_clock.nsecsElapsed();
-        m_lastCpu = threadCpuNs();
-        m_timer.start();
-    }
-    struct Window {
-        double longestMs = 0;       // the longest gap
-        double busiestCpuMs = 0;    // the most CPU used in one gap
-        qint64 stepsOverFrame = 0;  // gaps in which the thread itself worked longer than a frame
-    };
-    // The figures since the last call.
-    Window take()
-    {
-        const Window window{double(m_longest) / 1e6, double(m_busiest) / 1e6, m_overFrame};
-        m_longest = 0;
-        m_busiest = 0;
-        m_overFrame = 0;
-        return window;
-    }
-    std::function<void()> onTick;
-
-private:
-    static qint64 threadCpuNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
-
-    static constexpr qint64 kFrameNs = 16'000'000;
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastCpu = 0;
-    qint64 m_longest = 0;
-    qint64 m_busiest = 0;
-    qint64 m_overFrame = 0;
-};
-
 // The whole playlist parsed as fast as the parser goes, with nothing else done: entries kept by
 // the chunked road (series left out) and the seconds it took.
 std::pair<qsizetype, double> bareParse(const QString& url)
@@ -355,8 +296,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
     double allShownSeconds = 0;
     double loadEndSeconds = 0;
     double uploadEndSeconds = 0;
-    StallMeter::Window stallLoad;
-    StallMeter::Window stallAfter;
+    bench::StallMeter::Window stallLoad;
+    bench::StallMeter::Window stallAfter;
     qint64 peakKb = 0;
     qint64 heldKb = 0;
     bool uploaded = false;
@@ -376,7 +317,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
         QObject::connect(&provider->chunkedLoadingManager(), &ChunkedLoadingManager::uploadFinished,
                          [&stored](const QString&, bool ok) { stored = ok; });
 
-        StallMeter stalls;
+        bench::StallMeter stalls;
         QElapsedTimer clock;
         clock.start();
         stalls.onTick = [&] {

@@ -5,6 +5,7 @@
 // realistic 1M-entry playlist in a temporary file, beside the line scan of the file's bytes: at
 // most four times the scan (counter overScan), its peak memory under three times the file's size.
 #include "data/services/m3u/m3u_entry_parser.h"
+#include "data/services/m3u/m3u_file_parse.h"
 #include "data/services/m3u/m3u_file_summary.h"
 #include "data/services/m3u/m3u_line_reader.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -79,20 +81,34 @@ void BM_M3uFileLineScan(benchmark::State& state)
 }
 BENCHMARK(BM_M3uFileLineScan)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+double cpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The road's own time (the tool's parse time: open, read, split, parse into records); the peak
 // memory is that of the whole tool run, counting included. The scan runs in each iteration too,
-// so overScan compares the two under the same load.
+// so overScan compares the two under the same load. On a busy machine the road's threads wait
+// for cores, so cpuOverScan also compares the CPU time of the whole process during one more
+// parse of the file (freeing the records included) with that of the scan: the work, wherever it
+// ran.
 void BM_M3uFileRoad(benchmark::State& state)
 {
     const PlaylistFile& file = playlistFile(state.range(0));
     double scanSeconds = 0;
     double roadSeconds = 0;
+    double scanCpu = 0;
+    double roadCpu = 0;
     qint64 entries = 0;
     qint64 peakKb = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double scanCpuStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         benchmark::DoNotOptimize(scanLines(file.body));
+        scanCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - scanCpuStart;
         scanSeconds += double(clock.nsecsElapsed()) / 1e9;
         bench::resetPeakMemory();
         const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
@@ -103,6 +119,9 @@ void BM_M3uFileRoad(benchmark::State& state)
             return;
         }
         entries = summary.entries;
+        const double roadCpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        benchmark::DoNotOptimize(parseM3uFile(file.path).parsed.channels.size());
+        roadCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - roadCpuStart;
         roadSeconds += summary.parseMs / 1e3;
         state.SetIterationTime(summary.parseMs / 1e3);
     }
@@ -110,6 +129,7 @@ void BM_M3uFileRoad(benchmark::State& state)
     state.counters["playlistBytes"] = double(file.body.size());
     state.counters["entries"] = double(entries);
     state.counters["overScan"] = roadSeconds / scanSeconds;
+    state.counters["cpuOverScan"] = roadCpu / scanCpu;
     state.counters["peakOverPlaylist"] = double(peakKb) * 1024 / double(file.body.size());
 }
 BENCHMARK(BM_M3uFileRoad)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseManualTime();

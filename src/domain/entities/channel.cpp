@@ -1,6 +1,7 @@
 #include "domain/entities/channel.h"
 
 #include "core/utils/tmdb_image.h"
+#include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_builder.h"
 #include "domain/entities/channel_list_codec.h"
 
@@ -36,8 +37,12 @@ Channel::Channel(const ChannelFields& fields) : Channel(ChannelBuilder().setFiel
 
 void Channel::deref() noexcept
 {
-    if (d && std::atomic_ref<int>(d->ref).fetch_sub(1, std::memory_order_acq_rel) == 1)
-        std::free(d);
+    if (d && std::atomic_ref<int>(d->ref).fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (d->flags & detail::ChannelBlock::pooled)
+            ChannelArena::release(d);
+        else
+            std::free(d);
+    }
 }
 
 detail::ChannelBlock* Channel::cloneBlock() const
@@ -50,6 +55,7 @@ detail::ChannelBlock* Channel::cloneBlock() const
     std::memcpy(memory, source, size);
     auto* copy = static_cast<detail::ChannelBlock*>(memory);
     copy->ref = 1;
+    copy->flags &= std::uint8_t(~detail::ChannelBlock::pooled);
     return copy;
 }
 

@@ -78,7 +78,8 @@ namespace detail {
 // The one heap block of a Channel: this header, then kChannelSlotCount end offsets (16-bit, or
 // 32-bit when the texts exceed 64 KiB), then the UTF-8 bytes of every slot back to back.
 struct ChannelBlock {
-    enum Flag : std::uint8_t { favorite = 1, premium = 2, wideOffsets = 4 };
+    // pooled: the block lies in a ChannelArena slab, not on the heap of its own.
+    enum Flag : std::uint8_t { favorite = 1, premium = 2, wideOffsets = 4, pooled = 8 };
     // Presence bits past the text slots.
     enum Bit : std::uint32_t {
         episodeCountBit = 1u << kChannelSlotCount,

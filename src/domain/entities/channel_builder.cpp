@@ -1,5 +1,6 @@
 #include "domain/entities/channel_builder.h"
 
+#include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_list_codec.h"
 
 #include <cstdlib>
@@ -226,7 +227,7 @@ template <typename Offset> void ChannelBuilder::fillSlots(Offset* offsets, char*
     }
 }
 
-Channel ChannelBuilder::build(Channel::Kind kind) const
+Channel ChannelBuilder::build(Channel::Kind kind, ChannelArena* arena) const
 {
     std::size_t textBytes = 0;
     for (const Span& span : m_spans)
@@ -235,14 +236,15 @@ Channel ChannelBuilder::build(Channel::Kind kind) const
     const std::size_t offsetWidth = wide ? 4 : 2;
     const std::size_t size = sizeof(detail::ChannelBlock) + offsetWidth * kChannelSlotCount + textBytes;
 
-    void* memory = std::malloc(size);
-    if (!memory)
+    void* memory = arena ? arena->allocate(size) : nullptr;
+    const std::uint8_t pooled = memory ? detail::ChannelBlock::pooled : 0;
+    if (!memory && !(memory = std::malloc(size)))
         throw std::bad_alloc();
     auto* block = new (memory) detail::ChannelBlock{};
     block->ref = 1;
     block->presence = m_presence;
     block->kind = std::uint8_t(kind);
-    block->flags = std::uint8_t(m_flags | (wide ? detail::ChannelBlock::wideOffsets : 0));
+    block->flags = std::uint8_t(m_flags | pooled | (wide ? detail::ChannelBlock::wideOffsets : 0));
     block->contentType = m_contentType;
     block->episodeCount = m_episodeCount;
     block->seasonCount = m_seasonCount;

@@ -15,6 +15,8 @@
 
 namespace zuvelo {
 
+class ChannelArena;
+
 // Fills the fields of one Channel and makes the record in a single allocation. Parsers keep one
 // builder and reset() it per entry, so texts go from their UTF-8 or UTF-16 source straight into
 // the builder's buffer without a QString per field. Fields not set are none (id, name and url:
@@ -62,8 +64,9 @@ public:
     // Every field of a plain-value record.
     ChannelBuilder& setFields(const ChannelFields& fields);
 
-    // The record; the builder keeps its fields, so several records can share them.
-    Channel build(Channel::Kind kind = Channel::Kind::entity) const;
+    // The record; the builder keeps its fields, so several records can share them. With an arena,
+    // its block comes from there.
+    Channel build(Channel::Kind kind = Channel::Kind::entity, ChannelArena* arena = nullptr) const;
 
 private:
     struct Span {

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,21 @@ std::shared_ptr<const M3uLines> linesOf(const QByteArray& body)
     reader.feed(body);
     reader.finish();
     return lines;
+}
+
+// Every field the entry rules fill, entry by entry.
+void expectSameRecords(const QList<Channel>& got, const QList<Channel>& want, const std::string& label)
+{
+    ASSERT_EQ(got.size(), want.size()) << label;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        const Channel& a = got[i];
+        const Channel& b = want[i];
+        ASSERT_EQ(std::tuple(a.id(), a.name(), a.url(), a.logo(), a.group(), a.country(), a.contentType(),
+                             a.isPremium(), a.kind()),
+                  std::tuple(b.id(), b.name(), b.url(), b.logo(), b.group(), b.country(), b.contentType(),
+                             b.isPremium(), b.kind()))
+            << "entry " << i << ", " << label;
+    }
 }
 
 QList<ParsedChunk> runWorker(const WorkerInput& input, bool stopAtOnce = false)
@@ -100,17 +117,96 @@ TEST(M3uFileParseTest, PiecesGiveTheRecordsOfOnePass)
             const M3uParsedBody parsed = parseM3uBody(whole, pieces);
             ASSERT_EQ(parsed.channels.size(), expected.size()) << pieces;
             EXPECT_EQ(parsed.lines, linesOf(whole)->size()) << pieces;
-            for (qsizetype i = 0; i < expected.size(); ++i) {
-                const Channel& got = parsed.channels[i];
-                const Channel& want = expected[i];
-                ASSERT_EQ(std::tuple(got.id(), got.name(), got.url(), got.logo(), got.group(), got.country(),
-                                     got.contentType()),
-                          std::tuple(want.id(), want.name(), want.url(), want.logo(), want.group(),
-                                     want.country(), want.contentType()))
-                    << "entry " << i << " of " << pieces << " pieces";
-            }
+            expectSameRecords(parsed.channels, expected, std::to_string(pieces) + " pieces");
         }
     }
+}
+
+// A playlist as large providers write it, with what goes wrong in them: CRLF and LF, option
+// lines, each header's attributes in a random order and case, names in several scripts, headers
+// without a URL, blank and indented lines, malformed UTF-8, and lines cut short.
+QByteArray providerPlaylist(std::mt19937& random, int entries)
+{
+    static const char* const kNames[] = {"News 24",    "Первый канал", "Ελληνική",  "الجزيرة",
+                                         "中央电视台", "Drama S02E11", "Show 3x04", "Ciné \xFF broken"};
+    static const char* const kGroups[] = {"UK | News", "RU | Общие", "Series | Drama", "TV Shows", ""};
+    const auto chance = [&random](int percent) { return int(random() % 100) < percent; };
+    QByteArray out = "#EXTM3U\r\n";
+    QList<QByteArray> attributes(5);
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray eol = chance(70) ? "\r\n" : "\n";
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray name = QByteArray(kNames[random() % 8]) + ' ' + n;
+        attributes[0] = "tvg-id=\"" + (chance(40) ? QByteArray() : chance(5) ? "null" : "ch" + n) + '"';
+        attributes[1] = QByteArray(chance(10) ? "TVG-LOGO=\"" : "tvg-logo=\"") + "http://img.tv/" + n + ".png\"";
+        attributes[2] = QByteArray("group-title=\"") + kGroups[random() % 5] + '"';
+        attributes[3] = QByteArray("tvg-country=\"") + (chance(50) ? "GB" : "") + '"';
+        attributes[4] = "tvg-name=\"" + name + '"';
+        std::shuffle(attributes.begin(), attributes.end(), random);
+        if (chance(3))
+            out += "\n \t" + eol;
+        out += (chance(5) ? "  " : "") + QByteArray("#EXTINF:-1 ") + attributes.join(' ') + ',' + name + eol;
+        if (chance(50))
+            out += "#EXTVLCOPT:http-user-agent=VLC/3.0" + eol;
+        if (chance(3))
+            continue;  // no URL
+        if (chance(2))
+            out += "#EXTINF:-1 tvg-id=\"cut" + n;  // a header cut short, running into the URL line
+        out +=
+            "http://tv.example/" + QByteArray(chance(20) ? "series" : "movie") + "/u/p/" + n + ".mkv" + eol;
+    }
+    return out;
+}
+
+// Generated playlists parsed in pieces, and from a file, give the records of one pass over the
+// body in order, field by field.
+TEST(M3uFileParseTest, GeneratedPlaylistsGiveTheSameRecordsInPiecesAndFromAFile)
+{
+    QTemporaryDir dir;
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        const QByteArray body = seed == 3 ? irregularPlaylist(random, 3000) : providerPlaylist(random, 3000);
+        M3uEntryParser parser;
+        const QList<Channel> expected = parser.parse(*linesOf(body), 0, 1 << 20, true).channels;
+        ASSERT_GT(expected.size(), 2000);
+        for (const std::size_t pieces : {1, 5, 64}) {
+            const M3uParsedBody parsed = parseM3uBody(body, pieces);
+            expectSameRecords(parsed.channels, expected,
+                              "seed " + std::to_string(seed) + ", " + std::to_string(pieces) + " pieces");
+        }
+        const QString path = dir.filePath(QStringLiteral("list%1.m3u").arg(seed));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+        file.close();
+        const M3uParsedFile fromFile = parseM3uFile(path);
+        ASSERT_FALSE(fromFile.error.has_value());
+        EXPECT_EQ(fromFile.bytes, body.size());
+        expectSameRecords(fromFile.parsed.channels, expected, "file of seed " + std::to_string(seed));
+    }
+}
+
+// Records of a whole-file parse share slabs: they outlive the parse, a copy made from one is a
+// record of its own, and freeing them in any order frees the slabs.
+TEST(M3uFileParseTest, RecordsOutliveTheParseAndTheirCopies)
+{
+    const QByteArray body = regularPlaylist(40'000);
+    QList<Channel> copies;
+    QList<Channel> kept;
+    {
+        M3uParsedBody parsed = parseM3uBody(body, 3);
+        ASSERT_EQ(parsed.channels.size(), 40'000);
+        for (qsizetype i = 0; i < parsed.channels.size(); i += 997) {
+            copies.append(parsed.channels[i].copyWith(ContentType::series, 3));
+            kept.append(parsed.channels[i]);
+        }
+    }
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(copies[i].url(), kept[i].url());
+    kept.clear();  // the last records of their slabs
+    for (qsizetype i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(copies[i].name(), QStringLiteral("Entry %1").arg(i * 997));
+    copies.clear();
 }
 
 TEST(M3uFileSummaryTest, CountsEntriesByKind)

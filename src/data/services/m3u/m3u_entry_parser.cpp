@@ -358,7 +358,9 @@ HeaderAttributes readAttributes(QUtf8StringView header, qsizetype& lastComma)
 
 }  // namespace
 
-M3uEntryParser::M3uEntryParser()
+M3uEntryParser::M3uEntryParser() : M3uEntryParser(nullptr) {}
+
+M3uEntryParser::M3uEntryParser(ChannelArena* arena) : m_arena(arena)
 {
     m_pending.reserve(64);
 }
@@ -478,7 +480,7 @@ void M3uEntryParser::flush(QList<Channel>& out)
         m_builder.setView(ChannelText::country, entry.attributes.country.value_or(QUtf8StringView("")));
         m_builder.setPremium(true);
         m_builder.setContentType(detectContentType(entry.name, group, entry.url));
-        out.append(m_builder.build());
+        out.append(m_builder.build(Channel::Kind::entity, m_arena));
     }
     m_pending.clear();
 }

@@ -3,6 +3,7 @@
 #include "data/services/m3u/m3u_lines.h"
 #include "data/services/m3u/md5_lanes.h"
 #include "domain/entities/channel.h"
+#include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_builder.h"
 #include "domain/entities/content_type.h"
 
@@ -31,6 +32,8 @@ struct ChunkResult {
 class M3uEntryParser {
 public:
     M3uEntryParser();
+    // Makes the records' blocks in `arena` (null: each on the heap); it must outlive the parses.
+    explicit M3uEntryParser(ChannelArena* arena);
 
     // Parses from line `start` until `maxEntries` entries are made or the lines run out. While
     // more lines may still arrive (`linesFinal` false), a header whose URL line is not among them
@@ -68,6 +71,7 @@ private:
     void flush(QList<Channel>& out);
 
     ChannelBuilder m_builder;
+    ChannelArena* m_arena = nullptr;
     Md5Lanes m_md5;
     std::vector<Entry> m_pending;
     std::vector<Md5Lanes::Digest> m_digests;  // of m_pending, kept for the next flush

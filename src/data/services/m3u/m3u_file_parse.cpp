@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -52,14 +51,14 @@ qsizetype pieceStart(QByteArrayView body, qsizetype from)
     return size;
 }
 
-M3uParsedBody parsePiece(const QByteArray& body, qsizetype begin, qsizetype end)
+M3uParsedBody parsePiece(const QByteArray& body, qsizetype begin, qsizetype end, ChannelArena& arena)
 {
     M3uLines lines;
     M3uLineReader reader(lines);
     // A view of the body, not a copy: the records are made before the body goes.
     reader.feed(QByteArray::fromRawData(body.constData() + begin, end - begin));
     reader.finish();
-    M3uEntryParser parser;
+    M3uEntryParser parser(&arena);
     ChunkResult result = parser.parse(lines, 0, std::numeric_limits<qsizetype>::max(), true);
     return {std::move(result.channels), lines.size()};
 }
@@ -86,9 +85,11 @@ M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces)
     std::vector<M3uParsedBody> parts(count);
     std::atomic<std::size_t> next = 0;
     // Pieces are taken one at a time, so a thread with a slow piece does not hold the others up.
+    // The records of a whole playlist live and go together: their blocks come from slabs.
     runInSlices(std::min(count, cores()), 1, [&](std::size_t, std::size_t) {
+        ChannelArena arena;
         for (std::size_t i = next++; i < count; i = next++)
-            parts[i] = parsePiece(body, starts[i], starts[i + 1]);
+            parts[i] = parsePiece(body, starts[i], starts[i + 1], arena);
     });
 
     M3uParsedBody out;
@@ -111,37 +112,23 @@ M3uParsedFile parseM3uFile(const QString& path)
         out.error = file.errorString();
         return out;
     }
-    QByteArray body;
-    if (file.isSequential()) {
-        body = file.readAll();
-    } else {
-        // Slices of the file on several threads: copying the bytes and faulting in the buffer are
-        // most of a read from the page cache.
-        body.resize(file.size());
-        char* const data = body.data();
-        std::mutex lock;
-        runInSlices(
-            std::size_t(body.size()), std::size_t(kMinPiece), [&](std::size_t begin, std::size_t end) {
-                QFile own(path);
-                qint64 done = 0;
-                const auto want = qint64(end - begin);
-                if (own.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && own.seek(qint64(begin))) {
-                    for (qint64 n = 0; done < want; done += n)
-                        if ((n = own.read(data + begin + std::size_t(done), want - done)) <= 0)
-                            break;
-                }
-                if (done != want) {
-                    const std::scoped_lock locked(lock);
-                    out.error = own.error() != QFileDevice::NoError
-                                    ? own.errorString()
-                                    : QStringLiteral("the file changed while it was read");
-                }
-            });
+    if (!file.isSequential() && file.size() > 0) {
+        // The file's pages as they lie in the page cache: no copy of the bytes and no fresh pages
+        // to fault in, and the pieces' threads touch their own parts of it. The records copy their
+        // texts, so nothing points into the mapping once the parse is done.
+        if (uchar* mapped = file.map(0, file.size())) {
+            out.bytes = file.size();
+            out.parsed = parseM3uBody(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(out.bytes)));
+            file.unmap(mapped);
+            return out;
+        }
     }
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray body = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
         out.error = file.errorString();
-    if (out.error)
         return out;
+    }
     out.bytes = body.size();
     out.parsed = parseM3uBody(body);
     return out;

@@ -29,7 +29,7 @@ struct M3uParsedFile {
     std::optional<QString> error;  // the file could not be read
 };
 
-// Reads a playlist file whole (pieces of it on several threads) and parses it with parseM3uBody().
+// Maps a playlist file (reads it whole where it cannot be mapped) and parses it with parseM3uBody().
 M3uParsedFile parseM3uFile(const QString& path);
 
 }  // namespace zuvelo

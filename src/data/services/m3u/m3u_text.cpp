@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <simdjson.h>
+
 namespace zuvelo::m3u {
 
 namespace {
@@ -97,6 +99,23 @@ std::size_t validPrefix(const unsigned char* p, std::size_t size)
         i += sequence.size;
     }
     return size;
+}
+
+// validPrefix() of a whole piece. The usual piece is valid up to a character the piece's end may
+// cut: one vector check up to that character's start and a walk over its few bytes, instead of a
+// walk through every non-ASCII character; the full walk only where the check fails.
+std::size_t checkedPrefix(const unsigned char* p, std::size_t size)
+{
+    std::size_t last = size;
+    for (std::size_t i = size; i > 0 && size - i < 4; --i) {
+        if ((p[i - 1] & 0xC0) != 0x80) {
+            last = i - 1;
+            break;
+        }
+    }
+    if (simdjson::validate_utf8(reinterpret_cast<const char*>(p), last))
+        return last + validPrefix(p + last, size - last);
+    return validPrefix(p, size);
 }
 
 char32_t decodeAt(const unsigned char* p, std::size_t size)
@@ -214,7 +233,7 @@ QByteArrayView Utf8StreamDecoder::decode(QByteArrayView piece, QByteArray& scrat
         i = sequence.size - std::size_t(m_carrySize);
         m_carrySize = 0;
     } else {
-        const std::size_t prefix = validPrefix(p, size);
+        const std::size_t prefix = checkedPrefix(p, size);
         if (prefix == size)
             return piece;
         scratch.reserve(piece.size() + 16);

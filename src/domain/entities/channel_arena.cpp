@@ -1,0 +1,107 @@
+#include "domain/entities/channel_arena.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace zuvelo {
+
+namespace {
+
+constexpr std::size_t kSlabSize = std::size_t(2) << 20;
+constexpr std::size_t kAlign = 16;
+// While the arena still allocates from a slab, its count holds this much on top of the blocks
+// freed so far, so it cannot reach zero before the arena leaves it.
+constexpr std::int64_t kOpen = std::int64_t(1) << 40;
+
+struct alignas(kAlign) SlabHeader {
+    std::atomic<std::int64_t> live;
+};
+
+SlabHeader* slabOf(void* block)
+{
+    return reinterpret_cast<SlabHeader*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
+}
+
+// A slab aligned to its size, so a block finds its header by masking its address.
+char* newSlab()
+{
+#if defined(__linux__)
+    void* mapped = mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kSlabSize - 1) & ~(kSlabSize - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (const std::uintptr_t end = start + 2 * kSlabSize; end > aligned + kSlabSize)
+        munmap(reinterpret_cast<void*>(aligned + kSlabSize), end - aligned - kSlabSize);
+    auto* slab = reinterpret_cast<char*>(aligned);
+    madvise(slab, kSlabSize, MADV_HUGEPAGE);  // a hint: without huge pages the slab still works
+    return slab;
+#else
+    return static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
+#endif
+}
+
+void freeSlab(SlabHeader* slab) noexcept
+{
+    slab->~SlabHeader();
+#if defined(__linux__)
+    munmap(slab, kSlabSize);
+#else
+    std::free(slab);
+#endif
+}
+
+}  // namespace
+
+ChannelArena::~ChannelArena()
+{
+    leaveSlab();
+}
+
+void ChannelArena::leaveSlab() noexcept
+{
+    if (!m_slab)
+        return;
+    auto* header = reinterpret_cast<SlabHeader*>(m_slab);
+    if (header->live.fetch_sub(kOpen - std::int64_t(m_blocks), std::memory_order_acq_rel) ==
+        kOpen - std::int64_t(m_blocks))
+        freeSlab(header);
+    m_slab = nullptr;
+}
+
+void* ChannelArena::allocate(std::size_t size)
+{
+    size = (size + kAlign - 1) & ~(kAlign - 1);
+    if (size > kSlabSize - sizeof(SlabHeader))
+        return nullptr;
+    if (!m_slab || kSlabSize - m_used < size) {
+        leaveSlab();
+        m_slab = newSlab();
+        if (!m_slab)
+            return nullptr;
+        new (m_slab) SlabHeader{kOpen};
+        m_used = sizeof(SlabHeader);
+        m_blocks = 0;
+    }
+    void* block = m_slab + m_used;
+    m_used += size;
+    ++m_blocks;
+    return block;
+}
+
+void ChannelArena::release(void* block) noexcept
+{
+    SlabHeader* slab = slabOf(block);
+    if (slab->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        freeSlab(slab);
+}
+
+}  // namespace zuvelo
