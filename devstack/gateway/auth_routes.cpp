@@ -317,20 +317,38 @@ public:
         return userReply(request, userId);
     }
 
-    QHttpServerResponse logout(const QHttpServerRequest& request)
+    // The sign-out, where a test's fault for the caller may strike first: a refusal, or a
+    // connection that drops or hangs.
+    void logout(const QHttpServerRequest& request, QHttpServerResponder&& responder)
     {
         auto who = caller(request);
-        if (auto* refused = std::get_if<QHttpServerResponse>(&who))
-            return std::move(*refused);
+        if (auto* refused = std::get_if<QHttpServerResponse>(&who)) {
+            refused->write(std::move(responder));
+            return;
+        }
         const QJsonObject claims = std::get<QJsonObject>(who);
+        const auto fault = m_faults.take(request.url().path(), claims.value("sub").toString());
+        if (!fault) {
+            signOut(request, claims).write(std::move(responder));
+            return;
+        }
+        // A dropped or held sign-out stands for a network that is gone: it never reached the server,
+        // so the session stays.
+        answerWithFault(
+            *fault, std::move(responder), [] { return emptyReply(204); },
+            [&](int status) {
+                return error(request, status, QStringLiteral("unexpected_failure"),
+                             QStringLiteral("Injected failure"));
+            });
+    }
+
+    QHttpServerResponse signOut(const QHttpServerRequest& request, const QJsonObject& claims)
+    {
         const QUrlQuery query = formQuery(request);
         const QString scope = query.hasQueryItem("scope") ? query.queryItemValue("scope", QUrl::FullyDecoded)
                                                           : QStringLiteral("global");
         const QString session = claims.value("session_id").toString();
         const QString user = claims.value("sub").toString();
-        if (const auto fault = m_faults.take(request.url().path(), user))
-            return error(request, fault->status, QStringLiteral("unexpected_failure"),
-                         QStringLiteral("Injected failure"));
         Database::Outcome outcome;
         if (scope == "local")
             outcome = m_db.run(QStringLiteral("delete from auth.sessions where id = ?::uuid"), {session});
@@ -602,7 +620,13 @@ void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const
     server.route("/auth/v1/verify", Method::Post, guarded(&AuthHandler::verify));
     server.route("/auth/v1/user", Method::Get, guarded(&AuthHandler::getUser));
     server.route("/auth/v1/user", Method::Put, guarded(&AuthHandler::updateUser));
-    server.route("/auth/v1/logout", Method::Post, guarded(&AuthHandler::logout));
+    server.route("/auth/v1/logout", Method::Post,
+                 [handler, &jwt](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+                     if (auto refused = refuseWithoutApiKey(request, jwt))
+                         refused->write(std::move(responder));
+                     else
+                         handler->logout(request, std::move(responder));
+                 });
     server.route("/devstack/v1/mailbox", Method::Get,
                  guardedBy(&refuseWithoutServiceRole, &AuthHandler::mailbox));
 }

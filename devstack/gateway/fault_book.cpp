@@ -14,8 +14,7 @@ namespace zuvelo::devstack {
 
 namespace {
 
-// The refresh grant of the auth server, and its sign-out (status faults only): the auth paths a
-// fault may be set on.
+// The refresh grant of the auth server, and its sign-out: the auth paths a fault may be set on.
 const QString kRefreshPath = QStringLiteral("/auth/v1/token");
 const QString kLogoutPath = QStringLiteral("/auth/v1/logout");
 const QString kPairingPrefix = QStringLiteral("/api/tv-pair/");
@@ -41,8 +40,9 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
         fault.mode = Mode::Drop;
     else if (modeName != QLatin1String("status"))
         return QStringLiteral("mode must be status, hang or drop");
-    if (!refresh && !pairing && fault.mode != Mode::Status)
-        return QStringLiteral("/api/ (but /api/tv-pair/), /rest/v1/ and logout paths take status faults only");
+    // The sign-out can drop too: a device signs out with the network gone.
+    if (!refresh && !pairing && path != kLogoutPath && fault.mode != Mode::Status)
+        return QStringLiteral("/api/ (but /api/tv-pair/) and /rest/v1/ paths take status faults only");
     const QString method = request.value("method").toString().toUpper();
     if (!method.isEmpty() && method != QLatin1String("GET") && method != QLatin1String("POST") &&
         method != QLatin1String("PATCH") && method != QLatin1String("DELETE"))

@@ -42,10 +42,11 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   # The mouse: the bar'"'"'s first entry (the window sits at the origin without a manager).
   xdotool mousemove 160 690 click 1
   wait_for "MainNavigation: tab 0"
-  # The side drawer'"'"'s sign-out while the server refuses it: it completes on this device and
-  # ends on the guest home. The menu button opens the drawer, the keys do the rest.
+  # The side drawer'"'"'s sign-out with the network gone (the server drops the connection): it
+  # completes on this device and ends on the guest home. The menu button opens the drawer, the
+  # keys do the rest.
   curl -sf -X POST -H "apikey: $SERVICE_ROLE_KEY" -H "Authorization: Bearer $SERVICE_ROLE_KEY" \
-    -H "Content-Type: application/json" -d "{\"path\": \"/auth/v1/logout\", \"status\": 503, \"count\": 5}" \
+    -H "Content-Type: application/json" -d "{\"path\": \"/auth/v1/logout\", \"mode\": \"drop\", \"count\": 5}" \
     "$BACKEND_URL/devstack/v1/faults" > /dev/null
   xdotool mousemove 28 28 click 1
   sleep 0.5  # the drawer slides in; its first entry takes the keys
@@ -54,6 +55,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   sleep 0.5  # the confirmation opens on the safe choice, Cancel; Right moves to Logout
   shot drawer_logout.png
   xdotool key Right Return
+  wait_for "The server was not told of the sign-out"
   wait_for "Drawer sign-out done, opening the guest home"
   wait_for "Screen ready: guestHomeScreen"
   sleep 1; shot drawer_guest.png
