@@ -92,7 +92,14 @@ FocusScope {
     }
 
     focus: true
-    Component.onCompleted: Qt.callLater(focusStart)
+    // The history is read again each time the page opens or comes back to the top: what was
+    // watched meanwhile shows without a refresh. In a stack the activation does it, once.
+    Component.onCompleted: {
+        if (!StackView.view)
+            history.refresh()
+        Qt.callLater(focusStart)
+    }
+    StackView.onActivated: history.refresh()
     Component.onDestruction: history.commitRemoval()
 
     Keys.onPressed: (event) => {
