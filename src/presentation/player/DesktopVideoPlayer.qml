@@ -53,7 +53,9 @@ FocusScope {
         id: video
         objectName: "videoSurface"
         anchors.fill: parent
-        visible: playerState.isInitialized && playerState.errorMessage === ""
+        // Shown (black) while the stream opens: its render context comes up with its first
+        // frame, and the engine holds the stream until then.
+        visible: playerState.errorMessage === ""
     }
 
     // Loading

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace zuvelo {
@@ -259,18 +260,35 @@ void MpvEngine::open(const QString& url, bool autoplay, std::optional<int> start
     m_duration = 0;
     mpv_set_property_string(m_handle.get(), "pause", autoplay ? "no" : "yes");
     // Per-file options: mpv starts there itself once the stream accepts seeking.
-    const QByteArray fileOptions = startSeconds && *startSeconds > 0
-                                       ? "start=" + QByteArray::number(*startSeconds)
-                                       : QByteArray("start=none");
-    const QByteArray target = url.toUtf8();
-    command({"loadfile", target.constData(), "replace", fileOptions.constData()});
-    armWatchdog();
+    m_pending = PendingLoad{url.toUtf8(), startSeconds && *startSeconds > 0
+                                              ? "start=" + QByteArray::number(*startSeconds)
+                                              : QByteArray("start=none")};
+    armWatchdog();  // a surface that never comes up ends in the open time-out
     qCDebug(lcPlayer) << "▶️ Opening stream" << (startSeconds ? *startSeconds : 0) << "s";
+    if (m_surfaceReady || !m_options.waitForSurface.value_or(!m_options.headless))
+        load();
+    else
+        qCDebug(lcPlayer) << "⏳ Stream waits for the video surface";
+}
+
+void MpvEngine::load()
+{
+    const auto pending = std::exchange(m_pending, std::nullopt);
+    if (pending && m_active)
+        command({"loadfile", pending->url.constData(), "replace", pending->fileOptions.constData()});
+}
+
+void MpvEngine::setSurfaceReady(bool ready)
+{
+    m_surfaceReady = ready;
+    if (ready && m_pending)
+        load();
 }
 
 void MpvEngine::stop()
 {
     m_active = false;
+    m_pending.reset();
     m_watchdog.stop();
     if (m_handle)
         command({"stop"});
@@ -359,6 +377,7 @@ void MpvEngine::armWatchdog()
 void MpvEngine::fail(const QString& cause)
 {
     m_active = false;
+    m_pending.reset();
     m_watchdog.stop();
     if (m_handle)
         command({"stop"});

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 
@@ -26,6 +27,10 @@ public:
         // No video or audio output: for tests and anything that draws no picture. Otherwise video
         // goes to a render context (vo=libmpv).
         bool headless = false;
+        // Hold each load until the drawing surface says its render context exists: mpv sets up
+        // its video output as a file opens, and without a render context that fails and the
+        // file ends in an error. Off when headless unless a test asks for it.
+        std::optional<bool> waitForSurface;
         int networkTimeoutSeconds = 15;
         // A stream that opened but shows no progress for this long while playing has stalled;
         // an open that takes longer than openTimeout has failed.
@@ -43,6 +48,10 @@ public:
 
     // http, https and the streaming protocols IPTV panels use; nothing local.
     static bool isAllowedUrl(const QString& url);
+
+    // The render context came up (or went): a load held for it goes ahead.
+    void setSurfaceReady(bool ready);
+    bool isSurfaceReady() const { return m_surfaceReady; }
 
     void open(const QString& url, bool autoplay, std::optional<int> startSeconds) override;
     void stop() override;
@@ -78,6 +87,7 @@ private:
     void fail(const QString& cause);
     void armWatchdog();
     void command(std::initializer_list<const char*> args);
+    void load();
 
     Options m_options;
     std::shared_ptr<mpv_handle> m_handle;
@@ -87,6 +97,13 @@ private:
     // State of the file opened last, kept on the UI thread.
     bool m_active = false;  // opened and not ended, failed or stopped
     bool m_loaded = false;
+    bool m_surfaceReady = false;
+    // A load asked for before the surface was ready, carried out when it is.
+    struct PendingLoad {
+        QByteArray url;
+        QByteArray fileOptions;
+    };
+    std::optional<PendingLoad> m_pending;
     std::int64_t m_entry = -1;  // mpv's playlist entry of the current file; -1 until it starts
     double m_position = 0;
     double m_duration = 0;

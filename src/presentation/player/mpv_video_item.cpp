@@ -24,6 +24,18 @@ struct MpvVideoItem::UpdateRelay {
         if (relay->item)
             QMetaObject::invokeMethod(relay->item, &QQuickItem::update, Qt::QueuedConnection);
     }
+
+    // Called on the render thread when the render context comes up or goes; the engine holds
+    // the stream until it is up.
+    void surfaceReady(bool ready)
+    {
+        std::lock_guard lock(mutex);
+        if (item) {
+            MpvEngine* engine = item->m_engine;
+            QMetaObject::invokeMethod(
+                item, [engine, ready] { engine->setSurfaceReady(ready); }, Qt::QueuedConnection);
+        }
+    }
 };
 
 namespace {
@@ -44,8 +56,10 @@ public:
     ~MpvRenderer() override
     {
         // On the render thread, before the handle may go: the other order crashes.
-        if (m_context)
+        if (m_context) {
             mpv_render_context_free(m_context);
+            m_relay->surfaceReady(false);
+        }
     }
 
     QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override
@@ -65,6 +79,7 @@ public:
             } else {
                 mpv_render_context_set_update_callback(m_context, &MpvVideoItem::UpdateRelay::onUpdate,
                                                        m_relay.get());
+                m_relay->surfaceReady(true);
             }
         }
         QOpenGLFramebufferObjectFormat format;

@@ -29,6 +29,7 @@ public:
     struct UpdateRelay;
 
 private:
+    friend struct UpdateRelay;
     MpvEngine* m_engine;
     std::shared_ptr<UpdateRelay> m_relay;
 };

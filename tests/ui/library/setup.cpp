@@ -20,6 +20,7 @@ class LibraryTestFeed : public QObject {
     Q_PROPERTY(int navigationCount READ navigationCount NOTIFY navigated)
     Q_PROPERTY(QStringList deleted READ deleted)
     Q_PROPERTY(int smartLoads READ smartLoads)
+    Q_PROPERTY(int historyLoads READ historyLoads)
 
 public:
     LibraryTestFeed(library_test::FakeLibrarySource& source, RecordingNavigator& navigator)
@@ -30,6 +31,7 @@ public:
     int navigationCount() const { return int(m_navigator.calls.size()); }
     QStringList deleted() const { return m_source.deleted; }
     int smartLoads() const { return m_source.smartLoads; }
+    int historyLoads() const { return m_source.historyLoads; }
 
     Q_INVOKABLE void reset()
     {
@@ -63,6 +65,12 @@ public:
         m_source.history.append(WatchHistory(id, name, std::nullopt, std::nullopt,
                                              QDateTime::currentDateTime().addDays(-daysAgo), position,
                                              total));
+    }
+    // An entry written to the store (by the player) that the page has not read yet.
+    Q_INVOKABLE void storeHistory(const QString& id, const QString& name, int position, int total)
+    {
+        m_source.storedHistory.append(WatchHistory(id, name, std::nullopt, std::nullopt,
+                                                   QDateTime::currentDateTime(), position, total));
     }
     Q_INVOKABLE void addFavorite(const QString& id)
     {

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <utility>
 
 namespace library_test {
 
@@ -26,6 +27,9 @@ public:
     bool failDelete = false;
     bool failClear = false;
     int smartLoads = 0;
+    int historyLoads = 0;
+    // What the store holds beyond what was read: the next read of the history brings it.
+    QList<WatchHistory> storedHistory;
     int moreMovies = 0;
     QStringList deleted;
     ChannelListModel favoriteList;
@@ -41,7 +45,8 @@ public:
         loading = failFavorite = failDelete = failClear = false;
         progress = 0;
         message.clear();
-        smartLoads = moreMovies = 0;
+        smartLoads = moreMovies = historyLoads = 0;
+        storedHistory.clear();
         deleted.clear();
         favoriteList.setItems({});
     }
@@ -116,6 +121,8 @@ public:
     QList<WatchHistory> watchHistory() const override { return history; }
     QCoro::Task<void> loadWatchHistory() override
     {
+        ++historyLoads;
+        history.append(std::exchange(storedHistory, {}));
         emit changed();
         co_return;
     }

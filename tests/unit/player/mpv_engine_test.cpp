@@ -117,6 +117,33 @@ TEST_F(MpvEngineTest, APlaylistAddressPlaysItsStream)
     EXPECT_EQ(recorder.events, (QStringList{"opened", "completed"})) << recorder.failure.toStdString();
 }
 
+TEST_F(MpvEngineTest, AStreamWaitsForTheVideoSurface)
+{
+    // Asked before the drawing surface's render context exists, the stream is held (mpv would
+    // set up its video output without one and end the file in an error), then opens once the
+    // surface is ready. A surface that never comes up ends in the open time-out.
+    const QString url = providerUrl(QStringLiteral("/movie/demo/demo123/%1.mp4").arg(movieId()));
+    auto options = m_options;
+    options.waitForSurface = true;
+    options.openTimeout = 3s;
+    for (const bool surfaceComes : {true, false}) {
+        SCOPED_TRACE(surfaceComes ? "surface comes up" : "no surface");
+        MpvEngine engine(options);
+        Recorder recorder(engine);
+        engine.open(url, true, std::nullopt);
+        QTest::qWait(1000);
+        EXPECT_TRUE(recorder.events.isEmpty());
+        char* path = mpv_get_property_string(engine.handle().get(), "path");
+        EXPECT_EQ(path, nullptr) << path;  // nothing loading yet
+        mpv_free(path);
+        if (surfaceComes)
+            engine.setSurfaceReady(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, 10000));
+        EXPECT_EQ(recorder.events.first(), surfaceComes ? "opened" : "failed")
+            << recorder.failure.toStdString();
+    }
+}
+
 TEST_F(MpvEngineTest, AResumeLandsWithinASecondOfTheSavedPosition)
 {
     MpvEngine engine(m_options);

@@ -92,8 +92,17 @@ FocusScope {
     }
 
     focus: true
-    Component.onCompleted: Qt.callLater(focusStart)
-    StackView.onActivated: console.info("📄 Screen ready:", objectName)
+    // The history is read again each time the page opens or comes back to the top: what was
+    // watched meanwhile shows without a refresh. In a stack the activation does it, once.
+    Component.onCompleted: {
+        if (!StackView.view)
+            history.refresh()
+        Qt.callLater(focusStart)
+    }
+    StackView.onActivated: {
+        console.info("📄 Screen ready:", objectName)
+        history.refresh()
+    }
     Component.onDestruction: history.commitRemoval()
 
     Keys.onPressed: (event) => {

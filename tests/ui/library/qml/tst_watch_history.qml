@@ -14,6 +14,8 @@ Item {
     height: 800
 
     Component { id: pageComponent; WatchHistoryScreen { anchors.fill: parent } }
+    Component { id: stackComponent; StackView { anchors.fill: parent } }
+    Component { id: otherPage; Item { } }
 
     UiTestCase {
         name: "WatchHistoryScreen"
@@ -142,6 +144,27 @@ Item {
             tryVerify(() => dialog.opened)
             mouseClick(find("confirmButton", dialog.contentItem.parent))
             compare(screen.controller.rows.length, 4)
+        }
+
+        function test_theHistoryIsReadEachTimeThePageShows() {
+            // Watched after the last read, with nothing on the page yet: opening shows it.
+            LibraryTestFeed.reset()
+            LibraryTestFeed.storeHistory("later", "Later", 600, 6000)
+            let screen = open()
+            tryVerify(() => currentId(screen) === "later")
+            verify(!find("emptyView", screen).visible)
+            compare(LibraryTestFeed.historyLoads, 1)
+            screen.destroy()
+            // In the app's stack: one read as it opens, one more each time it is back on top.
+            const stack = createTemporaryObject(stackComponent, root)
+            screen = stack.push(pageComponent, {}, StackView.Immediate)
+            tryCompare(LibraryTestFeed, "historyLoads", 2)
+            stack.push(otherPage, {}, StackView.Immediate)
+            LibraryTestFeed.storeHistory("later2", "Later Still", 60, 6000)
+            stack.pop(StackView.Immediate)
+            tryVerify(() => screen.controller.rows.some((row) => row.channelId === "later2"))
+            wait(50)
+            compare(LibraryTestFeed.historyLoads, 3)
         }
 
         function test_emptyHistoryAndClearAll() {
