@@ -93,16 +93,25 @@ public:
             QLatin1String("refresh_token");
         const auto fault =
             refresh ? m_faults.take(request.url().path(), ownerOfRefreshToken(request)) : std::nullopt;
+        const auto work = [&] { return token(request); };
+        answer(request, std::move(responder), fault, work, work);  // a drop still rotates the token
+    }
+
+    // Answers with work(), unless a fault strikes: then as the fault says, where a "drop" does
+    // only workWhenDropped (what still happens when the answer is lost).
+    void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder,
+                const std::optional<FaultBook::Fault>& fault,
+                const std::function<QHttpServerResponse()>& work,
+                const std::function<QHttpServerResponse()>& workWhenDropped)
+    {
         if (!fault) {
-            token(request).write(std::move(responder));
+            work().write(std::move(responder));
             return;
         }
-        answerWithFault(
-            *fault, std::move(responder), [&] { return token(request); },  // a drop still rotates the token
-            [&](int status) {
-                return error(request, status, QStringLiteral("unexpected_failure"),
-                             QStringLiteral("Injected failure"));
-            });
+        answerWithFault(*fault, std::move(responder), workWhenDropped, [&](int status) {
+            return error(request, status, QStringLiteral("unexpected_failure"),
+                         QStringLiteral("Injected failure"));
+        });
     }
 
     QHttpServerResponse token(const QHttpServerRequest& request)
@@ -327,19 +336,12 @@ public:
             return;
         }
         const QJsonObject claims = std::get<QJsonObject>(who);
-        const auto fault = m_faults.take(request.url().path(), claims.value("sub").toString());
-        if (!fault) {
-            signOut(request, claims).write(std::move(responder));
-            return;
-        }
         // A dropped or held sign-out stands for a network that is gone: it never reached the server,
         // so the session stays.
-        answerWithFault(
-            *fault, std::move(responder), [] { return emptyReply(204); },
-            [&](int status) {
-                return error(request, status, QStringLiteral("unexpected_failure"),
-                             QStringLiteral("Injected failure"));
-            });
+        answer(
+            request, std::move(responder),
+            m_faults.take(request.url().path(), claims.value("sub").toString()),
+            [&] { return signOut(request, claims); }, [] { return emptyReply(204); });
     }
 
     QHttpServerResponse signOut(const QHttpServerRequest& request, const QJsonObject& claims)
@@ -607,26 +609,25 @@ void registerAuthRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const
         };
     };
     const auto guarded = [guardedBy](auto member) { return guardedBy(&refuseWithoutApiKey, member); };
-    server.route("/auth/v1/token", Method::Post,
-                 [handler, &jwt](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-                     if (auto refused = refuseWithoutApiKey(request, jwt))
-                         refused->write(std::move(responder));
-                     else
-                         handler->token(request, std::move(responder));
-                 });
+    // The routes a test's fault may strike answer through their responder, which a "drop" closes
+    // and a "hang" holds.
+    using Answering = void (AuthHandler::*)(const QHttpServerRequest&, QHttpServerResponder&&);
+    const auto guardedAnswer = [handler, &jwt](Answering member) {
+        return [handler, &jwt, member](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            if (auto refused = refuseWithoutApiKey(request, jwt))
+                refused->write(std::move(responder));
+            else
+                ((*handler).*member)(request, std::move(responder));
+        };
+    };
+    server.route("/auth/v1/token", Method::Post, guardedAnswer(&AuthHandler::token));
     server.route("/auth/v1/signup", Method::Post, guarded(&AuthHandler::signup));
     server.route("/auth/v1/otp", Method::Post, guarded(&AuthHandler::otp));
     server.route("/auth/v1/recover", Method::Post, guarded(&AuthHandler::recover));
     server.route("/auth/v1/verify", Method::Post, guarded(&AuthHandler::verify));
     server.route("/auth/v1/user", Method::Get, guarded(&AuthHandler::getUser));
     server.route("/auth/v1/user", Method::Put, guarded(&AuthHandler::updateUser));
-    server.route("/auth/v1/logout", Method::Post,
-                 [handler, &jwt](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-                     if (auto refused = refuseWithoutApiKey(request, jwt))
-                         refused->write(std::move(responder));
-                     else
-                         handler->logout(request, std::move(responder));
-                 });
+    server.route("/auth/v1/logout", Method::Post, guardedAnswer(&AuthHandler::logout));
     server.route("/devstack/v1/mailbox", Method::Get,
                  guardedBy(&refuseWithoutServiceRole, &AuthHandler::mailbox));
 }

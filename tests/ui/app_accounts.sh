@@ -6,10 +6,7 @@
 # (the stack's mailbox) and the new one signs in. Screenshots of each screen are checked.
 # Usage: app_accounts.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
-steps=$(dirname "$0")/app_steps.sh
+source "$(dirname "$0")/app_env.sh" "$@"
 run_id=$(date +%s%N | tail -c 9)
 export NEW_EMAIL="new-$run_id@test.zuvelo.local" NEW_PASSWORD="Chosen-Pass-1"
 export PENDING_EMAIL="pending-$run_id@test.zuvelo.local" PENDING_PASSWORD="Pending-Pass-1"
@@ -35,10 +32,8 @@ part() {
   local name=$1 body=$2 first=${3:-/welcome}
   fresh_home
   log=$out/accounts_$name.log
-  xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-    set -e
-    app=$0 out=$1 log=$2 first=$5
-    source "$3"
+  export body first
+  in_xvfb '
     eval "$mailbox_function"
     if [ "$first" != /welcome ]; then export ZUVELO_FIRST_PAGE=$first; fi
     "$app" > "$log" 2>&1 & pid=$!
@@ -46,9 +41,9 @@ part() {
     wait_for "Allowing access to [a-z]+ route: $first"
     sleep 1  # the page enter transition, after which its button holds focus
     focus_window
-    eval "$4"
+    eval "$body"
     kill $pid; wait $pid 2>/dev/null || true
-  ' "$app" "$out" "$log" "$steps" "$body" "$first"
+  '
 }
 
 # 1. A new address: e-mail, code, password, welcome, home. The sign-up choice page has no key

@@ -5,25 +5,15 @@
 # tab a series' page with its seasons, the second season chosen and an episode of it played.
 # Usage: app_details.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
+source "$(dirname "$0")/app_env.sh" "$@"
 source "$(dirname "$0")/app_library.sh"
-export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
-export checker
 log=$out/details.log
-steps=$(dirname "$0")/app_steps.sh
 clear_demo_library
 trap 'clear_demo_library; rm -rf "$app_home"' EXIT
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2
-  source "$3"
-  source "$4"
+in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  sign_in
   wait_for "MenuItem 0 gained focus"
   # The whole catalogue, and the home built from it: a later rebuild would move the keys.
   wait_for "Progressive download complete: [1-9][0-9]* items" 60
@@ -71,7 +61,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   xdotool key Escape
   wait_count "Screen ready: seriesDetail" 2
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps" "$(dirname "$0")/app_library.sh"
+'
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movie.png" 200 --colour 00829B 1500
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movie_resume.png" 200 --colour 00829B 800
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series_page.png" 200 --colour 00829B 1500

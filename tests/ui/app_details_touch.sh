@@ -7,26 +7,16 @@
 # categories as a grid.
 # Usage: app_details_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
+source "$(dirname "$0")/app_env.sh" "$@"
 source "$(dirname "$0")/app_library.sh"
-export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
-export checker
 log=$out/details_touch.log
-steps=$(dirname "$0")/app_steps.sh
 clear_demo_library
 trap 'clear_demo_library; rm -rf "$app_home"' EXIT
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2
-  source "$3"
-  source "$4"
+in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
   retry_action="mousemove 696 415 click 1"             # the error view'"'"'s "Retry"
   "$app" --touch-layout > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  sign_in
   wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
   wait_for "Progressive download complete: [1-9][0-9]* items" 60
   # The movies grid (the window sits at the origin without a window manager); a right click on
@@ -84,7 +74,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "Screen ready: categoryScreen"
   shot_until touch_category.png 200 --differs "$out/touch_country.png" 20000
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps" "$(dirname "$0")/app_library.sh"
+'
 for picture in touch_movie touch_series_page; do
   QT_QPA_PLATFORM=offscreen "$checker" "$out/$picture.png" 200 --colour 00829B 1500
 done

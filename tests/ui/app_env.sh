@@ -1,5 +1,10 @@
-# Sourced by the app tests: a throw-away home, and the app pointed at the private stack whose
-# status lines are in $stack_env. Removes the home on exit.
+# Sourced by the walks of the running app with the walk's arguments:
+#   ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+# A throw-away home, removed on exit, and the app pointed at the private stack whose status lines
+# are in STACK_ENV. The walk signs in as the demo account unless it names another.
+app=$1 checker=$2 stack_env=$3 out=$4
+mkdir -p "$out"
+steps=$(dirname "${BASH_SOURCE[0]}")/app_steps.sh
 set -a; source "$stack_env"; set +a
 app_home=$(mktemp -d)
 trap 'rm -rf "$app_home"' EXIT
@@ -8,3 +13,26 @@ export ZUVELO_BACKEND_URL=$BACKEND_URL ZUVELO_ANON_KEY=$ANON_KEY ZUVELO_API_URL=
 export ZUVELO_IP_ECHO_URL=$IP_ECHO_URL ZUVELO_IP_GEO_URL=$IP_GEO_URL ZUVELO_TMDB_IMAGE_BASE=$TMDB_IMAGE_BASE
 export ZUVELO_CONNECTIVITY_PROBES=$BACKEND_URL/health
 unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
+export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
+
+# Runs a part of the walk (bash text) in an Xvfb session of its own, 1280x720 unless $2 names
+# another size, with the steps of app_steps.sh at hand and $app, $out, $log, $checker and $steps
+# set; the walk's other variables reach it exported.
+in_xvfb() {
+  xvfb-run -a -s "-screen 0 ${2:-1280x720}x24" bash -c '
+    set -e
+    app=$0 out=$1 log=$2 checker=$3 steps=$4
+    source "$steps"
+    eval "$5"
+  ' "$app" "$out" "${log:-}" "$checker" "$steps" "$1"
+}
+
+# Signs the demo account in at the stack and keeps its session where the instance named $1 finds
+# it without a keyring (its data folder). The stack's answer stays in $session_reply.
+store_demo_session() {
+  local data=$XDG_DATA_HOME/Zuvelo/Zuvelo-$1
+  session_reply=$(curl -sf -X POST "$BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $ANON_KEY" \
+    -H 'Content-Type: application/json' -d "{\"email\":\"$DEMO_EMAIL\",\"password\":\"$DEMO_PASSWORD\"}")
+  mkdir -m 700 -p "$data"
+  (umask 077; printf '{"hosted_backend_session":"%s"}' "$(printf '%s' "$session_reply" | base64 -w0)" > "$data/secrets.json")
+}

@@ -5,14 +5,8 @@
 # sign-in screen. Then the onboarding questionnaire is answered and leads home.
 # Usage: app_guest.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 checker=$3
-  source "$2"
+source "$(dirname "$0")/app_env.sh" "$@"
+in_xvfb '
   log=$out/guest_first_start.log
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "Allowing access to public route: /welcome"
@@ -45,14 +39,11 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "Allowing access to public route: /login"; sleep 1
   shot_until guest_sign_in.png 24 --colour 00829B 200
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$steps" "$checker"
+'
 # The questionnaire (no page leads there: a development build opens it first), answered with the
 # keys: on each page Return picks the first choice and Shift+Tab goes round to "Continue"; the
 # last page stores the answers and goes home (the guest home, signed out).
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1
-  source "$2"
+in_xvfb '
   log=$out/guest_onboarding.log
   ZUVELO_FIRST_PAGE=/onboarding "$app" > "$log" 2>&1 & pid=$!
   wait_for "Screen ready: onboardingScreen"
@@ -67,7 +58,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   done
   wait_for "Auth guard checking route: /home"
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$steps"
+'
 QT_QPA_PLATFORM=offscreen "$checker" "$out/onboarding_last.png" 24
 first=$out/guest_first_start.log next=$out/guest_next_start.log
 QT_QPA_PLATFORM=offscreen "$checker" "$out/welcome_pager.png" 24

@@ -4,21 +4,11 @@
 # and the quick-access overlay over it.
 # Usage: app_home.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
-export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
-export checker
+source "$(dirname "$0")/app_env.sh" "$@"
 log=$out/home.log
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2
-  source "$3"
+in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  sign_in
   wait_for "MenuItem 0 gained focus"
   # Rows of both films and channels: the catalogue has arrived whole.
   wait_for "Rotated content keys: New Movies.*Popular Channels" 60
@@ -36,7 +26,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   shot_until home_quick_access.png 200 --colour 00829B 3000
   xdotool key Escape
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps"
+'
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_hero.png" 200 --colour 00829B 300
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_rows.png" 200 --differs "$out/home_hero.png" 20000
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_quick_access.png" 200 --colour 00829B 3000

@@ -6,36 +6,10 @@
 # at the next start.
 # Usage: app_info.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
-export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
+source "$(dirname "$0")/app_env.sh" "$@"
 
 log=$out/info.log
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2 checker=$4
-  source "$3"
-  to_row() {
-    local seen; seen=$(grep -c "Settings row focused: $1\$" "$log" || true)
-    for key in Down Up; do
-      for _ in $(seq 1 30); do
-        xdotool key $key; sleep 0.3
-        [ "$(grep -c "Settings row focused: $1\$" "$log" || true)" -gt "$seen" ] && return 0
-      done
-    done
-    echo "never reached the row $1"; return 1
-  }
-  # Waits until the log holds the pattern at least $2 times.
-  wait_nth() {
-    for _ in $(seq 1 160); do
-      [ "$(grep -cE "$1" "$log" || true)" -ge "$2" ] && return 0
-      sleep 0.25
-    done
-    echo "waited in vain for $1 x$2"; return 1
-  }
-
+in_xvfb '
   # Signed out: each page as the first one.
   for page in contact-us:contactUsScreen privacy-policy:privacyPolicyScreen terms-of-service:termsOfServiceScreen; do
     route=${page%%:*} screen=${page##*:}
@@ -50,14 +24,8 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
 
   # Signed in: Settings from the sidebar, then each page from its row.
   "$app" > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
-  wait_for "MenuItem 0 gained focus"; sleep 1
-  for i in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done   # the Settings entry
-  wait_for "MenuItem 5 gained focus"
-  xdotool key Return
-  wait_for "Settings: account shown"; sleep 1
+  sign_in
+  open_settings
   n=0
   for page in contactUsRow:contactUsScreen privacyPolicyRow:privacyPolicyScreen termsOfServiceRow:termsOfServiceScreen; do
     row=${page%%:*} screen=${page##*:}
@@ -81,14 +49,14 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   entered=$(grep -c "MenuItem 5: RIGHT/ENTER pressed" "$log")
   returned=$(grep -c "ModernTVNav: Returning to sidebar" "$log" || true)
   xdotool key Right
-  wait_nth "ModernTVNav: Returning to sidebar" $((returned + 1))
+  wait_count "ModernTVNav: Returning to sidebar" $((returned + 1))
   sleep 0.5
   shot shell_arabic.png
   xdotool key Left
-  wait_nth "MenuItem 5: RIGHT/ENTER pressed" $((entered + 1))
+  wait_count "MenuItem 5: RIGHT/ENTER pressed" $((entered + 1))
   to_row contactUsRow
   xdotool key Return
-  wait_nth "Screen ready: contactUsScreen" 2
+  wait_count "Screen ready: contactUsScreen" 2
   shot_until contact_arabic.png 200
   kill $pid; wait $pid 2>/dev/null || true
 
@@ -97,7 +65,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "MenuItem [0-9] gained focus"  # the tab left last, restored
   shot_until home_arabic.png 200
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps" "$checker"
+'
 
 for picture in signed_out_contact-us signed_out_privacy-policy signed_out_terms-of-service \
                signed_in_contactUsScreen signed_in_privacyPolicyScreen signed_in_termsOfServiceScreen \

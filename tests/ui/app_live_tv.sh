@@ -6,9 +6,8 @@
 # ACCOUNT names the stack's account: DEMO (Xtream Codes, the default) or M3U_DEMO (a plain M3U
 # playlist).
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4 account=${5:-DEMO}
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
+source "$(dirname "$0")/app_env.sh" "$@"
+export account=${5:-DEMO}
 email_var=${account}_EMAIL password_var=${account}_PASSWORD
 export SIGN_IN_EMAIL=${!email_var} SIGN_IN_PASSWORD=${!password_var}
 # The provider's clips last a few seconds; give this run's live stream time to be photographed.
@@ -18,15 +17,9 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x360:rate=25:duration=40"
 mv "$out/live.ts.tmp" "$media/live.ts"
 
 log=$out/live_tv_$account.log
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2 account=$3
-  source "$4"
+in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  sign_in
   wait_for "Auth guard checking route: /home"
   wait_for "MenuItem 0 gained focus"; sleep 1
   xdotool key Down; sleep 0.3; xdotool key Down                # the Live TV entry
@@ -38,7 +31,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "Player controls ready: live"; sleep 1.5
   shot "player_1_$account.png"; sleep 0.8; shot "player_2_$account.png"
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$account" "$steps"
+'
 QT_QPA_PLATFORM=offscreen "$checker" "$out/live_tv_$account.png" 200
 # The video area: two frames of a moving pattern differ, and neither is black.
 QT_QPA_PLATFORM=offscreen "$checker" "$out/player_1_$account.png" 24 --differs "$out/player_2_$account.png" 5000

@@ -4,41 +4,14 @@
 # another device (whose sign-in then ends) and send feedback that lands in the stand-in's table.
 # Usage: app_settings.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
-export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
-tag=settings-$$-$RANDOM
+source "$(dirname "$0")/app_env.sh" "$@"
+export tag=settings-$$-$RANDOM
 
 log=$out/settings.log
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2 tag=$3
-  checker=$5
-  source "$4"
-  # Down, then Up, until the settings list reports the row focused: the account rows appear
-  # above the first control when the account is read after the tab took focus, and a loaded
-  # machine may still be laying the list out, so a fixed count of keys could land elsewhere.
-  to_row() {
-    local seen; seen=$(grep -c "Settings row focused: $1\$" "$log" || true)
-    for key in Down Up; do
-      for _ in $(seq 1 30); do
-        xdotool key $key; sleep 0.3
-        [ "$(grep -c "Settings row focused: $1\$" "$log" || true)" -gt "$seen" ] && return 0
-      done
-    done
-    echo "never reached the row $1"; return 1
-  }
+in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
-  wait_for "MenuItem 0 gained focus"; sleep 1
-  for i in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done   # the Settings entry
-  wait_for "MenuItem 5 gained focus"
-  xdotool key Return
-  wait_for "Settings: account shown"; sleep 1
+  sign_in
+  open_settings
   shot settings_list.png
   # Another device of the same account signs in now: its own sign-in and activity session, the
   # most recently active, so the first in the device list.
@@ -94,7 +67,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   sleep 1.5
   shot settings_after_feedback.png
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$tag" "$steps" "$checker"
+'
 
 for picture in settings_list settings_saved devices_list devices_removed feedback_form; do
   QT_QPA_PLATFORM=offscreen "$checker" "$out/$picture.png" 200

@@ -3,15 +3,9 @@
 # stack: a wrong password shows the red message; the right one signs in.
 # Usage: app_sign_in.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
+source "$(dirname "$0")/app_env.sh" "$@"
 log=$out/sign_in.log
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2 checker=$4
-  source "$3"
+in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   open_sign_in
   xdotool type --delay 15 "$DEMO_EMAIL"; xdotool key Tab
@@ -21,7 +15,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "Login successful" || true
   sleep 1; shot signed_in.png
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps" "$checker"
+'
 QT_QPA_PLATFORM=offscreen "$checker" "$out/wrong_password.png" 24 --colour FF5252 2000
 grep -q "Login failed\|Invalid" "$log" || grep -q "✅ Signed in" "$log"
 grep -q "✅ Signed in" "$log" || { echo "the right password did not sign in"; tail -20 "$log"; exit 1; }

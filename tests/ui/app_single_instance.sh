@@ -5,26 +5,16 @@
 # the link.
 # Usage: app_single_instance.sh ZUVELO_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 stack_env=$2 out=$3
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
+source "$(dirname "$0")/app_env.sh" "$1" "" "$2" "$3"  # no pictures to check
 export XDG_RUNTIME_DIR=$app_home/run ZUVELO_INSTANCE=handover
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-log=$out/single_instance_first.log second_log=$out/single_instance_second.log
-third_log=$out/single_instance_third.log
+log=$out/single_instance_first.log
+export second_log=$out/single_instance_second.log third_log=$out/single_instance_third.log
 
-# The demo user's session, where the instance keeps it without a keyring (its data folder).
-reply=$(curl -sf -X POST "$BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $ANON_KEY" \
-  -H 'Content-Type: application/json' -d "{\"email\":\"$DEMO_EMAIL\",\"password\":\"$DEMO_PASSWORD\"}")
-refresh_token=$(python3 -c 'import json,sys; print(json.load(sys.stdin)["refresh_token"])' <<< "$reply")
-data=$XDG_DATA_HOME/Zuvelo/Zuvelo-handover
-mkdir -m 700 -p "$data"
-(umask 077; printf '{"hosted_backend_session":"%s"}' "$(printf '%s' "$reply" | base64 -w0)" > "$data/secrets.json")
+store_demo_session handover
+refresh_token=$(python3 -c 'import json,sys; print(json.load(sys.stdin)["refresh_token"])' <<< "$session_reply")
 
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 log=$1 second_log=$2 out=$3 third_log=$5
-  source "$4"
+in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "Session restored"
   wait_for "route: /home|Navigating to home|/home" 60 || true
@@ -41,7 +31,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   echo "$status" > "$third_log.beside.status"
   sleep 1
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$log" "$second_log" "$out" "$(dirname "$0")/app_steps.sh" "$third_log"
+'
 
 fail() { echo "$1"; echo "--- first:"; tail -20 "$log"; echo "--- later:"; cat "$second_log" "$third_log"; exit 1; }
 for later in "$second_log" "$third_log"; do

@@ -50,6 +50,14 @@ open_sign_in() {
   welcome_to_sign_in
 }
 
+# From the first start to the home: the sign-in form filled with $SIGN_IN_EMAIL and
+# $SIGN_IN_PASSWORD and sent.
+sign_in() {
+  open_sign_in
+  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+}
+
 # From the welcome pager, its window focused, to the sign-in form.
 welcome_to_sign_in() {
   wait_for "Welcome pager ready"
@@ -76,4 +84,27 @@ wait_count() {
   echo "waited ${limit}s in vain for $count of: $pattern" >&2
   tail -15 "$log" >&2
   return 1
+}
+
+# In the settings list, Down, then Up, until it reports the row focused: the account rows appear
+# above the first control when the account is read after the tab took focus, and a loaded
+# machine may still be laying the list out, so a fixed count of keys could land elsewhere.
+to_row() {
+  local seen; seen=$(grep -c "Settings row focused: $1\$" "$log" || true)
+  for key in Down Up; do
+    for _ in $(seq 1 30); do
+      xdotool key $key; sleep 0.3
+      [ "$(grep -c "Settings row focused: $1\$" "$log" || true)" -gt "$seen" ] && return 0
+    done
+  done
+  echo "never reached the row $1"; return 1
+}
+
+# From the home's first sidebar entry, signed in, to the settings tab with the account shown.
+open_settings() {
+  wait_for "MenuItem 0 gained focus"; sleep 1
+  for i in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done   # the Settings entry
+  wait_for "MenuItem 5 gained focus"
+  xdotool key Return
+  wait_for "Settings: account shown"; sleep 1
 }

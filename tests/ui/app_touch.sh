@@ -5,21 +5,11 @@
 # back by the mouse; then the drawer's sign-out, refused by the server, ends on the guest home.
 # Usage: app_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
-export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
-export checker
+source "$(dirname "$0")/app_env.sh" "$@"
 log=$out/touch.log
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2
-  source "$3"
+in_xvfb '
   "$app" --touch-layout > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  sign_in
   wait_for "Layout: touch layout forced"
   wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
   # The hero'"'"'s Play button and the bar'"'"'s shown entry in the accent colour.
@@ -60,7 +50,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "Screen ready: guestHomeScreen"
   sleep 1; shot drawer_guest.png
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps"
+'
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home.png" 200 --colour 00829B 1500
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_live_tv.png" 200 --differs "$out/touch_home.png" 20000
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_movies.png" 200 --differs "$out/touch_live_tv.png" 20000

@@ -6,25 +6,15 @@
 # with the success card. Both stay signed in after a refresh.
 # Usage: app_tv_pairing.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
+source "$(dirname "$0")/app_env.sh" "$@"
 export XDG_RUNTIME_DIR=$app_home/run
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-tv_log=$out/pairing_tv.log phone_log=$out/pairing_phone.log
+export tv_log=$out/pairing_tv.log phone_log=$out/pairing_phone.log
 
-# The phone's session, where its instance keeps it without a keyring (its data folder).
-reply=$(curl -sf -X POST "$BACKEND_URL/auth/v1/token?grant_type=password" -H "apikey: $ANON_KEY" \
-  -H 'Content-Type: application/json' -d "{\"email\":\"$DEMO_EMAIL\",\"password\":\"$DEMO_PASSWORD\"}")
-data=$XDG_DATA_HOME/Zuvelo/Zuvelo-phone
-mkdir -m 700 -p "$data"
-(umask 077; printf '{"hosted_backend_session":"%s"}' "$(printf '%s' "$reply" | base64 -w0)" > "$data/secrets.json")
+store_demo_session phone
 
 # Side by side on a double-width screen: the TV on the left, the phone on the right.
-xvfb-run -a -s "-screen 0 2560x720x24" bash -c '
-  set -e
-  app=$0 out=$1 tv_log=$2 phone_log=$3
-  source "$4"
+in_xvfb '
   # Raises the window of the instance with this process id and gives it the keys.
   front() {
     local window
@@ -70,7 +60,7 @@ xvfb-run -a -s "-screen 0 2560x720x24" bash -c '
   wait_for "Auth guard checking route: /home" 30; sleep 3
   shot pairing_tv_home.png
   kill $tv $phone; wait $tv $phone 2>/dev/null || true
-' "$app" "$out" "$tv_log" "$phone_log" "$(dirname "$0")/app_steps.sh"
+' 2560x720
 
 fail() { echo "$1"; echo "--- tv:"; tail -25 "$tv_log"; echo "--- phone:"; tail -25 "$phone_log"; exit 1; }
 QT_QPA_PLATFORM=offscreen "$checker" "$out/pairing_code.png" 200 || fail "the pairing screen is empty"

@@ -4,20 +4,11 @@
 # part of its name on the search keyboard and played (its stream opens).
 # Usage: app_tv_tabs.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
-app=$1 checker=$2 stack_env=$3 out=$4
-mkdir -p "$out"
-source "$(dirname "$0")/app_env.sh"
-export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
+source "$(dirname "$0")/app_env.sh" "$@"
 log=$out/tv_tabs.log
-steps=$(dirname "$0")/app_steps.sh
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-  set -e
-  app=$0 out=$1 log=$2 checker=$4
-  source "$3"
+in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
-  open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  sign_in
   wait_for "Auth guard checking route: /home"
   wait_for "MenuItem 0 gained focus"
   xdotool key Down; wait_for "MenuItem 1 gained focus"
@@ -46,7 +37,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   wait_for "opening the player for" 30
   wait_for "Stream opened" 60
   kill $pid; wait $pid 2>/dev/null || true
-' "$app" "$out" "$log" "$steps" "$checker"
+'
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_movies.png" 200
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_series.png" 200
 QT_QPA_PLATFORM=offscreen "$checker" "$out/tv_search.png" 200

@@ -2,6 +2,7 @@
 // account rows, account creation, registration and resets, and activity sessions and viewing
 // records as they land in the stand-in's tables.
 #include "api_support.h"
+#include "stack_sql.h"
 
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
@@ -10,9 +11,6 @@
 #include "support/task_outcome.h"
 
 #include <QJsonArray>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,30 +21,6 @@ using namespace zuvelo::testing;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A read of the stand-in's own tables, straight from the stack's database.
-QVariant scalar(const QString& sql, const QVariantList& params = {})
-{
-    static const bool opened = [] {
-        const QUrl url(stackValue(QStringLiteral("DATABASE_URL")));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("stack"));
-        db.setHostName(url.host());
-        db.setPort(url.port());
-        db.setUserName(url.userName());
-        db.setPassword(url.password());
-        db.setDatabaseName(url.path().mid(1));
-        return db.open();
-    }();
-    if (!opened)
-        throw std::runtime_error("cannot open the stack's database");
-    QSqlQuery query(QSqlDatabase::database(QStringLiteral("stack")));
-    query.prepare(sql);
-    for (const QVariant& param : params)
-        query.addBindValue(param);
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
-    return query.next() ? query.value(0) : QVariant();
-}
 
 class AccountsTest : public ::testing::Test {
 protected:
@@ -63,8 +37,9 @@ protected:
 
     QString openSessionsOf(const QString& userId)
     {
-        return scalar("select count(*) from service.activity_sessions where user_id = ? and ended_at is null",
-                      {userId})
+        return stackScalar(
+                   "select count(*) from service.activity_sessions where user_id = ? and ended_at is null",
+                   {userId})
             .toString();
     }
 
@@ -92,11 +67,11 @@ TEST_F(AccountsTest, DemoAccountSignsInWithAnActivitySessionAndSignsOut)
     ASSERT_TRUE(tracker->sessionId());
     const QString session = *tracker->sessionId();
     EXPECT_EQ(
-        scalar("select user_id from service.activity_sessions where id = ?::uuid", {session}).toString(),
+        stackScalar("select user_id from service.activity_sessions where id = ?::uuid", {session}).toString(),
         account.id());
-    EXPECT_EQ(
-        scalar("select ip_address from service.activity_sessions where id = ?::uuid", {session}).toString(),
-        "203.0.113.7");
+    EXPECT_EQ(stackScalar("select ip_address from service.activity_sessions where id = ?::uuid", {session})
+                  .toString(),
+              "203.0.113.7");
     EXPECT_EQ(boxes.preferences().get<QString>("last_session_id"), session);
 
     const std::optional<UserAccount> row = await(repository->getCurrentUserAccount());
@@ -112,9 +87,9 @@ TEST_F(AccountsTest, DemoAccountSignsInWithAnActivitySessionAndSignsOut)
     EXPECT_NO_THROW(await(otherDevice->auth().refreshSession()));
     EXPECT_FALSE(repository->isAuthenticated());
     EXPECT_FALSE(tracker->sessionId());
-    EXPECT_TRUE(
-        scalar("select ended_at is not null from service.activity_sessions where id = ?::uuid", {session})
-            .toBool());
+    EXPECT_TRUE(stackScalar("select ended_at is not null from service.activity_sessions where id = ?::uuid",
+                            {session})
+                    .toBool());
     EXPECT_FALSE(await(repository->getCurrentUserAccount()));
 
     // Neither the password, the token nor the e-mail address was logged.
@@ -229,28 +204,30 @@ TEST_F(AccountsTest, SessionBeatsRecordsViewingAndEndsWithARetry)
     ASSERT_TRUE(await(tracker->startSession(userId, session.user.email, QStringLiteral("Tracker"))));
     const QString id = *tracker->sessionId();
     EXPECT_TRUE(
-        scalar("select first_install_date like '%Z' from service.activity_sessions where id = ?::uuid", {id})
+        stackScalar("select first_install_date like '%Z' from service.activity_sessions where id = ?::uuid",
+                    {id})
             .toBool());
 
     // The shortened heartbeat moves the session's last activity on.
     const QDateTime started =
-        scalar("select last_activity from service.activity_sessions where id = ?::uuid", {id}).toDateTime();
+        stackScalar("select last_activity from service.activity_sessions where id = ?::uuid", {id})
+            .toDateTime();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return scalar("select last_activity from service.activity_sessions where id = ?::uuid", {id})
+            return stackScalar("select last_activity from service.activity_sessions where id = ?::uuid", {id})
                        .toDateTime() > started;
         },
         3000));
 
     ASSERT_TRUE(await(tracker->startWatching(QStringLiteral("Movies"), "m-7", "Colour Bars Returns", "vod")));
     const QString viewing = *tracker->viewingActivityId();
-    EXPECT_EQ(
-        scalar("select content_title from service.viewing_activity where id = ?::uuid", {viewing}).toString(),
-        "Colour Bars Returns");
+    EXPECT_EQ(stackScalar("select content_title from service.viewing_activity where id = ?::uuid", {viewing})
+                  .toString(),
+              "Colour Bars Returns");
     await(tracker->stopWatching());
-    EXPECT_TRUE(
-        scalar("select stopped_at is not null from service.viewing_activity where id = ?::uuid", {viewing})
-            .toBool());
+    EXPECT_TRUE(stackScalar("select stopped_at is not null from service.viewing_activity where id = ?::uuid",
+                            {viewing})
+                    .toBool());
 
     // A second start from this device replaces the first: still one open session.
     ASSERT_TRUE(await(tracker->startSession(userId, std::nullopt, std::nullopt)));
@@ -271,15 +248,16 @@ TEST_F(AccountsTest, SilentSessionIsClosedByTheService)
     const HostedSession session = createUser(*hosted, "silent");
     ASSERT_TRUE(await(tracker->startSession(session.user.id)));
     const QString id = *tracker->sessionId();
-    scalar(
+    stackScalar(
         "update service.activity_sessions set last_activity = now() - interval '1 hour' where id = ?::uuid "
         "returning 1",
         {id});
     const auto listed = await(api->post("/devices/list", QJsonObject{{"userId", session.user.id}}, 10s));
     ASSERT_TRUE(listed);
     EXPECT_TRUE(listed->json->value("devices").toArray().isEmpty());
-    EXPECT_EQ(scalar("select end_reason from service.activity_sessions where id = ?::uuid", {id}).toString(),
-              "timeout");
+    EXPECT_EQ(
+        stackScalar("select end_reason from service.activity_sessions where id = ?::uuid", {id}).toString(),
+        "timeout");
 }
 
 TEST_F(AccountsTest, GuestViewingAndOrphanCleanup)
@@ -289,8 +267,8 @@ TEST_F(AccountsTest, GuestViewingAndOrphanCleanup)
     const QString guest = *tracker->userId();
     EXPECT_TRUE(guest.startsWith("guest_"));
     EXPECT_EQ(boxes.preferences().get<QString>("anonymous_user_id"), guest);
-    EXPECT_EQ(scalar("select user_id from service.viewing_activity where id = ?::uuid",
-                     {*tracker->viewingActivityId()})
+    EXPECT_EQ(stackScalar("select user_id from service.viewing_activity where id = ?::uuid",
+                          {*tracker->viewingActivityId()})
                   .toString(),
               guest);
 
@@ -302,7 +280,7 @@ TEST_F(AccountsTest, GuestViewingAndOrphanCleanup)
         *api, network, [this] { return boxes.preferences(); }, Clock::system(), settings);
     await(nextRun.cleanupOrphanedSession());
     EXPECT_TRUE(
-        scalar("select ended_at is not null from service.activity_sessions where id = ?::uuid", {left})
+        stackScalar("select ended_at is not null from service.activity_sessions where id = ?::uuid", {left})
             .toBool());
     EXPECT_FALSE(boxes.preferences().get<QString>("last_session_id"));
 
@@ -311,7 +289,8 @@ TEST_F(AccountsTest, GuestViewingAndOrphanCleanup)
     await(nextRun.cleanupOrphanedSession());
     EXPECT_EQ(boxes.preferences().get<QString>("last_session_id"), own);
     EXPECT_TRUE(
-        scalar("select ended_at is null from service.activity_sessions where id = ?::uuid", {own}).toBool());
+        stackScalar("select ended_at is null from service.activity_sessions where id = ?::uuid", {own})
+            .toBool());
     await(nextRun.endSession());
 }
 

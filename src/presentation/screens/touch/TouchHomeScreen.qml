@@ -5,6 +5,7 @@ import Zuvelo.Screens.TV
 import Zuvelo.Screens.Touch
 import Zuvelo.App
 import Zuvelo.L10n
+import Zuvelo.Widgets
 
 // Tab 0 of the touch shell: a rotating hero, count chips, rows of live channels, movies, series
 // and countries. Arrows move the one focus ring between the controls by position; Down past the
@@ -15,9 +16,8 @@ FocusScope {
 
     property var pageStack: null
     readonly property alias controller: homeState
-    readonly property alias drawer: drawerLoader
+    readonly property alias drawer: appDrawer
     readonly property alias page: page
-    readonly property string drawerUrl: "qrc:/qt/qml/Zuvelo/Widgets/AppDrawer.qml"
     property var countries: []
     property int countryTotal: 0
 
@@ -31,14 +31,6 @@ FocusScope {
         if (ScreenRegistry.isRegistered(screen))
             pageStack.push(ScreenRegistry.urlFor(screen),
                            item.type === "live" ? { channel: item.record } : { movie: item.record })
-    }
-
-    function openDrawer() {
-        if (!TouchServices.hasPage(drawerUrl))
-            return
-        drawerLoader.source = drawerUrl
-        if (drawerLoader.item && drawerLoader.item.open)
-            drawerLoader.item.open()
     }
 
     function refreshCountries() {
@@ -376,7 +368,7 @@ FocusScope {
             flat: true
             icon: "☰"
             textColor: "white"
-            onClicked: home.openDrawer()
+            onClicked: appDrawer.open()
         }
         Label {
             anchors { left: parent.left; leftMargin: 64; verticalCenter: parent.verticalCenter }
@@ -403,5 +395,5 @@ FocusScope {
         }
     }
 
-    Loader { id: drawerLoader; objectName: "drawerLoader" }
+    AppDrawer { id: appDrawer }
 }

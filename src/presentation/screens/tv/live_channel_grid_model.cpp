@@ -4,50 +4,17 @@
 
 namespace zuvelo {
 
-int LiveChannelGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_channels.size());
-}
-
-QVariant LiveChannelGridModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_channels.size())
-        return {};
-    const Channel& channel = m_channels[index.row()];
-    switch (role) {
-    case NameRole:
-        return channel.name();
-    case LogoRole:
-        return loadableLogo(channel);
-    case InitialsRole:
-        return initials(channel.name());
-    case ChannelIdRole:
-        return channel.id();
-    case GroupRole:
-        return channel.group().value_or(QString());
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> LiveChannelGridModel::roleNames() const
-{
-    return {{NameRole, "name"},
-            {LogoRole, "logo"},
-            {InitialsRole, "initials"},
-            {ChannelIdRole, "channelId"},
-            {GroupRole, "group"}};
-}
-
-void LiveChannelGridModel::setChannels(QList<Channel> channels)
-{
-    const bool countChanges = channels.size() != m_channels.size();
-    beginResetModel();
-    m_channels = std::move(channels);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
-}
+LiveChannelGridModel::LiveChannelGridModel(QObject* parent)
+    : ChannelGridModel(
+          {{NameRole, "name", [](const Channel& channel) -> QVariant { return channel.name(); }},
+           {LogoRole, "logo", [](const Channel& channel) -> QVariant { return loadableLogo(channel); }},
+           {InitialsRole, "initials",
+            [](const Channel& channel) -> QVariant { return initials(channel.name()); }},
+           {ChannelIdRole, "channelId", [](const Channel& channel) -> QVariant { return channel.id(); }},
+           {GroupRole, "group",
+            [](const Channel& channel) -> QVariant { return channel.group().value_or(QString()); }}},
+          parent)
+{}
 
 QString LiveChannelGridModel::loadableLogo(const Channel& channel)
 {

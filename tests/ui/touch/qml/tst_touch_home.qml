@@ -204,10 +204,9 @@ Item {
             const home = createHome()
             tryCompare(home.controller, "isLoading", false)
             mouseClick(findChild(home, "menuButton"))
-            compare(home.drawer.status, Loader.Ready)
-            tryCompare(home.drawer.item, "opened", true)
+            tryCompare(home.drawer, "opened", true)
             keyClick(Qt.Key_Escape)
-            tryCompare(home.drawer.item, "opened", false)
+            tryCompare(home.drawer, "opened", false)
         }
     }
 }
