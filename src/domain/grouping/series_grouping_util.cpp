@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <numeric>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,10 +44,11 @@ struct Parsed {
 // The bytes of one trimmed name, with the character classes the rules use.
 class Text {
 public:
+    Text() = default;
     Text(const char* bytes, int size) : s(bytes), n(size) {}
 
-    const char* s;
-    int n;
+    const char* s = nullptr;
+    int n = 0;
 
     uchar at(int i) const { return uchar(s[i]); }
 
@@ -594,8 +594,8 @@ QString withoutSeasonSuffix(const QString& name)
 
 // One entry whose name is an episode's.
 struct Hit {
-    int index;  // in the input
-    Text name;  // its trimmed name
+    int index = 0;  // in the input
+    Text name;      // its trimmed name
     Parsed parsed;
     std::string_view key;  // the series name's bytes
     int group = -1;        // in its hash shard while grouping, then in the result
@@ -805,49 +805,67 @@ std::optional<QString> SeriesGroupingUtil::extractYear(QStringView title)
 
 QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& channels)
 {
-    // Each name parsed once, its parts kept as ranges of its bytes, in slices on several threads.
-    // Groups are then found by the bytes of the series name, each key hashed once: every thread
-    // takes the keys of one hash shard, so no two threads share a key and no table is merged;
-    // groups are numbered in order of first appearance afterwards. Each group's series is built
-    // on several threads again: the result is that of one pass over the input.
+    // Each name parsed once, its parts kept as ranges of its bytes, on several threads. Groups are
+    // then found by the bytes of the series name, each key hashed once: every thread takes the
+    // keys of one hash shard, so no two threads share a key and no table is merged; groups are
+    // numbered in order of first appearance afterwards. Each group's series is built on several
+    // threads again: the result is that of one pass over the input.
     struct Slice {
         std::vector<Hit> hits;
         std::vector<std::size_t> hashes;      // of the hits' keys
         std::deque<std::string> dottedNames;  // names read with their dots as spaces, kept for their views
-        std::vector<int> offsets;             // per group: the hits, then where they go in members
     };
-    constexpr std::size_t kNamesPerThread = 16384;
+    constexpr std::size_t kMinPerThread = 16384;
     const std::size_t count = std::size_t(channels.size());
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t sliceSize = std::max(kNamesPerThread, (count + cores - 1) / cores);
+    // Many small slices taken in turn by the threads: a playlist lists its episodes together
+    // (often all at its end), and one slice of them would keep one thread busy alone.
+    const std::size_t sliceSize = std::max<std::size_t>(4096, (count + cores * 8 - 1) / (cores * 8));
     std::vector<Slice> slices((count + sliceSize - 1) / sliceSize);
+    const std::size_t parsers = std::clamp<std::size_t>(count / kMinPerThread, 1, cores);
+    runInSlices(parsers, 1, [&](std::size_t firstParser, std::size_t endParser) {
+        for (std::size_t p = firstParser; p < endParser; ++p)
+            for (std::size_t s = p; s < slices.size(); s += parsers) {
+                Slice& slice = slices[s];
+                const std::size_t end = std::min(count, (s + 1) * sliceSize);
+                for (std::size_t i = s * sliceSize; i < end; ++i) {
+                    const Text t = trimmed(channels.at(qsizetype(i)).nameUtf8());
+                    const auto parsed = parse(t);
+                    if (!parsed)
+                        continue;
+                    std::string_view key;
+                    if (parsed->dotted) {
+                        slice.dottedNames.push_back(textOf(t, parsed->name, true).toStdString());
+                        key = slice.dottedNames.back();
+                    } else {
+                        const Span name = trimmedSpan(t, parsed->name);
+                        key = std::string_view(t.s + name.begin, std::size_t(name.end - name.begin));
+                    }
+                    slice.hits.push_back({int(i), t, *parsed, key});
+                    slice.hashes.push_back(std::hash<std::string_view>{}(key));
+                }
+            }
+    });
+    // The hits side by side in input order.
+    std::vector<std::size_t> firstHit(slices.size() + 1, 0);
+    for (std::size_t s = 0; s < slices.size(); ++s)
+        firstHit[s + 1] = firstHit[s] + slices[s].hits.size();
+    const std::size_t hitCount = firstHit.back();
+    std::vector<Hit> hits(hitCount);
+    std::vector<std::size_t> hashes(hitCount);
     runInSlices(slices.size(), 1, [&](std::size_t firstSlice, std::size_t endSlice) {
         for (std::size_t s = firstSlice; s < endSlice; ++s) {
-            Slice& slice = slices[s];
-            const std::size_t end = std::min(count, (s + 1) * sliceSize);
-            for (std::size_t i = s * sliceSize; i < end; ++i) {
-                const Text t = trimmed(channels.at(qsizetype(i)).nameUtf8());
-                const auto parsed = parse(t);
-                if (!parsed)
-                    continue;
-                std::string_view key;
-                if (parsed->dotted) {
-                    slice.dottedNames.push_back(textOf(t, parsed->name, true).toStdString());
-                    key = slice.dottedNames.back();
-                } else {
-                    const Span name = trimmedSpan(t, parsed->name);
-                    key = std::string_view(t.s + name.begin, std::size_t(name.end - name.begin));
-                }
-                slice.hits.push_back({int(i), t, *parsed, key});
-                slice.hashes.push_back(std::hash<std::string_view>{}(key));
-            }
+            std::ranges::copy(slices[s].hits, hits.begin() + std::ptrdiff_t(firstHit[s]));
+            std::ranges::copy(slices[s].hashes, hashes.begin() + std::ptrdiff_t(firstHit[s]));
+            slices[s].hits = {};
+            slices[s].hashes = {};
         }
     });
 
-    // Shard `shard` numbers its keys' groups in order of first appearance; `firsts` holds where
-    // each first appeared (slice, hit).
+    // Shard `shard` numbers its keys' groups in order of first appearance; `firsts` holds the hit
+    // where each first appeared.
     struct Shard {
-        std::vector<std::pair<std::size_t, std::size_t>> firsts;
+        std::vector<std::size_t> firsts;
         std::vector<int> groupOf;  // a shard group's number in the result
     };
     struct KeyHash {
@@ -856,72 +874,65 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
             return key.second;
         }
     };
-    const std::size_t hitCount =
-        std::accumulate(slices.begin(), slices.end(), std::size_t(0),
-                        [](std::size_t sum, const Slice& slice) { return sum + slice.hits.size(); });
-    const std::size_t shardCount = hitCount < kNamesPerThread ? 1 : cores;
+    const std::size_t shardCount = std::clamp<std::size_t>(hitCount / 4096, 1, cores);
     std::vector<Shard> shards(shardCount);
     runInSlices(shardCount, 1, [&](std::size_t firstShard, std::size_t endShard) {
         for (std::size_t shard = firstShard; shard < endShard; ++shard) {
             std::unordered_map<std::pair<std::string_view, std::size_t>, int, KeyHash> groupOf;
-            std::vector<std::pair<std::size_t, std::size_t>>& firsts = shards[shard].firsts;
-            for (std::size_t s = 0; s < slices.size(); ++s) {
-                Slice& slice = slices[s];
-                for (std::size_t h = 0; h < slice.hashes.size(); ++h) {
-                    const std::size_t hash = slice.hashes[h];
-                    if (hash % shardCount != shard)
-                        continue;
-                    const auto [slot, added] =
-                        groupOf.try_emplace({slice.hits[h].key, hash}, int(firsts.size()));
-                    if (added)
-                        firsts.emplace_back(s, h);
-                    slice.hits[h].group = slot->second;
-                }
+            std::vector<std::size_t>& firsts = shards[shard].firsts;
+            for (std::size_t h = 0; h < hitCount; ++h) {
+                if (hashes[h] % shardCount != shard)
+                    continue;
+                const auto [slot, added] = groupOf.try_emplace({hits[h].key, hashes[h]}, int(firsts.size()));
+                if (added)
+                    firsts.push_back(h);
+                hits[h].group = slot->second;
             }
         }
     });
     // Groups numbered in order of first appearance across the shards.
-    std::vector<std::pair<std::pair<std::size_t, std::size_t>, std::pair<std::size_t, int>>> firsts;
+    std::vector<std::pair<std::size_t, std::pair<std::size_t, int>>> firsts;
     for (std::size_t shard = 0; shard < shardCount; ++shard)
         for (std::size_t g = 0; g < shards[shard].firsts.size(); ++g)
             firsts.push_back({shards[shard].firsts[g], {shard, int(g)}});
-    std::ranges::sort(firsts, {}, [](const auto& first) { return first.first; });
+    std::ranges::sort(firsts);
     for (Shard& shard : shards)
         shard.groupOf.resize(shard.firsts.size());
     std::vector<std::string_view> names(firsts.size());
     for (std::size_t g = 0; g < firsts.size(); ++g) {
-        const auto [slice, hit] = firsts[g].first;
         const auto [shard, local] = firsts[g].second;
         shards[shard].groupOf[std::size_t(local)] = int(g);
-        names[g] = slices[slice].hits[hit].key;
+        names[g] = hits[firsts[g].first].key;
     }
-    // Each group's hits in input order, side by side: members[starts[g], starts[g + 1]). Each slice
-    // counts its hits per group, then writes them from its own offset in each group.
-    runInSlices(slices.size(), 1, [&](std::size_t firstSlice, std::size_t endSlice) {
-        for (std::size_t s = firstSlice; s < endSlice; ++s) {
-            Slice& slice = slices[s];
-            slice.offsets.assign(names.size(), 0);
-            for (std::size_t h = 0; h < slice.hits.size(); ++h) {
-                Hit& hit = slice.hits[h];
-                hit.group = shards[slice.hashes[h] % shardCount].groupOf[std::size_t(hit.group)];
-                ++slice.offsets[std::size_t(hit.group)];
+    // Each group's hits in input order, side by side: members[starts[g], starts[g + 1]). The hits
+    // are cut into parts; each part counts its hits per group, then writes them from its own
+    // offset in each group.
+    const std::size_t parts = std::clamp<std::size_t>(hitCount / 4096, 1, cores);
+    const std::size_t partSize = (hitCount + parts - 1) / parts;
+    std::vector<std::vector<int>> offsets(parts);
+    runInSlices(parts, 1, [&](std::size_t firstPart, std::size_t endPart) {
+        for (std::size_t part = firstPart; part < endPart; ++part) {
+            offsets[part].assign(names.size(), 0);
+            for (std::size_t h = part * partSize; h < std::min(hitCount, (part + 1) * partSize); ++h) {
+                Hit& hit = hits[h];
+                hit.group = shards[hashes[h] % shardCount].groupOf[std::size_t(hit.group)];
+                ++offsets[part][std::size_t(hit.group)];
             }
         }
     });
     std::vector<int> starts(names.size() + 1, 0);
     for (std::size_t g = 0, at = 0; g < names.size(); ++g) {
         starts[g] = int(at);
-        for (Slice& slice : slices)
-            at += std::exchange(slice.offsets[g], int(at));
+        for (std::vector<int>& offset : offsets)
+            at += std::exchange(offset[g], int(at));
         starts[g + 1] = int(at);
     }
     std::vector<const Hit*> members(hitCount);
-    runInSlices(slices.size(), 1, [&](std::size_t firstSlice, std::size_t endSlice) {
-        for (std::size_t s = firstSlice; s < endSlice; ++s)
-            for (const Hit& hit : slices[s].hits)
-                members[std::size_t(slices[s].offsets[std::size_t(hit.group)]++)] = &hit;
+    runInSlices(parts, 1, [&](std::size_t firstPart, std::size_t endPart) {
+        for (std::size_t part = firstPart; part < endPart; ++part)
+            for (std::size_t h = part * partSize; h < std::min(hitCount, (part + 1) * partSize); ++h)
+                members[std::size_t(offsets[part][std::size_t(hits[h].group)]++)] = &hits[h];
     });
-
     std::vector<std::optional<Series>> built(names.size());
     runInSlices(names.size(), 512, [&](std::size_t begin, std::size_t end) {
         for (std::size_t g = begin; g < end; ++g) {
