@@ -456,35 +456,32 @@ std::optional<Clues> cluesOf(const Text& t)
 {
     Clues clues;
     bool anyDigit = false;
-    uchar before = 0;
-    uchar beforeThat = 0;
     for (int i = 0; i < t.n; ++i) {
         const uchar c = t.at(i);
-        if (c >= '0' && c <= '9') {
-            anyDigit = true;
-            switch (before | 0x20) {
-            case 's':
-                clues.sDigit = true;
-                break;
-            case 'e':
-                clues.eDigit = true;
-                break;
-            case 'p':
-                clues.pDigit = true;
-                break;
-            case 'x':
-                clues.xDigit |= beforeThat >= '0' && beforeThat <= '9';
-                break;
-            default:
-                // Any white space before a digit, ASCII or not (the last byte of a UTF-8 space).
-                clues.spaceDigit |= before == ' ' || (before >= 9 && before <= 13) || before >= 0x80;
-                break;
-            }
-        } else if (c == '[') {
-            clues.bracket = true;
+        if (uchar(c - '0') > 9) {
+            clues.bracket |= c == '[';
+            continue;
         }
-        beforeThat = before;
-        before = c;
+        anyDigit = true;
+        const uchar before = i > 0 ? t.at(i - 1) : 0;
+        switch (before | 0x20) {
+        case 's':
+            clues.sDigit = true;
+            break;
+        case 'e':
+            clues.eDigit = true;
+            break;
+        case 'p':
+            clues.pDigit = true;
+            break;
+        case 'x':
+            clues.xDigit |= i > 1 && t.isDigit(i - 2);
+            break;
+        default:
+            // Any white space before a digit, ASCII or not (the last byte of a UTF-8 space).
+            clues.spaceDigit |= before == ' ' || (before >= 9 && before <= 13) || before >= 0x80;
+            break;
+        }
     }
     if (!anyDigit)
         return std::nullopt;
@@ -868,22 +865,26 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
         std::vector<std::size_t> firsts;
         std::vector<int> groupOf;  // a shard group's number in the result
     };
+    // A key with its hash, compared by hash first: most keys of a bucket differ there.
+    struct Key {
+        std::size_t hash;
+        std::string_view bytes;
+        bool operator==(const Key&) const = default;
+    };
     struct KeyHash {
-        std::size_t operator()(const std::pair<std::string_view, std::size_t>& key) const
-        {
-            return key.second;
-        }
+        std::size_t operator()(const Key& key) const { return key.hash; }
     };
     const std::size_t shardCount = std::clamp<std::size_t>(hitCount / 4096, 1, cores);
     std::vector<Shard> shards(shardCount);
     runInSlices(shardCount, 1, [&](std::size_t firstShard, std::size_t endShard) {
         for (std::size_t shard = firstShard; shard < endShard; ++shard) {
-            std::unordered_map<std::pair<std::string_view, std::size_t>, int, KeyHash> groupOf;
+            std::unordered_map<Key, int, KeyHash> groupOf;
             std::vector<std::size_t>& firsts = shards[shard].firsts;
             for (std::size_t h = 0; h < hitCount; ++h) {
                 if (hashes[h] % shardCount != shard)
                     continue;
-                const auto [slot, added] = groupOf.try_emplace({hits[h].key, hashes[h]}, int(firsts.size()));
+                const auto [slot, added] =
+                    groupOf.try_emplace(Key{hashes[h], hits[h].key}, int(firsts.size()));
                 if (added)
                     firsts.push_back(h);
                 hits[h].group = slot->second;
