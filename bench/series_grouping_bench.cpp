@@ -1,6 +1,6 @@
 // Grouping the series of a parsed 1M-entry playlist (200k episodes) against one pass that only
-// reads every entry's name: grouping should cost at most 1.5 times the pass. Compare the two
-// wall times of one run (grouping uses several threads).
+// reads every entry's name: grouping should cost at most 1.5 times the pass (grouping uses several
+// threads). BM_SeriesGroupingOverNamePass runs both in each run and reports the ratio itself.
 #include "data/services/m3u/m3u_entry_parser.h"
 #include "data/services/m3u/m3u_line_reader.h"
 #include "domain/grouping/series_grouping_util.h"
@@ -10,6 +10,11 @@
 #include <QLoggingCategory>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <vector>
 
 using namespace zuvelo;
 
@@ -34,15 +39,33 @@ const QList<Channel>& parsedPlaylist(qint64 items)
     return channels;
 }
 
+// The pass grouping is measured against: every entry's name read as text.
+void readEntryNames(const QList<Channel>& channels)
+{
+    qsizetype characters = 0;
+    for (const Channel& channel : channels)
+        characters += channel.name().size();
+    benchmark::DoNotOptimize(characters);
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_ReadEntryNames(benchmark::State& state)
 {
     const QList<Channel>& channels = parsedPlaylist(state.range(0));
-    for (auto _ : state) {
-        qsizetype characters = 0;
-        for (const Channel& channel : channels)
-            characters += channel.name().size();
-        benchmark::DoNotOptimize(characters);
-    }
+    for (auto _ : state)
+        readEntryNames(channels);
     state.SetItemsProcessed(state.iterations() * channels.size());
 }
 BENCHMARK(BM_ReadEntryNames)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -65,5 +88,50 @@ void BM_GroupChannelsIntoSeries(benchmark::State& state)
     state.counters["series"] = double(series);
 }
 BENCHMARK(BM_GroupChannelsIntoSeries)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both passes in each run, so the machine's load weighs on them alike: the median of the per-run
+// ratios of grouping to the name pass, in wall time and in CPU time of the whole process (what
+// grouping costs on however many cores it finds free).
+void BM_SeriesGroupingOverNamePass(benchmark::State& state)
+{
+    const QList<Channel>& channels = parsedPlaylist(state.range(0));
+    QLoggingCategory::setFilterRules(QStringLiteral("zuvelo.ingest.debug=false"));
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    double namesSeconds = 0;
+    double groupingSeconds = 0;
+    for (auto _ : state) {
+        const double cpuBegin = processCpuSeconds();
+        const auto begin = Clock::now();
+        readEntryNames(channels);
+        const auto namesRead = Clock::now();
+        const double cpuNamesRead = processCpuSeconds();
+        QList<Series> grouped = SeriesGroupingUtil::groupChannelsIntoSeries(channels);
+        benchmark::DoNotOptimize(grouped.data());
+        const auto groupedAt = Clock::now();
+        const double cpuGrouped = processCpuSeconds();
+        const double names = std::chrono::duration<double>(namesRead - begin).count();
+        const double grouping = std::chrono::duration<double>(groupedAt - namesRead).count();
+        namesSeconds += names;
+        groupingSeconds += grouping;
+        wallRatios.push_back(grouping / names);
+        cpuRatios.push_back((cpuGrouped - cpuNamesRead) / (cpuNamesRead - cpuBegin));
+        state.PauseTiming();
+        grouped = {};
+        state.ResumeTiming();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    const double runs = double(state.iterations());
+    state.counters["names_ms"] = namesSeconds / runs * 1e3;
+    state.counters["grouping_ms"] = groupingSeconds / runs * 1e3;
+    state.counters["wall_ratio_median"] = median(std::move(wallRatios));
+    state.counters["cpu_ratio_median"] = median(std::move(cpuRatios));
+}
+BENCHMARK(BM_SeriesGroupingOverNamePass)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
 
 }  // namespace

@@ -1,17 +1,19 @@
 #include "domain/grouping/series_grouping_util.h"
 
 #include "core/logging/log.h"
-#include "core/utils/series_key.h"
 #include "core/utils/parallel_slices.h"
+#include "core/utils/series_key.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The per-item and per-season diagnostics of a grouping: off unless asked for
@@ -42,14 +44,16 @@ struct Parsed {
 // The bytes of one trimmed name, with the character classes the rules use.
 class Text {
 public:
+    Text() = default;
     Text(const char* bytes, int size) : s(bytes), n(size) {}
 
-    const char* s;
-    int n;
+    const char* s = nullptr;
+    int n = 0;
 
     uchar at(int i) const { return uchar(s[i]); }
 
-    // Byte length of the white-space character at i, 0 when there is none.
+    // Byte length of the white-space character at i, 0 when there is none. ASCII is decided here,
+    // inline, as the scans below ask for every byte.
     int spaceAt(int i) const
     {
         if (i >= n)
@@ -57,6 +61,11 @@ public:
         const uchar c = at(i);
         if (c < 0x80)
             return c == ' ' || (c >= 9 && c <= 13) ? 1 : 0;
+        return wideSpaceAt(i);
+    }
+    [[gnu::noinline]] int wideSpaceAt(int i) const
+    {
+        const uchar c = at(i);
         if (c == 0xC2)
             return i + 1 < n && at(i + 1) == 0xA0 ? 2 : 0;
         if (i + 2 >= n)
@@ -78,6 +87,8 @@ public:
             return 0;
         }
     }
+    // A printable ASCII byte other than the space: neither white space nor a line terminator.
+    bool plainAt(int i) const { return at(i) > ' ' && at(i) < 0x80; }
     // Byte length of the white-space character that ends just before e, 0 when there is none.
     int spaceBefore(int e, int floor) const
     {
@@ -177,6 +188,10 @@ public:
 template <typename Rest> std::optional<Parsed> afterSpaceRuns(const Text& t, Rest rest)
 {
     for (int i = 1; i < t.n;) {
+        if (t.plainAt(i)) {
+            ++i;
+            continue;
+        }
         const int len = t.spaceAt(i);
         if (!len) {
             if (t.lineTerminatorAt(i))
@@ -441,35 +456,32 @@ std::optional<Clues> cluesOf(const Text& t)
 {
     Clues clues;
     bool anyDigit = false;
-    uchar before = 0;
-    uchar beforeThat = 0;
     for (int i = 0; i < t.n; ++i) {
         const uchar c = t.at(i);
-        if (c >= '0' && c <= '9') {
-            anyDigit = true;
-            switch (before | 0x20) {
-            case 's':
-                clues.sDigit = true;
-                break;
-            case 'e':
-                clues.eDigit = true;
-                break;
-            case 'p':
-                clues.pDigit = true;
-                break;
-            case 'x':
-                clues.xDigit |= beforeThat >= '0' && beforeThat <= '9';
-                break;
-            default:
-                // Any white space before a digit, ASCII or not (the last byte of a UTF-8 space).
-                clues.spaceDigit |= before == ' ' || (before >= 9 && before <= 13) || before >= 0x80;
-                break;
-            }
-        } else if (c == '[') {
-            clues.bracket = true;
+        if (uchar(c - '0') > 9) {
+            clues.bracket |= c == '[';
+            continue;
         }
-        beforeThat = before;
-        before = c;
+        anyDigit = true;
+        const uchar before = i > 0 ? t.at(i - 1) : 0;
+        switch (before | 0x20) {
+        case 's':
+            clues.sDigit = true;
+            break;
+        case 'e':
+            clues.eDigit = true;
+            break;
+        case 'p':
+            clues.pDigit = true;
+            break;
+        case 'x':
+            clues.xDigit |= i > 1 && t.isDigit(i - 2);
+            break;
+        default:
+            // Any white space before a digit, ASCII or not (the last byte of a UTF-8 space).
+            clues.spaceDigit |= before == ' ' || (before >= 9 && before <= 13) || before >= 0x80;
+            break;
+        }
     }
     if (!anyDigit)
         return std::nullopt;
@@ -577,10 +589,13 @@ QString withoutSeasonSuffix(const QString& name)
     return trimText(name.left(p));
 }
 
-struct Item {
-    int index;  // in the input
-    Text name;  // its trimmed name
+// One entry whose name is an episode's.
+struct Hit {
+    int index = 0;  // in the input
+    Text name;      // its trimmed name
     Parsed parsed;
+    std::string_view key;  // the series name's bytes
+    int group = -1;        // in its hash shard while grouping, then in the result
 };
 
 // A span of a name with the surrounding white space removed.
@@ -611,69 +626,82 @@ QString episodeTitleOf(int number)
     return title;
 }
 
-Series buildSeries(const QList<Channel>& channels, const std::vector<Item>& items, const QString& seriesName)
+// The episodes of one group, given in input order.
+Series buildSeries(const QList<Channel>& channels, std::span<const Hit* const> items,
+                   const QString& seriesName)
 {
-    // Seasons in order of first appearance while collecting, each with its episodes in input order.
-    std::vector<std::pair<int, QList<Episode>>> collected;
-    const bool diagnostics = lcGrouping().isDebugEnabled();
-    int logged = 0;
+    // Ordered by season, then episode, then input order, a repeated pair keeping its first
+    // entry: only the episodes kept are made.
+    struct Slot {
+        int season;
+        int episode;
+        int at;  // in items
+        auto operator<=>(const Slot&) const = default;
+    };
+    std::vector<Slot> entries;
+    entries.reserve(items.size());
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        const Hit& item = *items[at];
+        entries.push_back(
+            {numberOf(item.name, item.parsed.season), numberOf(item.name, item.parsed.episode), int(at)});
+    }
+    if (lcGrouping().isDebugEnabled()) {
+        for (std::size_t at = 0; at < std::min<std::size_t>(entries.size(), 10); ++at)
+            qCDebug(lcGrouping).noquote()
+                << "   🔍 Channel:" << channels.at(items[at]->index).name() << "season" << entries[at].season
+                << "episode" << entries[at].episode;
+        // Seasons in order of first appearance, with every episode they were given.
+        std::vector<std::pair<int, int>> counts;
+        for (const Slot& slot : entries) {
+            auto seen = std::ranges::find(counts, slot.season, &std::pair<int, int>::first);
+            if (seen == counts.end())
+                seen = counts.insert(counts.end(), {slot.season, 0});
+            ++seen->second;
+        }
+        qCDebug(lcGrouping).noquote() << "   📊 SeasonMap for" << seriesName;
+        for (const auto& [number, count] : counts)
+            qCDebug(lcGrouping).noquote() << "      Season" << number << ":" << count << "episodes";
+    }
+    std::ranges::sort(entries);
+    const auto end = std::unique(entries.begin(), entries.end(), [](const Slot& a, const Slot& b) {
+        return a.season == b.season && a.episode == b.episode;
+    });
+
     // Episodes of one series mostly share their image: its text is made once.
     QUtf8StringView lastLogo;
     std::optional<QString> lastLogoText;
-    for (const Item& item : items) {
-        const Channel& channel = channels.at(item.index);
-        const Text& t = item.name;
-        const int season = numberOf(t, item.parsed.season);
-        const int episode = numberOf(t, item.parsed.episode);
-        QString title =
-            item.parsed.title.empty() ? QString() : textOf(t, item.parsed.title, item.parsed.dotted);
-        if (title.isEmpty())
-            title = episodeTitleOf(episode);
-        if (diagnostics && logged++ < 10)
-            qCDebug(lcGrouping).noquote()
-                << "   🔍 Channel:" << channel.name() << "season" << season << "episode" << episode;
-        auto slot = std::find_if(collected.begin(), collected.end(),
-                                 [season](const auto& entry) { return entry.first == season; });
-        if (slot == collected.end())
-            slot = collected.insert(collected.end(), {season, {}});
-        const QUtf8StringView logo = channel.utf8(ChannelText::logo);
-        if (!lastLogoText || logo != lastLogo) {
-            lastLogo = logo;
-            lastLogoText = channel.logo();
-        }
-        Episode::Fields fields;
-        fields.id = channel.id();
-        fields.title = std::move(title);
-        fields.url = channel.url();
-        fields.episodeNumber = episode;
-        fields.seasonNumber = season;
-        fields.thumbnail = lastLogoText;
-        slot->second.append(Episode(std::move(fields)));
-    }
-    if (diagnostics) {
-        qCDebug(lcGrouping).noquote() << "   📊 SeasonMap for" << seriesName;
-        for (const auto& [number, episodes] : collected)
-            qCDebug(lcGrouping).noquote() << "      Season" << number << ":" << episodes.size() << "episodes";
-    }
-    std::stable_sort(collected.begin(), collected.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Season> seasons;
-    seasons.reserve(qsizetype(collected.size()));
-    for (auto& [number, episodes] : collected) {
-        std::stable_sort(episodes.begin(), episodes.end(), [](const Episode& a, const Episode& b) {
-            return a.episodeNumber() < b.episodeNumber();
-        });
-        // A repeated number keeps its first episode in input order.
-        QList<Episode> kept;
-        kept.reserve(episodes.size());
-        for (const Episode& episode : episodes)
-            if (kept.isEmpty() || kept.constLast().episodeNumber() != episode.episodeNumber())
-                kept.append(episode);
-        std::optional<QString> poster = kept.constFirst().thumbnail();
-        seasons.append(Season(number, std::move(kept), std::move(poster)));
+    for (auto run = entries.begin(); run != end;) {
+        const auto runEnd =
+            std::find_if(run, end, [run](const Slot& slot) { return slot.season != run->season; });
+        QList<Episode> episodes;
+        episodes.reserve(runEnd - run);
+        for (auto slot = run; slot != runEnd; ++slot) {
+            const Hit& item = *items[std::size_t(slot->at)];
+            const Channel& channel = channels.at(item.index);
+            const QUtf8StringView logo = channel.utf8(ChannelText::logo);
+            if (!lastLogoText || logo != lastLogo) {
+                lastLogo = logo;
+                lastLogoText = channel.logo();
+            }
+            Episode::Fields fields;
+            fields.id = channel.id();
+            if (!item.parsed.title.empty())
+                fields.title = textOf(item.name, item.parsed.title, item.parsed.dotted);
+            if (fields.title.isEmpty())
+                fields.title = episodeTitleOf(slot->episode);
+            fields.url = channel.url();
+            fields.episodeNumber = slot->episode;
+            fields.seasonNumber = slot->season;
+            fields.thumbnail = lastLogoText;
+            episodes.emplaceBack(std::move(fields));
+        }
+        std::optional<QString> poster = episodes.constFirst().thumbnail();
+        seasons.append(Season(run->season, std::move(episodes), std::move(poster)));
+        run = runEnd;
     }
 
-    const Channel& first = channels.at(items.front().index);
+    const Channel& first = channels.at(items.front()->index);
     Series::Fields fields;
     fields.title = withoutSeasonSuffix(seriesName);
     fields.id = SeriesGroupingUtil::generateSeriesId(fields.title);
@@ -774,64 +802,144 @@ std::optional<QString> SeriesGroupingUtil::extractYear(QStringView title)
 
 QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& channels)
 {
-    // Each name parsed once, its parts kept as ranges of its bytes, in slices on several threads.
-    // Groups are then found in input order by the bytes of the series name (its text made once
-    // per group), and each group's series is built on several threads again: the result is that
-    // of one pass over the input.
-    struct Hit {
-        Item item;
-        std::string_view key;
-    };
+    // Each name parsed once, its parts kept as ranges of its bytes, on several threads. Groups are
+    // then found by the bytes of the series name, each key hashed once: every thread takes the
+    // keys of one hash shard, so no two threads share a key and no table is merged; groups are
+    // numbered in order of first appearance afterwards. Each group's series is built on several
+    // threads again: the result is that of one pass over the input.
     struct Slice {
         std::vector<Hit> hits;
+        std::vector<std::size_t> hashes;      // of the hits' keys
         std::deque<std::string> dottedNames;  // names read with their dots as spaces, kept for their views
     };
-    constexpr std::size_t kNamesPerThread = 16384;
+    constexpr std::size_t kMinPerThread = 16384;
     const std::size_t count = std::size_t(channels.size());
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t sliceSize = std::max(kNamesPerThread, (count + cores - 1) / cores);
+    // Many small slices taken in turn by the threads: a playlist lists its episodes together
+    // (often all at its end), and one slice of them would keep one thread busy alone.
+    const std::size_t sliceSize = std::max<std::size_t>(4096, (count + cores * 8 - 1) / (cores * 8));
     std::vector<Slice> slices((count + sliceSize - 1) / sliceSize);
+    const std::size_t parsers = std::clamp<std::size_t>(count / kMinPerThread, 1, cores);
+    runInSlices(parsers, 1, [&](std::size_t firstParser, std::size_t endParser) {
+        for (std::size_t p = firstParser; p < endParser; ++p)
+            for (std::size_t s = p; s < slices.size(); s += parsers) {
+                Slice& slice = slices[s];
+                const std::size_t end = std::min(count, (s + 1) * sliceSize);
+                for (std::size_t i = s * sliceSize; i < end; ++i) {
+                    const Text t = trimmed(channels.at(qsizetype(i)).nameUtf8());
+                    const auto parsed = parse(t);
+                    if (!parsed)
+                        continue;
+                    std::string_view key;
+                    if (parsed->dotted) {
+                        slice.dottedNames.push_back(textOf(t, parsed->name, true).toStdString());
+                        key = slice.dottedNames.back();
+                    } else {
+                        const Span name = trimmedSpan(t, parsed->name);
+                        key = std::string_view(t.s + name.begin, std::size_t(name.end - name.begin));
+                    }
+                    slice.hits.push_back({int(i), t, *parsed, key});
+                    slice.hashes.push_back(std::hash<std::string_view>{}(key));
+                }
+            }
+    });
+    // The hits side by side in input order.
+    std::vector<std::size_t> firstHit(slices.size() + 1, 0);
+    for (std::size_t s = 0; s < slices.size(); ++s)
+        firstHit[s + 1] = firstHit[s] + slices[s].hits.size();
+    const std::size_t hitCount = firstHit.back();
+    std::vector<Hit> hits(hitCount);
+    std::vector<std::size_t> hashes(hitCount);
     runInSlices(slices.size(), 1, [&](std::size_t firstSlice, std::size_t endSlice) {
         for (std::size_t s = firstSlice; s < endSlice; ++s) {
-            Slice& slice = slices[s];
-            for (std::size_t i = s * sliceSize; i < std::min(count, (s + 1) * sliceSize); ++i) {
-                const Text t = trimmed(channels.at(qsizetype(i)).nameUtf8());
-                const auto parsed = parse(t);
-                if (!parsed)
-                    continue;
-                std::string_view key;
-                if (parsed->dotted) {
-                    slice.dottedNames.push_back(textOf(t, parsed->name, true).toStdString());
-                    key = slice.dottedNames.back();
-                } else {
-                    const Span name = trimmedSpan(t, parsed->name);
-                    key = std::string_view(t.s + name.begin, std::size_t(name.end - name.begin));
-                }
-                slice.hits.push_back({{int(i), t, *parsed}, key});
-            }
+            std::ranges::copy(slices[s].hits, hits.begin() + std::ptrdiff_t(firstHit[s]));
+            std::ranges::copy(slices[s].hashes, hashes.begin() + std::ptrdiff_t(firstHit[s]));
+            slices[s].hits = {};
+            slices[s].hashes = {};
         }
     });
 
-    std::unordered_map<std::string_view, int> groupOf;
-    std::vector<std::string_view> names;
-    std::vector<std::vector<Item>> groups;
-    for (const Slice& slice : slices) {
-        for (const Hit& hit : slice.hits) {
-            auto slot = groupOf.find(hit.key);
-            if (slot == groupOf.end()) {
-                slot = groupOf.emplace(hit.key, int(groups.size())).first;
-                names.push_back(hit.key);
-                groups.emplace_back();
+    // Shard `shard` numbers its keys' groups in order of first appearance; `firsts` holds the hit
+    // where each first appeared.
+    struct Shard {
+        std::vector<std::size_t> firsts;
+        std::vector<int> groupOf;  // a shard group's number in the result
+    };
+    // A key with its hash, compared by hash first: most keys of a bucket differ there.
+    struct Key {
+        std::size_t hash;
+        std::string_view bytes;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const { return key.hash; }
+    };
+    const std::size_t shardCount = std::clamp<std::size_t>(hitCount / 4096, 1, cores);
+    std::vector<Shard> shards(shardCount);
+    runInSlices(shardCount, 1, [&](std::size_t firstShard, std::size_t endShard) {
+        for (std::size_t shard = firstShard; shard < endShard; ++shard) {
+            std::unordered_map<Key, int, KeyHash> groupOf;
+            std::vector<std::size_t>& firsts = shards[shard].firsts;
+            for (std::size_t h = 0; h < hitCount; ++h) {
+                if (hashes[h] % shardCount != shard)
+                    continue;
+                const auto [slot, added] =
+                    groupOf.try_emplace(Key{hashes[h], hits[h].key}, int(firsts.size()));
+                if (added)
+                    firsts.push_back(h);
+                hits[h].group = slot->second;
             }
-            groups[std::size_t(slot->second)].push_back(hit.item);
         }
+    });
+    // Groups numbered in order of first appearance across the shards.
+    std::vector<std::pair<std::size_t, std::pair<std::size_t, int>>> firsts;
+    for (std::size_t shard = 0; shard < shardCount; ++shard)
+        for (std::size_t g = 0; g < shards[shard].firsts.size(); ++g)
+            firsts.push_back({shards[shard].firsts[g], {shard, int(g)}});
+    std::ranges::sort(firsts);
+    for (Shard& shard : shards)
+        shard.groupOf.resize(shard.firsts.size());
+    std::vector<std::string_view> names(firsts.size());
+    for (std::size_t g = 0; g < firsts.size(); ++g) {
+        const auto [shard, local] = firsts[g].second;
+        shards[shard].groupOf[std::size_t(local)] = int(g);
+        names[g] = hits[firsts[g].first].key;
     }
-
-    std::vector<std::optional<Series>> built(groups.size());
-    runInSlices(groups.size(), 512, [&](std::size_t begin, std::size_t end) {
+    // Each group's hits in input order, side by side: members[starts[g], starts[g + 1]). The hits
+    // are cut into parts; each part counts its hits per group, then writes them from its own
+    // offset in each group.
+    const std::size_t parts = std::clamp<std::size_t>(hitCount / 4096, 1, cores);
+    const std::size_t partSize = (hitCount + parts - 1) / parts;
+    std::vector<std::vector<int>> offsets(parts);
+    runInSlices(parts, 1, [&](std::size_t firstPart, std::size_t endPart) {
+        for (std::size_t part = firstPart; part < endPart; ++part) {
+            offsets[part].assign(names.size(), 0);
+            for (std::size_t h = part * partSize; h < std::min(hitCount, (part + 1) * partSize); ++h) {
+                Hit& hit = hits[h];
+                hit.group = shards[hashes[h] % shardCount].groupOf[std::size_t(hit.group)];
+                ++offsets[part][std::size_t(hit.group)];
+            }
+        }
+    });
+    std::vector<int> starts(names.size() + 1, 0);
+    for (std::size_t g = 0, at = 0; g < names.size(); ++g) {
+        starts[g] = int(at);
+        for (std::vector<int>& offset : offsets)
+            at += std::exchange(offset[g], int(at));
+        starts[g + 1] = int(at);
+    }
+    std::vector<const Hit*> members(hitCount);
+    runInSlices(parts, 1, [&](std::size_t firstPart, std::size_t endPart) {
+        for (std::size_t part = firstPart; part < endPart; ++part)
+            for (std::size_t h = part * partSize; h < std::min(hitCount, (part + 1) * partSize); ++h)
+                members[std::size_t(offsets[part][std::size_t(hits[h].group)]++)] = &hits[h];
+    });
+    std::vector<std::optional<Series>> built(names.size());
+    runInSlices(names.size(), 512, [&](std::size_t begin, std::size_t end) {
         for (std::size_t g = begin; g < end; ++g) {
-            const std::vector<Item>& items = groups[g];
-            if (items.size() == 1 && !isWholeSeasonName(items.front().name))
+            const std::span<const Hit* const> items(members.data() + starts[g],
+                                                    std::size_t(starts[g + 1] - starts[g]));
+            if (items.size() == 1 && !isWholeSeasonName(items.front()->name))
                 continue;
             built[g] =
                 buildSeries(channels, items, QString::fromUtf8(names[g].data(), qsizetype(names[g].size())));
@@ -839,21 +947,22 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
     });
 
     QList<Series> result;
+    result.reserve(qsizetype(std::ranges::count_if(built, [](const auto& one) { return one.has_value(); })));
     QHash<QString, int> seriesOfTitle;
+    seriesOfTitle.reserve(result.capacity());
     for (std::optional<Series>& one : built) {
         if (!one)
             continue;
-        Series series = std::move(*one);
-        const auto earlier = seriesOfTitle.constFind(series.title());
+        const auto earlier = seriesOfTitle.constFind(one->title());
         if (earlier == seriesOfTitle.cend()) {
-            seriesOfTitle.insert(series.title(), int(result.size()));
-            result.append(std::move(series));
+            seriesOfTitle.insert(one->title(), int(result.size()));
+            result.append(std::move(*one));
             continue;
         }
         // The same title again: its seasons join the earlier series, the first of each number kept.
         Series& kept = result[earlier.value()];
         QList<Season> seasons = kept.seasons();
-        seasons.append(series.seasons());
+        seasons.append(one->seasons());
         Series::Changes changes;
         changes.seasons = mergeSeasons(std::move(seasons));
         kept = kept.copyWith(changes);

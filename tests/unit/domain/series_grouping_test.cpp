@@ -61,6 +61,19 @@ TEST(SeriesGroupingTest, NamesParseByTheFirstFormThatFits)
         {"Channel 4 HD", std::nullopt},
         // "." does not cross a line break.
         {"Show\nNext S01E02", std::nullopt},
+        // Scripts other than Latin, years and the spaced and crossed codes; a line or paragraph
+        // separator is white space between the parts but ends the name's text.
+        {"Сериал S1 E2", Info{"Сериал", "1", "2", ""}},
+        {"ドラマ 1x02 - 第二話", Info{"ドラマ", "1", "02", "第二話"}},
+        {"مسلسل S02E03", Info{"مسلسل", "02", "03", ""}},
+        {"Brave Harbor (2003) S01 E02", Info{"Brave Harbor (2003)", "01", "02", ""}},
+        {"Show 2019 1x02", Info{"Show 2019", "1", "02", ""}},
+        {"Show\tS01E02", Info{"Show", "01", "02", ""}},
+        {"Show\u2028S01E02", Info{"Show", "01", "02", ""}},
+        {"Sh\u2028ow S01E02", std::nullopt},
+        {"Show 2019", std::nullopt},
+        {"Ελληνική 24", std::nullopt},
+        {"Show 1x", std::nullopt},
     };
     for (const NameCase& c : cases) {
         const QString name = QString::fromUtf8(c.name);
