@@ -5,8 +5,9 @@
 //   does (must stay under 3 times the playlist's size).
 // - the whole road the app runs, from sign-in to the full catalogue shown, then cached and
 //   uploaded to a hosted catalogue stand-in: its time against the fixed pauses plus three times a
-//   bare parse, the longest stall of the UI thread, the peak memory against the playlist's size,
-//   and the memory held after it against a restart from the cache it wrote (in a fresh process).
+//   bare parse, the longest stall of the UI thread, the peak memory against the playlist's size
+//   (also split: until all is shown, then the cache save and upload), and the memory held after
+//   it against a restart from the cache it wrote (in a fresh process).
 // Each runs once; the figures are counters.
 #include "core/cache/memory_cache.h"
 #include "data/datasources/local/local_storage.h"
@@ -299,6 +300,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
     bench::StallMeter::Window stallLoad;
     bench::StallMeter::Window stallAfter;
     qint64 peakKb = 0;
+    qint64 peakLoadKb = 0;
+    qint64 peakSaveUploadKb = 0;
     qint64 heldKb = 0;
     bool uploaded = false;
     for (auto _ : state) {
@@ -324,6 +327,9 @@ void BM_M3uWholeRoad(benchmark::State& state)
             if (allShownSeconds == 0 && provider->channelCount() == kept && !provider->isLoading()) {
                 allShownSeconds = double(clock.nsecsElapsed()) / 1e9;
                 stallLoad = stalls.take();
+                // The peak of the load, then that of the cache save and the upload on their own.
+                peakLoadKb = bench::statusKilobytes("VmHWM:") - baselineKb;
+                bench::resetPeakMemory();
             }
         };
         bool loadEnded = false;
@@ -346,7 +352,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
             return;
         }
         spinUntil([] { return false; }, std::chrono::seconds(1));  // what settles after the road
-        peakKb = bench::statusKilobytes("VmHWM:") - baselineKb;
+        peakSaveUploadKb = bench::statusKilobytes("VmHWM:") - baselineKb;
+        peakKb = std::max(peakLoadKb, peakSaveUploadKb);
         heldKb = bench::statusKilobytes("VmRSS:") - baselineKb;
     }
     const qint64 restartBytes = restartGrowthBytes(dir.path(), servers.playlistUrl());
@@ -366,6 +373,8 @@ void BM_M3uWholeRoad(benchmark::State& state)
     state.counters["stallSaveUploadCpuMs"] = stallAfter.busiestCpuMs;
     state.counters["stallSaveUploadStepsOverFrame"] = double(stallAfter.stepsOverFrame);
     state.counters["peakOverPlaylist"] = double(peakKb) * 1024 / double(total);
+    state.counters["peakLoadOverPlaylist"] = double(peakLoadKb) * 1024 / double(total);
+    state.counters["peakSaveUploadOverPlaylist"] = double(peakSaveUploadKb) * 1024 / double(total);
     state.counters["heldBytes"] = double(heldKb) * 1024;
     state.counters["restartBytes"] = double(restartBytes);
     state.counters["heldOverRestart"] = restartBytes > 0 ? double(heldKb) * 1024 / double(restartBytes) : 0;

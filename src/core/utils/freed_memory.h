@@ -4,6 +4,14 @@
 #include <malloc.h>
 #endif
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
 namespace zuvelo {
 
 // Gives the room a finished large step freed (encoded catalogue texts, upload batches) back to
@@ -15,6 +23,24 @@ inline void returnFreedMemory()
 {
 #ifdef __GLIBC__
     malloc_trim(0);
+#endif
+}
+
+// Gives the whole pages inside a buffer that is about to be freed back to the system at once, so
+// its room does not wait in an allocator arena for returnFreedMemory(). Touches no allocator
+// lock, so it is cheap enough for every large buffer a worker lets go of. Only for a buffer the
+// caller alone owns and frees right after: its content is gone.
+inline void discardPages(const void* data, std::size_t size)
+{
+#ifdef __linux__
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const auto end = (std::uintptr_t(data) + size) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)data;
+    (void)size;
 #endif
 }
 

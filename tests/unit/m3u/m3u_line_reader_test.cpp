@@ -121,3 +121,39 @@ TEST(M3uLineReaderTest, PiecesNeverChangeTheLines)
 }
 
 }  // namespace
+
+// A reader that has passed lines lets their text go: the pieces and blocks holding only earlier
+// lines are released, a piece that still holds a later line stays, and the later lines read the
+// same.
+TEST(M3uLineReaderTest, TextBeforeALineIsReleasedAndTheRestStays)
+{
+    M3uLines lines;
+    M3uLineReader reader(lines);
+    QStringList all;
+    for (int piece = 0; piece < 40; ++piece) {
+        QByteArray text;
+        for (int i = 0; i < 50; ++i) {
+            all << QStringLiteral("line %1-%2").arg(piece).arg(i);
+            text += all.last().toUtf8() + '\n';
+        }
+        // Every piece ends inside a line, so the line it cuts is copied into a block.
+        reader.feed(text.left(text.size() - 3));
+        reader.feed(text.right(3));
+    }
+    reader.finish();
+    ASSERT_EQ(lines.size(), all.size());
+    const std::size_t before = lines.memoryUsage();
+
+    const qsizetype passed = 1'000;
+    const std::size_t released = lines.releaseBefore(passed);
+    EXPECT_GT(released, 0u);
+    EXPECT_EQ(lines.memoryUsage(), before - released);
+    EXPECT_EQ(lines.size(), all.size());
+    for (qsizetype i = passed; i < lines.size(); ++i)
+        ASSERT_EQ(lines.at(i).toString(), all[i]) << i;
+    EXPECT_EQ(lines.releaseBefore(passed), 0u);  // nothing twice
+
+    lines.releaseBefore(lines.size());
+    EXPECT_LT(lines.memoryUsage(), before - released);
+    EXPECT_EQ(lines.size(), all.size());
+}

@@ -22,7 +22,7 @@ using namespace zuvelo::m3utest;
 
 namespace {
 
-std::shared_ptr<const M3uLines> linesOf(const QByteArray& body)
+std::shared_ptr<M3uLines> linesOf(const QByteArray& body)
 {
     auto lines = std::make_shared<M3uLines>();
     M3uLineReader reader(*lines);

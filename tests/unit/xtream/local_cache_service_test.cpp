@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace zuvelo;
@@ -114,6 +116,33 @@ TEST(ChannelCacheCodec, ReadsWhatTheRecordReaderReads)
     for (const char* bad : {R"({"id":"x"})", R"([{"id":5}])", R"([{"tmdb_id":1.5}])",
                             R"([{"cast_json":[1]}])", "[1]", "not json"})
         EXPECT_THROW(decodeChannelCache(bad), JsonReadError) << bad;
+}
+
+// A list longer than one window of pieces (one per thread) is handed over piece by piece, in
+// order, each text whole, and reads back as it was.
+TEST(ChannelCacheCodec, LongListsAreEncodedWindowByWindowInOrder)
+{
+    const qsizetype pieceCount = qsizetype(std::max(1u, std::thread::hardware_concurrency())) * 2 + 1;
+    QList<Channel> channels;
+    for (qsizetype i = 0; i < (pieceCount - 1) * kChannelCachePieceItems + 5; ++i)
+        channels << richChannel(int(i));
+    QList<QByteArray> pieces;
+    const QByteArray head = encodeStoredChannelCache(channels, [&](qsizetype index, const QByteArray& text) {
+        EXPECT_EQ(index, pieces.size());
+        pieces << text;
+    });
+    ASSERT_EQ(pieces.size(), pieceCount);
+    const QList<Channel> back =
+        decodeStoredChannelCache(head, [&](std::size_t, qsizetype index, QByteArray& text) {
+            if (index >= pieces.size())
+                return false;
+            text = pieces[index];
+            text.reserve(text.size() + 64);  // the parser's padding
+            return true;
+        });
+    ASSERT_EQ(back.size(), channels.size());
+    for (const qsizetype i : {qsizetype(0), kChannelCachePieceItems * 8 + 1, channels.size() - 1})
+        EXPECT_EQ(back[i].fields(), channels[i].fields()) << i;
 }
 
 // The pieces of a long list are read as a stream, the single array of older saves as a tree:

@@ -504,33 +504,39 @@ QList<Channel> decodeChannelCache(QByteArray text)
     return out;
 }
 
-StoredChannelCache encodeStoredChannelCache(const QList<Channel>& channels)
+QByteArray encodeStoredChannelCache(const QList<Channel>& channels, const ChannelCachePieceWriter& store)
 {
-    StoredChannelCache stored;
-    if (channels.size() <= kChannelCachePieceItems) {
-        stored.head = encodeChannelCache(channels);
-        return stored;
-    }
+    if (channels.size() <= kChannelCachePieceItems)
+        return encodeChannelCache(channels);
     const QByteArray generation = newGeneration();
     const qsizetype count = (channels.size() + kChannelCachePieceItems - 1) / kChannelCachePieceItems;
-    stored.pieces.resize(count);
-    runInSlices(std::size_t(count), 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const qsizetype from = qsizetype(i) * kChannelCachePieceItems;
-            const auto items = std::span(channels).subspan(
-                std::size_t(from), std::size_t(std::min(kChannelCachePieceItems, channels.size() - from)));
-            QByteArray& out = stored.pieces[qsizetype(i)];
-            out.reserve(qsizetype(items.size()) * 320 + 64);
-            json::TextWriter writer(out);
-            writer.beginObject();
-            writer.key("generation");
-            writer.string(QUtf8StringView(generation));
-            writer.key("items");
-            writeItems(writer, items);
-            writer.endObject();
-        }
-    });
-    QByteArray& head = stored.head;
+    // A window of pieces at a time, one per thread: the text of a long list is never whole.
+    const qsizetype window = qsizetype(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<QByteArray> pieces(std::size_t(std::min(window, count)));
+    for (qsizetype first = 0; first < count; first += window) {
+        const qsizetype made = std::min(window, count - first);
+        runInSlices(std::size_t(made), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const qsizetype from = (first + qsizetype(k)) * kChannelCachePieceItems;
+                const auto items = std::span(channels).subspan(
+                    std::size_t(from),
+                    std::size_t(std::min(kChannelCachePieceItems, channels.size() - from)));
+                QByteArray& out = pieces[k];
+                out.clear();  // the text of the last window, stored by now
+                out.reserve(qsizetype(items.size()) * 320 + 64);
+                json::TextWriter writer(out);
+                writer.beginObject();
+                writer.key("generation");
+                writer.string(QUtf8StringView(generation));
+                writer.key("items");
+                writeItems(writer, items);
+                writer.endObject();
+            }
+        });
+        for (qsizetype k = 0; k < made; ++k)
+            store(first + k, pieces[std::size_t(k)]);
+    }
+    QByteArray head;
     json::TextWriter writer(head);
     writer.beginObject();
     writer.key("generation");
@@ -540,7 +546,7 @@ StoredChannelCache encodeStoredChannelCache(const QList<Channel>& channels)
     writer.key("count");
     writer.integer(channels.size());
     writer.endObject();
-    return stored;
+    return head;
 }
 
 QString channelCachePieceKey(const QString& key, qsizetype index)

@@ -30,12 +30,11 @@ QList<Channel> decodeChannelCache(QByteArray text);
 // piece of another save is never taken for one of this save.
 constexpr qsizetype kChannelCachePieceItems = 8192;
 
-struct StoredChannelCache {
-    QByteArray head;           // under the key
-    QList<QByteArray> pieces;  // under the piece keys; none for a short list
-};
-
-StoredChannelCache encodeStoredChannelCache(const QList<Channel>& channels);
+// Encodes a list in that form: hands each piece's text to `store` in order as it is made (none
+// for a short list) and answers the text for the key. A few pieces are made at a time, on several
+// threads, so the text of a long list is never in memory whole.
+using ChannelCachePieceWriter = std::function<void(qsizetype index, const QByteArray& text)>;
+QByteArray encodeStoredChannelCache(const QList<Channel>& channels, const ChannelCachePieceWriter& store);
 
 QString channelCachePieceKey(const QString& key, qsizetype index);
 

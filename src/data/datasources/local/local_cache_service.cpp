@@ -103,22 +103,21 @@ void removeChannelPieces(Box& box, const QString& key, qsizetype from = 0)
         box.remove(channelCachePieceKey(key, i));
 }
 
-// Stores an encoded list under key, dropping what is left of an earlier, longer one. Runs inside
-// the caller's transaction.
-void writeChannels(Box& box, const QString& key, const StoredChannelCache& stored)
+// Encodes and stores a list under key, piece by piece as the pieces are made, dropping what is
+// left of an earlier, longer one; answers the bytes written. Runs inside the caller's
+// transaction.
+qsizetype writeChannels(Box& box, const QString& key, const QList<Channel>& channels)
 {
-    box.putRaw(key, stored.head);
-    for (qsizetype i = 0; i < stored.pieces.size(); ++i)
-        box.putRaw(channelCachePieceKey(key, i), stored.pieces[i]);
-    removeChannelPieces(box, key, stored.pieces.size());
-}
-
-qsizetype storedSize(const StoredChannelCache& stored)
-{
-    qsizetype size = stored.head.size();
-    for (const QByteArray& piece : stored.pieces)
-        size += piece.size();
-    return size;
+    qsizetype written = 0;
+    qsizetype pieces = 0;
+    const QByteArray head = encodeStoredChannelCache(channels, [&](qsizetype index, const QByteArray& text) {
+        box.putRaw(channelCachePieceKey(key, index), text);
+        written += text.size();
+        pieces = index + 1;
+    });
+    box.putRaw(key, head);
+    removeChannelPieces(box, key, pieces);
+    return written + head.size();
 }
 
 constexpr qsizetype kLargeWrite = 4 * 1024 * 1024;
@@ -231,11 +230,11 @@ QCoro::Task<void> LocalCacheService::saveChannels(QList<Channel> channels, QStri
             QElapsedTimer timer;
             timer.start();
             releasingMemory([&] {
-                const StoredChannelCache stored = encodeStoredChannelCache(channels);
                 Boxes boxes(directory);
-                boxes.store.transaction([&] { writeChannels(boxes.channels, userId, stored); });
-                releaseSpaceAfter(boxes.store, storedSize(stored));
-                return storedSize(stored);
+                qsizetype written = 0;
+                boxes.store.transaction([&] { written = writeChannels(boxes.channels, userId, channels); });
+                releaseSpaceAfter(boxes.store, written);
+                return written;
             });
             return timer.elapsed();
         };
@@ -356,16 +355,16 @@ QCoro::Task<void> LocalCacheService::savePendingDownload(QString userId, Pending
         const QString directory = co_await databaseDirectory();
         auto job = [directory, pending = std::move(pending), key = pendingKey(userId)] {
             releasingMemory([&] {
-                const StoredChannelCache channels = encodeStoredChannelCache(pending.channels);
                 const QByteArray series = encodeSeries(pending.series);
                 Boxes boxes(directory);
+                qsizetype written = series.size();
                 boxes.store.transaction([&] {
-                    writeChannels(boxes.channels, key, channels);
+                    written += writeChannels(boxes.channels, key, pending.channels);
                     boxes.series.putRaw(key, series);
                     boxes.metadata.putRaw(key, metadataText(pending.metadata));
                 });
-                releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
-                return storedSize(channels) + series.size();
+                releaseSpaceAfter(boxes.store, written);
+                return written;
             });
         };
         co_await runOnWorker(m_worker, std::move(job));
@@ -406,20 +405,20 @@ QCoro::Task<void> LocalCacheService::commitDownload(QString userId, PendingDownl
             QElapsedTimer timer;
             timer.start();
             releasingMemory([&] {
-                const StoredChannelCache channels = encodeStoredChannelCache(complete.channels);
                 const QByteArray series = encodeSeries(complete.series);
                 const QStringList pending{pendingKey(userId)};
                 Boxes boxes(directory);
+                qsizetype written = series.size();
                 boxes.store.transaction([&] {
-                    writeChannels(boxes.channels, userId, channels);
+                    written += writeChannels(boxes.channels, userId, complete.channels);
                     boxes.series.putRaw(userId, series);
                     boxes.metadata.putRaw(userId, metadataText(complete.metadata));
                     removeChannels(boxes.channels, pending);
                     boxes.series.removeAll(pending);
                     boxes.metadata.removeAll(pending);
                 });
-                releaseSpaceAfter(boxes.store, storedSize(channels) + series.size());
-                return storedSize(channels) + series.size();
+                releaseSpaceAfter(boxes.store, written);
+                return written;
             });
             return timer.elapsed();
         };

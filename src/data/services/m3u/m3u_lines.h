@@ -35,6 +35,12 @@ public:
     // Bytes held: pieces, blocks and index.
     std::size_t memoryUsage() const;
 
+    // Lets go of the pieces and blocks that hold only lines before `line`, and answers the bytes
+    // they held: a reader that has passed them frees the playlist's text as it goes, not all of
+    // it at the end. Only once nothing is appended any more, by the one thread that still reads
+    // the store; the lines before `line` are never read again, size() stays.
+    std::size_t releaseBefore(qsizetype line);
+
 private:
     struct Ref {
         std::uint32_t storage;
@@ -46,9 +52,19 @@ private:
     static constexpr std::size_t kSegmentBits = 12;
     static constexpr std::size_t kSegmentMask = (std::size_t(1) << kSegmentBits) - 1;
     void push(Ref ref);
+    std::uint32_t addStorage(const char* base, bool isBlock, std::size_t slot);
     std::vector<QByteArray> m_pieces;
     std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::vector<const char*> m_bases;    // of pieces and blocks, by storage index
+    std::vector<const char*> m_bases;  // of pieces and blocks, by storage index
+    // What each storage index stands for: its place in m_pieces or m_blocks, and one past its
+    // last line.
+    struct Storage {
+        bool isBlock = false;
+        std::uint32_t slot = 0;
+        std::size_t end = 0;
+    };
+    std::vector<Storage> m_storages;
+    std::size_t m_firstHeld = 0;         // storages before it are released
     std::uint32_t m_block = UINT32_MAX;  // storage index of the block being filled
     std::size_t m_blockUsed = 0;
     std::size_t m_blockCapacity = 0;

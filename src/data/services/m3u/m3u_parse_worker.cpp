@@ -50,11 +50,16 @@ M3uParseWorker::M3uParseWorker(WorkerInput input, M3uWorkerReplyPort* port)
     m_thread.reset(QThread::create([this, input = std::move(input), port] {
         parseInWorker(
             input,
-            [port](WorkerMessage message) {
+            [port, lines = input.lines.get()](WorkerMessage message) {
+                const auto* chunk = std::get_if<ParsedChunk>(&message);
+                const qsizetype passed = chunk ? chunk->currentIndex : 0;
                 // Queued to the port's thread; dropped if the port is gone by then.
                 QMetaObject::invokeMethod(
                     port, [port, message = std::move(message)]() mutable { port->push(std::move(message)); },
                     Qt::QueuedConnection);
+                // The text of a large playlist would otherwise stay whole beside the records made
+                // from it until the parse ends, and that sum is the peak of a first load.
+                lines->releaseBefore(passed);
             },
             m_stop);
     }));

@@ -18,10 +18,11 @@ class QThread;
 
 namespace zuvelo {
 
-// What the background worker gets: every downloaded line (shared, never changed again), the line
-// at which to begin and the entries per chunk.
+// What the background worker gets: every downloaded line (shared, not appended to any more), the
+// line at which to begin and the entries per chunk. The worker thread lets go of the text of the
+// lines it has passed (parseInWorker alone leaves the lines as they are).
 struct WorkerInput {
-    std::shared_ptr<const M3uLines> lines;
+    std::shared_ptr<M3uLines> lines;
     qsizetype startIndex = 0;
     qsizetype chunkSize = 7500;
 };
