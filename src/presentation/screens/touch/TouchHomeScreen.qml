@@ -73,12 +73,25 @@ FocusScope {
         const direction = TVFocus.toDirection(event.key)
         if (direction === TVFocus.None || !window || !window.activeFocusItem)
             return
-        if (TVFocus.moveFocus(window.activeFocusItem, direction)) {
-            reveal(window.activeFocusItem)
+        // The ring's new control comes into sight through the focus change below.
+        if (TVFocus.moveFocus(window.activeFocusItem, direction))
             event.accepted = true
-        }
     }
     readonly property var window: Window.window
+    // Tab and Shift+Tab move the ring too: whatever puts it on a control of the page brings that
+    // control into sight, not only the arrows.
+    Connections {
+        target: home.window
+        function onActiveFocusItemChanged() {
+            const item = home.window.activeFocusItem
+            for (let p = item; p; p = p.parent) {
+                if (p === page.contentItem) {
+                    home.reveal(item)
+                    return
+                }
+            }
+        }
+    }
 
     // Loading view
     Column {

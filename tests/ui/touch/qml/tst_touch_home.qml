@@ -199,6 +199,37 @@ Item {
             compare(lastNavigation()[0], "/notifications")
         }
 
+        // Tab walks every control of the page; the page and the card's row scroll so that the
+        // ring is always in sight, down to the last row and back up with Shift+Tab.
+        function test_tabKeepsTheRingInView() {
+            root.fill(20, 20)
+            for (let i = 0; i < 12; ++i)
+                catalogue.add("Channel GB " + i, "http://iptv.test/gb/" + i + ".ts", i % 2 ? "GB" : "US")
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false)
+            const page = home.page
+            findChild(home, "heroPlay").forceActiveFocus()
+            function inView(item) {
+                const top = item.mapToItem(page, 0, 0)
+                const left = item.mapToItem(home, 0, 0).x
+                return top.y >= 0 && top.y + item.height <= page.height
+                    && left >= 0 && left + item.width <= home.width
+            }
+            let deepest = 0
+            for (let step = 0; step < 80; ++step) {
+                keyClick(step < 40 ? Qt.Key_Tab : Qt.Key_Backtab)
+                const item = home.Window.activeFocusItem
+                let inPage = false
+                for (let p = item; p && !inPage; p = p.parent)
+                    inPage = p === page.contentItem
+                if (!inPage)
+                    continue
+                deepest = Math.max(deepest, page.contentY)
+                verify(inView(item), "step " + step + ": " + item.objectName + " in view")
+            }
+            verify(deepest > 0, "the page scrolled")
+        }
+
         function test_menuOpensTheDrawer() {
             root.fill(1, 1)
             const home = createHome()
