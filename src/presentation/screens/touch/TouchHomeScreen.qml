@@ -339,7 +339,7 @@ FocusScope {
                     width: 90
                     height: 100
                     radius: 12
-                    color: "#252B35"
+                    color: countryPointer.containsMouse ? "#343B47" : "#252B35"
                     activeFocusOnTab: true
                     border.width: activeFocus ? 2 : 0
                     border.color: "white"
@@ -363,7 +363,13 @@ FocusScope {
                         }
                     }
                     function open() { TouchServices.openCountry(modelData.code, modelData.count) }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: countryCard.open() }
+                    MouseArea {
+                        id: countryPointer
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: countryCard.open()
+                    }
                     Keys.onReturnPressed: open()
                     Keys.onEnterPressed: open()
                 }

@@ -230,6 +230,28 @@ Item {
             verify(deepest > 0, "the page scrolled")
         }
 
+        // The mouse over a card or a country lights it up, and leaving puts it back.
+        function test_hoverLightsCardsUp() {
+            root.fill(2, 2)
+            catalogue.add("BBC One", "http://iptv.test/live/1.ts", "GB")
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false)
+            const cases = [
+                { name: "card_Film 0", look: (item) => findChild(item, "hoverVeil").opacity },
+                { name: "country_GB", look: (item) => String(item.color) }
+            ]
+            for (const c of cases) {
+                const item = findChild(home, c.name)
+                home.reveal(item)
+                mouseMove(home, home.width / 2, 70)
+                const before = c.look(item)
+                mouseMove(item, item.width / 2, item.height / 3)
+                tryVerify(() => c.look(item) !== before, 1000, c.name + " shows the mouse on it")
+                mouseMove(home, home.width / 2, 70)
+                tryVerify(() => c.look(item) === before, 1000, c.name + " looks as before")
+            }
+        }
+
         function test_menuOpensTheDrawer() {
             root.fill(1, 1)
             const home = createHome()
