@@ -46,17 +46,21 @@ FocusScope {
         countryTotal = homeState.countryTotal()
     }
 
-    // Keeps the focused control in view, inside its row and on the page.
+    // Keeps the focused control in view, inside its row and on the page. Going up, a card's row
+    // comes in whole, so that its title does not end under the app bar.
     function reveal(item) {
         let p = item
+        let row = item
         while (p && p !== page.contentItem) {
-            if (p.ensureVisible)
+            if (p.ensureVisible) {
                 p.ensureVisible(item)
+                row = p
+            }
             p = p.parent
         }
         const top = item.mapToItem(page.contentItem, 0, 0).y
-        if (top < page.contentY + 56)
-            page.contentY = Math.max(0, top - 72)
+        if (top < page.contentY + appBar.height)
+            page.contentY = Math.max(0, row.mapToItem(page.contentItem, 0, 0).y - appBar.height - 8)
         else if (top + item.height > page.contentY + page.height)
             page.contentY = Math.min(page.contentHeight - page.height, top + item.height - page.height + 16)
     }

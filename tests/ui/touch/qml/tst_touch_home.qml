@@ -48,7 +48,10 @@ Item {
             root.fillOnLoad = false
             root.fillOnForcedLoad = false
         }
-        function cleanup() { stack.clear(StackView.Immediate) }
+        function cleanup() {
+            stack.clear(StackView.Immediate)
+            root.height = 900
+        }
 
         // The home with short waits, started as the shell starts it.
         function createHome(timings) {
@@ -201,10 +204,13 @@ Item {
 
         // Tab walks every control of the page; the page and the card's row scroll so that the
         // ring is always in sight, down to the last row and back up with Shift+Tab.
-        function test_tabKeepsTheRingInView() {
+        function test_keysKeepTheRingAndItsRowInView() {
             root.fill(20, 20)
             for (let i = 0; i < 12; ++i)
                 catalogue.add("Channel GB " + i, "http://iptv.test/gb/" + i + ".ts", i % 2 ? "GB" : "US")
+            catalogue.addSeries("Dark", "Drama", 3, 26)
+            catalogue.addItem({ id: "s1", name: "Dark S01E01", type: "series" })
+            root.height = 600  // a short window, where moving up scrolls the page
             const home = createHome()
             tryCompare(home.controller, "isLoading", false)
             const page = home.page
@@ -228,6 +234,23 @@ Item {
                 verify(inView(item), "step " + step + ": " + item.objectName + " in view")
             }
             verify(deepest > 0, "the page scrolled")
+            // Up from the last row to the first: each row's title shows below the app bar.
+            function within(row) {
+                for (let p = home.Window.activeFocusItem; p; p = p.parent)
+                    if (p === row) return true
+                return false
+            }
+            const countries = findChild(home, "countryRow")
+            for (let i = 0; i < 20 && !within(countries); ++i)
+                keyClick(Qt.Key_Down)
+            verify(within(countries))
+            for (const name of ["seriesRow", "moviesRow", "liveRow"]) {
+                const row = findChild(home, name)
+                for (let i = 0; i < 5 && !within(row); ++i)
+                    keyClick(Qt.Key_Up)
+                verify(within(row))
+                verify(row.mapToItem(home, 0, 0).y >= 56, name + "'s title below the app bar")
+            }
         }
 
         // The mouse over a card or a country lights it up, and leaving puts it back.
