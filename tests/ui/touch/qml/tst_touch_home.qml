@@ -268,10 +268,11 @@ Item {
                 home.reveal(item)
                 mouseMove(home, home.width / 2, 70)
                 const before = c.look(item)
-                mouseMove(item, item.width / 2, item.height / 3)
-                tryVerify(() => c.look(item) !== before, 1000, c.name + " shows the mouse on it")
-                mouseMove(home, home.width / 2, 70)
-                tryVerify(() => c.look(item) === before, 1000, c.name + " looks as before")
+                // A move sent while the page settles can be lost: the pointer moves until seen.
+                tryVerify(() => { mouseMove(item, item.width / 2, item.height / 3); return c.look(item) !== before },
+                          1000, c.name + " shows the mouse on it")
+                tryVerify(() => { mouseMove(home, home.width / 2, 70); return c.look(item) === before },
+                          1000, c.name + " looks as before")
             }
         }
 
