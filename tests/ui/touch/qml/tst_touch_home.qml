@@ -6,6 +6,7 @@ import Zuvelo.Screens.Touch.Testing
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The touch home: its load, hero, rows, credentials wait and where its controls lead, by keys
 // and by clicks.
@@ -13,6 +14,10 @@ Item {
     id: root
     width: 480
     height: 900
+
+    // As the app's window does: right to left in Arabic.
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     FakeTVCatalogue { id: catalogue }
     StackView { id: stack; anchors.fill: parent }
@@ -273,6 +278,27 @@ Item {
                           1000, c.name + " shows the mouse on it")
                 tryVerify(() => { mouseMove(home, home.width / 2, 70); return c.look(item) === before },
                           1000, c.name + " looks as before")
+            }
+        }
+
+        // In Arabic the rows run from the right edge: a long row opens on its first card, a short
+        // one sits at the right.
+        function test_rowsStartAtTheRightInArabic() {
+            root.fill(15, 0)
+            catalogue.addSeries("Dark", "Drama", 3, 26)
+            catalogue.addItem({ id: "s1", name: "Dark S01E01", type: "series" })
+            Localization.language = "ar"
+            try {
+                const home = createHome()
+                tryCompare(home.controller, "isLoading", false)
+                const first = findChild(home, "card_Channel 0")
+                const x = first.mapToItem(home, 0, 0).x
+                verify(x >= 0 && x + first.width <= home.width, "the first channel in view at " + x)
+                verify(x > home.width / 2, "the first channel at the right")
+                const only = findChild(home, "card_Dark")
+                verify(only.mapToItem(home, 0, 0).x > home.width / 2, "a short row at the right")
+            } finally {
+                Localization.language = "en"
             }
         }
 
