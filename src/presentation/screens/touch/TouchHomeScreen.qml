@@ -237,7 +237,9 @@ FocusScope {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
+                        // Anchored, not placed: the buttons move to the right in Arabic.
                         Row {
+                            anchors.left: parent.left
                             spacing: 12
                             TouchButton {
                                 objectName: "heroPlay"
@@ -261,7 +263,8 @@ FocusScope {
             // Count chips
             Row {
                 objectName: "countChips"
-                x: 16
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 spacing: 8
                 topPadding: 12
                 bottomPadding: 12

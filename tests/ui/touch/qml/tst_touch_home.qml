@@ -297,6 +297,10 @@ Item {
                 verify(x > home.width / 2, "the first channel at the right")
                 const only = findChild(home, "card_Dark")
                 verify(only.mapToItem(home, 0, 0).x > home.width / 2, "a short row at the right")
+                for (const name of ["heroPlay", "countChips"]) {
+                    const item = findChild(home, name)
+                    verify(item.mapToItem(home, 0, 0).x + item.width > home.width - 32, name + " at the right")
+                }
             } finally {
                 Localization.language = "en"
             }
