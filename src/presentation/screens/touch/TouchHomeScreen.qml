@@ -229,6 +229,8 @@ FocusScope {
                         Label {
                             objectName: "heroTitle"
                             width: parent.width
+                            // Set, so that it mirrors: a Latin title also starts at the right in Arabic.
+                            horizontalAlignment: Text.AlignLeft
                             text: hero.item.name || ""
                             color: "white"
                             font.pixelSize: 30

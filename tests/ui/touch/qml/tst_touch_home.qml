@@ -284,7 +284,7 @@ Item {
         // In Arabic the rows run from the right edge: a long row opens on its first card, a short
         // one sits at the right.
         function test_rowsStartAtTheRightInArabic() {
-            root.fill(15, 0)
+            root.fill(15, 1)
             catalogue.addSeries("Dark", "Drama", 3, 26)
             catalogue.addItem({ id: "s1", name: "Dark S01E01", type: "series" })
             Localization.language = "ar"
@@ -297,6 +297,7 @@ Item {
                 verify(x > home.width / 2, "the first channel at the right")
                 const only = findChild(home, "card_Dark")
                 verify(only.mapToItem(home, 0, 0).x > home.width / 2, "a short row at the right")
+                compare(findChild(home, "heroTitle").effectiveHorizontalAlignment, Text.AlignRight)
                 for (const name of ["heroPlay", "countChips"]) {
                     const item = findChild(home, name)
                     verify(item.mapToItem(home, 0, 0).x + item.width > home.width - 32, name + " at the right")
