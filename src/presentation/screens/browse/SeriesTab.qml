@@ -202,6 +202,14 @@ FocusScope {
                                 color: "#757575"
                                 font.pixelSize: 40
                             }
+                            // Hover feedback: the poster lightens under the mouse.
+                            Rectangle {
+                                objectName: "hoverVeil"
+                                anchors.fill: parent
+                                radius: parent.radius
+                                color: "white"
+                                opacity: pointer.hovered ? 0.1 : 0
+                            }
                             Rectangle {
                                 anchors.left: parent.left
                                 anchors.right: parent.right
@@ -242,7 +250,7 @@ FocusScope {
                         }
                     }
 
-                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    HoverHandler { id: pointer; cursorShape: Qt.PointingHandCursor }
                     TapHandler {
                         onTapped: {
                             grid.currentIndex = cell.index

@@ -149,8 +149,18 @@ FocusScope {
                     anchors.centerIn: parent
                     text: "\uD83D\uDCFA"; font.pixelSize: 36; color: "#6B7280"
                 }
-                MouseArea {
+                // Hover feedback: the card lightens under the mouse.
+                Rectangle {
+                    objectName: "hoverVeil"
                     anchors.fill: parent
+                    radius: parent.radius
+                    color: "white"
+                    opacity: pointer.containsMouse ? 0.1 : 0
+                }
+                MouseArea {
+                    id: pointer
+                    anchors.fill: parent
+                    hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: { grid.currentIndex = cell.index; category.open(cell.index) }
                 }

@@ -140,8 +140,18 @@ FocusScope {
                 }
                 border.width: grid.activeFocus && cell.GridView.isCurrentItem ? 3 : 1
                 border.color: grid.activeFocus && cell.GridView.isCurrentItem ? AppTheme.primary : screen.alpha(cell.modelData.color, 0.5)
-                MouseArea {
+                // Hover feedback: the card lightens under the mouse.
+                Rectangle {
+                    objectName: "hoverVeil"
                     anchors.fill: parent
+                    radius: parent.radius
+                    color: "white"
+                    opacity: pointer.containsMouse ? 0.1 : 0
+                }
+                MouseArea {
+                    id: pointer
+                    anchors.fill: parent
+                    hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: { grid.currentIndex = cell.index; screen.openCard(cell.index) }
                 }

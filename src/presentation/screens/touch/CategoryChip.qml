@@ -16,7 +16,7 @@ Rectangle {
     implicitWidth: text.implicitWidth + 28
     height: 36
     radius: 18
-    color: selected ? AppTheme.primary : "#252B35"
+    color: selected ? AppTheme.primary : (pointer.containsMouse ? "#343B47" : "#252B35")
     border.width: focused ? 2 : 0
     border.color: "white"
 
@@ -29,7 +29,9 @@ Rectangle {
         font.pixelSize: 13
     }
     MouseArea {
+        id: pointer
         anchors.fill: parent
+        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onClicked: chip.tapped()
     }

@@ -44,6 +44,14 @@ Item {
             font.pixelSize: 30
             opacity: 0.4
         }
+        // Hover feedback: the art lightens under the mouse.
+        Rectangle {
+            objectName: "hoverVeil"
+            anchors.fill: parent
+            radius: parent.radius
+            color: "white"
+            opacity: pointer.containsMouse ? 0.12 : 0
+        }
         Rectangle {
             visible: card.badge.length > 0
             anchors { right: parent.right; bottom: parent.bottom; margins: 6 }
@@ -72,7 +80,13 @@ Item {
             font.pixelSize: 11
         }
     }
-    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: card.activated() }
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.activated()
+    }
     Keys.onReturnPressed: activated()
     Keys.onEnterPressed: activated()
 }

@@ -17,7 +17,7 @@ Rectangle {
     signal detailsRequested()
 
     radius: 12
-    color: "#252B35"
+    color: pointer.containsMouse ? "#343B47" : "#252B35"
     clip: true
 
     // The focus ring, drawn over the logo panel.
@@ -33,7 +33,7 @@ Rectangle {
     Rectangle {
         id: art
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: info.top }
-        color: "#1A1F26"
+        color: pointer.containsMouse ? "#262D37" : "#1A1F26"
         Image {
             id: logo
             anchors.fill: parent
@@ -96,7 +96,9 @@ Rectangle {
     }
 
     MouseArea {
+        id: pointer
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: info.top }
+        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         pressAndHoldInterval: 500
         onClicked: card.activated()

@@ -38,17 +38,21 @@ FocusScope {
         countryTotal = homeState.countryTotal()
     }
 
-    // Keeps the focused control in view, inside its row and on the page.
+    // Keeps the focused control in view, inside its row and on the page. Going up, a card's row
+    // comes in whole, so that its title does not end under the app bar.
     function reveal(item) {
         let p = item
+        let row = item
         while (p && p !== page.contentItem) {
-            if (p.ensureVisible)
+            if (p.ensureVisible) {
                 p.ensureVisible(item)
+                row = p
+            }
             p = p.parent
         }
         const top = item.mapToItem(page.contentItem, 0, 0).y
-        if (top < page.contentY + 56)
-            page.contentY = Math.max(0, top - 72)
+        if (top < page.contentY + appBar.height)
+            page.contentY = Math.max(0, row.mapToItem(page.contentItem, 0, 0).y - appBar.height - 8)
         else if (top + item.height > page.contentY + page.height)
             page.contentY = Math.min(page.contentHeight - page.height, top + item.height - page.height + 16)
     }
@@ -65,12 +69,25 @@ FocusScope {
         const direction = TVFocus.toDirection(event.key)
         if (direction === TVFocus.None || !window || !window.activeFocusItem)
             return
-        if (TVFocus.moveFocus(window.activeFocusItem, direction)) {
-            reveal(window.activeFocusItem)
+        // The ring's new control comes into sight through the focus change below.
+        if (TVFocus.moveFocus(window.activeFocusItem, direction))
             event.accepted = true
-        }
     }
     readonly property var window: Window.window
+    // Tab and Shift+Tab move the ring too: whatever puts it on a control of the page brings that
+    // control into sight, not only the arrows.
+    Connections {
+        target: home.window
+        function onActiveFocusItemChanged() {
+            const item = home.window.activeFocusItem
+            for (let p = item; p; p = p.parent) {
+                if (p === page.contentItem) {
+                    home.reveal(item)
+                    return
+                }
+            }
+        }
+    }
 
     // Loading view
     Column {
@@ -204,6 +221,8 @@ FocusScope {
                         Label {
                             objectName: "heroTitle"
                             width: parent.width
+                            // Set, so that it mirrors: a Latin title also starts at the right in Arabic.
+                            horizontalAlignment: Text.AlignLeft
                             text: hero.item.name || ""
                             color: "white"
                             font.pixelSize: 30
@@ -212,7 +231,9 @@ FocusScope {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
+                        // Anchored, not placed: the buttons move to the right in Arabic.
                         Row {
+                            anchors.left: parent.left
                             spacing: 12
                             TouchButton {
                                 objectName: "heroPlay"
@@ -236,7 +257,8 @@ FocusScope {
             // Count chips
             Row {
                 objectName: "countChips"
-                x: 16
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 spacing: 8
                 topPadding: 12
                 bottomPadding: 12
@@ -318,7 +340,7 @@ FocusScope {
                     width: 90
                     height: 100
                     radius: 12
-                    color: "#252B35"
+                    color: countryPointer.containsMouse ? "#343B47" : "#252B35"
                     activeFocusOnTab: true
                     border.width: activeFocus ? 2 : 0
                     border.color: "white"
@@ -342,7 +364,13 @@ FocusScope {
                         }
                     }
                     function open() { TouchServices.openCountry(modelData.code, modelData.count) }
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: countryCard.open() }
+                    MouseArea {
+                        id: countryPointer
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: countryCard.open()
+                    }
                     Keys.onReturnPressed: open()
                     Keys.onEnterPressed: open()
                 }

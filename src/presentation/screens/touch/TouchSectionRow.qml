@@ -42,16 +42,23 @@ Column {
         id: strip
         width: parent.width
         height: row.rowHeight
-        contentWidth: cardRow.width + 32
+        // Right to left the cards start at the right edge: a short row hugs it and a long one
+        // opens on its first cards.
+        readonly property bool fromRight: AppTheme.mirrored
+        contentWidth: Math.max(width, cardRow.width + 32)
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         Row {
             id: cardRow
-            x: 16
+            x: strip.fromRight ? strip.contentWidth - width - 16 : 16
             spacing: 12
             Repeater { id: cards }
         }
+        function toStart() { contentX = fromRight ? contentWidth - width : 0 }
+        onContentWidthChanged: toStart()
+        onWidthChanged: toStart()
+        onFromRightChanged: toStart()
         function show(item) {
             const left = item.mapToItem(cardRow, 0, 0).x + cardRow.x
             if (left < contentX)

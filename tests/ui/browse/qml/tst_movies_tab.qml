@@ -107,6 +107,11 @@ Item {
             // A click plays at once; only a right click or a long press opens the detail page.
             const stack = tab.StackView.view
             tryVerify(() => tab.grid.itemAtIndex(2) !== null)
+            // The mouse over a card lights it up.
+            const veil = find("hoverVeil", tab.grid.itemAtIndex(1))
+            compare(veil.opacity, 0)
+            mouseMove(tab.grid.itemAtIndex(1), 20, 20)
+            tryVerify(() => veil.opacity > 0)
             mouseClick(tab.grid.itemAtIndex(1))
             compare(FakeBrowse.pushes.length, 1)
             compare(FakeBrowse.pushes[0].path, "/player")

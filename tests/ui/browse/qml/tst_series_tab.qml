@@ -126,6 +126,12 @@ Item {
             verify(grid.contentY - grid.originY >= grid.contentHeight - grid.height - 500)
 
             tryVerify(() => !grid.moving)
+            // The mouse over a card lights it up.
+            const shown = grid.itemAtIndex(grid.indexAt(40, grid.contentY + 40))
+            const veil = find("hoverVeil", shown)
+            compare(veil.opacity, 0)
+            mouseMove(shown, 20, 20)
+            tryVerify(() => veil.opacity > 0)
             mouseClick(grid.itemAtIndex(grid.indexAt(40, grid.contentY + 40)))
             compare(FakeBrowse.pushes.length, 1)
             compare(FakeBrowse.pushes[0].path, "/series-detail")

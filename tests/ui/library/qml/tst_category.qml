@@ -64,6 +64,11 @@ Item {
             let screen = createTemporaryObject(pageComponent, root, { categoryName: "Sports" })
             const grid = find("categoryGrid", screen)
             tryCompare(grid, "count", 1)
+            // The mouse over a poster lights it up.
+            const veil = find("hoverVeil", find("poster_a", screen))
+            compare(veil.opacity, 0)
+            mouseMove(find("poster_a", screen))
+            tryVerify(() => veil.opacity > 0)
             mouseClick(find("poster_a", screen))
             compare(LibraryTestFeed.lastExtra("channel"), "a")
             screen = createTemporaryObject(pageComponent, root, { categoryName: "Nothing" })

@@ -109,6 +109,11 @@ Item {
             compare(LibraryTestFeed.last(), "push /category")
             compare(LibraryTestFeed.lastExtra("categoryName"), "🇫🇷 Radio")
             compare(LibraryTestFeed.lastExtra("contentType"), "live")
+            // The mouse over a card lights it up.
+            const veil = find("hoverVeil", find("card_movies", screen))
+            compare(veil.opacity, 0)
+            mouseMove(find("card_movies", screen))
+            tryVerify(() => veil.opacity > 0)
             mouseClick(find("card_movies", screen))
             compare(LibraryTestFeed.lastExtra("contentType"), "movie")
             keyClick(Qt.Key_Up)

@@ -6,6 +6,7 @@ import Zuvelo.Screens.Touch.Testing
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The touch home: its load, hero, rows, credentials wait and where its controls lead, by keys
 // and by clicks.
@@ -13,6 +14,10 @@ Item {
     id: root
     width: 480
     height: 900
+
+    // As the app's window does: right to left in Arabic.
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     FakeTVCatalogue { id: catalogue }
     StackView { id: stack; anchors.fill: parent }
@@ -48,7 +53,10 @@ Item {
             root.fillOnLoad = false
             root.fillOnForcedLoad = false
         }
-        function cleanup() { stack.clear(StackView.Immediate) }
+        function cleanup() {
+            stack.clear(StackView.Immediate)
+            root.height = 900
+        }
 
         // The home with short waits, started as the shell starts it.
         function createHome(timings) {
@@ -197,6 +205,106 @@ Item {
             compare(lastNavigation()[0], "/search")
             mouseClick(findChild(home, "homeNotifications"))
             compare(lastNavigation()[0], "/notifications")
+        }
+
+        // Tab walks every control of the page; the page and the card's row scroll so that the
+        // ring is always in sight, down to the last row and back up with Shift+Tab.
+        function test_keysKeepTheRingAndItsRowInView() {
+            root.fill(20, 20)
+            for (let i = 0; i < 12; ++i)
+                catalogue.add("Channel GB " + i, "http://iptv.test/gb/" + i + ".ts", i % 2 ? "GB" : "US")
+            catalogue.addSeries("Dark", "Drama", 3, 26)
+            catalogue.addItem({ id: "s1", name: "Dark S01E01", type: "series" })
+            root.height = 600  // a short window, where moving up scrolls the page
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false)
+            const page = home.page
+            findChild(home, "heroPlay").forceActiveFocus()
+            function inView(item) {
+                const top = item.mapToItem(page, 0, 0)
+                const left = item.mapToItem(home, 0, 0).x
+                return top.y >= 0 && top.y + item.height <= page.height
+                    && left >= 0 && left + item.width <= home.width
+            }
+            let deepest = 0
+            for (let step = 0; step < 80; ++step) {
+                keyClick(step < 40 ? Qt.Key_Tab : Qt.Key_Backtab)
+                const item = home.Window.activeFocusItem
+                let inPage = false
+                for (let p = item; p && !inPage; p = p.parent)
+                    inPage = p === page.contentItem
+                if (!inPage)
+                    continue
+                deepest = Math.max(deepest, page.contentY)
+                verify(inView(item), "step " + step + ": " + item.objectName + " in view")
+            }
+            verify(deepest > 0, "the page scrolled")
+            // Up from the last row to the first: each row's title shows below the app bar.
+            function within(row) {
+                for (let p = home.Window.activeFocusItem; p; p = p.parent)
+                    if (p === row) return true
+                return false
+            }
+            const countries = findChild(home, "countryRow")
+            for (let i = 0; i < 20 && !within(countries); ++i)
+                keyClick(Qt.Key_Down)
+            verify(within(countries))
+            for (const name of ["seriesRow", "moviesRow", "liveRow"]) {
+                const row = findChild(home, name)
+                for (let i = 0; i < 5 && !within(row); ++i)
+                    keyClick(Qt.Key_Up)
+                verify(within(row))
+                verify(row.mapToItem(home, 0, 0).y >= 56, name + "'s title below the app bar")
+            }
+        }
+
+        // The mouse over a card or a country lights it up, and leaving puts it back.
+        function test_hoverLightsCardsUp() {
+            root.fill(2, 2)
+            catalogue.add("BBC One", "http://iptv.test/live/1.ts", "GB")
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false)
+            const cases = [
+                { name: "card_Film 0", look: (item) => findChild(item, "hoverVeil").opacity },
+                { name: "country_GB", look: (item) => String(item.color) }
+            ]
+            for (const c of cases) {
+                const item = findChild(home, c.name)
+                home.reveal(item)
+                mouseMove(home, home.width / 2, 70)
+                const before = c.look(item)
+                // A move sent while the page settles can be lost: the pointer moves until seen.
+                tryVerify(() => { mouseMove(item, item.width / 2, item.height / 3); return c.look(item) !== before },
+                          1000, c.name + " shows the mouse on it")
+                tryVerify(() => { mouseMove(home, home.width / 2, 70); return c.look(item) === before },
+                          1000, c.name + " looks as before")
+            }
+        }
+
+        // In Arabic the rows run from the right edge: a long row opens on its first card, a short
+        // one sits at the right.
+        function test_rowsStartAtTheRightInArabic() {
+            root.fill(15, 1)
+            catalogue.addSeries("Dark", "Drama", 3, 26)
+            catalogue.addItem({ id: "s1", name: "Dark S01E01", type: "series" })
+            Localization.language = "ar"
+            try {
+                const home = createHome()
+                tryCompare(home.controller, "isLoading", false)
+                const first = findChild(home, "card_Channel 0")
+                const x = first.mapToItem(home, 0, 0).x
+                verify(x >= 0 && x + first.width <= home.width, "the first channel in view at " + x)
+                verify(x > home.width / 2, "the first channel at the right")
+                const only = findChild(home, "card_Dark")
+                verify(only.mapToItem(home, 0, 0).x > home.width / 2, "a short row at the right")
+                compare(findChild(home, "heroTitle").effectiveHorizontalAlignment, Text.AlignRight)
+                for (const name of ["heroPlay", "countChips"]) {
+                    const item = findChild(home, name)
+                    verify(item.mapToItem(home, 0, 0).x + item.width > home.width - 32, name + " at the right")
+                }
+            } finally {
+                Localization.language = "en"
+            }
         }
 
         function test_menuOpensTheDrawer() {

@@ -100,6 +100,21 @@ Item {
             compare(navigation.count, 1, "a long press does not play")
         }
 
+        // The mouse over a channel or a category lights it up.
+        function test_hoverLightsCardsAndChipsUp() {
+            live("Ch0", "News")
+            live("Ch1", "Sports")
+            const tab = createTab()
+            const grid = findChild(tab, "channelGrid")
+            tryVerify(() => grid.itemAtIndex(1) !== null)
+            for (const item of [grid.itemAtIndex(1), findChild(tab, "chip_News")]) {
+                mouseMove(tab, tab.width - 2, tab.height - 2)
+                const before = String(item.color)
+                mouseMove(item, item.width / 2, item.height / 4)
+                tryVerify(() => String(item.color) !== before, 1000, item + " shows the mouse on it")
+            }
+        }
+
         function test_keysWalkChipsAndGrid() {
             for (let i = 0; i < 7; ++i)
                 live("Ch" + i, i < 4 ? "News" : "Sports")
