@@ -121,7 +121,7 @@ FocusScope {
                 id: goBackButton
                 objectName: "goBackButton"
                 KeyNavigation.right: retryButton
-                text: "\u2190 " + Localization.tr("common.go_back", Localization.language)
+                text: (LayoutMirroring.enabled ? "\u2192 " : "\u2190 ") + Localization.tr("common.go_back", Localization.language)
                 onClicked: root.back()
             }
             ErrorButton {
