@@ -18,6 +18,13 @@ in_xvfb '
   shot welcome_choice.png
   xdotool key Right; sleep 0.3; xdotool key Return    # "Explore"
   wait_for "Allowing access to public route: /explore"
+  # The feed holds the players of the page shown and the next; leaving it closes them all at
+  # once, and the welcome pager answers the keys again.
+  wait_count "Stream opened" 2 60
+  xdotool key Down; wait_count "Opening stream" 3 60; sleep 1
+  xdotool key Escape; sleep 1
+  xdotool key Left                                    # back from the last welcome page
+  wait_for "Welcome page: 1" 20
   kill $pid; wait $pid 2>/dev/null || true
 
   log=$out/guest_next_start.log

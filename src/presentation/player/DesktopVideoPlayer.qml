@@ -73,6 +73,24 @@ FocusScope {
         }
     }
 
+    // The style marks a focused button by a shade alone, too faint over video: a ring shows
+    // which of the two takes Return.
+    component ErrorButton: Button {
+        id: errorButton
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: -3
+            radius: 6
+            color: "transparent"
+            border.width: 2
+            border.color: AppTheme.onVideo
+            visible: errorButton.activeFocus
+        }
+    }
+
     // Failed
     Column {
         objectName: "errorView"
@@ -99,21 +117,17 @@ FocusScope {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 16
-            Button {
+            ErrorButton {
                 id: goBackButton
                 objectName: "goBackButton"
                 KeyNavigation.right: retryButton
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                text: "\u2190 " + Localization.tr("common.go_back", Localization.language)
+                text: (LayoutMirroring.enabled ? "\u2192 " : "\u2190 ") + Localization.tr("common.go_back", Localization.language)
                 onClicked: root.back()
             }
-            Button {
+            ErrorButton {
                 id: retryButton
                 objectName: "retryButton"
                 KeyNavigation.left: goBackButton
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 text: "\u21BB " + Localization.tr("common.retry", Localization.language)
                 highlighted: true
                 onClicked: playerState.retry()

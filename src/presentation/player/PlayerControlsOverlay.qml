@@ -124,7 +124,7 @@ FocusScope {
                 id: backButton
                 objectName: "backButton"
                 controlName: "back"
-                glyph: "\u2190"
+                glyph: root.LayoutMirroring.enabled ? "\u2192" : "\u2190"
                 tip: Localization.tr("player.back_tooltip", Localization.language)
                 moveRight: settingsButton; moveDown: playPause
                 moveLeft: backButton; moveUp: backButton

@@ -131,7 +131,7 @@ FocusScope {
             Button {
                 id: screenBack
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "\u2190 " + Localization.tr("common.go_back", Localization.language)
+                text: (LayoutMirroring.enabled ? "\u2192 " : "\u2190 ") + Localization.tr("common.go_back", Localization.language)
                 onClicked: screenState.goBack()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()

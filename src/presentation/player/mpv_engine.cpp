@@ -176,7 +176,10 @@ MpvEngine::MpvEngine(Options options, QObject* parent) : VideoEngine(parent), m_
         {"keep-open", "no"},
         {"osd-level", "0"},
         {"vo", options.headless ? "null" : "libmpv"},
-        {"ao", options.headless ? "null" : nullptr},
+        // The desktop sound outputs only: where none answers, mpv's automatic pick goes on to
+        // SDL's, which is not safe with two players at once (the explore feed's): it crashed
+        // the app or hung a player's close, freezing the window. No sound falls back to null.
+        {"ao", options.headless ? "null" : "pipewire,pulse,jack,alsa"},
         {"audio-fallback-to-null", "yes"},  // a machine without sound still shows the picture
         {"sub-font-size", "32"},
         {"sub-color", "#FFFFFFFF"},

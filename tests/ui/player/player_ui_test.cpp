@@ -279,6 +279,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(retry->hasActiveFocus());
         QVERIFY(retry->property("visualFocus").toBool());
+        // One ring, on the button the keys are on, moving with the arrows.
+        auto* goBack = window->findChild<QQuickItem*>(QStringLiteral("goBackButton"));
+        auto ringShown = [](QQuickItem* button) {
+            auto* ring = button->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+            return ring && ring->isVisible();
+        };
+        QVERIFY(ringShown(retry));
+        QVERIFY(!ringShown(goBack));
+        QTest::keyClick(window, Qt::Key_Left);
+        QTRY_VERIFY(goBack->hasActiveFocus());
+        QVERIFY(ringShown(goBack));
+        QVERIFY(!ringShown(retry));
+        QTest::keyClick(window, Qt::Key_Right);
+        QTRY_VERIFY(retry->hasActiveFocus());
         QSignalSpy shown(errorView, SIGNAL(visibleChanged()));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(!shown.isEmpty());

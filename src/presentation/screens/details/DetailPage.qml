@@ -99,10 +99,12 @@ FocusScope {
     DetailButton {
         id: backButton
         objectName: "backButton"
-        x: 12; y: 6
+        // At the leading edge, pointing back: both mirror in Arabic.
+        x: page.LayoutMirroring.enabled ? page.width - width - 12 : 12
+        y: 6
         width: 44; height: 44
         round: true
-        icon: "\u2190"
+        icon: page.LayoutMirroring.enabled ? "\u2192" : "\u2190"
         color: Qt.rgba(0, 0, 0, 0.55)
         border.width: 0
         Accessible.name: page.t("details.back")

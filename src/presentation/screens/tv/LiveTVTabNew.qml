@@ -491,8 +491,10 @@ FocusScope {
                 required property string name
                 required property string logo
                 required property string initials
-                // The ring shows only where the keys go: not while the sidebar or a page above has them.
-                readonly property bool focused: grid.activeFocus && index === tab.focusedChannelIndex
+                // The ring shows only where the keys go: not while the sidebar or a page above has
+                // them, nor the search field in the grid's header (which keeps the grid active).
+                readonly property bool focused: grid.activeFocus && !(tab.searchField && tab.searchField.activeFocus)
+                                                && index === tab.focusedChannelIndex
                 width: grid.cellWidth
                 height: grid.cellHeight
 

@@ -49,7 +49,9 @@ FocusScope {
 
     function scrollToIndex(index) {
         scroll.stop()
-        scroll.to = targetOffset(index)
+        // Mirrored, the list starts at contentX -width and runs towards smaller values.
+        const offset = targetOffset(index)
+        scroll.to = list.effectiveLayoutDirection === Qt.RightToLeft ? -list.width - offset : offset
         scroll.start()
     }
 

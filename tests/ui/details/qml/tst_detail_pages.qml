@@ -12,6 +12,7 @@ Item {
     id: root
     width: 1280
     height: 800
+    LayoutMirroring.childrenInherit: true
 
     StackView {
         id: stack
@@ -43,6 +44,7 @@ Item {
         }
 
         function init() {
+            root.LayoutMirroring.enabled = false
             Localization.language = "en"
             FakeDetails.reset()
             while (stack.depth > 1)
@@ -78,6 +80,18 @@ Item {
             compare(lastNavigation().type, "live")
             shot(page, "live")
 
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 1)
+        }
+
+        // Mirrored, the back button sits at the right edge and points right.
+        function test_backButtonFollowsTheMirroredLayout() {
+            root.LayoutMirroring.enabled = true
+            const channel = FakeDetails.channel({ id: "c1", name: "News 24", group: "News", url: "http://x/1.ts", type: "vod" })
+            const page = open("LiveTVChannelDetailScreen.qml", { channel: channel })
+            const back = find("backButton", page)
+            compare(back.icon, "\u2192")
+            verify(back.mapToItem(page, 0, 0).x > page.width / 2)
             keyClick(Qt.Key_Escape)
             tryCompare(stack, "depth", 1)
         }

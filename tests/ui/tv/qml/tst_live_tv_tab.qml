@@ -139,6 +139,13 @@ Item {
             for (let i = 1; i < tab.columnsInRow; ++i)
                 keyClick(Qt.Key_Right)
             tryVerify(() => ringInside(tab.columnsInRow - 1))
+            // Up to the search field, which sits in the grid's header: the field alone is ringed.
+            keyClick(Qt.Key_Up)
+            tryVerify(() => tab.searchField.activeFocus)
+            verify(!grid.itemAtIndex(tab.columnsInRow - 1).focused)
+            verify(!findChild(grid.itemAtIndex(tab.columnsInRow - 1), "focusGlow").visible)
+            keyClick(Qt.Key_Down)
+            tryVerify(() => ringInside(tab.columnsInRow - 1))
 
             keyClick(Qt.Key_Escape)
             tryVerify(() => ui.shell.entry(2).activeFocus)

@@ -17,6 +17,10 @@ Item {
 
     FakeTVCatalogue { id: catalogue }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
+    Component {
+        id: rowComponent
+        TVContentRow { width: 1080; title: "Popular"; itemDelegate: Item { property bool focused } }
+    }
 
     TestCase {
         name: "TVShellMirrored"
@@ -60,6 +64,24 @@ Item {
             keyClick(Qt.Key_Left)
             verify(!shell.sidebarFocused)
             tryVerify(() => findChild(shell.currentTab, "moviesStatus").activeFocus)
+        }
+
+        // A home row runs from the right: its first item starts at the right end, and the
+        // focused one scrolls into the middle, as in the other direction.
+        function test_rowScrollsFromTheRight() {
+            const row = createTemporaryObject(rowComponent, root,
+                                              { items: Array.from({ length: 40 }, (_, i) => "item " + i) })
+            const list = findChild(row, "rowList")
+            const centre = (index) => sceneX(list.itemAtIndex(index)) + row.itemWidth / 2
+            row.focusItem(0)
+            wait(300)
+            verify(list.itemAtIndex(0))
+            fuzzyCompare(sceneX(list.itemAtIndex(0)) + row.itemWidth, sceneX(list) + list.width, 1)
+            row.focusItem(10)
+            tryVerify(() => list.itemAtIndex(10) && Math.abs(centre(10) - (sceneX(list) + list.width / 2)) < 1)
+            row.focusItem(0)
+            tryVerify(() => list.itemAtIndex(0)
+                      && Math.abs(sceneX(list.itemAtIndex(0)) + row.itemWidth - sceneX(list) - list.width) < 1)
         }
 
         // Every tab gives focus back to the sidebar on Right, the key towards it; an empty
