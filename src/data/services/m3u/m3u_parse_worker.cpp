@@ -1,5 +1,6 @@
 #include "data/services/m3u/m3u_parse_worker.h"
 
+#include "core/utils/thread_handover.h"
 #include "data/services/m3u/m3u_entry_parser.h"
 
 #include <QThread>
@@ -52,11 +53,11 @@ M3uParseWorker::M3uParseWorker(WorkerInput input, M3uWorkerReplyPort* port)
             input,
             [port](WorkerMessage message) {
                 // Queued to the port's thread; dropped if the port is gone by then.
-                QMetaObject::invokeMethod(
-                    port, [port, message = std::move(message)]() mutable { port->push(std::move(message)); },
-                    Qt::QueuedConnection);
+                postTo(port,
+                       [port, message = std::move(message)]() mutable { port->push(std::move(message)); });
             },
             m_stop);
+        handOver(this);
     }));
     m_thread->setObjectName(QStringLiteral("m3u-parse-worker"));
     m_thread->start();
@@ -66,6 +67,7 @@ M3uParseWorker::~M3uParseWorker()
 {
     m_stop.store(true, std::memory_order_relaxed);
     m_thread->wait();
+    takeOver(this);  // the thread's end, which Qt's wait does not show the thread sanitizer
 }
 
 }  // namespace zuvelo
