@@ -5,6 +5,7 @@
 #include "domain/entities/channel_builder.h"
 #include "domain/entities/channel_list_codec.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -52,7 +53,11 @@ detail::ChannelBlock* Channel::cloneBlock() const
     void* memory = std::malloc(size);
     if (!memory)
         throw std::bad_alloc();
-    std::memcpy(memory, source, size);
+    // All but the count, which other handles of the source may change on other threads meanwhile.
+    constexpr std::size_t counted = offsetof(detail::ChannelBlock, presence);
+    static_assert(offsetof(detail::ChannelBlock, ref) == 0 && counted == sizeof(int));
+    std::memcpy(static_cast<char*>(memory) + counted, reinterpret_cast<const char*>(source) + counted,
+                size - counted);
     auto* copy = static_cast<detail::ChannelBlock*>(memory);
     copy->ref = 1;
     copy->flags &= std::uint8_t(~detail::ChannelBlock::pooled);

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
+#include "core/utils/thread_handover.h"
 
 #include <QUrl>
 
@@ -69,6 +70,7 @@ public:
         m_quit = true;
         mpv_wakeup(m_handle);
         wait();
+        takeOver(this);  // the thread's end, which Qt's wait does not show the thread sanitizer
     }
 
 protected:
@@ -80,13 +82,11 @@ protected:
                 break;
             handle(*event);
         }
+        handOver(this);
     }
 
 private:
-    template <typename F> void post(F&& call)
-    {
-        QMetaObject::invokeMethod(m_engine, std::forward<F>(call), Qt::QueuedConnection);
-    }
+    template <typename F> void post(F&& call) { postTo(m_engine, std::forward<F>(call)); }
 
     void handle(const mpv_event& event)
     {

@@ -6,6 +6,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
+#include "core/utils/thread_handover.h"
 #include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
@@ -115,7 +116,7 @@ void CatalogueLoader::prepareSearch()
     // A catalogue growing chunk by chunk publishes often: a job whose catalogue was replaced
     // before it started does nothing.
     const quint64 catalogue = ++*m_searchCatalogue;
-    m_searchWorker.start([channels = m_channels, catalogue, latest = m_searchCatalogue] {
+    startOnPool(m_searchWorker, [channels = m_channels, catalogue, latest = m_searchCatalogue] {
         if (catalogue == latest->load())
             LocalSearchService::prepare(channels);
     });
@@ -126,7 +127,7 @@ void CatalogueLoader::retire(std::shared_ptr<const CatalogueIndex> index)
     // The last handles of a large catalogue release every item: done on the worker, once the
     // screens have let go of it.
     QTimer::singleShot(0, this, [this, index = std::move(index)]() mutable {
-        m_indexWorker.start([index = std::move(index)]() mutable { index.reset(); });
+        startOnPool(m_indexWorker, [index = std::move(index)]() mutable { index.reset(); });
     });
 }
 

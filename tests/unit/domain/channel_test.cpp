@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,28 @@ TEST(ChannelRecord, SharesOnCopyAndTravelsInQVariant)
     EXPECT_EQ(empty.allocationSize(), 0u);
     empty = moved;
     EXPECT_EQ(empty, channel);
+}
+
+// A record shared across threads: one thread makes copies of it while another takes and drops
+// handles of the same record (a ThreadSanitizer run of this test is the check that the copy does
+// not read the count the other thread changes).
+TEST(ChannelRecord, CopiesWhileAnotherThreadSharesTheRecord)
+{
+    const Channel channel(everyField());
+    constexpr int rounds = 2000;
+    std::thread sharer([&channel] {
+        for (int i = 0; i < rounds; ++i) {
+            const Channel handle = channel;
+            ASSERT_EQ(handle.nameUtf8().data(), channel.nameUtf8().data());
+        }
+    });
+    for (int i = 0; i < rounds; ++i) {
+        const Channel copy = channel.copyWith();
+        ASSERT_EQ(copy.fields(), everyField());
+        ASSERT_NE(copy.nameUtf8().data(), channel.nameUtf8().data());
+    }
+    sharer.join();
+    EXPECT_EQ(channel.fields(), everyField());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/thread_handover.h"
+
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -8,7 +10,6 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -16,29 +17,7 @@
 
 namespace zuvelo {
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* address);
-extern "C" void __tsan_release(void* address);
-#endif
-
 namespace detail {
-
-// The pool and the future hand the job and its outcome from one thread to the other under Qt's
-// own locks, which the thread sanitizer cannot see (Qt is not built with it): each handover is
-// told to it, so that it reports only races of the job with what it did not hand over.
-inline void handOver([[maybe_unused]] void* token)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(token);
-#endif
-}
-
-inline void takeOver([[maybe_unused]] void* token)
-{
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(token);
-#endif
-}
 
 template <typename T> struct WorkerOutcome {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
@@ -71,8 +50,7 @@ template <typename Job> QCoro::Task<std::invoke_result_t<Job&>> runOnWorker(QThr
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> done = promise->future();
     promise->start();
-    std::function<void()> task = [outcome, promise, job = std::forward<Job>(job)]() mutable {
-        detail::takeOver(outcome.get());
+    startOnPool(pool, [outcome, promise, job = std::forward<Job>(job)]() mutable {
         try {
             if constexpr (std::is_void_v<T>)
                 job();
@@ -81,11 +59,9 @@ template <typename Job> QCoro::Task<std::invoke_result_t<Job&>> runOnWorker(QThr
         } catch (...) {
             outcome->error = std::current_exception();
         }
-        detail::handOver(outcome.get());
+        handOver(outcome.get());
         promise->finish();
-    };
-    detail::handOver(outcome.get());
-    pool.start(std::move(task));
+    });
     return detail::awaitWorker<T>(std::move(outcome), std::move(done));
 }
 

@@ -4,6 +4,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/country_inference.h"
+#include "core/utils/thread_handover.h"
 #include "core/utils/tmdb_image.h"
 #include "data/models/user_playlist_row.h"
 #include "data/services/common/worker_task.h"
@@ -258,7 +259,7 @@ QCoro::Task<bool> PremiumContentService::uploadParsedContentOptimized(QList<Chan
                                               .arg(n);
     }
     // The last handles of the items release every record: done on the worker.
-    m_worker.start([items = std::move(items)]() mutable { items.reset(); });
+    startOnPool(m_worker, [items = std::move(items)]() mutable { items.reset(); });
     const qint64 seconds = elapsed.elapsed() / 1000;
     qCDebug(lcCatalogue).noquote() << QStringLiteral("✅ Uploaded %1 items in %2 s (%3 items/s)")
                                           .arg(total)

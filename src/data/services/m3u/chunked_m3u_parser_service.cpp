@@ -1,6 +1,7 @@
 #include "data/services/m3u/chunked_m3u_parser_service.h"
 
 #include "core/logging/log.h"
+#include "core/utils/thread_handover.h"
 
 #include <QNetworkAccessManager>
 #include <QThreadPool>
@@ -30,7 +31,7 @@ ChunkedM3UParse::~ChunkedM3UParse()
     // They were made on the download's thread, in its own allocator arena, which keeps freed room
     // to itself unless asked to give it back.
     if (m_lines.use_count() == 1 && m_lines->size() >= kFirstChunkLines)
-        QThreadPool::globalInstance()->start([lines = std::move(m_lines)]() mutable {
+        startOnPool(*QThreadPool::globalInstance(), [lines = std::move(m_lines)]() mutable {
             lines.reset();
 #ifdef __GLIBC__
             malloc_trim(0);

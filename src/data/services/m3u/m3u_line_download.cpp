@@ -1,5 +1,7 @@
 #include "data/services/m3u/m3u_line_download.h"
 
+#include "core/utils/thread_handover.h"
+
 #include <QThread>
 
 namespace zuvelo {
@@ -24,6 +26,7 @@ M3uLineDownload::~M3uLineDownload()
     }
     m_requested.notify_one();
     m_thread->wait();
+    takeOver(this);  // the thread's end, which Qt's wait does not show the thread sanitizer
 }
 
 void M3uLineDownload::abort()
@@ -31,13 +34,10 @@ void M3uLineDownload::abort()
     if (m_aborted.exchange(true))
         return;
     // A wait inside the source ends on the thread that owns it.
-    QMetaObject::invokeMethod(
-        m_threadContext.get(),
-        [this] {
-            if (m_source)
-                m_source->abort();
-        },
-        Qt::QueuedConnection);
+    postTo(m_threadContext.get(), [this] {
+        if (m_source)
+            m_source->abort();
+    });
     m_answered.wake();
 }
 
@@ -88,15 +88,13 @@ void M3uLineDownload::run()
         }
         Outcome outcome = QCoro::waitFor(serve(request));
         // Queued to the caller's thread; dropped if the download is gone by then.
-        QMetaObject::invokeMethod(
-            &m_answered,
-            [this, outcome = std::move(outcome)]() mutable {
-                m_outcome = std::move(outcome);
-                m_answered.wake();
-            },
-            Qt::QueuedConnection);
+        postTo(&m_answered, [this, outcome = std::move(outcome)]() mutable {
+            m_outcome = std::move(outcome);
+            m_answered.wake();
+        });
     }
     m_source.reset();
+    handOver(this);
 }
 
 QCoro::Task<M3uLineDownload::Outcome> M3uLineDownload::serve(qsizetype request)

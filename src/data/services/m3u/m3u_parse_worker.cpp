@@ -1,5 +1,6 @@
 #include "data/services/m3u/m3u_parse_worker.h"
 
+#include "core/utils/thread_handover.h"
 #include "data/services/m3u/m3u_entry_parser.h"
 
 #include <QThread>
@@ -54,14 +55,14 @@ M3uParseWorker::M3uParseWorker(WorkerInput input, M3uWorkerReplyPort* port)
                 const auto* chunk = std::get_if<ParsedChunk>(&message);
                 const qsizetype passed = chunk ? chunk->currentIndex : 0;
                 // Queued to the port's thread; dropped if the port is gone by then.
-                QMetaObject::invokeMethod(
-                    port, [port, message = std::move(message)]() mutable { port->push(std::move(message)); },
-                    Qt::QueuedConnection);
+                postTo(port,
+                       [port, message = std::move(message)]() mutable { port->push(std::move(message)); });
                 // The text of a large playlist would otherwise stay whole beside the records made
                 // from it until the parse ends, and that sum is the peak of a first load.
                 lines->releaseBefore(passed);
             },
             m_stop);
+        handOver(this);
     }));
     m_thread->setObjectName(QStringLiteral("m3u-parse-worker"));
     m_thread->start();
@@ -71,6 +72,7 @@ M3uParseWorker::~M3uParseWorker()
 {
     m_stop.store(true, std::memory_order_relaxed);
     m_thread->wait();
+    takeOver(this);  // the thread's end, which Qt's wait does not show the thread sanitizer
 }
 
 }  // namespace zuvelo
