@@ -11,6 +11,9 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 namespace zuvelo {
 
 class Localization::JsonTranslator final : public QTranslator {
@@ -172,6 +175,22 @@ QString Localization::plural(const QString& key, int n, const QString& language)
     if (text.isEmpty())
         return key;
     return text.replace(QStringLiteral("%n"), QString::number(n));
+}
+
+QString Localization::countryName(const QString& code, const QString& englishName,
+                                  const QString& language) const
+{
+    const QString lang = language.isEmpty() ? m_language : language;
+    if (lang == QLatin1String(kFallbackLanguage) || code.size() != 2)
+        return englishName;
+    const QByteArray region = code.toUpper().toLatin1();
+    icu::UnicodeString name;
+    icu::Locale(nullptr, region.constData())
+        .getDisplayCountry(icu::Locale(lang.toLatin1().constData()), name);
+    // ICU answers the code itself when its data has no name for it.
+    const QString translated =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(name.getBuffer()), name.length());
+    return translated.isEmpty() || translated == QLatin1String(region) ? englishName : translated;
 }
 
 QString Localization::pluralCategory(const QString& language, int n)

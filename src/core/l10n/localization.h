@@ -55,6 +55,10 @@ public:
     // A count's text: the key's plural form for n ("<key>.one", "<key>.few", ... falling back
     // to "<key>.other") with "%n" replaced by the number.
     Q_INVOKABLE QString plural(const QString& key, int n, const QString& language = {}) const;
+    // A country's name in the given language (the current one when empty), for a two-letter
+    // code; englishName in English and wherever the language has no name for the code.
+    Q_INVOKABLE QString countryName(const QString& code, const QString& englishName,
+                                    const QString& language = {}) const;
     // The CLDR plural category ("zero", "one", "two", "few", "many" or "other") of a whole number.
     static QString pluralCategory(const QString& language, int n);
 

@@ -275,4 +275,34 @@ TEST_F(LocalizationTest, PluralPicksTheFormAndFallsBackToOther)
     EXPECT_EQ(l10n.plural(QStringLiteral("n"), 1, QStringLiteral("de")), QStringLiteral("1 channel"));
 }
 
+TEST_F(LocalizationTest, CountryNamesFollowTheLanguage)
+{
+    Localization l10n(dir.path(), memory());
+    ASSERT_TRUE(l10n.initialize());
+    struct Case {
+        const char* code;
+        const char* english;
+        const char* language;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"DE", "Germany", "en", QStringLiteral("Germany")},
+        {"DE", "Germany", "de", QStringLiteral("Deutschland")},
+        {"gb", "United Kingdom", "fr", QStringLiteral("Royaume-Uni")},
+        {"EG", "Egypt", "ar", QStringLiteral("مصر")},
+        {"FR", "France", "ja", QStringLiteral("フランス")},
+        // A code the language's data does not know, and one that is not a country code at all.
+        {"QQ", "QQ", "de", QStringLiteral("QQ")},
+        {"ALL", "All", "de", QStringLiteral("All")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(l10n.countryName(QString::fromLatin1(c.code), QString::fromUtf8(c.english),
+                                   QString::fromLatin1(c.language)),
+                  c.expected)
+            << c.code << " " << c.language;
+    // Without a language the current one is used.
+    ASSERT_TRUE(l10n.setLanguage(QStringLiteral("de")));
+    EXPECT_EQ(l10n.countryName(QStringLiteral("IT"), QStringLiteral("Italy")), QStringLiteral("Italien"));
+}
+
 }  // namespace

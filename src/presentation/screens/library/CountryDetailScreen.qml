@@ -19,7 +19,7 @@ FocusScope {
                                          movies: "library.filter_movies", series: "library.filter_series" })
     readonly property var cardIcons: ({ live: "\uD83D\uDCFA", radio: "\uD83D\uDCFB", movies: "\uD83C\uDFAC",
                                         series: "\uD83C\uDF9E" })
-    readonly property string countryName: detail.code === "ALL" ? t("library.all_countries") : detail.name
+    readonly property string countryName: detail.code === "ALL" ? t("library.all_countries") : Localization.countryName(detail.code, detail.name, lang)
 
     signal closed()
     function close() {

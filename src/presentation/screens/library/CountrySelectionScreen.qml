@@ -197,7 +197,7 @@ FocusScope {
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 Label {
-                    text: card.modelData.code === "ALL" ? screen.t("library.all_countries") : card.modelData.name
+                    text: card.modelData.code === "ALL" ? screen.t("library.all_countries") : Localization.countryName(card.modelData.code, card.modelData.name, screen.lang)
                     color: "white"; font.pixelSize: 16; font.bold: true
                 }
                 Label {

@@ -351,7 +351,7 @@ FocusScope {
                         Label {
                             width: 80
                             horizontalAlignment: Text.AlignHCenter
-                            text: countryCard.modelData.name
+                            text: Localization.countryName(countryCard.modelData.code, countryCard.modelData.name, Localization.language)
                             color: "white"
                             font.pixelSize: 11
                             elide: Text.ElideRight

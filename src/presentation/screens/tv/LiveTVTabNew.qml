@@ -326,19 +326,22 @@ FocusScope {
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             // All the room between the flag and the count, which the narrow pane
-                            // (focus elsewhere) makes scarce: a long name shrinks to fit before
-                            // it is elided.
+                            // (focus elsewhere) makes scarce: a long name shrinks to fit, then
+                            // takes a second line, before it is elided.
                             width: entry.width - 50 - countText.width - 20
                             Text {
                                 objectName: "categoryName"
                                 width: parent.width
                                 text: entry.modelData.isAll ? Localization.tr("live.all_channels", Localization.language)
-                                                            : entry.modelData.name
+                                                            : Localization.countryName(entry.modelData.id, entry.modelData.name, Localization.language)
                                 color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
                                 font.pixelSize: 14
                                 font.bold: entry.modelData.isUserCountry
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 10
+                                // Some languages name a country in two long words.
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
                             }
                             Text {
@@ -416,7 +419,7 @@ FocusScope {
                             anchors.verticalCenter: parent.verticalCenter
                             text: !tab.selectedCategory ? Localization.tr("live.title", Localization.language)
                                   : tab.selectedCategory.isAll ? Localization.tr("live.all_channels", Localization.language)
-                                  : tab.selectedCategory.name
+                                  : Localization.countryName(tab.selectedCategory.id, tab.selectedCategory.name, Localization.language)
                             color: "white"
                             font.pixelSize: 28
                             font.bold: true
@@ -464,7 +467,7 @@ FocusScope {
                         background: null
                         color: "white"
                         placeholderText: tab.zone === "searchBar" ? Localization.tr("live.search_placeholder", Localization.language)
-                            : Localization.tr("live.search_within", Localization.language).arg(tab.selectedCategory && !tab.selectedCategory.isAll ? tab.selectedCategory.name : Localization.tr("live.all_channels", Localization.language))
+                            : Localization.tr("live.search_within", Localization.language).arg(tab.selectedCategory && !tab.selectedCategory.isAll ? Localization.countryName(tab.selectedCategory.id, tab.selectedCategory.name, Localization.language) : Localization.tr("live.all_channels", Localization.language))
                         placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
                         text: ctl.searchText
                         onTextEdited: ctl.searchText = text

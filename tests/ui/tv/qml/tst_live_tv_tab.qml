@@ -302,6 +302,15 @@ Item {
             compare(findChild(tab.categoryList.itemAtIndex(0), "categoryName").text, "All Channels")
             Localization.language = "es"
             compare(findChild(tab.categoryList.itemAtIndex(0), "categoryName").text, "Todos los canales")
+            // Country names follow the language too, and the long German ones still fit.
+            const gb = tab.controller.categories.findIndex(c => c.id === "gb")
+            compare(findChild(tab.categoryList.itemAtIndex(gb), "categoryName").text, "Reino Unido")
+            Localization.language = "de"
+            compare(findChild(tab.categoryList.itemAtIndex(gb), "categoryName").text, "Vereinigtes Königreich")
+            for (let i = 0; i < tab.controller.categories.length; ++i)
+                verify(!findChild(tab.categoryList.itemAtIndex(i), "categoryName").truncated,
+                       findChild(tab.categoryList.itemAtIndex(i), "categoryName").text)
+            Localization.language = "en"
         }
     }
 }
