@@ -294,10 +294,11 @@ TEST_F(LocalCacheServiceTest, LongListsAreStoredInPiecesThatOnlyReadTogether)
     EXPECT_EQ(back[19'999].fields(), richChannel(19'999).fields());
 
     // A shorter save leaves none of the longer one's pieces behind.
-    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(9'000, 100), u)).ok());
+    const int twoPieces = int(kChannelCachePieceItems) + 808;
+    ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(twoPieces, 100), u)).ok());
     EXPECT_TRUE(box.contains(piece(1)));
     EXPECT_FALSE(box.contains(piece(2)));
-    EXPECT_EQ(ids(load(u)), ids(list(9'000, 100)));
+    EXPECT_EQ(ids(load(u)), ids(list(twoPieces, 100)));
     ASSERT_TRUE(outcomeOf(m_cache.saveChannels(list(3), u)).ok());
     EXPECT_FALSE(box.contains(piece(0)));
     EXPECT_EQ(load(u).size(), 3);

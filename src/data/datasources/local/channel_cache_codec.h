@@ -28,7 +28,7 @@ QList<Channel> decodeChannelCache(QByteArray text);
 // holds a small manifest object, and piece i (kChannelCachePieceItems items) is stored under
 // channelCachePieceKey(key, i) as an object carrying the manifest's random generation, so a
 // piece of another save is never taken for one of this save.
-constexpr qsizetype kChannelCachePieceItems = 8192;
+constexpr qsizetype kChannelCachePieceItems = 2048;
 
 // Encodes a list in that form: hands each piece's text to `store` in order as it is made (none
 // for a short list) and answers the text for the key. A few pieces are made at a time, on several
