@@ -51,7 +51,7 @@ FocusScope {
     function keepFocus() {
         if (history.isEmpty) {
             if (!clearButton.activeFocus && !header.leadingButton.activeFocus)
-                exploreButton.forceActiveFocus()
+                screen.focusWayOut()
         } else if (list.activeFocus) {
             const row = history.rows[list.currentIndex]
             if (!row || row.header) {
@@ -63,9 +63,11 @@ FocusScope {
             focusStart()
         }
     }
+    // The button rings only for a keyboard reason; here the keys are what put it there.
+    function focusWayOut() { exploreButton.forceActiveFocus(Qt.TabFocusReason) }
     function focusStart() {
         if (history.isEmpty) {
-            exploreButton.forceActiveFocus()
+            focusWayOut()
             return
         }
         const first = firstEntry()

@@ -167,6 +167,16 @@ Item {
             compare(LibraryTestFeed.historyLoads, 3)
         }
 
+        // Nothing watched yet: the way out holds the keys and shows the ring from the first frame.
+        function test_emptyHistoryRingsItsWayOut() {
+            LibraryTestFeed.reset()
+            LibraryTestFeed.notify()
+            const screen = open()
+            tryVerify(() => focused() && focused().objectName === "exploreButton")
+            verify(find("emptyView", screen).visible)
+            verify(focused().visualFocus, "the ring shows on the way out")
+        }
+
         function test_emptyHistoryAndClearAll() {
             let screen = open()
             // Clear All: Up to the app bar, Return, Right to "Clear All", Return.
