@@ -37,5 +37,6 @@ Page {
             Keys.onEnterPressed: clicked()
         }
     }
-    StackView.onActivated: way.forceActiveFocus()
+    // The button rings only for a keyboard reason; the keys land on it as the page slides in.
+    StackView.onActivating: way.forceActiveFocus(Qt.TabFocusReason)
 }

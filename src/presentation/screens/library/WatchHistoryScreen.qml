@@ -50,7 +50,7 @@ FocusScope {
     }
     function keepFocus() {
         if (history.isEmpty) {
-            if (!clearButton.activeFocus && !header.leadingButton.activeFocus)
+            if (!header.leadingButton.activeFocus)
                 screen.focusWayOut()
         } else if (list.activeFocus) {
             const row = history.rows[list.currentIndex]
@@ -129,10 +129,12 @@ FocusScope {
         IconButton {
             id: clearButton
             objectName: "clearAllButton"
+            // Nothing to clear in an empty history: the button goes, and with it the keys.
+            visible: !history.isEmpty
             glyph: "\uD83D\uDDD1"
             tip: screen.t("library.clear_all_tooltip")
             KeyNavigation.left: header.leadingButton
-            KeyNavigation.down: history.isEmpty ? exploreButton : chips
+            KeyNavigation.down: chips
             onClicked: clearDialog.open()
         }
     }
@@ -166,7 +168,7 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "\uD83E\uDDED  " + screen.t("library.explore_content")
             activeFocusOnTab: true
-            KeyNavigation.up: clearButton
+            KeyNavigation.up: header.leadingButton
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: LibraryServices.goHome()

@@ -59,7 +59,7 @@ Item {
             height: 20
             radius: 4
             color: "#CC000000"
-            Label { id: badgeText; anchors.centerIn: parent; text: card.badge; color: "white"; font.pixelSize: 11 }
+            Label { id: badgeText; objectName: "cardBadge"; anchors.centerIn: parent; text: card.badge; color: "white"; font.pixelSize: 11 }
         }
     }
     Column {

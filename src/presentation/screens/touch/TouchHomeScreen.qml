@@ -319,7 +319,9 @@ FocusScope {
                     height: 200
                     title: modelData.title
                     image: modelData.posterUrl
-                    badge: modelData.seasons + " S"
+                    // Series lists often arrive without seasons; a count of 0 would be wrong.
+                    badge: modelData.seasons > 0
+                           ? Localization.plural("series.seasons", modelData.seasons, Localization.language) : ""
                     caption: modelData.year
                     placeholder: "📺"
                     onActivated: TouchServices.openSeriesDetail(modelData.record)

@@ -175,6 +175,7 @@ Item {
             tryVerify(() => focused() && focused().objectName === "exploreButton")
             verify(find("emptyView", screen).visible)
             verify(focused().visualFocus, "the ring shows on the way out")
+            verify(!find("clearAllButton", screen).visible, "nothing to clear")
         }
 
         function test_emptyHistoryAndClearAll() {
@@ -192,9 +193,15 @@ Item {
             tryCompare(find("snackBarText", screen), "text", "Watch history cleared")
             tryVerify(() => find("emptyView", screen).visible)
             verify(!find("filterChips", screen).visible)
-            // The keys are back on the button that opened the dialog; Down reaches the way out.
-            tryVerify(() => focused() && focused().objectName === "clearAllButton")
-            keyClick(Qt.Key_Down)
+            // Nothing is left to clear: the button goes and the keys land on the way out. Neither
+            // the arrows nor Tab reach the hidden button.
+            verify(!find("clearAllButton", screen).visible)
+            tryVerify(() => focused() && focused().objectName === "exploreButton")
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "backButton")
+            keyClick(Qt.Key_Right)
+            compare(focused().objectName, "backButton")
+            keyClick(Qt.Key_Tab)
             compare(focused().objectName, "exploreButton")
             keyClick(Qt.Key_Return)
             compare(LibraryTestFeed.last(), "go /home")

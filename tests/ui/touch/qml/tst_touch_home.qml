@@ -56,6 +56,7 @@ Item {
         function cleanup() {
             stack.clear(StackView.Immediate)
             root.height = 900
+            Localization.language = "en"
         }
 
         // The home with short waits, started as the shell starts it.
@@ -124,6 +125,25 @@ Item {
             home.reveal(lost)
             mouseClick(lost)
             compare(lastNavigation()[0], "/series-detail")
+        }
+
+        // A series card counts its seasons in the reader's language, and only once they are known.
+        function test_seriesBadgeCountsKnownSeasons() {
+            catalogue.addSeries("Dark", "Drama", 3, 26)
+            catalogue.addSeries("Single", "Drama", 1, 8)
+            catalogue.addSeries("Fresh")
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false)
+            const badge = (title) => {
+                const label = findChild(findChild(home, "card_" + title), "cardBadge")
+                return label.visible ? label.text : ""
+            }
+            compare(badge("Dark"), "3 Seasons")
+            compare(badge("Single"), "1 Season")
+            compare(badge("Fresh"), "", "no count before the seasons are known")
+            Localization.language = "de"
+            compare(badge("Dark"), "3 Staffeln")
+            compare(badge("Fresh"), "")
         }
 
         function test_credentialsWait_data() {
