@@ -179,6 +179,17 @@ void logRead(const char* line, const std::exception& e)
     qCWarning(lcCache).noquote() << QString::fromUtf8(line) + errorText(e);
 }
 
+// A download's items, series (encoded before the transaction) and metadata under key; answers the
+// bytes written. Runs inside the caller's transaction.
+qsizetype writeDownload(Boxes& boxes, const QString& key, const PendingDownload& download,
+                        const QByteArray& series)
+{
+    const qsizetype written = writeChannels(boxes.channels, key, download.channels);
+    boxes.series.putRaw(key, series);
+    boxes.metadata.putRaw(key, metadataText(download.metadata));
+    return written + series.size();
+}
+
 }  // namespace
 
 LocalCacheService::LocalCacheService(LocalStorage& storage) : m_storage(storage)
@@ -357,12 +368,8 @@ QCoro::Task<void> LocalCacheService::savePendingDownload(QString userId, Pending
             releasingMemory([&] {
                 const QByteArray series = encodeSeries(pending.series);
                 Boxes boxes(directory);
-                qsizetype written = series.size();
-                boxes.store.transaction([&] {
-                    written += writeChannels(boxes.channels, key, pending.channels);
-                    boxes.series.putRaw(key, series);
-                    boxes.metadata.putRaw(key, metadataText(pending.metadata));
-                });
+                qsizetype written = 0;
+                boxes.store.transaction([&] { written = writeDownload(boxes, key, pending, series); });
                 releaseSpaceAfter(boxes.store, written);
                 return written;
             });
@@ -408,11 +415,9 @@ QCoro::Task<void> LocalCacheService::commitDownload(QString userId, PendingDownl
                 const QByteArray series = encodeSeries(complete.series);
                 const QStringList pending{pendingKey(userId)};
                 Boxes boxes(directory);
-                qsizetype written = series.size();
+                qsizetype written = 0;
                 boxes.store.transaction([&] {
-                    written += writeChannels(boxes.channels, userId, complete.channels);
-                    boxes.series.putRaw(userId, series);
-                    boxes.metadata.putRaw(userId, metadataText(complete.metadata));
+                    written = writeDownload(boxes, userId, complete, series);
                     removeChannels(boxes.channels, pending);
                     boxes.series.removeAll(pending);
                     boxes.metadata.removeAll(pending);
