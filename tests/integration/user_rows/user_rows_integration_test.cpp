@@ -247,6 +247,31 @@ TEST(UserRows, FavouriteAddTheServerRefusesIsReportedAndSentAgain)
     EXPECT_EQ(rowsOf("favorites", userId, "m2"), 1);
 }
 
+TEST(UserRows, FavouriteRemovalTheServerRefusesIsSentAgainAndNeverMergedBack)
+{
+    Device device;
+    const HostedSession session = createUser(*device.client, "unfav");
+    const QString userId = session.user.id;
+    ASSERT_TRUE(await(device.library->toggleFavorite("m1")).has_value());
+    ASSERT_EQ(rowsOf("favorites", userId, "m1"), 1);
+
+    injectRestFault(QStringLiteral("favorites"), QStringLiteral("DELETE"), 0, userId);
+    ASSERT_TRUE(await(device.library->toggleFavorite("m1")).has_value());
+    EXPECT_FALSE(device.library->isFavorite("m1"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m1"), 1);
+
+    // Its resend fails too: the hosted row is still there, yet the read leaves it removed.
+    injectRestFault(QStringLiteral("favorites"), QStringLiteral("DELETE"), 0, userId);
+    await(device.library->loadFavorites());
+    EXPECT_FALSE(device.library->isFavorite("m1"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m1"), 1);
+
+    // The next read gets it through.
+    await(device.library->loadFavorites());
+    EXPECT_FALSE(device.library->isFavorite("m1"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m1"), 0);
+}
+
 TEST(UserRows, GuestCatalogueSplitsLiveAndMovies)
 {
     MemorySecretStore secrets;
