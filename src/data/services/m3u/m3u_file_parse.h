@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/services/m3u/m3u_limits.h"
 #include "domain/entities/channel.h"
 
 #include <QByteArray>
@@ -26,10 +27,10 @@ M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces = 0);
 struct M3uParsedFile {
     M3uParsedBody parsed;
     qint64 bytes = 0;
-    std::optional<QString> error;  // the file could not be read
+    std::optional<QString> error;  // the file could not be read, or a line is over the limit
 };
 
 // Maps a playlist file (reads it whole where it cannot be mapped) and parses it with parseM3uBody().
-M3uParsedFile parseM3uFile(const QString& path);
+M3uParsedFile parseM3uFile(const QString& path, qint64 maxLineBytes = PlaylistLimits{}.maxLineBytes);
 
 }  // namespace zuvelo
