@@ -94,11 +94,9 @@ int main(int argc, char** argv)
         server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
             // A pairing code or a reset key in a path is a credential.
             QString path = request.url().path();
-            for (const QLatin1String secret : {QLatin1String("/api/tv-pair/status/"),
-                                               QLatin1String("/api/auth/reset-password/"),
-                                               QLatin1String("/api/telegram/link/")}) {
-                if (path.startsWith(secret))
-                    path = secret + QStringLiteral("…");
+            for (const char* secret : {"/api/tv-pair/status/", "/api/auth/reset-password/", "/api/telegram/link/"}) {
+                if (path.startsWith(QLatin1String(secret)))
+                    path = QLatin1String(secret) + QStringLiteral("…");
             }
             qCDebug(lcGateway).noquote() << QVariant::fromValue(request.method()).toString().toUpper() << path
                                          << int(response.statusCode());
