@@ -191,9 +191,10 @@ void BM_M3uHostilePeakMemory(benchmark::State& state)
 {
     const bool oneLine = state.range(0) == 0;
     const qint64 total = oneLine ? qint64(200) << 20 : qint64(1) << 30;
-    HostileProvider provider(oneLine ? QByteArray("#EXTINF:-1,") + QByteArray(4096, 'x')
-                                     : QByteArray("#EXTINF:-1 group-title=\"News\",Channel\nhttp://a.test/1.ts\n"),
-                             total);
+    HostileProvider provider(
+        oneLine ? QByteArray("#EXTINF:-1,") + QByteArray(4096, 'x')
+                : QByteArray("#EXTINF:-1 group-title=\"News\",Channel\nhttp://a.test/1.ts\n"),
+        total);
     qint64 grownKb = 0;
     qint64 received = 0;
     QString error;
@@ -217,8 +218,9 @@ void BM_M3uHostilePeakMemory(benchmark::State& state)
         grownKb = bench::statusKilobytes("VmHWM:") - baselineKb;
     }
     const PlaylistLimits limits;
-    const QString expected = oneLine ? PlaylistLimitError(PlaylistLimitError::Kind::line, limits.maxLineBytes).what()
-                                     : PlaylistLimitError(PlaylistLimitError::Kind::size, limits.maxBytes).what();
+    const QString expected =
+        oneLine ? PlaylistLimitError(PlaylistLimitError::Kind::line, limits.maxLineBytes).what()
+                : PlaylistLimitError(PlaylistLimitError::Kind::size, limits.maxBytes).what();
     if (error != expected)
         state.SkipWithError(qPrintable(QStringLiteral("the parse ended with \"%1\"").arg(error)));
     state.counters["inputBytes"] = double(total);
@@ -226,7 +228,12 @@ void BM_M3uHostilePeakMemory(benchmark::State& state)
     state.counters["peakGrowthBytes"] = double(grownKb) * 1024;
     state.counters["peakOverInput"] = double(grownKb) * 1024 / double(total);
 }
-BENCHMARK(BM_M3uHostilePeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_M3uHostilePeakMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

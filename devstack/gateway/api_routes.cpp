@@ -218,25 +218,29 @@ public:
         if (!wait.ok)
             return serverError(wait);
         if (!wait.value().isNull() && wait.value().toInt() > 0)
-            return failure(429, QStringLiteral("For security purposes, you can only request this after %1 seconds.")
-                                    .arg(wait.value().toInt()));
+            return failure(
+                429, QStringLiteral("For security purposes, you can only request this after %1 seconds.")
+                         .arg(wait.value().toInt()));
         const QString key = randomText(24);
         const auto outcome = m_db.transaction([&]() -> Database::Outcome {
-            auto stored = m_db.run(QStringLiteral("insert into service.password_resets (key_hash, user_id, expires_at) "
-                                                  "values (encode(digest(?, 'sha256'), 'hex'), ?::uuid, "
-                                                  "now() + interval '1 hour')"),
-                                   {key, userId});
+            auto stored =
+                m_db.run(QStringLiteral("insert into service.password_resets (key_hash, user_id, expires_at) "
+                                        "values (encode(digest(?, 'sha256'), 'hex'), ?::uuid, "
+                                        "now() + interval '1 hour')"),
+                         {key, userId});
             if (!stored.ok)
                 return stored;
             return m_db.run(
-                QStringLiteral("insert into auth.mailbox (email, kind, code) values (?, 'telegram-reset', ?)"),
+                QStringLiteral(
+                    "insert into auth.mailbox (email, kind, code) values (?, 'telegram-reset', ?)"),
                 {email, key});
         });
         if (!outcome.ok)
             return serverError(outcome);
         qCInfo(lcGatewayApi) << "🔑 sent a password reset key over Telegram";
-        return jsonReply(200, QJsonObject{{"success", true},
-                                          {"message", "A password reset link has been sent to your Telegram"}});
+        return jsonReply(200,
+                         QJsonObject{{"success", true},
+                                     {"message", "A password reset link has been sent to your Telegram"}});
     }
 
     // Opening the reset key (the button of the Telegram message) sets a new password and sends it.
@@ -265,10 +269,9 @@ public:
                 {userId});
             if (!stamped.ok)
                 return stamped;
-            return m_db.run(
-                QStringLiteral(
-                    "insert into auth.mailbox (email, kind, code) values (?, 'telegram-password', ?) returning id"),
-                {email, password});
+            return m_db.run(QStringLiteral("insert into auth.mailbox (email, kind, code) values (?, "
+                                           "'telegram-password', ?) returning id"),
+                            {email, password});
         });
         if (!outcome.ok)
             return serverError(outcome);

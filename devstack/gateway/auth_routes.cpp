@@ -37,9 +37,12 @@ constexpr int kMinPasswordLength = 6;
 // recovery codes recover, and nothing is ever sent that verifies as an invite or a new address.
 const QHash<QString, QString>& codeKindsOf()
 {
-    static const QHash<QString, QString> kinds{
-        {"email", "{email,signup}"}, {"signup", "{email,signup}"}, {"magiclink", "{email,signup}"},
-        {"recovery", "{recovery}"},  {"invite", "{}"},             {"email_change", "{}"}};
+    static const QHash<QString, QString> kinds{{"email", "{email,signup}"},
+                                               {"signup", "{email,signup}"},
+                                               {"magiclink", "{email,signup}"},
+                                               {"recovery", "{recovery}"},
+                                               {"invite", "{}"},
+                                               {"email_change", "{}"}};
     return kinds;
 }
 
@@ -443,10 +446,11 @@ private:
     // Whether the address has given `limit` wrong answers of this kind in its current window.
     Database::Outcome overGuessLimit(const QString& email, const QString& kind, int limit, qint64 window)
     {
-        return m_db.run(QStringLiteral("select coalesce(bool_or(failures >= ? and window_started_at > now() - "
-                                       "make_interval(secs => ?::int)), false) from auth.guess_counts "
-                                       "where email = ? and kind = ?"),
-                        {limit, QString::number(window), email, kind});
+        return m_db.run(
+            QStringLiteral("select coalesce(bool_or(failures >= ? and window_started_at > now() - "
+                           "make_interval(secs => ?::int)), false) from auth.guess_counts "
+                           "where email = ? and kind = ?"),
+            {limit, QString::number(window), email, kind});
     }
 
     // One more wrong answer; a window that has run out starts again with it.
@@ -465,7 +469,8 @@ private:
 
     Database::Outcome forgetGuesses(const QString& email, const QString& kind)
     {
-        return m_db.run(QStringLiteral("delete from auth.guess_counts where email = ? and kind = ?"), {email, kind});
+        return m_db.run(QStringLiteral("delete from auth.guess_counts where email = ? and kind = ?"),
+                        {email, kind});
     }
 
     QHttpServerResponse weakPassword(const QHttpServerRequest& request) const

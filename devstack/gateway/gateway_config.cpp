@@ -29,7 +29,8 @@ GatewayConfig GatewayConfig::fromEnvironment()
     config.codeAttempts = int(number("OTP_ATTEMPTS", config.codeAttempts));
     config.codeAttemptWindowSeconds = number("OTP_ATTEMPT_WINDOW", config.codeAttemptWindowSeconds);
     config.passwordAttempts = int(number("PASSWORD_ATTEMPTS", config.passwordAttempts));
-    config.passwordAttemptWindowSeconds = number("PASSWORD_ATTEMPT_WINDOW", config.passwordAttemptWindowSeconds);
+    config.passwordAttemptWindowSeconds =
+        number("PASSWORD_ATTEMPT_WINDOW", config.passwordAttemptWindowSeconds);
     config.pairingCodesPerMinute = int(number("TV_PAIR_CODES_PER_MINUTE", config.pairingCodesPerMinute));
     config.workers = int(number("GATEWAY_WORKERS", config.workers));
     config.requestHeadTimeoutMs = number("HTTP_HEAD_TIMEOUT_MS", config.requestHeadTimeoutMs);

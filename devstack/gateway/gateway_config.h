@@ -33,7 +33,7 @@ struct GatewayConfig {
     // How long a request may take to arrive, and a connection may sit idle (milliseconds).
     qint64 requestHeadTimeoutMs = 10'000;
     qint64 connectionIdleTimeoutMs = 30'000;
-    QString devstackDir;                 // .devstack of the repository, or a private folder of a test run
+    QString devstackDir;  // .devstack of the repository, or a private folder of a test run
     QHash<QString, QString> environment;
 
     static GatewayConfig fromEnvironment();

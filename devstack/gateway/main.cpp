@@ -94,7 +94,8 @@ int main(int argc, char** argv)
         server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
             // A pairing code or a reset key in a path is a credential.
             QString path = request.url().path();
-            for (const char* secret : {"/api/tv-pair/status/", "/api/auth/reset-password/", "/api/telegram/link/"}) {
+            for (const char* secret :
+                 {"/api/tv-pair/status/", "/api/auth/reset-password/", "/api/telegram/link/"}) {
                 if (path.startsWith(QLatin1String(secret)))
                     path = QLatin1String(secret) + QStringLiteral("…");
             }

@@ -95,9 +95,10 @@ public:
     {
         if (const auto swept = sweep(); !swept.ok)
             return serverError(swept);
-        const auto recent = m_db.run(QStringLiteral("select count(*) from service.tv_pairings where requested_by = ? "
-                                                    "and created_at > now() - interval '1 minute'"),
-                                     {client});
+        const auto recent =
+            m_db.run(QStringLiteral("select count(*) from service.tv_pairings where requested_by = ? "
+                                    "and created_at > now() - interval '1 minute'"),
+                     {client});
         if (!recent.ok)
             return serverError(recent);
         if (recent.value().toInt() >= m_config.pairingCodesPerMinute) {

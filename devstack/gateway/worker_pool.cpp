@@ -56,8 +56,9 @@ public:
 
     void hand(qintptr descriptor)
     {
-        QMetaObject::invokeMethod(m_handoff, [handoff = m_handoff, descriptor] { handoff->adopt(descriptor); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_handoff, [handoff = m_handoff, descriptor] { handoff->adopt(descriptor); },
+            Qt::QueuedConnection);
     }
 
     int weight() const { return m_load.requests.load() * 1000 + m_load.connections.load(); }

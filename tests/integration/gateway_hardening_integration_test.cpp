@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -245,12 +245,14 @@ int statusOf(quint16 port, const QByteArray& method, const QByteArray& path, con
 // to it); it ends with the test.
 class PrivateGateway {
 public:
-    explicit PrivateGateway(const QHash<QString, QString>& settings = {}, std::optional<quint16> databasePort = {})
+    explicit PrivateGateway(const QHash<QString, QString>& settings = {},
+                            std::optional<quint16> databasePort = {})
     {
         const QUrl database(stackValue(QStringLiteral("DATABASE_URL")));
         port = freePort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PG_PORT"), QString::number(databasePort.value_or(quint16(database.port()))));
+        env.insert(QStringLiteral("PG_PORT"),
+                   QString::number(databasePort.value_or(quint16(database.port()))));
         env.insert(QStringLiteral("PG_USER"), database.userName());
         env.insert(QStringLiteral("PG_PASSWORD"), database.password());
         env.insert(QStringLiteral("PG_DATABASE"), database.path().mid(1));
@@ -325,12 +327,13 @@ TEST(GatewayHardening, ASlowStatementDoesNotHoldUpOtherRequests)
     ASSERT_TRUE(lock.exec(QStringLiteral("select 1 from public.favorites where user_id = '%1' for update")
                               .arg(session.user.id)));
     QNetworkAccessManager network;
-    QNetworkRequest patch(QUrl(QStringLiteral("http://127.0.0.1:%1/rest/v1/favorites?channel_id=eq.held")
-                                   .arg(gateway.port)));
+    QNetworkRequest patch(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/rest/v1/favorites?channel_id=eq.held").arg(gateway.port)));
     patch.setRawHeader("apikey", Devstack::get().anonKey.toUtf8());
     patch.setRawHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
     patch.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    std::unique_ptr<QNetworkReply> held(network.sendCustomRequest(patch, "PATCH", R"({"channel_name":"Moved"})"));
+    std::unique_ptr<QNetworkReply> held(
+        network.sendCustomRequest(patch, "PATCH", R"({"channel_name":"Moved"})"));
     // The update reaches the database and waits for the lock.
     QElapsedTimer sent;
     sent.start();
@@ -381,7 +384,8 @@ TEST(GatewayHardening, WrongCodesCountPerAddressAndACodeVerifiesOnlyAsItsKind)
     const PrivateGateway gateway({{"OTP_SEND_INTERVAL", "0"}});
     ASSERT_TRUE(gateway.answers());
     const auto send = [&](const QString& path, const QString& email) {
-        return statusOf(gateway.port, "POST", path.toLatin1(), QJsonDocument(QJsonObject{{"email", email}}).toJson());
+        return statusOf(gateway.port, "POST", path.toLatin1(),
+                        QJsonDocument(QJsonObject{{"email", email}}).toJson());
     };
     const auto verify = [&](const QString& email, const QString& code, const char* type) {
         const QJsonObject body{{"email", email}, {"token", code}, {"type", type}};
@@ -402,7 +406,8 @@ TEST(GatewayHardening, WrongCodesCountPerAddressAndACodeVerifiesOnlyAsItsKind)
 
     // Re-signing up an unconfirmed address sends a new code, which joins the same count.
     const QString resigned = uniqueEmail(QStringLiteral("resign"));
-    const QByteArray signUp = QJsonDocument(QJsonObject{{"email", resigned}, {"password", "long-enough"}}).toJson();
+    const QByteArray signUp =
+        QJsonDocument(QJsonObject{{"email", resigned}, {"password", "long-enough"}}).toJson();
     for (int round = 0; round < 5; ++round) {
         ASSERT_EQ(statusOf(gateway.port, "POST", "/auth/v1/signup", signUp), 200);
         EXPECT_EQ(verify(resigned, wrong(latestCode(resigned)), "signup"), 403);
@@ -425,7 +430,8 @@ TEST(GatewayHardening, WrongCodesCountPerAddressAndACodeVerifiesOnlyAsItsKind)
 TEST(GatewayHardening, SigningUpAgainIsRateLimitedLikeTheOtherCodeMails)
 {
     const QString email = uniqueEmail(QStringLiteral("resend"));
-    const QByteArray body = QJsonDocument(QJsonObject{{"email", email}, {"password", "long-enough"}}).toJson();
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"email", email}, {"password", "long-enough"}}).toJson();
     ASSERT_EQ(rawRequest("POST", QStringLiteral("/auth/v1/signup"), body).status, 200);
     const QString first = latestCode(email);
     const RawReply again = rawRequest("POST", QStringLiteral("/auth/v1/signup"), body);
@@ -438,10 +444,12 @@ TEST(GatewayHardening, PasswordGuessesPerAddressAreLimited)
 {
     MemorySecretStore store;
     auto client = makeClient(store);
-    const HostedSession session = createUser(*client, QStringLiteral("passwords"), QStringLiteral("right-pass-1"));
+    const HostedSession session =
+        createUser(*client, QStringLiteral("passwords"), QStringLiteral("right-pass-1"));
     const auto signIn = [&](const char* password) {
         const QJsonObject body{{"email", session.user.email}, {"password", password}};
-        return rawRequest("POST", QStringLiteral("/auth/v1/token?grant_type=password"), QJsonDocument(body).toJson());
+        return rawRequest("POST", QStringLiteral("/auth/v1/token?grant_type=password"),
+                          QJsonDocument(body).toJson());
     };
     EXPECT_EQ(signIn("right-pass-1").status, 200);
     for (int i = 0; i < 10; ++i)
@@ -466,8 +474,9 @@ TEST(GatewayHardening, PairingCodesPerClientAreLimited)
 
 TEST(GatewayHardening, ARangeHeaderIsBounded)
 {
-    for (const QByteArray& range : {QByteArray("0-9223372036854775807"), QByteArray("9223372036854775806-9223372036854775807"),
-                                    QByteArray("-5-3"), QByteArray("3-1")}) {
+    for (const QByteArray& range :
+         {QByteArray("0-9223372036854775807"), QByteArray("9223372036854775806-9223372036854775807"),
+          QByteArray("-5-3"), QByteArray("3-1")}) {
         const RawReply reply =
             rawRequest("GET", QStringLiteral("/rest/v1/guest_content?select=id"), {}, {{"Range", range}});
         EXPECT_EQ(reply.status, 200) << range.toStdString();
@@ -479,7 +488,8 @@ TEST(GatewayHardening, ARangeHeaderIsBounded)
 TEST(GatewayHardening, TheLogIsPrivateAndHoldsNoCodes)
 {
     const QString email = uniqueEmail(QStringLiteral("logged"));
-    ASSERT_EQ(rawRequest("POST", QStringLiteral("/auth/v1/otp"), QJsonDocument(QJsonObject{{"email", email}}).toJson())
+    ASSERT_EQ(rawRequest("POST", QStringLiteral("/auth/v1/otp"),
+                         QJsonDocument(QJsonObject{{"email", email}}).toJson())
                   .status,
               200);
     const QString code = latestCode(email);

@@ -343,7 +343,8 @@ void ChannelRepositoryImpl::forgetPendingRemoval(const QString& userId, const QS
         if (pending.removeAll(channelId) > 0)
             m_localStorage.preferences().set(pendingRemovalsKey(userId), pending);
     } catch (const std::exception& e) {
-        qCWarning(lcStorage).noquote() << "⚠️ Could not update the removals to send again:" << causeText(e);
+        qCWarning(lcStorage).noquote()
+            << "⚠️ Could not update the removals to send again:" << causeText(e);
     }
 }
 

@@ -589,7 +589,8 @@ QString CatalogueLoader::chunkedFailureText(const std::optional<PlaylistLimitErr
     if (limit)
         return tr("This playlist has a line longer than %1 and cannot be loaded.")
             .arg(byteSizeText(limit->limit()));
-    return tr("Failed to load content from M3U playlist. Please check your internet connection and try again.");
+    return tr(
+        "Failed to load content from M3U playlist. Please check your internet connection and try again.");
 }
 
 QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString playlistUrl)

@@ -137,14 +137,15 @@ QCoro::Task<void> UserLibrary::saveWatchPosition(QString channelId, int position
         if (userId && m_hostedHistory) {
             // A named row: GCC 12 destroys a temporary argument of a coroutine call twice.
             WatchPositionRow row{*userId, channelId, channelName, logo, group, position, duration};
-            const std::optional<QDateTime> stamped = co_await m_hostedHistory->updateWatchPosition(std::move(row));
+            const std::optional<QDateTime> stamped =
+                co_await m_hostedHistory->updateWatchPosition(std::move(row));
             if (!self)
                 co_return;
             // The local copy takes the service's stamp, so it is later compared with the stamps of
             // other devices' saves on one clock, not on this device's.
             if (stamped) {
-                const WatchHistoryModel sent(channelId, channelName, logo, group, stamped->toLocalTime(), position,
-                                             duration);
+                const WatchHistoryModel sent(channelId, channelName, logo, group, stamped->toLocalTime(),
+                                             position, duration);
                 co_await m_storage.saveWatchHistory(sent);
             }
         }

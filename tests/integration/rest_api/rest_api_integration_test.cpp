@@ -455,7 +455,8 @@ TEST_F(RestAccountsTest, APendingAccountCannotDeleteItsRowToBeCreatedAgain)
     const QString email = uniqueEmail("recreate");
     const auto registered = await(anonymous.post(
         "/auth/register",
-        QJsonObject{{"email", email}, {"password", "first-pass-1"}, {"telegramHandle", "@tester"}, {"name", "r"}},
+        QJsonObject{
+            {"email", email}, {"password", "first-pass-1"}, {"telegramHandle", "@tester"}, {"name", "r"}},
         kTimeout));
     ASSERT_TRUE(registered);
     ASSERT_EQ(registered->status, 201);

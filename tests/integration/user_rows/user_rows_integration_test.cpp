@@ -109,7 +109,8 @@ TEST(UserRows, FavouriteAndPositionSavedOnOneDeviceAreReadOnAnother)
 TEST(UserRows, TheSaveThatArrivesLastWinsWhateverTheDevicesClocksSay)
 {
     const QDateTime dayAhead = QDateTime::currentDateTimeUtc().addDays(1);
-    ManualClock aheadClock(std::chrono::system_clock::time_point(std::chrono::milliseconds(dayAhead.toMSecsSinceEpoch())));
+    ManualClock aheadClock(
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(dayAhead.toMSecsSinceEpoch())));
     Device ahead(&aheadClock);
     const HostedSession session = createUser(*ahead.client, "ahead-clock");
     const QString userId = session.user.id;

@@ -39,7 +39,10 @@ public:
         fetches = 0;
         emit changed();
     }
-    QString imageUrl() const { return QStringLiteral("http://127.0.0.1:%1/x.png").arg(m_images.serverPort()); }
+    QString imageUrl() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/x.png").arg(m_images.serverPort());
+    }
 
     QCoro::Task<std::optional<Tokens>> currentSessionTokens() override
     {

@@ -150,7 +150,8 @@ TEST(ChunkedM3UHttpTest, APlaylistPastItsLimitsEndsAtTheLimit)
         qsizetype mostEntries;
     } cases[] = {
         {"endless lines", endlessLines.url(), QStringLiteral("The playlist is larger than 2 MB"), 7000, 7500},
-        {"endless line", endlessLine.url(), QStringLiteral("The playlist has a line longer than 64 KB"), 100, 100},
+        {"endless line", endlessLine.url(), QStringLiteral("The playlist has a line longer than 64 KB"), 100,
+         100},
         {"announced", announced.url("/big.m3u"), QStringLiteral("The playlist is larger than 2 MB"), 0, 0},
     };
     for (const auto& c : cases) {

@@ -39,15 +39,18 @@ private:
 // over for as long as the client reads: a playlist that never ends.
 class EndlessServer {
 public:
-    EndlessServer(QByteArray start, QByteArray repeat) : m_start(std::move(start)), m_repeat(std::move(repeat))
+    EndlessServer(QByteArray start, QByteArray repeat)
+        : m_start(std::move(start)),
+          m_repeat(std::move(repeat))
     {
         while (m_repeat.size() < 64 * 1024)
             m_repeat += m_repeat;
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\nConnection: close\r\n\r\n" +
-                              m_start);
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\nConnection: close\r\n\r\n" +
+                    m_start);
                 // More only as the client takes it, so the server never buffers ahead.
                 QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
                     if (socket->bytesToWrite() < qint64(m_repeat.size()))

@@ -195,7 +195,8 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
 
     if (m_phase == Phase::notStarted) {
         status(tr("Downloading M3U playlist..."));
-        m_download = std::make_unique<M3uLineDownload>(std::move(m_open), *m_lines, m_options.limits.maxLineBytes);
+        m_download =
+            std::make_unique<M3uLineDownload>(std::move(m_open), *m_lines, m_options.limits.maxLineBytes);
         const int code = co_await m_download->head();
         if (code != 200) {
             m_download.reset();
