@@ -5,6 +5,7 @@
 #include <QHttpServerResponse>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -35,8 +36,9 @@ private:
     std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
 };
 
-// Answers every connection with a head without a length, `start`, and then `repeat` over and
-// over for as long as the client reads: a playlist that never ends.
+// Answers every connection with a head without a length and `start`, and a moment later (so a
+// client reads `start` on its own) `repeat` over and over for as long as the client reads: a
+// playlist that never ends.
 class EndlessServer {
 public:
     EndlessServer(QByteArray start, QByteArray repeat)
@@ -51,12 +53,14 @@ public:
                 socket->write(
                     "HTTP/1.1 200 OK\r\nContent-Type: audio/x-mpegurl\r\nConnection: close\r\n\r\n" +
                     m_start);
-                // More only as the client takes it, so the server never buffers ahead.
-                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
-                    if (socket->bytesToWrite() < qint64(m_repeat.size()))
-                        socket->write(m_repeat);
+                QTimer::singleShot(200, socket, [this, socket] {
+                    // More only as the client takes it, so the server never buffers ahead.
+                    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+                        if (socket->bytesToWrite() < qint64(m_repeat.size()))
+                            socket->write(m_repeat);
+                    });
+                    socket->write(m_repeat);
                 });
-                socket->write(m_repeat);
                 m_sockets.emplace_back(socket);
             }
         });

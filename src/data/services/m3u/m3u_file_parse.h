@@ -21,8 +21,10 @@ struct M3uParsedBody {
 // Parses a whole playlist body in `pieces` pieces on up to as many threads (0: a few per core).
 // A piece begins only after a line that is neither blank nor a "#" line: such a line ends any
 // entry that is open, so each piece starts where one pass over the body would be, and the records
-// and their order are those of one pass.
-M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces = 0);
+// and their order are those of one pass. Throws PlaylistLimitError for a line longer than
+// maxLineBytes.
+M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces = 0,
+                           qint64 maxLineBytes = PlaylistLimits{}.maxLineBytes);
 
 struct M3uParsedFile {
     M3uParsedBody parsed;
