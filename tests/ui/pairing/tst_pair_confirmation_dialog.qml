@@ -44,7 +44,8 @@ Item {
         function openWith(code) {
             dialog.show(code)
             tryCompare(dialog, "opened", true)
-            tryVerify(() => findChild(dialog.footer, "cancelPairButton").activeFocus)
+            tryVerify(() => findChild(dialog.footer, "cancelPairButton").activeFocus
+                            || findChild(dialog.footer, "pairTvButton").activeFocus)
         }
 
         function test_aCodeWithMarkupShowsLiterallyAndFetchesNothing() {
@@ -65,6 +66,7 @@ Item {
         }
         function test_returnOrEscapeOnTheFirstFocusDoNotPair(data) {
             openWith("ABC123")
+            verify(findChild(dialog.footer, "cancelPairButton").activeFocus)
             keyClick(data.key)
             tryCompare(dialog, "visible", false)
             wait(100)
@@ -74,6 +76,7 @@ Item {
 
         function test_pairTvChosenOnPurposePairs() {
             openWith("ABC123")
+            dialog.focusButton(0)
             keyClick(Qt.Key_Right)
             verify(findChild(dialog.footer, "pairTvButton").activeFocus)
             keyClick(Qt.Key_Return)
