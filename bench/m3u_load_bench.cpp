@@ -120,6 +120,57 @@ void BM_M3uFirstBatchOverSlowLoopback(benchmark::State& state)
 }
 BENCHMARK(BM_M3uFirstBatchOverSlowLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A chunked parse whose every record is kept, as the catalogue does, with the growth of the peak
+// memory it caused, the bytes it read and the error it ended with, if any.
+struct KeptParse {
+    qsizetype entries = 0;
+    qint64 received = 0;
+    QString error;
+    qint64 grownKb = 0;
+};
+
+KeptParse parseKeepingAll(const QString& url)
+{
+    KeptParse kept;
+    bench::resetPeakMemory();
+    const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
+    ChunkedM3UParserOptions options;
+    options.instantBatchPause = std::chrono::milliseconds(0);
+    ChunkedM3UParserService service(options);
+    auto parse = service.parseM3UInChunks(url);
+    QList<Channel> catalogue;  // what the caller keeps
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+        try {
+            while (auto step = co_await parse->next())
+                catalogue.append(std::move(step->channels));
+        } catch (const ChunkedParseError& e) {
+            kept.error = QString::fromUtf8(e.what());
+        }
+    }());
+    kept.entries = catalogue.size();
+    kept.received = parse->bytesReceived();
+    kept.grownKb = bench::statusKilobytes("VmHWM:") - baselineKb;
+    return kept;
+}
+
+void BM_M3uLoadPeakMemory(benchmark::State& state)
+{
+    LoopbackProvider provider(devstack::IptvScenario::M3uOnly, kItems);
+    const qint64 total = playlistSize(kItems, provider.base());
+    KeptParse kept;
+    for (auto _ : state)
+        kept = parseKeepingAll(provider.playlistUrl());
+    if (!kept.error.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the parse ended with \"%1\"").arg(kept.error)));
+    const qint64 grownKb = kept.grownKb;
+    const qsizetype entries = kept.entries;
+    state.counters["playlistBytes"] = double(total);
+    state.counters["bytesAtFirstBatch"] = double(atFirstBatch);
+    state.counters["percentArrived"] = 100.0 * double(atFirstBatch) / double(total);
+    state.counters["firstBatchEntries"] = double(firstBatchEntries);
+}
+BENCHMARK(BM_M3uFirstBatchOverSlowLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_M3uLoadPeakMemory(benchmark::State& state)
 {
     LoopbackProvider provider(devstack::IptvScenario::M3uOnly, kItems);
@@ -195,28 +246,12 @@ void BM_M3uHostilePeakMemory(benchmark::State& state)
         oneLine ? QByteArray("#EXTINF:-1,") + QByteArray(4096, 'x')
                 : QByteArray("#EXTINF:-1 group-title=\"News\",Channel\nhttp://a.test/1.ts\n"),
         total);
-    qint64 grownKb = 0;
-    qint64 received = 0;
-    QString error;
-    for (auto _ : state) {
-        bench::resetPeakMemory();
-        const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
-        ChunkedM3UParserOptions options;
-        options.instantBatchPause = std::chrono::milliseconds(0);
-        ChunkedM3UParserService service(options);
-        auto parse = service.parseM3UInChunks(provider.url());
-        QList<Channel> catalogue;
-        QCoro::waitFor([&]() -> QCoro::Task<void> {
-            try {
-                while (auto step = co_await parse->next())
-                    catalogue.append(std::move(step->channels));
-            } catch (const ChunkedParseError& e) {
-                error = QString::fromUtf8(e.what());
-            }
-        }());
-        received = parse->bytesReceived();
-        grownKb = bench::statusKilobytes("VmHWM:") - baselineKb;
-    }
+    KeptParse kept;
+    for (auto _ : state)
+        kept = parseKeepingAll(provider.url());
+    const qint64 grownKb = kept.grownKb;
+    const qint64 received = kept.received;
+    const QString error = kept.error;
     const PlaylistLimits limits;
     const QString expected =
         oneLine ? PlaylistLimitError(PlaylistLimitError::Kind::line, limits.maxLineBytes).what()
