@@ -165,34 +165,6 @@ void BM_M3uLoadPeakMemory(benchmark::State& state)
     const qint64 grownKb = kept.grownKb;
     const qsizetype entries = kept.entries;
     state.counters["playlistBytes"] = double(total);
-    state.counters["bytesAtFirstBatch"] = double(atFirstBatch);
-    state.counters["percentArrived"] = 100.0 * double(atFirstBatch) / double(total);
-    state.counters["firstBatchEntries"] = double(firstBatchEntries);
-}
-BENCHMARK(BM_M3uFirstBatchOverSlowLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_M3uLoadPeakMemory(benchmark::State& state)
-{
-    LoopbackProvider provider(devstack::IptvScenario::M3uOnly, kItems);
-    const qint64 total = playlistSize(kItems, provider.base());
-    qint64 grownKb = 0;
-    qsizetype entries = 0;
-    for (auto _ : state) {
-        bench::resetPeakMemory();
-        const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
-        ChunkedM3UParserOptions options;
-        options.instantBatchPause = std::chrono::milliseconds(0);
-        ChunkedM3UParserService service(options);
-        auto parse = service.parseM3UInChunks(provider.playlistUrl());
-        QList<Channel> catalogue;  // what the caller keeps
-        QCoro::waitFor([&]() -> QCoro::Task<void> {
-            while (auto step = co_await parse->next())
-                catalogue.append(std::move(step->channels));
-        }());
-        entries = catalogue.size();
-        grownKb = bench::statusKilobytes("VmHWM:") - baselineKb;
-    }
-    state.counters["playlistBytes"] = double(total);
     state.counters["entries"] = double(entries);
     state.counters["peakGrowthBytes"] = double(grownKb) * 1024;
     state.counters["peakOverPlaylist"] = double(grownKb) * 1024 / double(total);
