@@ -3,7 +3,7 @@
 # stack: a new address signs up with a one-time code read from the stack's mailbox, sets a
 # password, and the welcome screen leads home; a registration that waits for its Telegram link
 # lands on the activation screen and signs out; a forgotten password is reset over "Telegram"
-# (the stack's mailbox) and the new one signs in. Screenshots of each screen are checked.
+# (the stack's mailbox: the reset key, opened, sends the new password) and the new one signs in. Screenshots of each screen are checked.
 # Usage: app_accounts.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -104,6 +104,8 @@ part reset '
   xdotool key Return                                          # "Back to Sign In"
   wait_for "Screen ready: loginScreen"; sleep 0.5
   xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
+  reset_key=$(mailbox "$PENDING_EMAIL" telegram-reset)          # the button of the Telegram message
+  curl -sf "${MAILBOX_URL%/devstack/v1/mailbox}/api/auth/reset-password/$reset_key" >/dev/null
   new_password=$(mailbox "$PENDING_EMAIL" telegram-password)
   [[ -n "$new_password" ]] || { echo "no new password in the mailbox" >&2; exit 1; }
   xdotool type --delay 15 "$new_password"; shot reset_typed.png; xdotool key Return

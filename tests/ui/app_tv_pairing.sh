@@ -48,7 +48,7 @@ in_xvfb '
   xdotool type --delay 10 "$out/pairing_code.png"; xdotool key Return
   wait_for "QR picture read: code"; sleep 1
   phone_shot pairing_confirm.png
-  xdotool key Return                                           # "Pair TV"
+  xdotool key Right Return                                     # past "Cancel", where the keys start, to "Pair TV"
   wait_for "TV pairing confirmed" 30
   wait_for "Success notification shown"; sleep 1
   phone_shot pairing_phone_success.png

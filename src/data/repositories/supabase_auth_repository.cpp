@@ -83,7 +83,8 @@ ServiceUnreachableException unreachableFrom(const Failure& failure)
 
 TelegramLinkRequiredException::TelegramLinkRequiredException(QString telegramLinkUrl, QString email,
                                                              QString password)
-    : AppException("TelegramLinkRequiredException: ", QStringLiteral("Link required at ") + telegramLinkUrl),
+    : AppException("TelegramLinkRequiredException: ",
+                   QStringLiteral("The account must be linked to Telegram")),
       m_telegramLinkUrl(std::move(telegramLinkUrl)),
       m_email(std::move(email)),
       m_password(std::make_shared<QString>(std::move(password)))

@@ -39,9 +39,10 @@ public:
 // The exception for a REST call that got no answer; a time-out's text starts "timeout: ".
 ServiceUnreachableException unreachableFrom(const Failure& failure);
 
-// A registration that must be linked to Telegram before it is used. The text form names the link
-// only. The password is kept for the one sign-in after the link and handed out once: every copy
-// of the exception shares it, and takePassword() clears it.
+// A registration that must be linked to Telegram before it is used. The link activates the account
+// once opened, so it is a credential: the text form, which reaches the log, leaves it out. The password is
+// kept for the one sign-in after the link and handed out once: every copy of the exception shares it, and
+// takePassword() clears it.
 class TelegramLinkRequiredException : public AppException {
 public:
     TelegramLinkRequiredException(QString telegramLinkUrl, QString email, QString password);

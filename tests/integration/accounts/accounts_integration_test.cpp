@@ -158,11 +158,15 @@ TEST_F(AccountsTest, RegistrationThroughTheService)
 {
     // With a Telegram handle: the link comes back with the credentials, the password once only.
     const QString linked = uniqueEmail("tg");
+    LogCapture log;
     try {
         await(repository->registerViaBackend(linked, "reg-pass-1", "@tester"));
         FAIL() << "no Telegram link was asked for";
     } catch (const TelegramLinkRequiredException& e) {
-        EXPECT_TRUE(e.toString().startsWith("TelegramLinkRequiredException: Link required at http"));
+        EXPECT_TRUE(e.telegramLinkUrl().contains("/api/telegram/link/"));
+        // The link activates the account: it is handed to the screen, never written to the log.
+        EXPECT_FALSE(e.toString().contains("/telegram/link/"));
+        EXPECT_FALSE(log.contains("/telegram/link/"));
         EXPECT_FALSE(e.toString().contains("reg-pass-1"));
         EXPECT_EQ(e.email(), linked);
         EXPECT_EQ(e.takePassword(), "reg-pass-1");

@@ -57,6 +57,7 @@ AuthPage {
         objectName: "timeRemaining"
         Layout.alignment: Qt.AlignHCenter
         text: ActivationController.timeRemaining
+        textFormat: Text.PlainText
         color: AppTheme.primary; font.bold: true
     }
     Rectangle {
@@ -68,7 +69,7 @@ AuthPage {
             id: explore
             anchors.fill: parent; anchors.margins: 12
             spacing: 8
-            Label { text: "🧭  " + Localization.tr("setup.explore", Localization.language); font.bold: true; color: "white" }
+            Label { textFormat: Text.PlainText; text: "🧭  " + Localization.tr("setup.explore", Localization.language); font.bold: true; color: "white" }
             Label {
                 Layout.fillWidth: true; wrapMode: Text.Wrap
                 text: Localization.tr("setup.explore_text", Localization.language)
@@ -99,19 +100,20 @@ AuthPage {
             Rectangle {
                 width: 40; height: 40; radius: 8
                 color: Qt.rgba(0, 0.51, 0.61, 0.15)
-                Label { anchors.centerIn: parent; text: modelData[0] }
+                Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData[0] }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: Localization.tr(modelData[1], Localization.language); color: "white"; font.bold: true }
+                Label { textFormat: Text.PlainText; text: Localization.tr(modelData[1], Localization.language); color: "white"; font.bold: true }
                 Label {
                     Layout.fillWidth: true; wrapMode: Text.Wrap
                     text: Localization.tr(modelData[1] + "_text", Localization.language)
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText; font.pixelSize: 12
                 }
             }
-            Label { text: LayoutMirroring.enabled ? "‹" : "›"; color: AppTheme.secondaryText; font.pixelSize: 20 }
+            Label { textFormat: Text.PlainText; text: LayoutMirroring.enabled ? "‹" : "›"; color: AppTheme.secondaryText; font.pixelSize: 20 }
         }
     }
     Rectangle {
@@ -124,6 +126,7 @@ AuthPage {
             anchors.fill: parent; anchors.margins: 12
             wrapMode: Text.Wrap
             text: "ℹ  " + Localization.tr("setup.notice", Localization.language)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
         }
     }

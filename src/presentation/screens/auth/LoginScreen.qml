@@ -68,6 +68,7 @@ Page {
             Label {
                 visible: LoginController.emailError !== ""
                 text: LoginController.emailError
+                textFormat: Text.PlainText
                 color: AppTheme.error; font: AppTheme.bodySmall
             }
             AppTextField {
@@ -92,6 +93,7 @@ Page {
             Label {
                 visible: LoginController.passwordError !== ""
                 text: LoginController.passwordError
+                textFormat: Text.PlainText
                 color: AppTheme.error; font: AppTheme.bodySmall
             }
             RowLayout {
@@ -147,6 +149,7 @@ Page {
         radius: 8
         color: AppTheme.error
         Label {
+            textFormat: Text.PlainText
             id: snackText
             objectName: "loginMessage"
             anchors.centerIn: parent

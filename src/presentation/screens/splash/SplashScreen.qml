@@ -74,6 +74,7 @@ Page {
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 text: SplashController.loadingText
+                textFormat: Text.PlainText
                 // The new line fades in while sliding up from below its place.
                 onTextChanged: entering.restart()
                 ParallelAnimation {

@@ -218,6 +218,7 @@ FocusScope {
                         anchors.centerIn: parent
                         visible: parent.progress > 0
                         text: Math.floor(parent.progress * 100) + "%"
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 18
                         font.bold: true
@@ -228,6 +229,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: ctl.loadingMessage.length > 0 ? ctl.loadingMessage
                                                         : Localization.tr("home.loading", Localization.language)
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 22
                     font.weight: Font.DemiBold
@@ -238,6 +240,7 @@ FocusScope {
                     text: ctl.catalogueCount === 0
                           ? Localization.tr("home.preparing", Localization.language)
                           : Localization.plural("home.items_ready", ctl.catalogueCount, Localization.language)
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.6)
                     font.pixelSize: 16
                 }
@@ -254,6 +257,7 @@ FocusScope {
                             Text {
                                 anchors.centerIn: parent
                                 text: Localization.tr(parent.modelData, Localization.language)
+                                textFormat: Text.PlainText
                                 color: Qt.rgba(1, 1, 1, 0.4)
                                 font.pixelSize: 14
                             }

@@ -321,6 +321,7 @@ FocusScope {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: entry.modelData.isAll ? "📺" : entry.modelData.flag
+                            textFormat: Text.PlainText
                             font.pixelSize: 20
                         }
                         Column {
@@ -334,6 +335,7 @@ FocusScope {
                                 width: parent.width
                                 text: entry.modelData.isAll ? Localization.tr("live.all_channels", Localization.language)
                                                             : Localization.countryName(entry.modelData.id, entry.modelData.name, Localization.language)
+                                textFormat: Text.PlainText
                                 color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
                                 font.pixelSize: 14
                                 font.bold: entry.modelData.isUserCountry
@@ -358,6 +360,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.channelCount
+                        textFormat: Text.PlainText
                         color: entry.modelData.isUserCountry ? "#4CAF50" : Qt.rgba(1, 1, 1, 0.5)
                         font.pixelSize: 12
                     }
@@ -412,6 +415,7 @@ FocusScope {
                         Text {
                             visible: !!tab.selectedCategory
                             text: !tab.selectedCategory ? "" : tab.selectedCategory.isAll ? "📺" : tab.selectedCategory.flag
+                            textFormat: Text.PlainText
                             font.pixelSize: 36
                         }
                         Text {
@@ -420,6 +424,7 @@ FocusScope {
                             text: !tab.selectedCategory ? Localization.tr("live.title", Localization.language)
                                   : tab.selectedCategory.isAll ? Localization.tr("live.all_channels", Localization.language)
                                   : Localization.countryName(tab.selectedCategory.id, tab.selectedCategory.name, Localization.language)
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 28
                             font.bold: true
@@ -430,6 +435,7 @@ FocusScope {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: Localization.plural("live.channels_available", tab.tileCount, Localization.language)
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText
                         font.pixelSize: 14
                     }
@@ -530,6 +536,7 @@ FocusScope {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.initials
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 22
                             font.bold: true
@@ -564,6 +571,7 @@ FocusScope {
                             anchors.fill: parent
                             anchors.margins: 6
                             text: tile.name
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             horizontalAlignment: Text.AlignHCenter

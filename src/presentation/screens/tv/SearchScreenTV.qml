@@ -220,6 +220,7 @@ FocusScope {
                     anchors.right: queryBusy.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: ctl.query.length > 0 ? ctl.query : Localization.tr("search.hint", Localization.language)
+                    textFormat: Text.PlainText
                     color: ctl.query.length > 0 ? "white" : Qt.rgba(1, 1, 1, 0.4)
                     font.pixelSize: 18
                     elide: Text.ElideRight
@@ -276,6 +277,7 @@ FocusScope {
                                 Text {
                                     anchors.centerIn: parent
                                     text: keyCap.modelData
+                                    textFormat: Text.PlainText
                                     color: keyCap.modelData === "❌" ? "red" : keyCap.highlighted ? "black" : "white"
                                     font.pixelSize: 16
                                     font.bold: keyCap.highlighted
@@ -301,6 +303,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: screen.hasFocus ? Localization.tr("search.keys_focused", Localization.language)
                                       : Localization.tr("search.keys_unfocused", Localization.language)
+                textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.5)
                 font.pixelSize: 13
             }
@@ -340,7 +343,7 @@ FocusScope {
                     height: 22
                     radius: 11
                     color: "red"
-                    Text { id: countText; anchors.centerIn: parent; text: screen.resultCount; color: "white"; font.pixelSize: 12; font.bold: true }
+                    Text { textFormat: Text.PlainText; id: countText; anchors.centerIn: parent; text: screen.resultCount; color: "white"; font.pixelSize: 12; font.bold: true }
                 }
             }
 
@@ -352,6 +355,7 @@ FocusScope {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: ctl.query.length === 0 ? "⌕" : "∅"
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.2)
                     font.pixelSize: 80
                 }
@@ -360,6 +364,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: ctl.query.length === 0 ? Localization.tr("search.start", Localization.language)
                                                  : Localization.tr("search.no_results", Localization.language)
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.5)
                     font.pixelSize: 18
                 }
@@ -444,7 +449,7 @@ FocusScope {
                             visible: !result.canLoad || resultImage.status === Image.Error
                             spacing: 6
                             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🎬"; font.pixelSize: 32; opacity: 0.6 }
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: result.name.substring(0, 8); color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: result.name.substring(0, 8); color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 12 }
                         }
                         Rectangle {
                             anchors.fill: parent
@@ -460,6 +465,7 @@ FocusScope {
                             anchors.bottom: parent.bottom
                             anchors.margins: 8
                             text: result.name
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             font.bold: true

@@ -235,6 +235,7 @@ FocusScope {
                         anchors.left: parent.left
                         anchors.leftMargin: 10
                         text: entry.modelData.isAll ? "☰" : "◆"
+                        textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: 16
                     }
@@ -246,6 +247,7 @@ FocusScope {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.isAll ? Localization.tr("series.all", Localization.language) : entry.modelData.name
+                        textFormat: Text.PlainText
                         color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: 14
                         font.bold: entry.selected
@@ -257,6 +259,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.count
+                        textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.5)
                         font.pixelSize: 12
                     }
@@ -289,6 +292,7 @@ FocusScope {
                         objectName: "seriesHeading"
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.title
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 26
                         font.bold: true
@@ -299,6 +303,7 @@ FocusScope {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: Localization.plural("series.available", tab.cardCount, Localization.language)
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText
                     font.pixelSize: 14
                 }
