@@ -642,9 +642,19 @@ std::optional<QString> MyApp::bringUp()
             const auto& session = m_backend->auth().currentSession();
             return session ? session->accessToken : QString();
         },
-        apiBase);
+        apiBase,
+        // A refused token earns one refresh; a refused refresh ends the session.
+        [this](QString refused) { return m_backend->auth().renewRefusedToken(std::move(refused)); });
+    ActivityTrackerSettings trackerSettings;
+#ifdef ZUVELO_DEV_OVERRIDES
+    // Tests shorten the heartbeat, for example to see a device removed elsewhere signed out at
+    // its next beat.
+    if (const int seconds = qEnvironmentVariableIntValue("ZUVELO_HEARTBEAT_SECONDS"); seconds > 0)
+        trackerSettings.heartbeatInterval = std::chrono::seconds(seconds);
+#endif
     m_activityTracker = std::make_unique<ActivityTrackerService>(
-        *m_api, *m_apiNetwork, [this] { return m_localStorage->preferences(); });
+        *m_api, *m_apiNetwork, [this] { return m_localStorage->preferences(); }, Clock::system(),
+        trackerSettings);
 
     // The preferences store lives in the local storage, and the activity session keeps its
     // device fingerprint and session id there: open it before the session step.
@@ -654,15 +664,15 @@ std::optional<QString> MyApp::bringUp()
     if (m_localStorage->recoveredFromDamage())
         m_startNotice = m_localization->text(QStringLiteral("storage_reset_notice"));
 
-    // The server may refuse the stored session's refresh before the routine that ends a session
-    // is wired: the refusal waits for the first page, which then runs that routine.
+    // The server may refuse the stored session before the routine that ends a session is wired
+    // (its refresh at restore, or the activity session's start for a device removed elsewhere):
+    // the refusal waits for the first page, which then runs that routine.
     const auto endedAtRestore = connect(&m_backend->auth(), &HostedAuth::sessionEnded, this,
                                         [this](const QString& code) { m_sessionEndedAtStart = code; });
     bool restored = false;
     if (const auto failure = QCoro::waitFor(
             failureOf([&]() -> QCoro::Task<> { restored = co_await m_backend->auth().restoreSession(); }())))
         qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
-    disconnect(endedAtRestore);
     if (restored) {
         if (const auto user = m_backend->auth().currentUser()) {
             qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
@@ -671,6 +681,7 @@ std::optional<QString> MyApp::bringUp()
                 qCWarning(lcApp).noquote() << "Failed to start activity tracking:" << *failure;
         }
     }
+    disconnect(endedAtRestore);
 
     wireModelsAndScreens();
     return std::nullopt;
