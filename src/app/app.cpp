@@ -13,6 +13,7 @@
 #include "core/services/deep_link_service.h"
 #include "core/services/single_instance.h"
 #include "core/utils/tv_focus_helper.h"
+#include "data/datasources/local/last_account_row.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/supabase_auth_repository.h"
@@ -193,7 +194,7 @@ public:
     }
     QCoro::Task<std::optional<GuardAccount>> fetchAccount() override
     {
-        // A failed read must not look like "no account": the guard then keeps protected pages shut.
+        // A failed read is not "no account", which would send the sign-in pages home.
         auto result = co_await m_app.accounts().fetchCurrentUserAccount();
         if (!result)
             throw std::runtime_error(result.error().message().toStdString());
@@ -759,7 +760,10 @@ QHash<QString, QUrl> MyApp::screenTable()
 
 void MyApp::wireModelsAndScreens()
 {
-    m_accounts = std::make_unique<SupabaseAuthRepository>(*m_backend, *m_api, *m_activityTracker);
+    m_lastAccountRow =
+        std::make_unique<LastAccountRow>(m_localStorage->preferences(), m_localStorage->cipher());
+    m_accounts = std::make_unique<SupabaseAuthRepository>(*m_backend, *m_api, *m_activityTracker,
+                                                          Clock::system(), m_lastAccountRow.get());
     m_viewingTracker = std::make_unique<ViewingTracker>(*m_activityTracker);
     m_wakeLock = std::make_unique<ScreenSaverWakeLock>();
     m_network = std::make_unique<QNetworkAccessManager>();
@@ -997,6 +1001,7 @@ MyApp::~MyApp()
 
 void MyApp::clearUserState()
 {
+    m_lastAccountRow->forget();  // it carries the playlist credentials of the user who left
     channelProvider().clearChannels();
     channelProvider().forgetUserAccount();
     m_guard->onSignedOut();

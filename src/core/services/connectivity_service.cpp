@@ -85,8 +85,12 @@ ConnectivityService::ConnectivityService(std::unique_ptr<NetworkTypesSource> sou
     : QObject(parent),
       m_source(std::move(source)),
       m_options(std::move(options)),
-      m_network(new QNetworkAccessManager(this))
-{}
+      m_network(new QNetworkAccessManager(this)),
+      m_offlineRecheck(new QTimer(this))
+{
+    m_offlineRecheck->setSingleShot(true);
+    connect(m_offlineRecheck, &QTimer::timeout, this, [this] { checkConnectivity(); });
+}
 
 ConnectivityService::~ConnectivityService() = default;
 
@@ -145,6 +149,10 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
     }
     m_hasInternetAccess = reachable;
     m_isConnected = reachable || networkUp;
+    if (reachable)
+        m_offlineRecheck->stop();
+    else if (m_options.offlineRecheck.count() > 0)
+        m_offlineRecheck->start(m_options.offlineRecheck);
     emit connectionResult(reachable);
     if (reachable)
         qCDebug(lcNetwork) << "✅ Internet connection available";

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
+#include "data/datasources/local/last_account_row.h"
 #include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/hosted/hosted_error.h"
@@ -68,6 +69,12 @@ bool isTransportError(const HostedError& e)
     return e.kind() == HostedError::Kind::Network || e.kind() == HostedError::Kind::Timeout;
 }
 
+// No answer, or the server failing: nothing was said about the account itself.
+bool unreachableOrFailing(const HostedError& e)
+{
+    return isTransportError(e) || e.status() >= 500;
+}
+
 }  // namespace
 
 ServiceUnreachableException unreachableFrom(const Failure& failure)
@@ -96,11 +103,13 @@ QString TelegramLinkRequiredException::takePassword() const
 }
 
 SupabaseAuthRepository::SupabaseAuthRepository(HostedBackendClient& hosted, RestApiClient& api,
-                                               ActivityTrackerService& tracker, const Clock& clock)
+                                               ActivityTrackerService& tracker, const Clock& clock,
+                                               LastAccountRow* lastRow)
     : m_hosted(hosted),
       m_api(api),
       m_tracker(tracker),
-      m_clock(clock)
+      m_clock(clock),
+      m_lastRow(lastRow)
 {}
 
 std::optional<HostedUser> SupabaseAuthRepository::currentUser() const
@@ -133,20 +142,45 @@ QCoro::Task<Result<std::optional<UserAccount>>> SupabaseAuthRepository::fetchCur
     const std::optional<HostedUser> user = currentUser();
     if (!user)
         co_return std::optional<UserAccount>();
+    std::optional<HostedError> failure;
     try {
         const std::optional<QJsonObject> row = co_await m_hosted.from(QStringLiteral("users"))
                                                    .select()
                                                    .eq(QStringLiteral("id"), user->id)
                                                    .maybeSingle();
-        if (!row)
+        if (!row) {
+            if (m_lastRow)
+                m_lastRow->forget();
             co_return std::optional<UserAccount>();
-        std::optional<UserAccount> account(UserAccount::fromJson(*row, m_clock));
+        }
+        std::optional<UserAccount> account(accountFromRow(user->id, *row));
         co_return account;
     } catch (const HostedError& e) {
-        co_return std::unexpected(e.toFailure());
+        failure = e;
     } catch (const std::exception& e) {
         co_return std::unexpected(ServerFailure(errorText(e)));
     }
+    if (m_lastRow && unreachableOrFailing(*failure)) {
+        if (const std::optional<QJsonObject> kept = m_lastRow->forUser(user->id)) {
+            try {
+                std::optional<UserAccount> account(UserAccount::fromJson(*kept, m_clock));
+                qCWarning(lcAuth).noquote() << "📴 The account could not be read (" + failure->message() +
+                                                   "); using the one read last";
+                co_return account;
+            } catch (const std::exception& e) {
+                qCWarning(lcAuth).noquote() << "⚠️ The kept account row is unreadable:" << errorText(e);
+            }
+        }
+    }
+    co_return std::unexpected(failure->toFailure());
+}
+
+UserAccount SupabaseAuthRepository::accountFromRow(const QString& userId, const QJsonObject& row)
+{
+    UserAccount account = UserAccount::fromJson(row, m_clock);
+    if (m_lastRow)
+        m_lastRow->keep(userId, row);
+    return account;
 }
 
 QCoro::Task<std::optional<UserAccount>> SupabaseAuthRepository::getCurrentUserAccount()
@@ -166,7 +200,7 @@ QCoro::Task<UserAccount> SupabaseAuthRepository::readAccountRow(QString userId)
 {
     const QJsonObject row =
         co_await m_hosted.from(QStringLiteral("users")).select().eq(QStringLiteral("id"), userId).single();
-    UserAccount account = UserAccount::fromJson(row, m_clock);
+    UserAccount account = accountFromRow(userId, row);
     co_return account;
 }
 

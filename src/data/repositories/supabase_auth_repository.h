@@ -6,6 +6,7 @@
 #include "domain/entities/user_account.h"
 #include "platform/hosted/hosted_session.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -17,6 +18,7 @@ namespace zuvelo {
 
 class ActivityTrackerService;
 class HostedBackendClient;
+class LastAccountRow;
 class RestApiClient;
 struct RestReply;
 
@@ -66,8 +68,10 @@ private:
 // failures. No log line carries a password, a token, an e-mail address or credentials.
 class SupabaseAuthRepository {
 public:
+    // lastRow, when given, keeps each account row read, and stands in for the row while the
+    // network or the server fails.
     SupabaseAuthRepository(HostedBackendClient& hosted, RestApiClient& api, ActivityTrackerService& tracker,
-                           const Clock& clock = Clock::system());
+                           const Clock& clock = Clock::system(), LastAccountRow* lastRow = nullptr);
 
     std::optional<HostedUser> currentUser() const;
     bool isAuthenticated() const;
@@ -75,7 +79,8 @@ public:
     // The signed-in user's account row, or none (signed out, no row, or any failure). Never raises.
     QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount();
     // The same read, telling failures apart: none when signed out or when there is no row, a
-    // NetworkFailure when the backend could not be reached, a ServerFailure otherwise.
+    // NetworkFailure when the backend could not be reached, a ServerFailure otherwise. While the
+    // network or the server fails, the row last read for this user answers instead.
     QCoro::Task<Result<std::optional<UserAccount>>> fetchCurrentUserAccount();
 
     QCoro::Task<UserAccount> signIn(QString email, QString password);
@@ -112,6 +117,8 @@ private:
     QCoro::Task<> signOutSteps();
 
     QCoro::Task<UserAccount> readAccountRow(QString userId);
+    // Maps a row just read and keeps it as the last one for this user.
+    UserAccount accountFromRow(const QString& userId, const QJsonObject& row);
     QCoro::Task<> openActivitySession(const UserAccount& account);
     QString now() const;
 
@@ -119,6 +126,7 @@ private:
     RestApiClient& m_api;
     ActivityTrackerService& m_tracker;
     const Clock& m_clock;
+    LastAccountRow* m_lastRow;
 };
 
 }  // namespace zuvelo
