@@ -113,11 +113,9 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
         qCDebug(lcNetwork).noquote() << "📡 Connectivity results:" << types.join(QStringLiteral(", "));
         networkUp = !types.contains(QStringLiteral("none"));
     } catch (const std::exception& e) {
+        // A platform that cannot report (a desktop without a network-information backend) leaves
+        // the answer to the probe; counting it as online would never show a server out of reach.
         qCDebug(lcNetwork).noquote() << "❌ Error checking connectivity:" << e.what();
-        m_isConnected = true;
-        m_hasInternetAccess = true;
-        emit connectionResult(true);
-        co_return;
     }
 
     // The probe races an overall limit. A probe that loses is not stopped: it keeps the shared

@@ -31,7 +31,8 @@ signals:
 };
 
 // Tells whether the internet is reachable: the platform's network types plus an active probe of
-// a few endpoints. Both flags start true, so the app counts as online until a check says not.
+// a few endpoints (which alone decides when the platform cannot report). Both flags start true,
+// so the app counts as online until a check says not.
 // QML sees the process-wide instance as the singleton Connectivity.
 class ConnectivityService : public QObject {
     Q_OBJECT
