@@ -319,11 +319,23 @@ public:
     {
         co_await m_app.accounts().verifyOTP(email, code);
     }
-    QCoro::Task<QString> setPasswordAndCreateAccount(QString email, QString password) override
+    QCoro::Task<std::optional<QString>> setPasswordAndCreateAccount(QString email, QString password) override
     {
-        const UserAccount account = co_await m_app.accounts().setPasswordAndCreateAccount(email, password);
-        QString id = account.id();
+        std::optional<QString> id;
+        try {
+            const UserAccount account =
+                co_await m_app.accounts().setPasswordAndCreateAccount(email, password);
+            id = account.id();
+        } catch (const AccountRowMissingException&) {
+            // The password is set; the activation page asks for the row again.
+        }
         co_return id;
+    }
+    QCoro::Task<QString> createAccountRow() override
+    {
+        const UserAccount account = co_await m_app.accounts().createAccountRow();
+        QString email = account.email();
+        co_return email;
     }
     QCoro::Task<> registerViaBackend(QString email, QString password, QString telegramHandle) override
     {

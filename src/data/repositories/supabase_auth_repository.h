@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,15 @@ public:
 
 // The exception for a REST call that got no answer; a time-out's text starts "timeout: ".
 ServiceUnreachableException unreachableFrom(const Failure& failure);
+
+// The password is set, but the service did not create the account row, even when asked again:
+// the account waits for its row (the activation page offers to try again).
+class AccountRowMissingException : public AccountException {
+public:
+    AccountRowMissingException()
+        : AccountException(QStringLiteral("Could not create the account. Please try again."))
+    {}
+};
 
 // A registration that must be linked to Telegram before it is used. The text form names the link
 // only. The password is kept for the one sign-in after the link and handed out once: every copy
@@ -91,7 +101,12 @@ public:
     QCoro::Task<> sendEmailOTP(QString email);
     QCoro::Task<> sendPasswordResetOTP(QString email);
     QCoro::Task<> verifyOTP(QString email, QString code);
+    // Sets the first password, then has the service create the account row (createAccountRow).
     QCoro::Task<UserAccount> setPasswordAndCreateAccount(QString email, QString password);
+    // The signed-in user's account row, created by the service's own route, which is asked again
+    // while it fails or gives no answer; a row that exists already is read. Raises
+    // AccountRowMissingException when there is still none.
+    QCoro::Task<UserAccount> createAccountRow();
     QCoro::Task<UserAccount> registerViaBackend(QString email, QString password, QString telegramHandle);
     QCoro::Task<> requestPasswordResetViaBackend(QString email);
     QCoro::Task<> resetPasswordWithOTP(QString email, QString newPassword, QString code);
@@ -103,11 +118,17 @@ public:
     // The part of an e-mail address before the first "@" (the whole text without one).
     static QString nameFromEmail(const QString& email);
 
+    // How often, and how far apart, the creation of the account row is tried.
+    static constexpr int kCreateAttempts = 3;
+    void setCreateRetryPause(std::chrono::milliseconds pause) { m_createRetryPause = pause; }
+
 private:
     QCoro::Task<UserAccount> signInSteps(QString email, QString password);
     QCoro::Task<UserAccount> handOverSteps(QString refreshToken);
     QCoro::Task<UserAccount> accountOfNewSession(HostedSession session);
     QCoro::Task<UserAccount> createAccountSteps(QString email, QString password);
+    QCoro::Task<UserAccount> createRowSteps(QString email);
+    QCoro::Task<std::optional<UserAccount>> askServiceForRow(QString userId, QString email);
     QCoro::Task<UserAccount> registerSteps(QString email, QString password, QString telegramHandle);
     QCoro::Task<> resetRequestSteps(QString email);
     QCoro::Task<> verifySteps(QString email, QString code);
@@ -127,6 +148,7 @@ private:
     ActivityTrackerService& m_tracker;
     const Clock& m_clock;
     LastAccountRow* m_lastRow;
+    std::chrono::milliseconds m_createRetryPause{1'000};
 };
 
 }  // namespace zuvelo
