@@ -25,14 +25,6 @@ export laptop_log=$out/session_laptop.log tv_log=$out/session_tv.log
 # 1. The removed device. The TV signs in first and beats every 3 s, so it stays the most recently
 # active device, the first in the laptop's list; the laptop's own beat never comes in the walk.
 in_xvfb '
-  front() {
-    local window
-    window=$(xdotool search --all --pid "$1" --name "Zuvelo IPTV" | tail -1)
-    [[ -z "$2" ]] || xdotool windowmove "$window" "$2" 0
-    xdotool windowraise "$window"; xdotool windowfocus "$window"; sleep 0.4
-  }
-  tv_shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY+1280,0" -frames:v 1 "$out/$1"; }
-
   log=$tv_log
   ZUVELO_INSTANCE=tv ZUVELO_HEARTBEAT_SECONDS=3 "$app" > "$tv_log" 2>&1 & tv=$!
   sign_in
@@ -60,7 +52,7 @@ in_xvfb '
   log=$tv_log
   wait_for "Session ended by the server" 20
   wait_for "Screen ready: loginScreen"
-  tv_shot session_tv_removed.png
+  right_shot session_tv_removed.png
   sleep 4                                      # the laptop beats on? its session is untouched
   kill $tv $laptop; wait $tv $laptop 2>/dev/null || true
 ' 2560x720
@@ -81,10 +73,7 @@ log=$out/session_online.log
 in_xvfb '
   source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
-  sign_in
-  wait_for "MenuItem 0 gained focus"
-  wait_for "Progressive download complete: [1-9][0-9]* items" 60
-  home_settled
+  sign_in_to_settled_home
   kill $pid; wait $pid 2>/dev/null || true
 '
 stack stop
