@@ -169,8 +169,9 @@ TEST_F(AccountRowTest, TheRowReadLastAnswersWhileTheServerFails)
         tableStatus = c.status;
         const auto read = QCoro::waitFor(repository->fetchCurrentUserAccount());
         ASSERT_EQ(read.has_value(), c.standsIn) << c.status;
-        if (c.standsIn)
+        if (c.standsIn) {
             EXPECT_TRUE(*read && (*read)->isActive()) << c.status;
+        }
     }
     hangTable = false;
     tableStatus = 0;
