@@ -12,6 +12,9 @@ Page {
     id: page
     objectName: "loginScreen"
     background: Rectangle { color: AppTheme.pageBackground }
+    property int visit: 0
+    Component.onCompleted: visit = LoginController.open()
+    Component.onDestruction: LoginController.close(visit)
 
     Connections {
         target: LoginController
