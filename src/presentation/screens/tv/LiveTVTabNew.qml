@@ -35,6 +35,13 @@ FocusScope {
     property bool sessionRestored: false
 
     LiveTVTabController { id: ctl }
+    // A catalogue notice never moves the user: the grid keeps its place and its focused tile.
+    PlaceKeeper {
+        view: grid
+        model: ctl.channels
+        focusedIndex: tab.focusedChannelIndex
+        onMoved: (index) => { tab.focusedChannelIndex = index }
+    }
 
     function restoreSession() {
         if (sessionRestored || !ctl.loaded)
@@ -376,6 +383,10 @@ FocusScope {
         GridView {
             id: grid
             objectName: "channelGrid"
+            // No current item: the view gives its current item the focus whenever the list is
+            // reset, which would take it from the search field in the header as the user types.
+            // The tab keeps its own focused index.
+            currentIndex: -1
             anchors.left: categoriesPane.right
             anchors.right: parent.right
             anchors.top: parent.top

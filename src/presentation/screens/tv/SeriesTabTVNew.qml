@@ -30,8 +30,16 @@ FocusScope {
     readonly property alias searchField: searchInput
 
     SeriesTabController { id: ctl }
+    // A catalogue notice never moves the user: the grid keeps its place and its focused card.
+    PlaceKeeper {
+        view: grid
+        model: ctl.series
+        focusedIndex: tab.focusedSeriesIndex
+        onMoved: (index) => { tab.focusedSeriesIndex = index }
+    }
 
     Component.onCompleted: {
+        shownGenres = ctl.genres.map(genre => genre.name)
         Qt.callLater(() => ctl.start())
         if (shouldHaveFocus)
             setupFocus()
@@ -46,11 +54,18 @@ FocusScope {
         if (cardCount === 0 && zone === "content")
             focusGenres()
     }
+    // The names of the genres as last shown (a copy: it must still hold the old list when a new
+    // one comes), to find the focused one again in a changed list.
+    property var shownGenres: []
     Connections {
         target: ctl
-        function onStateChanged() {
-            if (tab.focusedGenreIndex >= ctl.genres.length)
-                tab.focusedGenreIndex = Math.max(ctl.genres.length - 1, 0)
+        function onGenresChanged() {
+            const focused = tab.shownGenres[tab.focusedGenreIndex]
+            const index = focused !== undefined ? ctl.genres.findIndex(genre => genre.name === focused) : -1
+            tab.shownGenres = ctl.genres.map(genre => genre.name)
+            tab.focusedGenreIndex = index >= 0 ? index : Math.max(0, Math.min(tab.focusedGenreIndex, ctl.genres.length - 1))
+            if (tab.zone === "sidebar")
+                genreList.positionViewAtIndex(tab.focusedGenreIndex, ListView.Contain)
         }
     }
 

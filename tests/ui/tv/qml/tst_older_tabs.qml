@@ -164,6 +164,7 @@ Item {
             fillLive()
             tryCompare(tab, "cardCount", 10)
             verify(!findChild(tab, "liveEmpty").visible)
+            tryVerify(() => tab.grid.itemAtIndex(2))      // laid out in the next frame
             mouseClick(tab.grid.itemAtIndex(2))
             compare(navigation.count, 1)
         }

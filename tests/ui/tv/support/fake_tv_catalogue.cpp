@@ -139,6 +139,11 @@ void FakeTVCatalogue::add(const QString& name, const QString& url, const QString
 
 void FakeTVCatalogue::addItem(const QVariantMap& map)
 {
+    insertItem(int(m_channels.size()), map);
+}
+
+void FakeTVCatalogue::insertItem(int index, const QVariantMap& map)
+{
     const auto text = [&map](const char* key) -> std::optional<QString> {
         const QString value = map.value(QLatin1String(key)).toString();
         return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -165,7 +170,7 @@ void FakeTVCatalogue::addItem(const QVariantMap& map)
     if (map.contains(QStringLiteral("genres")))
         fields.genresJson = map.value(QStringLiteral("genres")).toStringList();
     QList<Channel> list = m_channels;
-    list.append(Channel(fields));
+    list.insert(std::clamp<qsizetype>(index, 0, list.size()), Channel(fields));
     setChannels(std::move(list));
 }
 

@@ -78,6 +78,8 @@ public:
     // One item from a map of its fields: id, name, url, group, type ("live", "vod", "series"),
     // logo, favorite, posterPath, backdropPath, rating, votes, year, duration, overview, genres.
     Q_INVOKABLE void addItem(const QVariantMap& fields);
+    // The same, placed at index: a reloaded catalogue with a new item before the others.
+    Q_INVOKABLE void insertItem(int index, const QVariantMap& fields);
     // live channels "Channel <i>" (group "News") then movies "Film <i>" (group "Action", type vod).
     Q_INVOKABLE void generateMixed(int live, int movies);
     // A vod item "name" (id "m<n>") in the group, with the release year when given.
