@@ -5,8 +5,8 @@
 #include "presentation/screens/tv/live_channel_grid_model.h"
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 #include "presentation/screens/tv/tv_services.h"
-#include "support/texts_of.h"
 #include "support/recording_navigator.h"
+#include "support/texts_of.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -42,12 +42,10 @@ protected:
 
     // Puts next in place of shown, telling views as little as the change needs. Items compare
     // equal by their identity.
-    template <typename T>
-    void replaceList(QList<T>& shown, QList<T> next, Cause cause);
+    template <typename T> void replaceList(QList<T>& shown, QList<T> next, Cause cause);
 };
 
-template <typename T>
-void KeyedListModel::replaceList(QList<T>& shown, QList<T> next, Cause cause)
+template <typename T> void KeyedListModel::replaceList(QList<T>& shown, QList<T> next, Cause cause)
 {
     const qsizetype before = shown.size();
     if (next.size() == before && std::as_const(next).constData() == std::as_const(shown).constData())
