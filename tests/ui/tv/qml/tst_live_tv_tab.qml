@@ -136,14 +136,15 @@ Item {
             const name = "Channel " + tab.focusedChannelIndex
             verify(grid.contentY > 1000, "scrolled down: " + grid.contentY)
             // Where the focused tile's row is seen.
-            const seenAt = (index) => Math.round(grid.itemAtIndex(index).mapToItem(grid, 0, 0).y)
+            const seenAt = (index) => grid.itemAtIndex(index).mapToItem(grid, 0, 0).y
             const y = seenAt(tab.focusedChannelIndex)
             const stays = (what, index) => {
+                wait(50)                               // the view's layout after the change
                 compare(tab.focusedChannelIndex, index, what)
                 compare(grid.itemAtIndex(index).name, name, what)
                 verify(grid.itemAtIndex(index).focused, what)
                 verify(grid.activeFocus, what)
-                compare(seenAt(index), y, what)
+                fuzzyCompare(seenAt(index), y, 1, what)
             }
             const focused = tab.focusedChannelIndex
             catalogue.progress = 0.5
@@ -156,6 +157,14 @@ Item {
             stays("reload", focused + 1)
             keyClick(Qt.Key_Return)
             compare(catalogue.nameOf(navigation.signalArguments[0][1]), name)
+            // Out to the categories and on to the search field, which heads the grid: it is
+            // brought into view with the focus.
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            compare(tab.zone, "categories")
+            keyClick(Qt.Key_Right)
+            verify(tab.searchField.activeFocus)
+            verify(tab.searchField.mapToItem(grid, 0, 0).y >= 0)
         }
 
         // The ring is drawn whole at the grid's edges, goes with focus to the sidebar, and follows

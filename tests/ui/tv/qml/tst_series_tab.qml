@@ -109,6 +109,7 @@ Item {
             verify(grid.contentY > 500, "scrolled down: " + grid.contentY)
             const y = grid.contentY
             const stays = (what) => {
+                wait(50)                               // the view's layout after the change
                 compare(tab.focusedSeriesIndex, 37, what)
                 compare(findChild(grid.itemAtIndex(37), "seriesCard").title, "Show 37", what)
                 verify(grid.itemAtIndex(37).focused, what)
