@@ -118,6 +118,8 @@ FocusScope {
                 statusView.forceActiveFocus()
             } else if (tab.zone === "hero") {
                 heroSection.focusPlayButton()
+                // The page may have been left scrolled down to a row: Play comes into view.
+                tab.scrollTo(0)
                 console.debug("🏠 HomeTabTV: Focused hero play button")
             } else if (ctl.rows.count > 0) {
                 tab.currentRow = Math.min(tab.currentRow, ctl.rows.count - 1)

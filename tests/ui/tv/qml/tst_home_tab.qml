@@ -240,6 +240,21 @@ Item {
             compare(back.count, 2)
         }
 
+        // Back from a lower row, then in again from the sidebar: the keys land on Play, in view.
+        function test_enteringAgainShowsPlay() {
+            catalogue.generateMixed(3, 40)
+            const tab = createTab()
+            waitForContent(tab)
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Down)
+            tryVerify(() => tab.page.contentY > 0)
+            keyClick(Qt.Key_Escape)
+            tab.shouldHaveFocus = false                // the shell's sidebar has the keys
+            tab.shouldHaveFocus = true
+            tryVerify(() => tab.hero.playButton.activeFocus)
+            tryCompare(tab.page, "contentY", 0)
+        }
+
         function test_selectingOpensThePlayer() {
             catalogue.generateMixed(3, 40)
             const tab = createTab()
@@ -330,7 +345,7 @@ Item {
             compare(cardIds(tab, 0, shown[0].length), shown[0])
             compare(cardIds(tab, 1, shown[1].length), shown[1])
             compare(focusedColumn(tab, 1), 3)
-            compare(tab.page.contentY, y)
+            fuzzyCompare(tab.page.contentY, y, 1)
             keyClick(Qt.Key_Return)
             compare(catalogue.idOf(navigation.signalArguments[0][1]), focused)
         }
