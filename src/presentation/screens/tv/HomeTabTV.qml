@@ -29,7 +29,11 @@ FocusScope {
     readonly property bool showsContent: ctl.heroItems.length > 0
     readonly property bool showsEmpty: !showsContent && ctl.catalogueCount === 0 && !ctl.catalogueLoading
 
-    HomeTabTVController { id: ctl }
+    HomeTabTVController {
+        id: ctl
+        // The banner's items stay as they are while it holds the keys.
+        heroHeld: tab.shouldHaveFocus && tab.zone === "hero"
+    }
     Connections {
         target: ctl
         function onDetailsRequested(page, properties) { DetailPages.open(tab, page, properties) }

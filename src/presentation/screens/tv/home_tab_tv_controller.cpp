@@ -143,18 +143,17 @@ QCoro::Task<> HomeTabTVController::compute(QList<Channel> items)
 void HomeTabTVController::apply(const QList<Channel>& items, const QList<RotatedSection>& sections)
 {
     const bool first = !m_loaded;
-    if (first) {
-        const RotatedSection* source = heroSource(sections);
-        const QList<Channel> heroSourceItems = source ? source->items : items.mid(0, kHeroItems);
-        if (source)
-            qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Using \"" + source->title + "\" for hero ("
-                                    << source->items.size() << "items)";
-        else
-            qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Using fallback channels for hero";
-        m_heroChannels = heroSourceItems.mid(0, kHeroItems);
-        for (const Channel& channel : std::as_const(m_heroChannels))
-            m_heroMaps.append(heroMap(channel));
-    }
+    const RotatedSection* source = heroSource(sections);
+    const QList<Channel> heroSourceItems = source ? source->items : items.mid(0, kHeroItems);
+    if (source)
+        qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Using \"" + source->title + "\" for hero ("
+                                << source->items.size() << "items)";
+    else
+        qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Using fallback channels for hero";
+    if (first || !m_heroHeld)
+        setHero(heroSourceItems.mid(0, kHeroItems));
+    else
+        m_pendingHero = heroSourceItems.mid(0, kHeroItems);
     m_rows.merge(sections);
     qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Loaded" << m_heroMaps.size() << "hero items," << m_rows.count()
                             << "rows";
@@ -169,6 +168,35 @@ void HomeTabTVController::apply(const QList<Channel>& items, const QList<Rotated
         m_pending = false;
         load();
     }
+}
+
+void HomeTabTVController::setHeroHeld(bool held)
+{
+    if (held == m_heroHeld)
+        return;
+    m_heroHeld = held;
+    emit heroHeldChanged();
+    // Later, not in the middle of the key handling that moved the focus off the banner.
+    if (!held && m_pendingHero)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_heroHeld && m_pendingHero)
+                    setHero(*m_pendingHero);
+            },
+            Qt::QueuedConnection);
+}
+
+void HomeTabTVController::setHero(QList<Channel> items)
+{
+    m_pendingHero.reset();
+    if (items == m_heroChannels)
+        return;
+    m_heroChannels = std::move(items);
+    m_heroMaps.clear();
+    for (const Channel& channel : std::as_const(m_heroChannels))
+        m_heroMaps.append(heroMap(channel));
+    emit heroChanged();
 }
 
 void HomeTabTVController::onSourceChanged()

@@ -10,8 +10,8 @@ namespace zuvelo {
 
 // A list model whose owner hands it whole new lists (a catalogue notice recomputes a grid), kept
 // in place wherever it can be so that a view keeps its items, its focus and its scroll position:
-// a list that only grew gets its new rows inserted at the end, one with the same items in the
-// same order only refreshes them, and the very same list changes nothing. Any other list resets
+// a shown list that only grew gets its new rows inserted at the end, one with the same items in
+// the same order only refreshes them, and the very same list changes nothing. Any other list resets
 // the model; when a catalogue notice brought it, between aboutToBeReplaced and replaced, so that
 // a view finds its focused item again by its key (PlaceKeeper). A list the user chose (another
 // category, a search) starts afresh.
@@ -63,8 +63,7 @@ template <typename T> void KeyedListModel::replaceList(QList<T>& shown, QList<T>
             shown = std::move(next);
         }
         // The same items may come as new records (a reloaded catalogue): their tiles re-read them.
-        if (before > 0)
-            emit dataChanged(index(0), index(int(before) - 1));
+        emit dataChanged(index(0), index(int(before) - 1));
         return;
     }
     if (cause == Cause::notice)

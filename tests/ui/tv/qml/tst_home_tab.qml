@@ -307,19 +307,25 @@ Item {
             compare(catalogue.idOf(details.signalArguments[0][1][data.property]), "x1")
         }
 
-        // A new catalogue recomputes the rows; the player and other notifications do not.
+        // A new catalogue adds rows; the player and other notifications do not. The banner keeps
+        // its items while it holds the keys, and takes the new ones once they move to a row.
         function test_rowsFollowTheCatalogue() {
             catalogue.generate(5, [])
             const tab = createTab()
             waitForContent(tab)
             compare(rowTitles(tab), ["Popular Channels", "Featured Channels"])
-            const shown = tab.controller.heroItems
+            const titles = () => tab.controller.heroItems.map(item => item.title)
+            const shown = titles()
             catalogue.loading = true
             wait(50)
-            compare(tab.controller.heroItems, shown)
+            compare(titles(), shown)
             catalogue.generateMixed(5, 20)
             tryVerify(() => tab.controller.rows.count === 5)
             tryVerify(() => tab.hero.playButton.activeFocus)
+            compare(titles(), shown)
+            keyClick(Qt.Key_Down)
+            tryVerify(() => titles()[0].startsWith("Film"))
+            compare(titles(), cardIds(tab, 4, 5).map(id => "Film " + id.substring(2)))  // "You Might Like"
         }
 
         // Films arriving in a later batch while the user is on a card of a channel row: that row
