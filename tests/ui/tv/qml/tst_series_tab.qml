@@ -60,7 +60,15 @@ Item {
             compare(tab.zone, "content")
             verify(tab.grid.activeFocus)
             compare(findChild(tab, "seriesHeading").text, "Drama")
-            const moves = [[Qt.Key_Up, 0], [Qt.Key_Right, 1], [Qt.Key_Up, 1], [Qt.Key_Down, 7], [Qt.Key_Down, 12],
+            // Up from the first row reaches the search field; Down leads back to the card.
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
+            verify(tab.searchField.activeFocus)
+            compare(tab.zone, "search")
+            keyClick(Qt.Key_Down)
+            verify(tab.grid.activeFocus)
+            compare(tab.focusedSeriesIndex, 1)
+            const moves = [[Qt.Key_Down, 7], [Qt.Key_Down, 12],
                            [Qt.Key_Right, 12], [Qt.Key_Up, 6], [Qt.Key_Left, 6]]
             for (const [key, expected] of moves) {
                 keyClick(key)
@@ -145,8 +153,9 @@ Item {
             for (const letter of "dark")
                 keyClick(letter)
             compare(tab.controller.searchText, "dark")
-            keyClick(Qt.Key_Down)                      // the field's unused keys go to the tab
+            keyClick(Qt.Key_Left)                      // the field leads on to the genres
             verify(tab.genreList.activeFocus)
+            keyClick(Qt.Key_Down)
             compare(tab.focusedGenreIndex, 1)
             keyClick(Qt.Key_Return)
             compare(tab.controller.selectedGenre, "Crime")
