@@ -20,6 +20,11 @@ FocusScope {
     property int focusedCategoryIndex: 0
     property int focusedChannelIndex: 0
     property int columnsInRow: 1
+    // The categories' width while the grid has the keys. The grid keeps the width it has then
+    // when the categories widen, and slides aside instead: its tiles never change size under a
+    // scrolled position (a view resized there lays its rows out from a shifted origin, which a
+    // later catalogue notice would put right, moving every tile).
+    readonly property int narrowPaneWidth: 190
 
     readonly property alias controller: ctl
     readonly property bool browsing: !ctl.showLoading && ctl.hasContent
@@ -35,6 +40,13 @@ FocusScope {
     property bool sessionRestored: false
 
     LiveTVTabController { id: ctl }
+    // A catalogue notice never moves the user: the grid keeps its place and its focused tile.
+    PlaceKeeper {
+        view: grid
+        model: ctl.channels
+        focusedIndex: tab.focusedChannelIndex
+        onMoved: (index) => { tab.focusedChannelIndex = index }
+    }
 
     function restoreSession() {
         if (sessionRestored || !ctl.loaded)
@@ -80,8 +92,8 @@ FocusScope {
                 statusView.forceActiveFocus()
             else if (tab.zone === "categories")
                 categoryList.forceActiveFocus()
-            else if (tab.zone === "searchBar" && tab.searchField)
-                tab.searchField.forceActiveFocus()
+            else if (tab.zone === "searchBar")
+                focusSearchField()
             else if (tab.zone === "content")
                 focusChannelIndex(tab.focusedChannelIndex)
         })
@@ -101,10 +113,12 @@ FocusScope {
         categoryList.forceActiveFocus()
     }
 
+    // The field heads the grid: the grid scrolls back to its top to show it.
     function focusSearchField() {
         zone = "searchBar"
         if (searchField)
             searchField.forceActiveFocus()
+        grid.positionViewAtBeginning()
     }
 
     function focusChannelIndex(index) {
@@ -135,7 +149,6 @@ FocusScope {
             focusCategories()
         } else if (direction === TVFocus.Up) {
             focusSearchField()
-            grid.positionViewAtBeginning()
         }
     }
 
@@ -261,7 +274,7 @@ FocusScope {
             id: categoriesPane
             objectName: "categoriesSidebar"
             anchors.left: parent.left
-            width: tab.zone === "categories" ? 220 : 190
+            width: tab.zone === "categories" ? 220 : tab.narrowPaneWidth
             height: parent.height
             color: Qt.rgba(0, 0, 0, 0.4)
             Behavior on width { NumberAnimation { duration: 200 } }
@@ -379,8 +392,12 @@ FocusScope {
         GridView {
             id: grid
             objectName: "channelGrid"
+            // No current item: the view gives its current item the focus whenever the list is
+            // reset, which would take it from the search field in the header as the user types.
+            // The tab keeps its own focused index.
+            currentIndex: -1
             anchors.left: categoriesPane.right
-            anchors.right: parent.right
+            width: parent.width - tab.narrowPaneWidth
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             // Margins inside the clip leave room for the focused tile's grown ring at the edges.

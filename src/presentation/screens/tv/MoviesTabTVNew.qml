@@ -360,6 +360,10 @@ FocusScope {
         GridView {
             id: grid
             objectName: "moviesGrid"
+            // No current item: the view gives its current item the focus whenever the list is
+            // reset, which would take it from the search field in the header as the user types.
+            // The tab keeps its own focused index.
+            currentIndex: -1
             anchors.left: categoriesPane.right
             anchors.right: parent.right
             anchors.top: parent.top
