@@ -1,0 +1,166 @@
+#include "app/navigation_wiring.h"
+
+#include "app/app_root.h"
+#include "app/router/app_router.h"
+#include "app/router/sign_in_guard.h"
+#include "core/config/build_settings.h"
+#include "core/logging/log.h"
+#include "core/qml/root_instance.h"
+#include "data/repositories/supabase_auth_repository.h"
+#include "data/services/accounts/activity_tracker_service.h"
+#include "platform/hosted/hosted_backend_client.h"
+#include "presentation/screens/splash/splash_controller.h"
+#include "presentation/state/channel_provider.h"
+#include "presentation/state/preferences_provider.h"
+#include "services/app_version_service.h"
+#include "services/navigation_state_service.h"
+#include "services/player_state_service.h"
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace zuvelo {
+namespace {
+
+// The guard reads the session and the account row through the hosted backend.
+class GuardSource final : public GuardAuthSource {
+public:
+    GuardSource(AppRoot& root, HostedBackendClient& backend, SupabaseAuthRepository& accounts)
+        : m_root(root),
+          m_backend(backend),
+          m_accounts(accounts)
+    {}
+    std::optional<User> currentUser() override
+    {
+        const auto user = m_backend.auth().currentUser();
+        if (!user)
+            return std::nullopt;
+        return User{user->id, user->email};
+    }
+    QCoro::Task<std::optional<GuardAccount>> fetchAccount() override
+    {
+        // A failed read is not "no account", which would send the sign-in pages home.
+        auto result = co_await m_accounts.fetchCurrentUserAccount();
+        if (!result)
+            throw std::runtime_error(result.error().message().toStdString());
+        const std::optional<UserAccount> account = *result;
+        if (!account)
+            co_return std::nullopt;
+        GuardAccount summary{account->status(), account->credentials().has_value()};
+        co_return summary;
+    }
+    QCoro::Task<> signOut() override { co_await m_root.signOut(); }
+
+private:
+    AppRoot& m_root;
+    HostedBackendClient& m_backend;
+    SupabaseAuthRepository& m_accounts;
+};
+
+// What the splash decision needs, over the root's services. A QObject so the version check can
+// tell that the root, which owns it, is gone when the answer comes.
+class SplashSource final : public QObject, public SplashEnvironment {
+public:
+    SplashSource(AppRoot& root, HostedBackendClient& backend, ActivityTrackerService& tracker)
+        : m_root(root),
+          m_backend(backend),
+          m_tracker(tracker)
+    {}
+
+    QCoro::Task<> cleanupOrphanedSession() override { co_await m_tracker.cleanupOrphanedSession(); }
+    bool preferencesLoading() override { return m_root.preferencesProvider().isLoading(); }
+    bool hasSeenWelcome() override { return m_root.preferencesProvider().hasSeenWelcome(); }
+    bool requiresQRLogin() override
+    {
+        qCDebug(lcUi) << "📱 Device Detection: Desktop platform - using email/password login";
+        return false;
+    }
+    bool isDesktopPlatform() override { return true; }
+    bool hasSession() override { return m_backend.auth().isSignedIn(); }
+    QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override
+    {
+        co_return co_await m_root.currentUserAccount();
+    }
+    QCoro::Task<> signOut() override { co_await m_root.signOut(); }
+    bool wasRecentlyWatching() override { return m_root.playerState().wasRecentlyWatching(userId()); }
+    std::optional<LastPlayback> lastPlayback() override
+    {
+        const auto state = m_root.playerState().getLastPlayerState(userId());
+        if (!state)
+            return std::nullopt;
+        return LastPlayback{state->channel, state->positionSeconds};
+    }
+    std::optional<int> lastTab() override
+    {
+        const auto state = m_root.navigationState().getLastNavigationState();
+        return state ? std::optional(state->tabIndex) : std::nullopt;
+    }
+    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> url, QString userId) override
+    {
+        co_return co_await m_root.channelProvider().loadFromCacheOnly(std::move(url), std::move(userId));
+    }
+    QCoro::Task<> smartLoadUserContent() override
+    {
+        co_await m_root.channelProvider().smartLoadUserContent();
+    }
+    void refreshPlaylistLater() override { m_root.channelProvider().refreshPlaylist(); }
+    int loadedItemCount() override { return m_root.channelProvider().channelCount(); }
+    std::optional<QString> loadError() override { return m_root.channelProvider().error(); }
+    void checkVersionInBackground() override { check(); }
+
+private:
+    QString userId() const { return m_root.currentUserId(); }
+
+    QCoro::Task<> check()
+    {
+        QPointer<SplashSource> self(this);
+        AppVersionService service(
+            [client = &m_backend](QString platform) -> QCoro::Task<std::optional<QJsonObject>> {
+                auto row = co_await client->from(QStringLiteral("app_versions"))
+                               .select()
+                               .eq(QStringLiteral("platform"), platform)
+                               .order(QStringLiteral("created_at"))
+                               .limit(1)
+                               .maybeSingle();
+                co_return row;
+            },
+            AppVersionService::installedFromSettings(), AppVersionService::platformFromSettings());
+        const auto result = co_await service.checkVersion();
+        if (!self || !result)
+            co_return;
+        const auto address =
+            AppVersionService::updateAddress(*result, QString::fromUtf8(settings::kStoreListingUrl));
+        self->m_root.offerUpdate({{"isRequired", result->isRequired},
+                                  {"currentVersion", result->currentVersion},
+                                  {"latestVersion", result->latestVersion},
+                                  {"updateMessage", result->updateMessage},
+                                  {"downloadUrl", address.value_or(QString())}});
+    }
+
+    AppRoot& m_root;
+    HostedBackendClient& m_backend;
+    ActivityTrackerService& m_tracker;
+};
+
+}  // namespace
+
+NavigationWiring::~NavigationWiring() = default;
+
+std::unique_ptr<NavigationWiring> wireNavigation(AppRoot& root, HostedBackendClient& backend,
+                                                 SupabaseAuthRepository& accounts,
+                                                 ActivityTrackerService& tracker)
+{
+    auto wiring = std::make_unique<NavigationWiring>();
+    wiring->guardSource = std::make_unique<GuardSource>(root, backend, accounts);
+    wiring->guard = std::make_unique<SignInGuard>(*wiring->guardSource);
+    wiring->router = std::make_unique<AppRouter>(wiring->guard.get());
+    RootInstance<AppRouter>::set(wiring->router.get());
+
+    wiring->splashSource = std::make_unique<SplashSource>(root, backend, tracker);
+    wiring->splash = std::make_unique<SplashController>(*wiring->splashSource, *wiring->router);
+    RootInstance<SplashController>::set(wiring->splash.get());
+    return wiring;
+}
+
+}  // namespace zuvelo
