@@ -34,8 +34,6 @@ Page {
             text: page.canGoBack ? Localization.tr("common.go_back", Localization.language)
                                  : Localization.tr("sidebar.home", Localization.language)
             onClicked: page.canGoBack ? page.StackView.view.pop() : AppRouter.go("/")
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
     }
     // The button rings only for a keyboard reason; the keys land on it as the page slides in.

@@ -8,7 +8,7 @@ import Zuvelo.Screens.TV
 import Zuvelo.Screens.Pairing
 import Zuvelo.L10n
 
-// The application window: the router's pages in one stack, a snack bar for router notices.
+// The application window: the router's pages in one stack, the one snack bar for every page.
 ApplicationWindow {
     id: window
     visible: true
@@ -67,8 +67,13 @@ ApplicationWindow {
         }
     }
 
-    SnackBar { id: snackBar }
-    // For a page that closes as it reports (its own notice would close with it).
+    // The window's snack bar: the pages' bars hand their messages to it, so a message outlives
+    // the page that raised it.
+    AppSnackBar {
+        id: snackBar
+        showsItself: true
+        Component.onCompleted: SnackHost.bar = snackBar
+    }
     function showSnack(message, success) { snackBar.show(message, success) }
 
     UpdateRequiredDialog {
@@ -76,8 +81,9 @@ ApplicationWindow {
         onOpenFailed: (message) => snackBar.show(message, false)
     }
     // The start's notice (a damaged store was reset) stays longer; a click dismisses it.
-    SnackBar {
+    AppSnackBar {
         id: startNoticeBar
+        showsItself: true
         duration: 15000
         MouseArea { anchors.fill: parent; onClicked: startNoticeBar.visible = false }
     }
@@ -92,16 +98,13 @@ ApplicationWindow {
 
     TVPairConfirmationDialog {
         id: pairDialog
-        onPaired: pairedBar.show(Localization.tr("pairing.paired_snack", Localization.language), true)
+        onPaired: snackBar.show(Localization.tr("pairing.paired_snack", Localization.language), true, 3000)
     }
-    SnackBar { id: pairedBar; duration: 3000 }
     // The side drawer's sign-out ends on another page: its outcome shows here.
-    SnackBar { id: drawerBar }
     Connections {
         target: AppDrawerController
         function onMessage(key, success, durationMs) {
-            drawerBar.duration = durationMs
-            drawerBar.show(Localization.tr(key, Localization.language), success)
+            snackBar.show(Localization.tr(key, Localization.language), success, durationMs)
         }
     }
     // The TV was signed in: the card stays over the pages while the pairing page gives way to

@@ -1,41 +1,144 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Basic as Basic
 import Zuvelo.Theme
 
-// The raised button of the theme; `busy` swaps the label for a small progress circle and
-// disables the button, as the account screens need while a request runs.
+// The one button of every screen. `variant` picks its face:
+//   "filled"  the raised button in the accent colour (the primary colour unless `accent` is set);
+//   "tonal"   a grey face for a secondary action beside a filled one;
+//   "outline" transparent with a thin primary outline;
+//   "glass"   a translucent white face over artwork (a hero banner's second button);
+//   "text"    no face, the label in the primary colour;
+//   "icon"    a round face around a glyph alone (set `tip` to name it).
+// The focus ring is the same on every variant and screen: a white ring (primary on a white face)
+// drawn inside the face, so a list's edge never clips it, while the button holds the keys. Return, Enter, Select and
+// Space press it once per key press; a click does too, and hover lightens the face. `busy` swaps
+// the label for a small progress circle and refuses presses while a request runs.
+// A caller may replace `contentItem` (an icon drawn by its own font) and keeps the face and ring.
 Basic.Button {
     id: button
-    property bool busy: false
 
-    enabled: !busy
+    property string variant: "filled"
+    property string glyph: ""
+    property int glyphSize: variant === "icon" ? 20 : 18
+    property string tip: ""
+    property bool busy: false
+    property bool round: variant === "icon"
+    // Focus makes the button a little larger, for the big buttons over artwork.
+    property bool grows: false
+    // Whether the ring shows: the button's own focus, unless a scope that keeps the keys for its
+    // buttons (a banner) says which one has them.
+    property bool showsFocus: activeFocus
+    property color accent: AppTheme.primary
+    property color outlineColor: AppTheme.primary
+    property color contentColor: variant === "filled" ? AppTheme.onPrimary
+                               : variant === "text" ? AppTheme.primary : AppTheme.onSurface
+
+    readonly property int standardHeight: 48
+    readonly property int iconSize: 44
+
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
     font: AppTheme.labelLarge
-    leftPadding: 24; rightPadding: 24; topPadding: 14; bottomPadding: 14
+    leftPadding: variant === "icon" ? 0 : 20
+    rightPadding: variant === "icon" ? 0 : 20
+    topPadding: 0
+    bottomPadding: 0
+    implicitWidth: round ? iconSize
+                         : Math.max(standardHeight, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: round ? iconSize : standardHeight
+    opacity: enabled || busy ? 1 : 0.45
+    scale: grows && showsFocus ? 1.05 : 1
+    Behavior on scale { NumberAnimation { duration: 200 } }
+    Accessible.name: text !== "" ? text : tip
+
+    function press() {
+        if (enabled && !busy)
+            clicked()
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
+                || event.key === Qt.Key_Space) {
+            if (!event.isAutoRepeat)
+                button.press()
+            event.accepted = true
+        }
+    }
+    // A busy button keeps the keys (a TV user's focus stays put) but takes no press: the keys
+    // are refused in press(), the pointer here.
+    MouseArea {
+        anchors.fill: parent
+        visible: button.busy
+        acceptedButtons: Qt.AllButtons
+    }
 
     contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
-        Text {
-            id: label
+        implicitWidth: busyCircle.visible ? busyCircle.width : row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
             anchors.centerIn: parent
+            spacing: 8
             visible: !button.busy
-            text: button.text
-            textFormat: Text.PlainText
-            font: button.font
-            color: AppTheme.onPrimary
+            Text {
+                objectName: "buttonGlyph"
+                visible: button.glyph !== ""
+                text: button.glyph
+                textFormat: Text.PlainText
+                color: button.contentColor
+                font.pixelSize: button.glyphSize
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                objectName: "buttonText"
+                visible: button.text !== ""
+                text: button.text
+                textFormat: Text.PlainText
+                font: button.font
+                color: button.contentColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
         Basic.BusyIndicator {
+            id: busyCircle
             anchors.centerIn: parent
             visible: button.busy
             running: button.busy
             width: 20; height: 20
         }
     }
+
     background: Rectangle {
-        radius: AppTheme.buttonRadius
-        color: button.enabled ? (button.down ? Qt.darker(AppTheme.primary, 1.2) : AppTheme.primary)
-                              : Qt.darker(AppTheme.primary, 1.8)
-        border.width: button.visualFocus ? 2 : 0
-        border.color: AppTheme.onPrimary
+        objectName: "buttonFace"
+        implicitHeight: button.round ? button.iconSize : button.standardHeight
+        radius: button.round ? height / 2 : AppTheme.buttonRadius
+        color: {
+            const lit = button.down || button.hovered
+            switch (button.variant) {
+            case "filled": return button.down ? Qt.darker(button.accent, 1.2)
+                                              : button.hovered ? Qt.lighter(button.accent, 1.1) : button.accent
+            case "tonal": return lit ? "#343B47" : AppTheme.inputFill
+            case "glass": return Qt.rgba(1, 1, 1, button.showsFocus || lit ? 0.30 : 0.15)
+            default: return lit ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
+            }
+        }
+        border.width: button.variant === "outline" ? 1.5 : 0
+        border.color: button.outlineColor
     }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        radius: button.background.radius
+        color: "transparent"
+        border.width: 3
+        // On a white face the ring takes the primary colour, so it still shows.
+        border.color: button.variant === "filled" && button.accent.hslLightness > 0.8 ? AppTheme.primary : "white"
+        visible: button.showsFocus
+    }
+
+    ToolTip.visible: tip !== "" && text === "" && (hovered || visualFocus)
+    ToolTip.text: tip
+    ToolTip.delay: 500
 }

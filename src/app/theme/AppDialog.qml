@@ -13,6 +13,9 @@ Dialog {
     property int defaultButton: 0
     property Item escapeButton: null
     property bool dismissible: true
+    // A form's fields take the arrows, Tab, Return and Space themselves: set false, and the
+    // dialog keeps only Escape/Back and giving focus back.
+    property bool keysMoveButtons: true
     property Item focusBeforeOpening: null
 
     readonly property var usableButtons: {
@@ -102,29 +105,29 @@ Dialog {
 
     // Shortcuts of a modal popup win over the page behind it and are blocked for everything else.
     Shortcut {
-        enabled: dialog.opened
+        enabled: dialog.opened && dialog.keysMoveButtons
         sequences: ["Up", "Backtab", "Shift+Backtab", "Shift+Tab"]
         onActivated: dialog.moveFocus(-1)
     }
     Shortcut {
-        enabled: dialog.opened
+        enabled: dialog.opened && dialog.keysMoveButtons
         sequences: ["Down", "Tab"]
         onActivated: dialog.moveFocus(1)
     }
     // Left and Right follow the buttons as they are drawn: a mirrored (right-to-left) dialog
     // shows them in the reverse order.
     Shortcut {
-        enabled: dialog.opened
+        enabled: dialog.opened && dialog.keysMoveButtons
         sequence: "Left"
         onActivated: dialog.moveFocus(dialog.mirrored ? 1 : -1)
     }
     Shortcut {
-        enabled: dialog.opened
+        enabled: dialog.opened && dialog.keysMoveButtons
         sequence: "Right"
         onActivated: dialog.moveFocus(dialog.mirrored ? -1 : 1)
     }
     Shortcut {
-        enabled: dialog.opened
+        enabled: dialog.opened && dialog.keysMoveButtons
         sequences: ["Return", "Enter", "Select", "Space"]
         onActivated: dialog.pressFocused()
     }

@@ -73,24 +73,6 @@ FocusScope {
         }
     }
 
-    // The style marks a focused button by a shade alone, too faint over video: a ring shows
-    // which of the two takes Return.
-    component ErrorButton: Button {
-        id: errorButton
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
-        Rectangle {
-            objectName: "focusRing"
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: 6
-            color: "transparent"
-            border.width: 2
-            border.color: AppTheme.onVideo
-            visible: errorButton.activeFocus
-        }
-    }
-
     // Failed
     Column {
         objectName: "errorView"
@@ -118,19 +100,20 @@ FocusScope {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 16
-            ErrorButton {
+            AppButton {
                 id: goBackButton
                 objectName: "goBackButton"
+                variant: "outline"
                 KeyNavigation.right: retryButton
                 text: (LayoutMirroring.enabled ? "\u2192 " : "\u2190 ") + Localization.tr("common.go_back", Localization.language)
                 onClicked: root.back()
             }
-            ErrorButton {
+            AppButton {
                 id: retryButton
                 objectName: "retryButton"
+                variant: "filled"
                 KeyNavigation.left: goBackButton
                 text: "\u21BB " + Localization.tr("common.retry", Localization.language)
-                highlighted: true
                 onClicked: playerState.retry()
             }
         }

@@ -64,18 +64,20 @@ FocusScope {
                 id: actions
                 anchors.right: parent.right
                 spacing: 8
-                PanelButton {
+                AppButton {
                     objectName: "favoriteButton"
+                    variant: "icon"
                     glyph: root.panels.isFavorite ? "\u2665" : "\u2661"
-                    glyphColor: root.panels.isFavorite ? AppTheme.videoError : AppTheme.secondaryText
+                    contentColor: root.panels.isFavorite ? AppTheme.videoError : AppTheme.secondaryText
                     tip: root.tr(root.panels.isFavorite ? "player.remove_favorite" : "player.add_favorite")
-                    onActivated: root.panels.toggleFavorite()
+                    onClicked: root.panels.toggleFavorite()
                 }
-                PanelButton {
+                AppButton {
                     objectName: "shareButton"
+                    variant: "icon"
                     glyph: "\u21AA"
                     tip: Localization.tr("player.share", Localization.language)
-                    onActivated: root.shareRequested()
+                    onClicked: root.shareRequested()
                 }
             }
         }

@@ -74,7 +74,6 @@ AuthPage {
         text: "↻  " + Localization.tr("setup.retry", Localization.language)
         busy: ActivationController.retrying
         onClicked: ActivationController.retrySetup()
-        Keys.onReturnPressed: clicked()
         KeyNavigation.down: signOut
         KeyNavigation.tab: signOut
     }
@@ -100,7 +99,6 @@ AuthPage {
                 Layout.fillWidth: true
                 text: "▶  " + Localization.tr("setup.browse", Localization.language)
                 onClicked: ActivationController.startBrowsing()
-                Keys.onReturnPressed: clicked()
                 KeyNavigation.down: signOut
                 KeyNavigation.tab: signOut
             }

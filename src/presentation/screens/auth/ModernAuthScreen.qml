@@ -66,7 +66,6 @@ Page {
                 Layout.fillWidth: true
                 text: Localization.tr("auth.email_signup", Localization.language)
                 onClicked: AppRouter.push("/auth/email-signup")
-                Keys.onReturnPressed: clicked()
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter

@@ -84,7 +84,6 @@ AuthPage {
         Layout.fillWidth: true
         text: Localization.tr("reset_sent.back", Localization.language)
         onClicked: AppRouter.go("/login")
-        Keys.onReturnPressed: clicked()
     }
     Button {
         Layout.alignment: Qt.AlignHCenter

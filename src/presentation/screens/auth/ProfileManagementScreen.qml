@@ -45,7 +45,6 @@ AuthPage {
             Layout.alignment: Qt.AlignHCenter
             text: "+  " + Localization.tr("profiles.create", Localization.language)
             onClicked: AppRouter.push("/profile-create")
-            Keys.onReturnPressed: clicked()
         }
     }
 
@@ -82,9 +81,10 @@ AuthPage {
             }
         }
     }
-    OutlineButton {
+    AppButton {
         id: addButton
         objectName: "addProfileButton"
+        variant: "outline"
         visible: page.profiles.length > 0
         Layout.fillWidth: true
         text: "+  " + Localization.tr("profiles.add_new", Localization.language)

@@ -115,11 +115,11 @@ Page {
                 }
             }
         }
-        OutlineButton {
+        AppButton {
             id: manageButton
             objectName: "manageProfilesButton"
+            variant: "text"
             Layout.alignment: Qt.AlignHCenter
-            outlined: false
             text: "⚙  " + Localization.tr("profiles.manage", Localization.language)
             KeyNavigation.up: grid
             onClicked: AppRouter.push("/profile-management")

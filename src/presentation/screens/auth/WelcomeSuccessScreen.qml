@@ -115,7 +115,6 @@ AuthPage {
         Layout.fillWidth: true
         text: Localization.tr("welcome_success.start", Localization.language)
         onClicked: ActivationController.startWatching()
-        Keys.onReturnPressed: clicked()
     }
     Label {
         Layout.alignment: Qt.AlignHCenter

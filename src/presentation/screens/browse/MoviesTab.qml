@@ -86,8 +86,6 @@ FocusScope {
             text: "\u21BB  " + Localization.tr("common.retry", Localization.language)
             focus: parent.visible
             onClicked: movies.refresh()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
         onVisibleChanged: if (visible && tab.activeFocus) retryButton.forceActiveFocus(Qt.TabFocusReason)
     }
@@ -114,27 +112,30 @@ FocusScope {
                     font.pixelSize: 24
                     font.bold: true
                 }
-                IconButton {
+                AppButton {
                     id: searchButton
                     objectName: "moviesSearch"
-                    iconName: "search"
+                    variant: "icon"
+                    contentItem: BrowseIcon { name: "search"; color: AppTheme.onSurface }
                     onClicked: movies.openSearch()
                     KeyNavigation.right: filterButton
                     KeyNavigation.down: chips
                 }
-                IconButton {
+                AppButton {
                     id: filterButton
                     objectName: "moviesFilter"
-                    iconName: "filter"
+                    variant: "icon"
+                    contentItem: BrowseIcon { name: "filter"; color: AppTheme.onSurface }
                     onClicked: sortDialog.open()
                     KeyNavigation.left: searchButton
                     KeyNavigation.right: refreshButton
                     KeyNavigation.down: chips
                 }
-                IconButton {
+                AppButton {
                     id: refreshButton
                     objectName: "moviesRefresh"
-                    iconName: "refresh"
+                    variant: "icon"
+                    contentItem: BrowseIcon { name: "refresh"; color: AppTheme.onSurface }
                     onClicked: movies.refresh()
                     KeyNavigation.left: filterButton
                     KeyNavigation.down: chips

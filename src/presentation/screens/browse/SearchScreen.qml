@@ -59,9 +59,10 @@ Page {
             anchors.fill: parent
             anchors.leftMargin: 4
             anchors.rightMargin: 8
-            IconButton {
+            AppButton {
                 objectName: "searchBack"
-                iconName: "northWest"
+                variant: "icon"
+                contentItem: BrowseIcon { name: "northWest"; color: AppTheme.onSurface }
                 rotation: -45
                 onClicked: page.leave()
                 KeyNavigation.right: field
@@ -93,10 +94,11 @@ Page {
                 }
                 Keys.onBackPressed: page.leave()
             }
-            IconButton {
+            AppButton {
                 objectName: "searchClear"
+                variant: "icon"
+                contentItem: BrowseIcon { name: "close"; color: AppTheme.onSurface }
                 visible: field.text !== ""
-                iconName: "close"
                 onClicked: {
                     search.clear()
                     page.focusField()
@@ -178,10 +180,10 @@ Page {
                     spacing: 12
                     BrowseIcon { name: "history"; color: "#9E9E9E" }
                     Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: recentRow.modelData; color: "white"; elide: Text.ElideRight }
-                    IconButton {
+                    AppButton {
                         objectName: "removeRecent_" + recentRow.index
-                        iconName: "close"
-                        iconColor: "#9E9E9E"
+                        variant: "icon"
+                        contentItem: BrowseIcon { name: "close"; color: "#9E9E9E" }
                         activeFocusOnTab: false
                         onClicked: search.removeRecentSearch(recentRow.modelData)
                     }
@@ -296,9 +298,10 @@ Page {
                     color: "#BDBDBD"
                     font.bold: true
                 }
-                IconButton {
+                AppButton {
                     objectName: "hideSuggestions"
-                    iconName: "close"
+                    variant: "icon"
+                    contentItem: BrowseIcon { name: "close"; color: AppTheme.onSurface }
                     activeFocusOnTab: false
                     onClicked: search.hideSuggestions()
                 }
@@ -547,7 +550,6 @@ Page {
                 activeFocusOnTab: true
                 text: Localization.tr("browse.clear_filters", Localization.language)
                 onClicked: search.setContentTypeFilter(-1)
-                Keys.onReturnPressed: clicked()
                 Keys.onUpPressed: sortChips.forceActiveFocus(Qt.TabFocusReason)
             }
         }
@@ -565,7 +567,7 @@ Page {
         contentItem: BusyIndicator { running: true }
     }
 
-    SnackBar { id: snackBar; objectName: "searchSnackBar" }
+    AppSnackBar { id: snackBar; objectName: "searchSnackBar" }
     Connections {
         target: search
         function onMessage(key, detail, failure) {

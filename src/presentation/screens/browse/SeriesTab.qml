@@ -55,18 +55,20 @@ FocusScope {
                     font.pixelSize: 24
                     font.bold: true
                 }
-                IconButton {
+                AppButton {
                     id: searchButton
                     objectName: "seriesSearch"
-                    iconName: "search"
+                    variant: "icon"
+                    contentItem: BrowseIcon { name: "search"; color: AppTheme.onSurface }
                     onClicked: seriesModel.openSearch()
                     KeyNavigation.right: filterButton
                     KeyNavigation.down: chips
                 }
-                IconButton {
+                AppButton {
                     id: filterButton
                     objectName: "seriesFilter"
-                    iconName: "filter"
+                    variant: "icon"
+                    contentItem: BrowseIcon { name: "filter"; color: AppTheme.onSurface }
                     onClicked: sortDialog.open()
                     KeyNavigation.left: searchButton
                     KeyNavigation.down: chips

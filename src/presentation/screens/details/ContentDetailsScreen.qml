@@ -85,34 +85,35 @@ DetailPage {
     }
     Row {
         spacing: 12
-        DetailButton {
+        AppButton {
             id: playButton
             objectName: "playButton"
+            variant: "filled"
             width: 280
-            filled: true
-            icon: "\u25B6"
+            glyph: "\u25B6"
             text: page.t("details.content.play")
             onClicked: ctl.playItem()
             KeyNavigation.right: saveButton
         }
-        DetailButton {
+        AppButton {
             id: saveButton
             objectName: "saveButton"
+            variant: "outline"
             width: 140
             busy: ctl.busy
-            icon: ctl.isFavorite ? "\u2665" : "\u2661"
+            glyph: ctl.isFavorite ? "\u2665" : "\u2661"
             text: page.t(ctl.isFavorite ? "details.saved" : "details.save")
             contentColor: ctl.isFavorite ? "#FF5252" : Qt.rgba(1, 1, 1, 0.7)
-            outline: ctl.isFavorite ? "#FF5252" : Qt.rgba(1, 1, 1, 0.35)
+            outlineColor: ctl.isFavorite ? "#FF5252" : Qt.rgba(1, 1, 1, 0.35)
             onClicked: ctl.toggleFavorite()
             KeyNavigation.left: playButton
             KeyNavigation.right: shareButton
         }
-        DetailButton {
+        AppButton {
             id: shareButton
             objectName: "shareButton"
-            round: true
-            icon: "\u21AA"
+            variant: "icon"
+            glyph: "\u21AA"
             Accessible.name: page.t("details.content.share")
             onClicked: page.share()
             KeyNavigation.left: saveButton

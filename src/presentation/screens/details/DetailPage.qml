@@ -97,23 +97,22 @@ FocusScope {
         }
     }
 
-    DetailButton {
+    AppButton {
         id: backButton
         objectName: "backButton"
+        variant: "glass"
+        round: true
         // At the leading edge, pointing back: both mirror in Arabic.
         x: page.LayoutMirroring.enabled ? page.width - width - 12 : 12
         y: 6
         width: 44; height: 44
-        round: true
-        icon: page.LayoutMirroring.enabled ? "\u2192" : "\u2190"
-        color: Qt.rgba(0, 0, 0, 0.55)
-        border.width: 0
+        glyph: page.LayoutMirroring.enabled ? "\u2192" : "\u2190"
         Accessible.name: page.t("details.back")
         onClicked: page.goBack()
         KeyNavigation.down: page.firstControl
     }
 
-    DetailSnackBar { id: snack }
+    AppSnackBar { id: snack; objectName: "detailSnackBar"; duration: 2000 }
 
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {

@@ -95,24 +95,25 @@ DetailPage {
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 12
-        DetailButton {
+        AppButton {
             id: watchButton
             objectName: "watchLiveButton"
+            variant: "filled"
             width: 320
-            filled: true
-            icon: "\u25B6"
+            glyph: "\u25B6"
             text: page.t("details.live.watch_live")
             onClicked: ctl.playLive()
             KeyNavigation.right: favoriteButton
         }
-        DetailButton {
+        AppButton {
             id: favoriteButton
             objectName: "favoriteButton"
+            variant: "outline"
             width: 160
             busy: ctl.busy
-            icon: ctl.isFavorite ? "\u2665" : "\u2661"
+            glyph: ctl.isFavorite ? "\u2665" : "\u2661"
             contentColor: ctl.isFavorite ? "#F44336" : "white"
-            outline: ctl.isFavorite ? "#F44336" : Qt.rgba(1, 1, 1, 0.35)
+            outlineColor: ctl.isFavorite ? "#F44336" : Qt.rgba(1, 1, 1, 0.35)
             Accessible.name: page.t(ctl.isFavorite ? "details.remove_favorite" : "details.add_favorite")
             onClicked: ctl.toggleFavorite()
             KeyNavigation.left: watchButton

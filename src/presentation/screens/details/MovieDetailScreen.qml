@@ -164,26 +164,27 @@ DetailPage {
     Row {
         width: parent.width
         spacing: 12
-        DetailButton {
+        AppButton {
             id: playButton
             objectName: "playNowButton"
+            variant: "filled"
             width: (parent.width - 12) * 2 / 3
-            filled: true
-            icon: "\u25B6"
+            glyph: "\u25B6"
             text: page.t("details.movie.play_now")
             busy: ctl.busy
             onClicked: ctl.playMovie()
             KeyNavigation.right: saveButton
             KeyNavigation.down: related.visible ? related.list : null
         }
-        DetailButton {
+        AppButton {
             id: saveButton
             objectName: "saveButton"
+            variant: "outline"
             width: (parent.width - 12) / 3
-            icon: ctl.isFavorite ? "\u2665" : "\u2661"
+            glyph: ctl.isFavorite ? "\u2665" : "\u2661"
             text: page.t(ctl.isFavorite ? "details.saved" : "details.save")
             contentColor: ctl.isFavorite ? "#F44336" : "white"
-            outline: ctl.isFavorite ? "#F44336" : Qt.rgba(1, 1, 1, 0.35)
+            outlineColor: ctl.isFavorite ? "#F44336" : Qt.rgba(1, 1, 1, 0.35)
             onClicked: ctl.toggleFavorite()
             KeyNavigation.left: playButton
             KeyNavigation.down: related.visible ? related.list : null

@@ -200,23 +200,24 @@ DetailPage {
     Row {
         width: parent.width
         spacing: 12
-        DetailButton {
+        AppButton {
             id: playButton
             objectName: "playNowButton"
+            variant: "filled"
             width: (parent.width - 12) * 2 / 3
-            filled: true
-            icon: "\u25B6"
+            glyph: "\u25B6"
             text: page.t("details.movie.play_now")
             enabled: ctl.episodes.length > 0
             onClicked: ctl.playEpisode(0)
             KeyNavigation.right: myListButton
             KeyNavigation.down: seasonList.count > 0 ? seasonList : retryButton.visible ? retryButton : null
         }
-        DetailButton {
+        AppButton {
             id: myListButton
             objectName: "myListButton"
+            variant: "outline"
             width: (parent.width - 12) / 3
-            icon: ctl.isFavorite ? "\u2713" : "+"
+            glyph: ctl.isFavorite ? "\u2713" : "+"
             text: page.t("details.series.my_list")
             onClicked: ctl.addToMyList()
             KeyNavigation.left: playButton.enabled ? playButton : null
@@ -349,12 +350,13 @@ DetailPage {
             color: AppTheme.secondaryText
             font.pixelSize: 14
         }
-        DetailButton {
+        AppButton {
             id: retryButton
             objectName: "retryButton"
+            variant: "outline"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: !ctl.loading && ctl.hasEpisodeError
-            icon: "\u21BB"
+            glyph: "\u21BB"
             text: page.t("details.series.retry")
             onClicked: ctl.retry()
             KeyNavigation.up: myListButton

@@ -159,33 +159,5 @@ InfoPage {
     }
 
     // Red messages of a link that could not be opened, for 3 seconds.
-    Rectangle {
-        id: snackBar
-        objectName: "contactSnackBar"
-        function show(message) {
-            snackText.text = message
-            visible = true
-            hide.restart()
-        }
-        visible: false
-        parent: page
-        z: 10
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(page.width - 48, snackText.implicitWidth + 48)
-        height: snackText.implicitHeight + 28
-        radius: 8
-        color: AppTheme.error
-        Label {
-            textFormat: Text.PlainText
-            id: snackText
-            objectName: "snackBarText"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, page.width - 96)
-            wrapMode: Text.Wrap
-            color: "white"
-        }
-        Timer { id: hide; interval: 3000; onTriggered: snackBar.visible = false }
-    }
+    AppSnackBar { id: snackBar; objectName: "contactSnackBar"; duration: 3000 }
 }

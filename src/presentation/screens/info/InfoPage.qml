@@ -11,7 +11,7 @@ FocusScope {
 
     property string title
     default property alias content: column.data
-    readonly property alias backButton: backButton
+    readonly property alias backButton: bar.backButton
     readonly property alias flickable: flick
     readonly property string lang: Localization.language
     function t(key) { return Localization.tr(key, lang) }
@@ -68,63 +68,12 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    Rectangle {
+    AppPageHeader {
         id: bar
-        width: parent.width
-        height: 64
-        color: AppTheme.pageBackground
         z: 1
-        ToolButton {
-            id: backButton
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.leftMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: 44
-            implicitHeight: 44
-            activeFocusOnTab: true
-            Accessible.name: page.t("common.go_back")
-            contentItem: Text {
-                // Points back along the reading direction.
-                text: page.LayoutMirroring.enabled ? "\uF054" : "\uF04D"
-                font.family: iconFont.name
-                font.pixelSize: 24
-                color: "white"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                radius: width / 2
-                color: backButton.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
-                border.width: backButton.activeFocus ? 2 : 0
-                border.color: "white"
-            }
-            ToolTip.visible: hovered
-            ToolTip.text: page.t("common.go_back")
-            onClicked: page.close()
-            Keys.onReturnPressed: page.close()
-            Keys.onEnterPressed: page.close()
-        }
-        Label {
-            objectName: "pageTitle"
-            anchors.left: backButton.right
-            anchors.leftMargin: 12
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            text: page.title
-            textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 22
-            font.bold: true
-            elide: Text.ElideRight
-        }
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
-    }
-
-    FontLoader {
-        id: iconFont
-        source: "file:///usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"
+        title: page.title
+        backTip: page.t("common.go_back")
+        onBack: page.close()
     }
 
     Flickable {

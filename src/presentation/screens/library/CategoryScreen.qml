@@ -29,7 +29,7 @@ FocusScope {
         if (grid.count > 0)
             grid.forceActiveFocus()
         else
-            header.leadingButton.forceActiveFocus()
+            header.backButton.forceActiveFocus()
     }
 
     CategoryController {
@@ -51,21 +51,22 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    LibraryHeader {
+    AppPageHeader {
         id: header
         title: screen.categoryName
         subtitle: grid.count > 0
                   ? screen.t(category.hasMore ? "library.items_count_more" : "library.items_count").arg(grid.count) : ""
-        leadingTip: screen.t("common.go_back")
-        onLeadingClicked: screen.close()
-        leadingButton.KeyNavigation.right: searchButton
-        leadingButton.KeyNavigation.down: grid
-        IconButton {
+        backTip: screen.t("common.go_back")
+        onBack: screen.close()
+        backButton.KeyNavigation.right: searchButton
+        backButton.KeyNavigation.down: grid
+        AppButton {
             id: searchButton
             objectName: "searchButton"
+            variant: "icon"
             glyph: "\uD83D\uDD0D"
             tip: screen.t("library.search")
-            KeyNavigation.left: header.leadingButton
+            KeyNavigation.left: header.backButton
             KeyNavigation.down: grid
             onClicked: LibraryServices.push("/search")
         }
@@ -100,7 +101,7 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         Keys.onUpPressed: {
             if (currentIndex >= 3) currentIndex -= 3
-            else header.leadingButton.forceActiveFocus()
+            else header.backButton.forceActiveFocus()
         }
         Keys.onReturnPressed: category.open(currentIndex)
         Keys.onEnterPressed: category.open(currentIndex)

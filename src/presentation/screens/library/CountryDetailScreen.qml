@@ -32,7 +32,7 @@ FocusScope {
         if (grid.count > 0)
             grid.forceActiveFocus()
         else
-            header.leadingButton.forceActiveFocus()
+            header.backButton.forceActiveFocus()
     }
 
     CountryDetailController { id: detail; country: screen.country }
@@ -49,26 +49,28 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    LibraryHeader {
+    AppPageHeader {
         id: header
         title: detail.flag + " " + screen.countryName
-        leadingTip: screen.t("common.go_back")
-        onLeadingClicked: screen.close()
-        leadingButton.KeyNavigation.right: favoritesButton
-        leadingButton.KeyNavigation.down: grid
-        IconButton {
+        backTip: screen.t("common.go_back")
+        onBack: screen.close()
+        backButton.KeyNavigation.right: favoritesButton
+        backButton.KeyNavigation.down: grid
+        AppButton {
             id: favoritesButton
             objectName: "favoritesButton"
+            variant: "icon"
             glyph: "\u2665"
             tip: screen.t("library.favorites_title")
-            KeyNavigation.left: header.leadingButton
+            KeyNavigation.left: header.backButton
             KeyNavigation.right: settingsButton
             KeyNavigation.down: grid
             onClicked: LibraryServices.push("/favorites")
         }
-        IconButton {
+        AppButton {
             id: settingsButton
             objectName: "settingsButton"
+            variant: "icon"
             glyph: "\u2699"
             tip: screen.t("library.settings")
             KeyNavigation.left: favoritesButton
@@ -119,7 +121,7 @@ FocusScope {
         keyNavigationEnabled: true
         Keys.onUpPressed: {
             if (currentIndex >= 2) currentIndex -= 2
-            else header.leadingButton.forceActiveFocus()
+            else header.backButton.forceActiveFocus()
         }
         Keys.onReturnPressed: screen.openCard(currentIndex)
         Keys.onEnterPressed: screen.openCard(currentIndex)

@@ -53,20 +53,21 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    LibraryHeader {
+    AppPageHeader {
         id: header
         title: screen.t("library.countries_title")
-        leadingGlyph: "\u2630"
-        leadingTip: screen.t("library.menu")
-        onLeadingClicked: appDrawer.open()
-        leadingButton.KeyNavigation.right: sortButton
-        leadingButton.KeyNavigation.down: list
-        IconButton {
+        backGlyph: "\u2630"
+        backTip: screen.t("library.menu")
+        onBack: appDrawer.open()
+        backButton.KeyNavigation.right: sortButton
+        backButton.KeyNavigation.down: list
+        AppButton {
             id: sortButton
             objectName: "sortButton"
+            variant: "icon"
             glyph: "\u21C5"
             tip: screen.t("library.sort_by")
-            KeyNavigation.left: header.leadingButton
+            KeyNavigation.left: header.backButton
             KeyNavigation.right: favoritesButton
             KeyNavigation.down: list
             onClicked: sortMenu.open()
@@ -87,9 +88,10 @@ FocusScope {
                 }
             }
         }
-        IconButton {
+        AppButton {
             id: favoritesButton
             objectName: "favoritesButton"
+            variant: "icon"
             glyph: "\u2665"
             tip: screen.t("library.favorites_title")
             KeyNavigation.left: sortButton
@@ -97,9 +99,10 @@ FocusScope {
             KeyNavigation.down: list
             onClicked: LibraryServices.push("/favorites")
         }
-        IconButton {
+        AppButton {
             id: settingsButton
             objectName: "settingsButton"
+            variant: "icon"
             glyph: "\u2699"
             tip: screen.t("library.settings")
             KeyNavigation.left: favoritesButton

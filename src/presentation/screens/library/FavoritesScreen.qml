@@ -25,7 +25,7 @@ FocusScope {
     }
     function focusStart() {
         if (isEmpty)
-            header.leadingButton.forceActiveFocus()
+            header.backButton.forceActiveFocus()
         else
             list.forceActiveFocus()
     }
@@ -52,12 +52,12 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    LibraryHeader {
+    AppPageHeader {
         id: header
         title: screen.t("library.favorites_title")
-        leadingTip: screen.t("common.go_back")
-        onLeadingClicked: screen.close()
-        leadingButton.KeyNavigation.down: list
+        backTip: screen.t("common.go_back")
+        onBack: screen.close()
+        backButton.KeyNavigation.down: list
     }
 
     Column {
@@ -93,7 +93,7 @@ FocusScope {
         cacheBuffer: 10 * 84
         activeFocusOnTab: true
         highlightMoveDuration: 0
-        KeyNavigation.up: header.leadingButton
+        KeyNavigation.up: header.backButton
         Keys.onReturnPressed: LibraryServices.openFavorite(currentIndex)
         Keys.onEnterPressed: LibraryServices.openFavorite(currentIndex)
         Keys.onDeletePressed: screen.removeAt(currentIndex)
@@ -160,15 +160,16 @@ FocusScope {
                     Label { textFormat: Text.PlainText; width: parent.width; text: rowItem.name; color: "white"; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
                     Label { textFormat: Text.PlainText; visible: text !== ""; text: rowItem.group || ""; color: "#9E9E9E"; font.pixelSize: 13 }
                 }
-                IconButton {
+                AppButton {
                     id: heart
                     objectName: "heartButton"
+                    variant: "icon"
                     anchors.right: playIcon.left
                     anchors.verticalCenter: parent.verticalCenter
                     focusPolicy: Qt.NoFocus
                     activeFocusOnTab: false
                     glyph: "\u2665"
-                    glyphColor: "#E53935"
+                    contentColor: "#E53935"
                     tip: screen.t("library.remove_favorite")
                     onClicked: { list.currentIndex = rowItem.index; list.forceActiveFocus(); screen.removeAt(rowItem.index) }
                 }
@@ -183,5 +184,5 @@ FocusScope {
         }
     }
 
-    LibrarySnackBar { id: snack }
+    AppSnackBar { id: snack }
 }

@@ -233,20 +233,17 @@ FocusScope {
             GradientStop { position: 1; color: "transparent" }
         }
     }
-    IconButton {
+    AppButton {
         id: closeButton
         objectName: "closeButton"
+        variant: "icon"
         x: 16; y: 16
         focusPolicy: Qt.NoFocus
         activeFocusOnTab: false
         glyph: "\u2715"
         tip: screen.t("library.close")
-        background: Rectangle {
-            radius: width / 2
-            color: closeButton.hovered ? Qt.rgba(1, 1, 1, 0.2) : "transparent"
-            border.width: screen.activeFocus && screen.control === 3 ? 3 : 0
-            border.color: "white"
-        }
+        // The feed keeps the keys and says which of its controls has them.
+        showsFocus: screen.activeFocus && screen.control === 3
         onClicked: screen.close()
     }
     Label {
@@ -295,5 +292,5 @@ FocusScope {
         // Reads the page shown when it fires, not when it was started.
         onTriggered: if (pager.currentIndex < pager.count - 1) pager.currentIndex += 1
     }
-    LibrarySnackBar { id: snack }
+    AppSnackBar { id: snack }
 }

@@ -50,7 +50,7 @@ FocusScope {
     }
     function keepFocus() {
         if (history.isEmpty) {
-            if (!header.leadingButton.activeFocus)
+            if (!header.backButton.activeFocus)
                 screen.focusWayOut()
         } else if (list.activeFocus) {
             const row = history.rows[list.currentIndex]
@@ -119,21 +119,22 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    LibraryHeader {
+    AppPageHeader {
         id: header
         title: screen.t("library.history_title")
-        leadingTip: screen.t("common.go_back")
-        onLeadingClicked: screen.close()
-        leadingButton.KeyNavigation.right: clearButton
-        leadingButton.KeyNavigation.down: history.isEmpty ? exploreButton : chips
-        IconButton {
+        backTip: screen.t("common.go_back")
+        onBack: screen.close()
+        backButton.KeyNavigation.right: clearButton
+        backButton.KeyNavigation.down: history.isEmpty ? exploreButton : chips
+        AppButton {
             id: clearButton
             objectName: "clearAllButton"
+            variant: "icon"
             // Nothing to clear in an empty history: the button goes, and with it the keys.
             visible: !history.isEmpty
             glyph: "\uD83D\uDDD1"
             tip: screen.t("library.clear_all_tooltip")
-            KeyNavigation.left: header.leadingButton
+            KeyNavigation.left: header.backButton
             KeyNavigation.down: chips
             onClicked: clearDialog.open()
         }
@@ -168,9 +169,7 @@ FocusScope {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "\uD83E\uDDED  " + screen.t("library.explore_content")
             activeFocusOnTab: true
-            KeyNavigation.up: header.leadingButton
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            KeyNavigation.up: header.backButton
             onClicked: LibraryServices.goHome()
         }
     }
@@ -409,9 +408,11 @@ FocusScope {
                         color: AppTheme.secondaryText; font.pixelSize: 12
                     }
                 }
-                IconButton {
+                AppButton {
                     id: playButton
                     objectName: "playButton"
+                    variant: "filled"
+                    round: true
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
@@ -419,7 +420,6 @@ FocusScope {
                     activeFocusOnTab: false
                     glyph: rowItem.modelData.resume ? "\u23EF" : "\u25B6"
                     tip: rowItem.modelData.resume ? screen.t("library.resume") : screen.t("library.play")
-                    background: Rectangle { radius: width / 2; color: AppTheme.primary }
                     onClicked: { list.currentIndex = rowItem.index; screen.play(rowItem.modelData.channelId) }
                 }
             }
@@ -446,7 +446,7 @@ FocusScope {
             if (!confirmed)
                 return
             // The earlier offer ends first (its removal goes ahead), then this one starts.
-            snack.show(screen.t("library.removed").arg(entryName), "info", screen.t("library.undo"))
+            snack.show(screen.t("library.removed").arg(entryName), "info", 0, screen.t("library.undo"))
             history.remove(entryId)
         }
     }
@@ -460,7 +460,7 @@ FocusScope {
         confirmText: screen.t("library.clear_confirm")
         onAnswered: (confirmed) => { if (confirmed) history.clearAll() }
     }
-    LibrarySnackBar {
+    AppSnackBar {
         id: snack
         onAction: history.undoRemoval()
         onEnded: history.commitRemoval()

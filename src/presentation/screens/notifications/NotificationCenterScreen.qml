@@ -21,74 +21,52 @@ Page {
     }
     Component.onCompleted: if (!StackView.view) tabs.forceActiveFocus(Qt.TabFocusReason)
 
-    function ringed(item) { return item.visualFocus ? 2 : 0 }
-
-    header: ToolBar {
-        background: Rectangle { color: AppTheme.pageBackground }
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                id: backButton
-                objectName: "backButton"
-                text: LayoutMirroring.enabled ? "→" : "←"
-                font.pixelSize: 20
-                Accessible.name: page.t("common.go_back")
-                KeyNavigation.right: markAllRead.visible ? markAllRead : menuButton
-                KeyNavigation.down: tabs
-                onClicked: page.StackView.view && page.StackView.view.depth > 1 ? page.StackView.view.pop() : AppRouter.go("/home")
-                Keys.onReturnPressed: clicked()
-                background: Rectangle { color: "transparent"; radius: 8; border.width: page.ringed(backButton); border.color: "white" }
+    header: AppPageHeader {
+        id: bar
+        title: page.t("notifications.title")
+        backTip: page.t("common.go_back")
+        onBack: page.StackView.view && page.StackView.view.depth > 1 ? page.StackView.view.pop() : AppRouter.go("/home")
+        backButton.KeyNavigation.right: markAllRead.visible ? markAllRead : menuButton
+        backButton.KeyNavigation.down: tabs
+        AppButton {
+            id: markAllRead
+            objectName: "markAllReadButton"
+            variant: "text"
+            contentColor: AppTheme.secondary
+            visible: NotificationCenter.hasUnread
+            text: "✓✓ " + page.t("notifications.mark_all_read")
+            KeyNavigation.left: bar.backButton
+            KeyNavigation.right: menuButton
+            KeyNavigation.down: tabs
+            onClicked: {
+                NotificationCenter.markAllAsRead()
+                snack.show(page.t("notifications.marked_read"), true)
             }
-            Label {
-                Layout.fillWidth: true
-                text: page.t("notifications.title")
-                font.pixelSize: 22; font.bold: true; color: "white"
-                elide: Text.ElideRight
-            }
-            ToolButton {
-                id: markAllRead
-                objectName: "markAllReadButton"
-                visible: NotificationCenter.hasUnread
-                text: "✓✓ " + page.t("notifications.mark_all_read")
-                KeyNavigation.left: backButton
-                KeyNavigation.right: menuButton
-                KeyNavigation.down: tabs
-                onClicked: {
-                    NotificationCenter.markAllAsRead()
-                    snack.show(page.t("notifications.marked_read"), true)
+        }
+        AppButton {
+            id: menuButton
+            objectName: "menuButton"
+            variant: "icon"
+            glyph: "⋮"
+            tip: page.t("notifications.more")
+            KeyNavigation.left: markAllRead.visible ? markAllRead : bar.backButton
+            KeyNavigation.down: tabs
+            onClicked: menu.open()
+            Menu {
+                id: menu
+                objectName: "overflowMenu"
+                y: menuButton.height
+                onOpened: currentIndex = 0
+                onClosed: if (!clearAllDialog.visible && !clearHistoryDialog.visible) menuButton.forceActiveFocus()
+                MenuItem {
+                    objectName: "clearAllItem"
+                    text: "🧹  " + page.t("notifications.clear_all")
+                    onTriggered: clearAllDialog.open()
                 }
-                Keys.onReturnPressed: clicked()
-                contentItem: Text { text: markAllRead.text; color: AppTheme.secondary; font: AppTheme.labelLarge; verticalAlignment: Text.AlignVCenter }
-                background: Rectangle { color: "transparent"; radius: 8; border.width: page.ringed(markAllRead); border.color: "white" }
-            }
-            ToolButton {
-                id: menuButton
-                objectName: "menuButton"
-                text: "⋮"
-                font.pixelSize: 20
-                Accessible.name: page.t("notifications.more")
-                KeyNavigation.left: markAllRead.visible ? markAllRead : backButton
-                KeyNavigation.down: tabs
-                onClicked: menu.open()
-                Keys.onReturnPressed: clicked()
-                background: Rectangle { color: "transparent"; radius: 8; border.width: page.ringed(menuButton); border.color: "white" }
-                Menu {
-                    id: menu
-                    objectName: "overflowMenu"
-                    y: menuButton.height
-                    onOpened: currentIndex = 0
-                    onClosed: if (!clearAllDialog.visible && !clearHistoryDialog.visible) menuButton.forceActiveFocus()
-                    MenuItem {
-                        objectName: "clearAllItem"
-                        text: "🧹  " + page.t("notifications.clear_all")
-                        onTriggered: clearAllDialog.open()
-                    }
-                    MenuItem {
-                        objectName: "clearHistoryItem"
-                        text: "🕘  " + page.t("notifications.clear_history")
-                        onTriggered: clearHistoryDialog.open()
-                    }
+                MenuItem {
+                    objectName: "clearHistoryItem"
+                    text: "🕘  " + page.t("notifications.clear_history")
+                    onTriggered: clearHistoryDialog.open()
                 }
             }
         }
@@ -238,5 +216,5 @@ Page {
         onClosed: menuButton.forceActiveFocus()
     }
 
-    SnackBar { id: snack; objectName: "snackBar"; duration: 2000 }
+    AppSnackBar { id: snack; duration: 2000 }
 }

@@ -108,18 +108,19 @@ Page {
                     onAccepted: page.scan()
                     Keys.onEscapePressed: page.leave()
                 }
-                PairingButton {
+                AppButton {
                     id: chooseButton
                     objectName: "choosePictureButton"
+                    variant: "outline"
                     text: page.tr("scanner.choose")
                     KeyNavigation.tab: scanButton
                     Keys.onEscapePressed: page.leave()
                     onClicked: fileDialog.open()
                 }
-                PairingButton {
+                AppButton {
                     id: scanButton
                     objectName: "scanButton"
-                    kind: "filled"
+                    variant: "filled"
                     text: page.tr("scanner.scan")
                     enabled: pathField.text.trim() !== "" && !QRScannerController.processing
                     KeyNavigation.tab: pathField

@@ -74,19 +74,20 @@ Page {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 16
-            PairingButton {
+            AppButton {
                 id: retryButton
                 objectName: "retryButton"
-                kind: "filled"
+                variant: "filled"
                 glyph: "⟳"
                 text: page.tr("common.retry")
                 KeyNavigation.right: errorBackButton
                 KeyNavigation.tab: errorBackButton
                 onClicked: TVPairingController.generatePairingCode()
             }
-            PairingButton {
+            AppButton {
                 id: errorBackButton
                 objectName: "errorGoBackButton"
+                variant: "outline"
                 text: page.tr("common.go_back")
                 KeyNavigation.left: retryButton
                 KeyNavigation.backtab: retryButton
@@ -217,9 +218,10 @@ Page {
                         Rectangle { implicitWidth: 60; implicitHeight: 1; color: "#616161" }
                     }
                     Label { text: page.tr("pairing.desktop_question"); color: "#BDBDBD" }
-                    PairingButton {
+                    AppButton {
                         id: emailButton
                         objectName: "emailSignInButton"
+                        variant: "outline"
                         glyph: "✉"
                         text: page.tr("pairing.email_sign_in")
                         KeyNavigation.down: goBackButton
@@ -228,11 +230,11 @@ Page {
                     }
                 }
             }
-            PairingButton {
+            AppButton {
                 id: goBackButton
                 objectName: "goBackButton"
+                variant: "text"
                 Layout.alignment: Qt.AlignHCenter
-                kind: "text"
                 text: page.tr("common.go_back")
                 KeyNavigation.up: emailButton
                 KeyNavigation.backtab: emailButton

@@ -93,13 +93,13 @@ FocusScope {
         function onChanged() { Qt.callLater(screen.keepFocus) }
         function onAnalysisFinished() {
             screen.backToAnalyze()
-            snackBar.show("ai.analysis_complete", "success", 4000, "")
+            snackBar.show(Localization.tr("ai.analysis_complete", Localization.language), "success", 4000)
         }
         function onAnalysisFailed() {
             screen.backToAnalyze()
-            snackBar.show("ai.analysis_failed", "error", 4000, "")
+            snackBar.show(Localization.tr("ai.analysis_failed", Localization.language), "error", 4000)
         }
-        function onCleared() { snackBar.show("ai.cleared", "success", 4000, "") }
+        function onCleared() { snackBar.show(Localization.tr("ai.cleared", Localization.language), "success", 4000) }
     }
 
     Keys.onPressed: (event) => {
@@ -118,10 +118,10 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    PageHeader {
+    AppPageHeader {
         id: header
         title: screen.t("ai.title")
-        backLabel: screen.t("common.go_back")
+        backTip: screen.t("common.go_back")
         onBack: screen.close()
     }
 
@@ -445,5 +445,5 @@ FocusScope {
         }
     }
 
-    SettingsSnackBar { id: snackBar }
+    AppSnackBar { id: snackBar; objectName: "settingsSnackBar" }
 }

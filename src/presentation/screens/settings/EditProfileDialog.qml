@@ -7,11 +7,11 @@ import Zuvelo.Screens.Settings
 // Edits name, phone and country of the account. Takes focus on the name field; Up, Down and Tab
 // move between the fields and the buttons, Return in a field saves, Escape closes and gives
 // focus back. A failed save keeps the dialog and what was typed.
-Popup {
+AppDialog {
     id: dialog
     objectName: "editProfileDialog"
+    keysMoveButtons: false
 
-    property Item focusBeforeOpening: null
     readonly property string lang: Localization.language
     function t(key) { return Localization.tr(key, lang) }
 
@@ -26,22 +26,9 @@ Popup {
             SettingsController.saveProfile(nameField.text, phoneField.text, countryField.text)
     }
 
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
     width: Math.min(parent ? parent.width - 48 : 480, 480)
     padding: 24
-    Overlay.modal: Rectangle { color: AppTheme.modalVeil }
-    background: Rectangle { color: AppTheme.surface; radius: 16 }
-
-    onAboutToShow: focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
     onOpened: nameField.forceActiveFocus(Qt.TabFocusReason)
-    onClosed: {
-        const previous = focusBeforeOpening
-        focusBeforeOpening = null
-        if (previous && previous.visible)
-            previous.forceActiveFocus()
-    }
 
     contentItem: Column {
         spacing: 14
@@ -103,14 +90,6 @@ Popup {
                 KeyNavigation.left: cancelButton
                 KeyNavigation.tab: nameField
                 onClicked: dialog.save()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                background: Rectangle {
-                    radius: AppTheme.buttonRadius
-                    color: AppTheme.primary
-                    border.width: saveButton.activeFocus ? 2 : 0
-                    border.color: "white"
-                }
             }
         }
     }

@@ -59,13 +59,13 @@ FocusScope {
     Connections {
         target: FeedbackController
         function onSubmitted() {
-            snackBar.show("feedback.sent", "success", 3000, "")
+            snackBar.show(Localization.tr("feedback.sent", Localization.language), "success", 3000)
             subjectField.text = ""
             messageField.text = ""
             screen.feedbackType = "other"
             closeTimer.start()
         }
-        function onFailed() { snackBar.show("feedback.failed", "error", 4000, "") }
+        function onFailed() { snackBar.show(Localization.tr("feedback.failed", Localization.language), "error", 4000) }
     }
     Timer { id: closeTimer; interval: 1000; onTriggered: screen.close() }
 
@@ -81,10 +81,10 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    PageHeader {
+    AppPageHeader {
         id: header
         title: screen.t("feedback.title")
-        backLabel: screen.t("common.go_back")
+        backTip: screen.t("common.go_back")
         onBack: screen.close()
     }
 
@@ -266,19 +266,10 @@ FocusScope {
                 id: submitButton
                 objectName: "submitButton"
                 width: parent.width
-                height: 50
                 activeFocusOnTab: true
                 busy: FeedbackController.submitting
                 text: screen.t("feedback.submit")
                 onClicked: screen.submit()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                background: Rectangle {
-                    radius: AppTheme.buttonRadius
-                    color: submitButton.enabled ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
-                    border.width: submitButton.activeFocus ? 2 : 0
-                    border.color: "white"
-                }
             }
 
             Row {
@@ -296,5 +287,5 @@ FocusScope {
         }
     }
 
-    SettingsSnackBar { id: snackBar }
+    AppSnackBar { id: snackBar; objectName: "settingsSnackBar" }
 }

@@ -59,7 +59,7 @@ FocusScope {
     }
     Connections {
         target: MyDevicesController
-        function onMessage(key, tone, durationMs, detail) { snackBar.show(key, tone, durationMs, detail) }
+        function onMessage(key, tone, durationMs, detail) { snackBar.show(snackBar.fill(Localization.tr(key, Localization.language), detail), tone, durationMs) }
         function onChanged() {
             if (MyDevicesController.state !== "loading" && !screen.focusPlaced) {
                 screen.focusPlaced = true
@@ -81,14 +81,15 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    PageHeader {
+    AppPageHeader {
         id: header
         title: screen.t("devices.title")
-        backLabel: screen.t("common.go_back")
+        backTip: screen.t("common.go_back")
         onBack: screen.close()
-        HeaderButton {
+        AppButton {
             objectName: "refreshButton"
-            iconName: "refresh"
+            variant: "icon"
+            contentItem: SettingsIcon { name: "refresh"; color: AppTheme.onSurface }
             tip: screen.t("devices.refresh")
             onClicked: MyDevicesController.load()
         }
@@ -126,14 +127,6 @@ FocusScope {
             activeFocusOnTab: true
             text: screen.t("common.retry")
             onClicked: MyDevicesController.load()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            background: Rectangle {
-                radius: AppTheme.buttonRadius
-                color: AppTheme.primary
-                border.width: retryButton.activeFocus ? 2 : 0
-                border.color: "white"
-            }
         }
     }
 
@@ -230,13 +223,14 @@ FocusScope {
                             font: AppTheme.bodySmall
                         }
                     }
-                    HeaderButton {
+                    AppButton {
                         id: menuButton
                         objectName: "deviceMenuButton"
+                        variant: "icon"
+                        contentItem: SettingsIcon { name: "more"; color: AppTheme.onSurface }
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        iconName: "more"
                         tip: screen.t("devices.remove")
                         enabled: !MyDevicesController.removing
                         onClicked: deviceMenu.open()
@@ -306,5 +300,5 @@ FocusScope {
         }
     }
 
-    SettingsSnackBar { id: snackBar }
+    AppSnackBar { id: snackBar; objectName: "settingsSnackBar" }
 }

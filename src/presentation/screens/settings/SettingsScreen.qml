@@ -38,7 +38,7 @@ FocusScope {
 
     Connections {
         target: SettingsController
-        function onMessage(key, tone, durationMs, detail) { snackBar.show(key, tone, durationMs, detail) }
+        function onMessage(key, tone, durationMs, detail) { snackBar.show(snackBar.fill(Localization.tr(key, Localization.language), detail), tone, durationMs) }
         // The saved account is read again, so the rows are built anew: focus goes back to the
         // new "Edit Profile" row.
         function onProfileSaved() {
@@ -47,9 +47,9 @@ FocusScope {
         }
         function onProfileFailed(detail) {
             if (detail.length === 0)
-                snackBar.show("settings.edit.name_required", "error", 4000, "")
+                snackBar.show(Localization.tr("settings.edit.name_required", Localization.language), "error", 4000)
             else
-                snackBar.show("settings.edit.failed", "error", 4000, detail)
+                snackBar.show(snackBar.fill(Localization.tr("settings.edit.failed", Localization.language), detail), "error", 4000)
         }
     }
 
@@ -243,14 +243,6 @@ FocusScope {
                         width: parent.width
                         text: screen.t("settings.telegram.link_button")
                         onClicked: SettingsController.linkTelegram()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        background: Rectangle {
-                            radius: AppTheme.buttonRadius
-                            color: AppTheme.primary
-                            border.width: linkButton.activeFocus ? 2 : 0
-                            border.color: "white"
-                        }
                     }
                     Label {
                         visible: telegramCard.linked
@@ -431,19 +423,10 @@ FocusScope {
                         id: healthButton
                         objectName: "healthButton"
                         width: parent.width
-                        height: 48
                         activeFocusOnTab: true
                         busy: SettingsController.healthChecking
                         text: screen.t("settings.health.check_now")
                         onClicked: SettingsController.runHealthCheck()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        background: Rectangle {
-                            radius: AppTheme.buttonRadius
-                            color: healthButton.enabled ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
-                            border.width: healthButton.activeFocus ? 2 : 0
-                            border.color: "white"
-                        }
                     }
                 }
             }
@@ -597,5 +580,5 @@ FocusScope {
         }
     }
 
-    SettingsSnackBar { id: snackBar }
+    AppSnackBar { id: snackBar; objectName: "settingsSnackBar" }
 }

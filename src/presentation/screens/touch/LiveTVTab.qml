@@ -90,16 +90,16 @@ FocusScope {
         Row {
             anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
             spacing: 4
-            TouchButton {
+            AppButton {
                 objectName: "searchButton"
-                flat: true
-                icon: "🔍"
+                variant: "icon"
+                glyph: "🔍"
                 onClicked: TouchServices.push("/search")
             }
-            TouchButton {
+            AppButton {
                 objectName: "refreshButton"
-                flat: true
-                icon: "⟳"
+                variant: "icon"
+                glyph: "⟳"
                 onClicked: TouchServices.reloadCatalogue()
             }
         }
@@ -133,12 +133,12 @@ FocusScope {
                 textFormat: Text.PlainText
                 color: "white"
             }
-            TouchButton {
+            AppButton {
                 id: retry
                 objectName: "retryButton"
+                variant: "filled"
                 anchors.horizontalCenter: parent.horizontalCenter
-                primary: true
-                icon: "⟳"
+                glyph: "⟳"
                 text: tab.tr("common.retry")
                 focus: parent.visible
                 onClicked: TouchServices.reloadCatalogue()

@@ -158,11 +158,11 @@ FocusScope {
             textFormat: Text.PlainText
             color: "#B0B8C1"
         }
-        TouchButton {
+        AppButton {
             objectName: "homeRetry"
+            variant: "filled"
             anchors.horizontalCenter: parent.horizontalCenter
-            primary: true
-            icon: "⟳"
+            glyph: "⟳"
             text: home.tr("common.retry")
             focus: parent.visible
             onClicked: homeState.loadContent(false)
@@ -240,17 +240,18 @@ FocusScope {
                         Row {
                             anchors.left: parent.left
                             spacing: 12
-                            TouchButton {
+                            AppButton {
                                 objectName: "heroPlay"
-                                primary: true
-                                icon: "▶"
+                                variant: "filled"
+                                glyph: "▶"
                                 text: home.tr("touch.play")
                                 focus: true
                                 onClicked: TouchServices.playChannel(hero.item.record)
                             }
-                            TouchButton {
+                            AppButton {
                                 objectName: "heroInfo"
-                                icon: "ℹ"
+                                variant: "tonal"
+                                glyph: "ℹ"
                                 text: home.tr("touch.info")
                                 onClicked: home.openDetails(hero.item)
                             }
@@ -400,12 +401,12 @@ FocusScope {
             GradientStop { position: 0; color: "#E00F1419" }
             GradientStop { position: 1; color: "transparent" }
         }
-        TouchButton {
+        AppButton {
             objectName: "menuButton"
+            variant: "icon"
             anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
-            flat: true
-            icon: "☰"
-            textColor: "white"
+            glyph: "☰"
+            contentColor: "white"
             onClicked: appDrawer.open()
         }
         Label {
@@ -418,16 +419,16 @@ FocusScope {
         Row {
             anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
             spacing: 4
-            TouchButton {
+            AppButton {
                 objectName: "homeSearch"
-                flat: true
-                icon: "🔍"
+                variant: "icon"
+                glyph: "🔍"
                 onClicked: TouchServices.push("/search")
             }
-            TouchButton {
+            AppButton {
                 objectName: "homeNotifications"
-                flat: true
-                icon: "🔔"
+                variant: "icon"
+                glyph: "🔔"
                 onClicked: TouchServices.push("/notifications")
             }
         }

@@ -26,13 +26,13 @@ Column {
             Label { textFormat: Text.PlainText; text: row.title; color: "white"; font.pixelSize: 18; font.bold: true }
             Label { textFormat: Text.PlainText; text: row.subtitle; color: "#B0B8C1"; font.pixelSize: 12 }
         }
-        TouchButton {
+        AppButton {
             objectName: "seeAll"
+            variant: "text"
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: Localization.tr("touch.see_all", Localization.language)
-            flat: true
             onClicked: row.seeAll()
         }
     }

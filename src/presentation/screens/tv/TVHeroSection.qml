@@ -300,23 +300,28 @@ FocusScope {
             Row {
                 anchors.left: parent.left
                 spacing: 16
-                HeroButton {
+                // The banner keeps the keys in its own scope and says which button shows the ring.
+                AppButton {
                     id: playButton
                     objectName: "heroPlay"
-                    label: Localization.tr("home.play", Localization.language)
-                    icon: "▶"
-                    primary: true
-                    shown: hero.hasFocus && hero.focusedButton === 0
-                    onActivated: { hero.focusedButton = 0; hero.play(hero.currentItem, hero.currentIndex) }
+                    variant: "filled"
+                    accent: "white"
+                    contentColor: "black"
+                    grows: true
+                    text: Localization.tr("home.play", Localization.language)
+                    glyph: "▶"
+                    showsFocus: hero.hasFocus && hero.focusedButton === 0
+                    onClicked: { hero.focusedButton = 0; hero.play(hero.currentItem, hero.currentIndex) }
                 }
-                HeroButton {
+                AppButton {
                     id: infoButton
                     objectName: "heroInfo"
-                    label: Localization.tr("home.more_info", Localization.language)
-                    icon: "ⓘ"
-                    primary: false
-                    shown: hero.hasFocus && hero.focusedButton === 1
-                    onActivated: { hero.focusedButton = 1; hero.info(hero.currentItem, hero.currentIndex) }
+                    variant: "glass"
+                    grows: true
+                    text: Localization.tr("home.more_info", Localization.language)
+                    glyph: "ⓘ"
+                    showsFocus: hero.hasFocus && hero.focusedButton === 1
+                    onClicked: { hero.focusedButton = 1; hero.info(hero.currentItem, hero.currentIndex) }
                 }
             }
         }
@@ -342,55 +347,5 @@ FocusScope {
                 Behavior on color { ColorAnimation { duration: 200 } }
             }
         }
-    }
-
-    component HeroButton: Rectangle {
-        id: button
-        property string label
-        property string icon
-        property bool primary: true
-        // Whether this button shows the focus: set by the banner, not by its own focus, so one
-        // ring shows even while the keys sit in the banner's own scope.
-        property bool shown: false
-        signal activated()
-
-        width: buttonRow.implicitWidth + 48
-        height: 52
-        radius: 8
-        scale: shown ? 1.05 : 1.0
-        color: primary ? Qt.rgba(1, 1, 1, shown || hover.hovered ? 1.0 : 0.9)
-                       : Qt.rgba(1, 1, 1, shown || hover.hovered ? 0.3 : 0.15)
-        border.width: shown ? 3 : 0
-        border.color: AppTheme.primary
-        Behavior on scale { NumberAnimation { duration: 150 } }
-        Behavior on color { ColorAnimation { duration: 150 } }
-
-        // The glow of the focused button.
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: -6
-            radius: button.radius + 6
-            z: -1
-            color: "transparent"
-            border.width: 6
-            border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.4)
-            visible: button.shown
-        }
-        Row {
-            id: buttonRow
-            anchors.centerIn: parent
-            spacing: 8
-            Text { textFormat: Text.PlainText; text: button.icon; color: button.primary ? "black" : "white"; font.pixelSize: 18; anchors.verticalCenter: parent.verticalCenter }
-            Text {
-                text: button.label
-                textFormat: Text.PlainText
-                color: button.primary ? "black" : "white"
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
-                anchors.verticalCenter: parent.verticalCenter
-            }
-        }
-        HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
-        TapHandler { onTapped: button.activated() }
     }
 }

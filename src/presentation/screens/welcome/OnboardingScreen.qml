@@ -261,12 +261,10 @@ Page {
                 enabled: answers.canProceed
                 focusPolicy: Qt.StrongFocus
                 onClicked: page.nextPage()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 KeyNavigation.left: secondary
             }
         }
     }
 
-    SnackBar { id: snack; objectName: "snackBar" }
+    AppSnackBar { id: snack }
 }

@@ -191,25 +191,27 @@ Page {
                     Row {
                         spacing: 16
                         topPadding: 6
-                        GuestHeroButton {
+                        AppButton {
                             id: playButton
                             objectName: "heroPlay"
-                            kind: "primary"
+                            variant: "filled"
+                            grows: true
                             glyph: "▶"
                             text: page.tr("welcome.guest.play")
-                            onActivated: page.openHero()
+                            onClicked: page.openHero()
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
                             Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
                             KeyNavigation.right: infoButton
                         }
-                        GuestHeroButton {
+                        AppButton {
                             id: infoButton
                             objectName: "heroInfo"
-                            kind: "glass"
+                            variant: "glass"
+                            grows: true
                             glyph: "ⓘ"
                             text: page.tr("welcome.guest.more_info")
-                            onActivated: page.openHero()
+                            onClicked: page.openHero()
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
                             Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
@@ -331,13 +333,15 @@ Page {
         spacing: 16
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "☁"; color: "#6B7280"; font.pixelSize: 64 }
         Label { textFormat: Text.PlainText; objectName: "guestErrorText"; anchors.horizontalCenter: parent.horizontalCenter; text: page.errorText; color: "white"; font.pixelSize: 18 }
-        GuestHeroButton {
+        AppButton {
             id: retry
             objectName: "tryAgain"
+            variant: "filled"
+            grows: true
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: "⟳"
             text: page.tr("welcome.guest.try_again")
-            onActivated: page.load()
+            onClicked: page.load()
             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
         }
     }
@@ -367,15 +371,15 @@ Page {
             }
             Label { text: "ZUVELO"; color: "white"; font.pixelSize: 22; font.bold: true; font.letterSpacing: 3; anchors.verticalCenter: parent.verticalCenter }
         }
-        GuestHeroButton {
+        AppButton {
             id: signIn
             objectName: "signIn"
+            variant: "outline"
             anchors.right: parent.right; anchors.rightMargin: 40
             anchors.verticalCenter: parent.verticalCenter
-            kind: "outline"
             glyph: "➜"
             text: page.tr("welcome.guest.sign_in")
-            onActivated: WelcomeController.signIn()
+            onClicked: WelcomeController.signIn()
             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
             Keys.onDownPressed: event => {
                 event.accepted = true

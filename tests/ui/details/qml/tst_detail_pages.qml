@@ -90,7 +90,7 @@ Item {
             const channel = FakeDetails.channel({ id: "c1", name: "News 24", group: "News", url: "http://x/1.ts", type: "vod" })
             const page = open("LiveTVChannelDetailScreen.qml", { channel: channel })
             const back = find("backButton", page)
-            compare(back.icon, "\u2192")
+            compare(back.glyph, "\u2192")
             verify(back.mapToItem(page, 0, 0).x > page.width / 2)
             keyClick(Qt.Key_Escape)
             tryCompare(stack, "depth", 1)

@@ -184,14 +184,14 @@ Item {
             tryVerify(() => home.showsContent && home.row(0) !== null)
             const play = home.hero.playButton
             const row = home.row(0)
-            compare(play.label, "Play")
+            compare(play.text, "Play")
             compare(row.title, "Popular Channels")
             Localization.language = data.language
-            compare(play.label, data.play)
+            compare(play.text, data.play)
             compare(row.title, data.row)
             compare(shell.entry(6).label, data.entry)
             Localization.language = "en"
-            compare(play.label, "Play")
+            compare(play.text, "Play")
         }
     
         function rectIn(item, target) {

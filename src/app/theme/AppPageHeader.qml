@@ -2,34 +2,37 @@ import QtQuick
 import QtQuick.Controls
 import Zuvelo.Theme
 
-// The app bar of the library pages: a leading button (back, or the drawer's menu), the title
-// with an optional second line, and room for actions at the right.
+// The header of every page below the shells: the back control at the leading edge (pointing
+// back along the reading direction; a page at the top of its road may make it the drawer's menu
+// with `backGlyph`), the title with an optional second line, and room for actions at the
+// trailing edge. Mouse and touch users have no Escape: the back control is always there.
 Rectangle {
     id: header
     property string title
     property string subtitle
-    property string leadingGlyph: "\u2190"
-    property string leadingTip
+    property string backGlyph: LayoutMirroring.enabled ? "\u2192" : "\u2190"
+    property string backTip
     default property alias actions: actionRow.data
-    readonly property alias leadingButton: leading
-    signal leadingClicked()
+    readonly property alias backButton: back
+    signal back()
 
     width: parent ? parent.width : 0
     height: 64
     color: AppTheme.pageBackground
 
-    IconButton {
-        id: leading
+    AppButton {
+        id: back
         objectName: "backButton"
+        variant: "icon"
         anchors.left: parent.left
         anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        glyph: header.leadingGlyph
-        tip: header.leadingTip
-        onClicked: header.leadingClicked()
+        glyph: header.backGlyph
+        tip: header.backTip
+        onClicked: header.back()
     }
     Column {
-        anchors.left: leading.right
+        anchors.left: back.right
         anchors.leftMargin: 12
         anchors.right: actionRow.left
         anchors.rightMargin: 12
@@ -40,7 +43,7 @@ Rectangle {
             text: header.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: "white"
+            color: AppTheme.onSurface
             font.pixelSize: 22
             font.bold: true
         }
@@ -60,5 +63,5 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
     }
-    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.divider }
 }
