@@ -377,6 +377,11 @@ public:
     {
         co_return co_await checkUserContent(*m_app.m_api, m_app.backend(), userId);
     }
+    LoadedCatalogue loadedCatalogue() override
+    {
+        const CatalogueIndex& index = m_app.channelProvider().index();
+        return {int(index.live().size()), int(index.movies().size()), int(index.series().size())};
+    }
     QCoro::Task<HealthRun> runHealthCheck() override;
 
 private:
