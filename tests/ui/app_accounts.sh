@@ -20,12 +20,6 @@ mailbox_function='mailbox() {
 }'
 export mailbox_function
 
-# Each part starts the app in a home of its own, as a first start.
-fresh_home() {
-  rm -rf "$app_home"/*
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-}
-
 # A part starts on the welcome pager, or on another first page (a development build's
 # ZUVELO_FIRST_PAGE) when the pager has no key path to it.
 part() {
