@@ -379,8 +379,11 @@ public:
     }
     LoadedCatalogue loadedCatalogue() override
     {
+        // Channels as the live TV grid counts them: a channel in a group named after films is
+        // still a channel the account has.
         const CatalogueIndex& index = m_app.channelProvider().index();
-        return {int(index.live().size()), int(index.movies().size()), int(index.series().size())};
+        return {int(index.liveTV().liveChannels().size()), int(index.movies().size()),
+                int(index.series().size())};
     }
     QCoro::Task<HealthRun> runHealthCheck() override;
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The touch layout on the desktop (its development switch) against a private development stack:
 # sign in, the touch home with its hero and rows of the demo account's catalogue, its settings
-# from the drawer and back by a click, then the live TV, movies and series tabs from the bottom
-# bar by the keys, each with the account's items, and back by the mouse; then the drawer's
-# sign-out, refused by the server, ends on the guest home.
+# (counting the channels the live TV tab shows) from the drawer and back by a click, then the
+# live TV, movies and series tabs from the bottom bar by the keys, each with the account's items,
+# and back by the mouse; then the drawer's sign-out, refused by the server, ends on the guest home.
 # Usage: app_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -70,3 +70,7 @@ QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_settings.png" 200 --differs "$o
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home_again.png" 200 --differs "$out/touch_settings.png" 20000
 # The hero's and the cards' pictures load: no image address was prefixed twice.
 if grep -q "QML Image: Error transferring" "$log"; then grep "QML Image: Error" "$log" | head -3; exit 1; fi
+# The settings count the account's channels as the live TV tab does.
+live=$(grep -oE "TouchLiveTV: [1-9][0-9]* channels" "$log" | tail -1 | grep -oE "[0-9]+")
+grep -q "Settings: on this device $live channels" "$log" ||
+  { grep "Settings: on this device" "$log"; echo "settings count other channels than the live TV tab ($live)"; exit 1; }

@@ -187,6 +187,8 @@ QCoro::Task<> SettingsController::readAccount()
         // Downloaded straight from the provider's panel, this catalogue is kept on the device
         // and never in the cloud: the device's counts are what the account has.
         const LoadedCatalogue loaded = m_services->loadedCatalogue();
+        qCDebug(lcUi).noquote() << "⚙️ Settings: on this device" << loaded.live << "channels,"
+                                << loaded.movies << "movies," << loaded.series << "series";
         setContent(QStringLiteral("ready"), {{"status", QStringLiteral("device")},
                                              {"live", loaded.live},
                                              {"movies", loaded.movies},
