@@ -198,6 +198,7 @@ Drawer {
                             topPadding: 14
                             bottomPadding: 6
                             text: group.modelData.title !== "" ? drawer.t(group.modelData.title).toUpperCase() : ""
+                            textFormat: Text.PlainText
                             color: "#FF9800"
                             font.pixelSize: 12
                             font.bold: true
@@ -241,6 +242,7 @@ Drawer {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 28
                                         text: row.modelData.icon
+                                        textFormat: Text.PlainText
                                         font.family: iconFont.name
                                         font.pixelSize: 22
                                         color: "white"
@@ -258,6 +260,7 @@ Drawer {
                                             objectName: "entryLabel"
                                             width: parent.width
                                             text: drawer.t(row.modelData.label)
+                                            textFormat: Text.PlainText
                                             color: "white"
                                             font.pixelSize: 15
                                             elide: Text.ElideRight
@@ -268,6 +271,7 @@ Drawer {
                                             width: parent.width
                                             visible: row.modelData.subtitle !== undefined
                                             text: visible ? drawer.t(row.modelData.subtitle) : ""
+                                            textFormat: Text.PlainText
                                             color: AppTheme.secondaryText
                                             font.pixelSize: 12
                                             wrapMode: Text.Wrap
@@ -282,6 +286,7 @@ Drawer {
                                         anchors.verticalCenter: parent.verticalCenter
                                         // Points towards the reading direction's end.
                                         text: row.mirrored ? "\uF141" : "\uF142"
+                                        textFormat: Text.PlainText
                                         font.family: iconFont.name
                                         font.pixelSize: 20
                                         color: AppTheme.secondaryText

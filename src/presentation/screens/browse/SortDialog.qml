@@ -88,6 +88,7 @@ AppDialog {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignLeft
                             text: row.isChoice ? Localization.tr(row.modelData.title, Localization.language) : ""
+                            textFormat: Text.PlainText
                             color: !row.enabled ? "#616161" : row.isCurrent ? AppTheme.primary : "white"
                             font.bold: row.isCurrent
                             font.pixelSize: 16
@@ -97,6 +98,7 @@ AppDialog {
                             horizontalAlignment: Text.AlignLeft
                             visible: !!row.modelData.subtitle
                             text: visible ? Localization.tr(row.modelData.subtitle, Localization.language) : ""
+                            textFormat: Text.PlainText
                             color: "#9E9E9E"
                             font.pixelSize: 12
                         }

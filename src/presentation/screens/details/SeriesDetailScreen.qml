@@ -126,16 +126,17 @@ DetailPage {
                 // The title itself stands in large type just below the header, once.
                 Row {
                     spacing: 12
-                    Text { visible: !!page.facts.releaseYear; text: "\uD83D\uDCC5 " + (page.facts.releaseYear || ""); color: "white"; font.pixelSize: 14 }
+                    Text { textFormat: Text.PlainText; visible: !!page.facts.releaseYear; text: "\uD83D\uDCC5 " + (page.facts.releaseYear || ""); color: "white"; font.pixelSize: 14 }
                     Text {
                         objectName: "headerRating"
                         visible: !!page.facts.ratingText
                         text: "\u2605 " + (page.facts.ratingText || "")
+                        textFormat: Text.PlainText
                         color: page.facts.ratingColor || "white"
                         font.pixelSize: 14
                     }
                 }
-                Text { visible: !!page.facts.genre; text: page.facts.genre || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; visible: !!page.facts.genre; text: page.facts.genre || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
             }
         }
     ]
@@ -149,6 +150,7 @@ DetailPage {
             id: badgeText
             anchors.centerIn: parent
             text: "\uD83D\uDCFA " + page.t("details.series.badge")
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 12
             font.bold: true
@@ -158,6 +160,7 @@ DetailPage {
         objectName: "seriesTitle"
         width: parent.width
         text: page.facts.title || ""
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 30
         font.bold: true
@@ -171,6 +174,7 @@ DetailPage {
         Text {
             objectName: "ratingText"
             text: page.facts.rating !== undefined ? page.facts.rating.toFixed(1) + "/10" : ""
+            textFormat: Text.PlainText
             color: page.facts.ratingColor || "white"
             font.pixelSize: 18
             font.bold: true
@@ -179,6 +183,7 @@ DetailPage {
             objectName: "votesText"
             visible: !!page.facts.votes
             text: "(" + (page.facts.votes || "") + ")"
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 14
             anchors.verticalCenter: parent.verticalCenter
@@ -240,6 +245,7 @@ DetailPage {
             objectName: "synopsisText"
             width: parent.width
             text: page.facts.synopsis || page.t("details.series.synopsis_default")
+            textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.8)
             font.pixelSize: 15
             lineHeight: 1.3
@@ -284,6 +290,7 @@ DetailPage {
                 id: chipText
                 anchors.centerIn: parent
                 text: page.t("details.series.season").arg(chip.modelData.number)
+                textFormat: Text.PlainText
                 color: chip.selected ? "black" : "white"
                 font.pixelSize: 15
                 font.bold: chip.selected
@@ -328,6 +335,7 @@ DetailPage {
             text: ctl.loading ? page.t("details.series.loading_episodes")
                               : ctl.hasEpisodeError ? page.t("details.series.could_not_load")
                                                     : page.t("details.series.no_episodes")
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 18
             font.bold: true
@@ -341,6 +349,7 @@ DetailPage {
                               : !ctl.hasEpisodeError ? page.t("details.series.no_episode_info")
                                                      : ctl.episodeError === "" ? page.t("details.series.no_info")
                                                                                : page.t("details.series.failed").arg(ctl.episodeError)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 14
         }
@@ -428,7 +437,7 @@ DetailPage {
                     anchors.bottomMargin: 6
                     width: numberText.implicitWidth + 12; height: 20; radius: 4
                     color: AppTheme.primary
-                    Text { id: numberText; anchors.centerIn: parent; text: card.modelData.number; color: "white"; font.pixelSize: 11; font.bold: true }
+                    Text { textFormat: Text.PlainText; id: numberText; anchors.centerIn: parent; text: card.modelData.number; color: "white"; font.pixelSize: 11; font.bold: true }
                 }
                 Rectangle {
                     visible: !!card.modelData.duration
@@ -437,7 +446,7 @@ DetailPage {
                     y: 6
                     width: durationText.implicitWidth + 12; height: 20; radius: 4
                     color: Qt.rgba(0, 0, 0, 0.7)
-                    Text { id: durationText; anchors.centerIn: parent; text: "\u23F1 " + (card.modelData.duration || ""); color: "white"; font.pixelSize: 10 }
+                    Text { textFormat: Text.PlainText; id: durationText; anchors.centerIn: parent; text: "\u23F1 " + (card.modelData.duration || ""); color: "white"; font.pixelSize: 10 }
                 }
             }
             Column {
@@ -451,6 +460,7 @@ DetailPage {
                     objectName: "episodeTitle"
                     width: parent.width
                     text: card.modelData.title
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 15
                     font.bold: true
@@ -462,6 +472,7 @@ DetailPage {
                     visible: !!card.modelData.description
                     width: parent.width
                     text: card.modelData.description || ""
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText
                     font.pixelSize: 12
                     maximumLineCount: 2
@@ -471,6 +482,7 @@ DetailPage {
                 Text {
                     visible: !!card.modelData.releaseDate
                     text: "\uD83D\uDCC5 " + (card.modelData.releaseDate || "")
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText
                     font.pixelSize: 11
                 }

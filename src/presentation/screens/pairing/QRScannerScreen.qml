@@ -153,6 +153,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 id: hint
                 objectName: "scannerHint"
                 visible: text !== ""

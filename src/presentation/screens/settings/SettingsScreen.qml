@@ -209,6 +209,7 @@ FocusScope {
                                 objectName: "telegramTitle"
                                 anchors.left: parent.left
                                 text: screen.t(telegramCard.linked ? "settings.telegram.linked_title" : "settings.telegram.link_title")
+                                textFormat: Text.PlainText
                                 color: "white"
                                 font.pixelSize: 16
                                 font.bold: true
@@ -223,6 +224,7 @@ FocusScope {
                                         + (SettingsController.telegramHandle.length > 0 ? " (@" + SettingsController.telegramHandle + ")" : "")
                                         + "\n" + screen.t("settings.telegram.resets_linked")
                                       : screen.t("settings.telegram.connect_hint")
+                                textFormat: Text.PlainText
                             }
                         }
                         ToolButton {
@@ -411,6 +413,7 @@ FocusScope {
                                     Label {
                                         objectName: "healthStatus"
                                         text: screen.t("settings.health.status_" + healthCard.status)
+                                        textFormat: Text.PlainText
                                         color: healthCard.statusColor
                                         font.bold: true
                                         font.pixelSize: 16
@@ -443,9 +446,9 @@ FocusScope {
                                         spacing: 2
                                         // A device's catalogue has no expected size: its counts stand alone.
                                         readonly property color tone: healthCard.onDevice ? "white" : screen.toneColor(stat.tone)
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.count; color: parent.tone; font.bold: true; font.pixelSize: 18 }
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.statText(parent.modelData.key); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
-                                        Label { visible: !healthCard.onDevice; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.percent + "%"; color: parent.tone; font: AppTheme.bodySmall }
+                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.count; color: parent.tone; font.bold: true; font.pixelSize: 18 }
+                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.statText(parent.modelData.key); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                                        Label { textFormat: Text.PlainText; visible: !healthCard.onDevice; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.percent + "%"; color: parent.tone; font: AppTheme.bodySmall }
                                     }
                                 }
                             }

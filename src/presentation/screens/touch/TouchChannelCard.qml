@@ -67,6 +67,7 @@ Rectangle {
                 // from the heart.
                 horizontalAlignment: Text.AlignLeft
                 text: card.channel.name || ""
+                textFormat: Text.PlainText
                 color: "white"
                 font.bold: true
                 font.pixelSize: 14
@@ -79,6 +80,7 @@ Rectangle {
                 objectName: "heart"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 text: card.favorite ? "♥" : "♡"
+                textFormat: Text.PlainText
                 color: card.favorite ? "#E53935" : "white"
                 font.pixelSize: 20
                 MouseArea {
@@ -94,6 +96,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignLeft
             text: card.channel.group || ""
+            textFormat: Text.PlainText
             color: "#B0B8C1"
             font.pixelSize: 12
             elide: Text.ElideRight

@@ -320,6 +320,7 @@ FocusScope {
                         text: tab.icons[entry.modelData.icon] || "🎬"
                         // A glyph without colours of its own is drawn in the text's colour.
                         color: "white"
+                        textFormat: Text.PlainText
                         font.pixelSize: 18
                         opacity: entry.highlighted || entry.selected ? 1 : 0.6
                     }
@@ -331,6 +332,7 @@ FocusScope {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.categoryLabel(entry.modelData)
+                        textFormat: Text.PlainText
                         color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
                         font.pixelSize: 14
                         font.weight: entry.selected ? Font.DemiBold : Font.Normal
@@ -342,6 +344,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.count
+                        textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.5)
                         font.pixelSize: 12
                     }
@@ -360,6 +363,10 @@ FocusScope {
         GridView {
             id: grid
             objectName: "moviesGrid"
+            // No current item: the view gives its current item the focus whenever the list is
+            // reset, which would take it from the search field in the header as the user types.
+            // The tab keeps its own focused index.
+            currentIndex: -1
             anchors.left: categoriesPane.right
             anchors.right: parent.right
             anchors.top: parent.top
@@ -395,6 +402,7 @@ FocusScope {
                         spacing: 12
                         Text {
                             text: tab.selectedCategory ? (tab.icons[tab.selectedCategory.icon] || "🎬") : "🎬"
+                            textFormat: Text.PlainText
                             color: "#FFC107"
                             font.pixelSize: 32
                         }
@@ -402,6 +410,7 @@ FocusScope {
                             objectName: "moviesHeading"
                             anchors.verticalCenter: parent.verticalCenter
                             text: tab.categoryName
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 28
                             font.bold: true
@@ -412,6 +421,7 @@ FocusScope {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: Localization.plural("movies.available", tab.cardCount, Localization.language)
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText
                         font.pixelSize: 14
                     }
@@ -479,6 +489,7 @@ FocusScope {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: Localization.tr("movies.no_match", Localization.language).arg(tab.categoryName)
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 18
                     }
@@ -487,6 +498,7 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         visible: ctl.debugBuild
                         text: "_allMovies: " + ctl.movieCount + ", _contentRows: 1"
+                        textFormat: Text.PlainText
                         color: "grey"
                         font.pixelSize: 11
                     }
