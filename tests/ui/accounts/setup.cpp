@@ -29,7 +29,10 @@ public:
     QCoro::Task<> sendEmailOTP(QString) override { co_return; }
     QCoro::Task<> sendPasswordResetOTP(QString) override { co_return; }
     QCoro::Task<> verifyOTP(QString, QString) override { co_return; }
-    QCoro::Task<QString> setPasswordAndCreateAccount(QString, QString) override { co_return QStringLiteral("u-1"); }
+    QCoro::Task<QString> setPasswordAndCreateAccount(QString, QString) override
+    {
+        co_return QStringLiteral("u-1");
+    }
     QCoro::Task<> registerViaBackend(QString, QString, QString) override { co_return; }
     QCoro::Task<> requestPasswordResetViaBackend(QString) override { co_return; }
     QCoro::Task<> updatePassword(QString) override { co_return; }
@@ -44,7 +47,10 @@ public:
     bool requiresQRLogin() override { return false; }
     bool isDesktopPlatform() override { return true; }
     bool hasSession() override { return false; }
-    QCoro::Task<std::optional<zuvelo::UserAccount>> getCurrentUserAccount() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<zuvelo::UserAccount>> getCurrentUserAccount() override
+    {
+        co_return std::nullopt;
+    }
     bool wasRecentlyWatching() override { return false; }
     std::optional<LastPlayback> lastPlayback() override { return std::nullopt; }
     std::optional<int> lastTab() override { return std::nullopt; }
