@@ -10,11 +10,6 @@ set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
 run_id=$(date +%s%N | tail -c 9)
 export NEW_EMAIL="first-$run_id@test.zuvelo.local" NEW_PASSWORD="First-Pass-1"
-mailbox_function='mailbox() {
-  curl -sf -H "apikey: $SERVICE_ROLE_KEY" "$MAILBOX_URL?email=$1" |
-    python3 -c "import json,sys; print(next(m[\"code\"] for m in json.load(sys.stdin)[\"messages\"] if m[\"kind\"]==sys.argv[1]))" "$2"
-}'
-export mailbox_function
 
 # 1. The pager's "Get Started", the sign-up form's "Sign In" (which replaces the pages), and back:
 # the guest home. Then a guest's browsing, the guest home's "Sign In", the home, the sidebar's
@@ -63,7 +58,6 @@ if grep -q "QML Image: Error transferring" "$log"; then grep "QML Image: Error" 
 fresh_home
 log=$out/first_run_email.log
 in_xvfb '
-  eval "$mailbox_function"
   "$app" > "$log" 2>&1 & pid=$!
   trap "kill $pid 2>/dev/null || true" EXIT
   wait_for "Allowing access to public route: /welcome"
@@ -78,14 +72,7 @@ in_xvfb '
   shot first_signup_form.png
   xdotool key Return
   wait_for "Screen ready: modernAuthScreen"; sleep 0.5
-  xdotool key Tab Return                              # "Sign up with Email"
-  wait_for "Screen ready: emailSignupScreen"
-  xdotool type --delay 15 "$NEW_EMAIL"; xdotool key Return
-  wait_for "Screen ready: otpVerificationScreen"
-  xdotool type --delay 40 "$(mailbox "$NEW_EMAIL" email)"
-  wait_for "Screen ready: passwordSetupScreen"
-  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Tab
-  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Return
+  email_sign_up "$NEW_EMAIL" "$NEW_PASSWORD"
   wait_for "Screen ready: welcomeSuccessScreen"; sleep 1
   xdotool key Return                                  # "Start Watching"
   wait_for "MenuItem 0 gained focus" 60
