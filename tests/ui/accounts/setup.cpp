@@ -29,10 +29,11 @@ public:
     QCoro::Task<> sendEmailOTP(QString) override { co_return; }
     QCoro::Task<> sendPasswordResetOTP(QString) override { co_return; }
     QCoro::Task<> verifyOTP(QString, QString) override { co_return; }
-    QCoro::Task<QString> setPasswordAndCreateAccount(QString, QString) override
+    QCoro::Task<std::optional<QString>> setPasswordAndCreateAccount(QString, QString) override
     {
         co_return QStringLiteral("u-1");
     }
+    QCoro::Task<QString> createAccountRow() override { co_return QStringLiteral("new@example.com"); }
     QCoro::Task<> registerViaBackend(QString, QString, QString) override { co_return; }
     QCoro::Task<> requestPasswordResetViaBackend(QString) override { co_return; }
     QCoro::Task<> updatePassword(QString) override { co_return; }
