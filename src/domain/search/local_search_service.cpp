@@ -1,5 +1,6 @@
 #include "domain/search/local_search_service.h"
 
+#include "core/utils/worker_pool.h"
 #include "domain/entities/channel_list_codec.h"
 #include "domain/search/best_hits.h"
 
@@ -591,19 +592,6 @@ using search::keepBest;
 constexpr std::size_t kItemsPerSegment = 25'000;
 constexpr std::size_t kMaxSegments = 8;
 
-// Runs f(part) for part 0 .. parts - 1, one per thread (the first on this one), and waits.
-template <typename F> void inParallel(std::size_t parts, F&& f)
-{
-    std::vector<std::thread> threads;
-    threads.reserve(parts > 0 ? parts - 1 : 0);
-    for (std::size_t part = 1; part < parts; ++part)
-        threads.emplace_back([&f, part] { f(part); });
-    if (parts > 0)
-        f(std::size_t(0));
-    for (auto& thread : threads)
-        thread.join();
-}
-
 // The bytes of an item's record when its texts are ASCII (lower case beyond ASCII may differ by
 // a few), so a segment's text is allocated once.
 std::size_t recordSizeHint(const Channel& item, std::uint8_t meta)
@@ -625,12 +613,12 @@ std::size_t recordSizeHint(const Channel& item, std::uint8_t meta)
 LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(items))
 {
     const auto count = std::size_t(m_items.size());
-    const std::size_t threads = std::size_t(std::max(1, QThread::idealThreadCount()));
+    const std::size_t threads = usableCores();
     const std::size_t parts =
         std::clamp<std::size_t>(count / kItemsPerSegment, 1, std::min(threads, kMaxSegments));
     m_segments.resize(parts);
     const Channel* data = m_items.constData();
-    inParallel(parts, [&](std::size_t part) {
+    WorkerPool::run(parts, [&](std::size_t part) {
         Segment& segment = m_segments[part];
         segment.first = count * part / parts;
         const std::size_t last = count * (part + 1) / parts;
@@ -686,7 +674,7 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     // query itself contains every word). So each segment is scanned once per word, a hit marking
     // its record and moving on to the next one, and only marked records are scored.
     std::vector<std::vector<Hit>> found(m_segments.size());
-    inParallel(m_segments.size(), [&](std::size_t part) {
+    WorkerPool::run(m_segments.size(), [&](std::size_t part) {
         const Segment& segment = m_segments[part];
         const char* text = segment.text.data();
         const std::vector<std::uint32_t>& starts = segment.starts;

@@ -511,7 +511,7 @@ QByteArray encodeStoredChannelCache(const QList<Channel>& channels, const Channe
     const QByteArray generation = newGeneration();
     const qsizetype count = (channels.size() + kChannelCachePieceItems - 1) / kChannelCachePieceItems;
     // A window of pieces at a time, one per thread: the text of a long list is never whole.
-    const qsizetype window = qsizetype(std::max(1u, std::thread::hardware_concurrency()));
+    const qsizetype window = qsizetype(usableCores());
     std::vector<QByteArray> pieces(std::size_t(std::min(window, count)));
     for (qsizetype first = 0; first < count; first += window) {
         const qsizetype made = std::min(window, count - first);
@@ -566,8 +566,7 @@ QList<Channel> decodeStoredChannelCache(QByteArray head, const ChannelCachePiece
         QByteArray text;
     };
     thread_local std::vector<Reader> kept;
-    const std::size_t threads = std::min<std::size_t>(std::size_t(manifest->pieces),
-                                                      std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::min<std::size_t>(std::size_t(manifest->pieces), usableCores());
     if (kept.size() < threads)
         kept.resize(threads);
     Reader* const readers = kept.data();

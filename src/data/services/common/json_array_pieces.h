@@ -213,8 +213,7 @@ public:
         thread_local std::vector<Slot> kept;
         // One slot per thread, used for its pieces in turn. The helper threads must reach this
         // thread's slots, not their own.
-        const std::size_t threads =
-            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), pieces.size());
+        const std::size_t threads = std::min<std::size_t>(usableCores(), pieces.size());
         if (kept.size() < threads)
             kept.resize(threads);
         Slot* const own = kept.data();
@@ -390,10 +389,8 @@ private:
     // kMaxPieceBytes.
     static std::size_t stepOf(std::size_t innerBytes, std::size_t minPieceBytes)
     {
-        const std::size_t wanted =
-            std::max(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                           innerBytes / minPieceBytes),
-                     innerBytes / kMaxPieceBytes);
+        const std::size_t wanted = std::max(std::min<std::size_t>(usableCores(), innerBytes / minPieceBytes),
+                                            innerBytes / kMaxPieceBytes);
         return std::max<std::size_t>(innerBytes / std::max<std::size_t>(wanted, 1), 1);
     }
 
