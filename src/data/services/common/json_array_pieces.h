@@ -181,6 +181,54 @@ public:
         return out;
     }
 
+    // The top-level elements of an array text, blanks around each kept, cut at the commas between
+    // them by the same byte scan; none when the text is not one array whose strings all close and
+    // whose brackets all pair, since a bad element could then not be told from its neighbours.
+    static std::optional<std::vector<std::string_view>> elements(std::string_view text)
+    {
+        text = trimmed(text);
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);  // a byte order mark, which a parse passes over too
+        if (text.size() < 2 || text.front() != '[' || text.back() != ']')
+            return std::nullopt;
+        const std::string_view inner = text.substr(1, text.size() - 2);
+        const char* const begin = inner.data();
+        const char* const end = begin + inner.size();
+        const char* start = begin;
+        std::ptrdiff_t depth = 0;
+        std::vector<std::string_view> out;
+        for (const char* at = begin; at < end; ++at) {
+            switch (*at) {
+            case '"':
+                at = stringEnd(at, end);
+                if (at == end)
+                    return std::nullopt;
+                break;
+            case '[':
+            case '{':
+                ++depth;
+                break;
+            case ']':
+            case '}':
+                if (--depth < 0)
+                    return std::nullopt;
+                break;
+            case ',':
+                if (depth == 0) {
+                    out.emplace_back(start, std::size_t(at - start));
+                    start = at + 1;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (depth != 0)
+            return std::nullopt;
+        out.emplace_back(start, std::size_t(end - start));
+        return out;
+    }
+
     // Whether the text (blanks around it aside) is one string or one bare token (a number, a
     // literal): the only texts other than an array or object that can be valid JSON.
     static bool oneValue(std::string_view text)
@@ -305,6 +353,13 @@ public:
             if (error == simdjson::SUCCESS) {
                 outcome.state = Outcome<Item>::mapped;
                 outcome.items = joined(parts);
+                return outcome;
+            }
+            // Malformed UTF-8 is malformed wherever the text is cut: the exact cut would only
+            // find it again.
+            if (error == simdjson::UTF8_ERROR) {
+                outcome.state = Outcome<Item>::failed;
+                outcome.error = error;
                 return outcome;
             }
         }

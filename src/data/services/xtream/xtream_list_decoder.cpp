@@ -1,8 +1,8 @@
 #include "data/services/xtream/xtream_list_decoder.h"
 
 #include "core/logging/log.h"
-#include "data/services/common/json_array_pieces.h"
 #include "core/utils/parallel_slices.h"
+#include "data/services/common/json_array_pieces.h"
 #include "domain/entities/channel_builder.h"
 
 #include <QRegularExpression>
@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -875,6 +877,74 @@ Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase
     return attempt;
 }
 
+// The text as panels mean it: malformed UTF-8 replaced, raw control characters inside strings
+// escaped; none when it has neither.
+std::optional<QByteArray> cleanedText(const QByteArray& text)
+{
+    const bool validUtf8 = simdjson::validate_utf8(text.constData(), std::size_t(text.size()));
+    QByteArray utf8 = validUtf8 ? text : replaceInvalidUtf8(text);
+    if (std::optional<QByteArray> escaped = escapeControlCharactersInStrings(utf8))
+        return escaped;
+    if (validUtf8)
+        return std::nullopt;
+    return utf8;
+}
+
+// Parses one row on its own; a number out of range reads as null there as in a whole list.
+simdjson::error_code parseRow(dom::parser& parser, QByteArray& row, dom::element& out)
+{
+    const simdjson::padded_string_view view = paddedView(row);
+    const simdjson::error_code error = parser.parse(view.data(), view.size(), false).get(out);
+    if (error == simdjson::NUMBER_ERROR)
+        if (std::optional<QByteArray> nulled = nullOutOfRangeNumbers(row)) {
+            row = std::move(*nulled);
+            return parseRow(parser, row, out);
+        }
+    return error;
+}
+
+// The rows of a list that fails as a whole, each parsed alone, and repaired alone when it fails:
+// a row that still fails (nested too deep, or broken beyond the repairs) is left out and counted
+// in skipped, so it costs only itself. None when the text cannot be cut into rows, or no row
+// can be read.
+std::optional<QList<Channel>> decodeRowByRow(XtreamListKind kind, const QByteArray& text,
+                                             const XtreamStreamBase& base, qsizetype& skipped)
+{
+    const std::optional<std::vector<std::string_view>> rows =
+        JsonArrayPieces::elements(std::string_view(text.constData(), std::size_t(text.size())));
+    if (!rows)
+        return std::nullopt;
+    QList<Channel> out(qsizetype(rows->size()));
+    std::atomic<qsizetype> read = 0;
+    std::atomic<qsizetype> failed = 0;
+    runInSlices(rows->size(), 4096, [&](std::size_t begin, std::size_t end) {
+        dom::parser parser;
+        RowReader reader(kind, base);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::string_view row = JsonArrayPieces::trimmed((*rows)[i]);
+            if (row.empty())
+                continue;  // a doubled or trailing comma: no row there
+            QByteArray own(row.data(), qsizetype(row.size()));
+            dom::element element;
+            if (parseRow(parser, own, element) != simdjson::SUCCESS) {
+                own = repairXtreamJson(QByteArray(row.data(), qsizetype(row.size())));
+                if (parseRow(parser, own, element) != simdjson::SUCCESS) {
+                    ++failed;
+                    continue;
+                }
+            }
+            ++read;
+            if (auto channel = reader.read(element))
+                out[qsizetype(i)] = std::move(*channel);
+        }
+    });
+    if (read == 0)
+        return std::nullopt;
+    out.removeIf([](const Channel& channel) { return channel.allocationSize() == 0; });
+    skipped = failed;
+    return out;
+}
+
 }  // namespace
 
 XtreamStreamBase XtreamStreamBase::of(const XtreamCodes& codes)
@@ -918,26 +988,42 @@ ContentType contentTypeOf(XtreamListKind kind)
 QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const XtreamStreamBase& base)
 {
     const char* label = xtreamListLabel(kind);
-    // Malformed UTF-8 is replaced, not rejected: one bad name must not cost the whole list.
-    body = replaceInvalidUtf8(std::move(body));
     const std::size_t size = std::size_t(body.size());
 
+    // The parse checks the UTF-8 itself: a reply is cleaned only when it failed.
     bool refused = false;
     Attempt attempt = decodeOnce(kind, body, base, true, refused);
+    if (attempt.outcome == Attempt::badJson) {
+        if (std::optional<QByteArray> clean = cleanedText(body)) {
+            releaseParser();
+            body = std::move(*clean);
+            attempt = decodeOnce(kind, body, base, false, refused);
+        }
+    }
     if (attempt.outcome == Attempt::badJson) {
         qCWarning(lcIngest).noquote()
             << "⚠️ Initial JSON decode failed for" << QLatin1StringView(label) + u':' << attempt.detail;
         qCDebug(lcIngest) << "🔧 Attempting JSON repair...";
         // The failed parse's buffers, sized for the whole text, are not needed while it is
-        // repaired and parsed again.
+        // repaired and parsed again. The text itself is kept: should the repaired one still fail,
+        // its rows are read one by one, each as the panel sent it.
         releaseParser();
-        body = repairXtreamJson(std::move(body));
-        attempt = decodeOnce(kind, body, base, false, refused);
+        QByteArray repaired = repairXtreamJson(body);
+        attempt = decodeOnce(kind, repaired, base, false, refused);
+        repaired = QByteArray();
         if (attempt.outcome == Attempt::badJson) {
             qCWarning(lcIngest).noquote() << "❌ JSON repair also failed:" << attempt.detail;
             releaseParserIfLarge(size);
-            throw XtreamError(XtreamError::Kind::decode, QStringLiteral("The %1 list is not valid JSON (%2)")
-                                                             .arg(QLatin1StringView(label), attempt.detail));
+            qsizetype skipped = 0;
+            std::optional<QList<Channel>> rows = decodeRowByRow(kind, body, base, skipped);
+            if (!rows)
+                throw XtreamError(XtreamError::Kind::decode,
+                                  QStringLiteral("The %1 list is not valid JSON (%2)")
+                                      .arg(QLatin1StringView(label), attempt.detail));
+            if (skipped > 0)
+                qCWarning(lcIngest).noquote() << "⚠️ Skipped" << skipped << "rows of the"
+                                              << QLatin1StringView(label) << "list that could not be decoded";
+            return std::move(*rows);
         }
         qCDebug(lcIngest).noquote() << "✅ JSON repair successful for" << QLatin1StringView(label) + u'!';
     }
