@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace zuvelo {
 
@@ -79,7 +80,7 @@ private:
     template <typename Offset> void fillSlots(Offset* offsets, char* bytes) const;
     ChannelBuilder& setNumber(std::uint32_t bit, std::int32_t& field, std::optional<int> value);
 
-    QByteArray m_buffer;
+    std::string m_buffer;  // a plain buffer: entries append to it a few times per field
     std::array<Span, kChannelSlotCount> m_spans{};
     QStringEncoder m_encoder;
     ChannelText m_openList = ChannelText::castJson;

@@ -265,7 +265,7 @@ public:
         if (kept.size() < threads)
             kept.resize(threads);
         Slot* const own = kept.data();
-        std::atomic<std::size_t> nextSlot = 0;
+        std::atomic<std::size_t> next = 0;
         std::size_t total = 0;
         std::size_t largest = 0;
         for (const std::string_view piece : pieces) {
@@ -276,15 +276,16 @@ public:
             own[slot].reserve(largest);
         std::vector<simdjson::error_code> errors(pieces.size(), simdjson::SUCCESS);
         std::atomic<bool> failed = false;
-        runInSlices(pieces.size(), (pieces.size() + threads - 1) / threads,
-                    [&](std::size_t begin, std::size_t end) {
-                        Slot& slot = own[nextSlot++];
-                        for (std::size_t i = begin; i < end; ++i) {
-                            errors[i] = parsePiece(slot, pieces[i], cut, close, i, failed ? nullptr : &body);
-                            if (errors[i] != simdjson::SUCCESS)
-                                failed = true;
-                        }
-                    });
+        // Pieces are taken one at a time, so a thread that starts late (a busy machine) or meets
+        // slow pieces does not leave the others waiting at the end.
+        runInSlices(threads, 1, [&](std::size_t thread, std::size_t) {
+            Slot& slot = own[thread];
+            for (std::size_t i = next++; i < pieces.size(); i = next++) {
+                errors[i] = parsePiece(slot, pieces[i], cut, close, i, failed ? nullptr : &body);
+                if (errors[i] != simdjson::SUCCESS)
+                    failed = true;
+            }
+        });
         if (total > keepUpTo)
             kept.clear();
         // A whole parse names a fault of its first stage (strings, characters) before any of

@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "core/utils/parallel_slices.h"
 #include "data/services/common/json_array_pieces.h"
+#include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_builder.h"
 
 #include <QRegularExpression>
@@ -14,11 +15,11 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zuvelo {
@@ -51,66 +52,73 @@ enum class Key : std::uint8_t {
     count,
 };
 
+// Whether a key of the length of `name` is `name`: a compare of a size known at compile time,
+// which the compiler makes a load or two instead of a call.
+template <std::size_t N> bool is(std::string_view text, const char (&name)[N])
+{
+    return std::memcmp(text.data(), name, N - 1) == 0;
+}
+
 Key keyOf(std::string_view text)
 {
     // By length first: most rows carry a dozen keys nobody reads, and they should cost one compare.
     switch (text.size()) {
     case 4:
-        if (text == "name")
+        if (is(text, "name"))
             return Key::name;
-        if (text == "plot")
+        if (is(text, "plot"))
             return Key::plot;
-        if (text == "cast")
+        if (is(text, "cast"))
             return Key::cast;
-        if (text == "tmdb")
+        if (is(text, "tmdb"))
             return Key::tmdb;
         break;
     case 5:
-        if (text == "genre")
+        if (is(text, "genre"))
             return Key::genre;
-        if (text == "cover")
+        if (is(text, "cover"))
             return Key::cover;
         break;
     case 6:
-        if (text == "rating")
+        if (is(text, "rating"))
             return Key::rating;
         break;
     case 8:
-        if (text == "director")
+        if (is(text, "director"))
             return Key::director;
         break;
     case 9:
-        if (text == "stream_id")
+        if (is(text, "stream_id"))
             return Key::streamId;
-        if (text == "series_id")
+        if (is(text, "series_id"))
             return Key::seriesId;
         break;
     case 11:
-        if (text == "stream_icon")
+        if (is(text, "stream_icon"))
             return Key::streamIcon;
-        if (text == "stream_type")
+        if (is(text, "stream_type"))
             return Key::streamType;
-        if (text == "releasedate")
+        if (is(text, "releasedate"))
             return Key::releasedate;
-        if (text == "releaseDate")
+        if (is(text, "releaseDate"))
             return Key::releaseDateCamel;
         break;
     case 12:
-        if (text == "release_date")
+        if (is(text, "release_date"))
             return Key::releaseDateSnake;
         break;
     case 13:
-        if (text == "category_name")
+        if (is(text, "category_name"))
             return Key::categoryName;
-        if (text == "backdrop_path")
+        if (is(text, "backdrop_path"))
             return Key::backdropPath;
         break;
     case 14:
-        if (text == "epg_channel_id")
+        if (is(text, "epg_channel_id"))
             return Key::epgChannelId;
         break;
     case 19:
-        if (text == "container_extension")
+        if (is(text, "container_extension"))
             return Key::containerExtension;
         break;
     default:
@@ -319,114 +327,6 @@ std::optional<QString> yearOf(std::optional<std::string_view> text)
     return decoded.left(4);
 }
 
-// Split at ",", trimmed, empty pieces dropped; none for an absent or empty text.
-std::optional<QStringList> commaList(std::optional<std::string_view> text)
-{
-    if (!text || text->empty())
-        return std::nullopt;
-    QStringList items;
-    std::string_view rest = *text;
-    while (true) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view piece = trimmed(rest.substr(0, comma));
-        if (!piece.empty())
-            items.append(QString::fromUtf8(piece.data(), qsizetype(piece.size())));
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
-    return items;
-}
-
-// A comma list made in storage kept from row to row: the list and its texts are lent to the
-// builder, which only reads them, and taken back, so once the first rows have sized them a row's
-// list costs no allocation.
-class CommaListScratch {
-public:
-    CommaListScratch() : m_list(QStringList()) {}
-
-    const std::optional<QStringList>& of(std::optional<std::string_view> text)
-    {
-        static const std::optional<QStringList> kNone;
-        if (!text || text->empty())
-            return kNone;
-        m_pieces.clear();
-        std::string_view rest = *text;
-        while (true) {
-            const std::size_t comma = rest.find(',');
-            const std::string_view piece = trimmed(rest.substr(0, comma));
-            if (!piece.empty())
-                m_pieces.push_back(piece);
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-        const auto count = qsizetype(m_pieces.size());
-        while (m_pool.size() < count)
-            m_pool.emplace_back();
-        QStringList& items = *m_list;
-        items.resize(count);
-        for (qsizetype i = 0; i < count; ++i) {
-            assign(m_pool[i], m_pieces[std::size_t(i)]);
-            items[i].swap(m_pool[i]);
-        }
-        m_lent = count;
-        return m_list;
-    }
-    // Takes the texts back once the builder has read them.
-    void release()
-    {
-        QStringList& items = *m_list;
-        for (qsizetype i = 0; i < m_lent; ++i)
-            items[i].swap(m_pool[i]);
-        m_lent = 0;
-    }
-
-private:
-    static void assign(QString& target, std::string_view piece)
-    {
-        if (!isAscii(piece)) {
-            target = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
-            return;
-        }
-        target.resize(qsizetype(piece.size()));
-        QChar* out = target.data();
-        for (const char c : piece)
-            *out++ = QLatin1Char(c);
-    }
-
-    std::optional<QStringList> m_list;
-    QList<QString> m_pool;
-    qsizetype m_lent = 0;
-    std::vector<std::string_view> m_pieces;
-};
-
-// Comma lists by their text. Genre texts repeat across a catalogue, and a list made once
-// is shared by every record that has it instead of being split and allocated again.
-class CommaLists {
-public:
-    const std::optional<QStringList>& of(std::optional<std::string_view> text)
-    {
-        static const std::optional<QStringList> kNone;
-        if (!text || text->empty())
-            return kNone;
-        const auto found = m_lists.find(*text);
-        if (found != m_lists.end())
-            return found->second;
-        if (m_lists.size() >= kLimit)
-            m_lists.clear();
-        return m_lists.emplace(std::string(*text), commaList(text)).first->second;
-    }
-
-private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    static constexpr std::size_t kLimit = 4096;
-    std::unordered_map<std::string, std::optional<QStringList>, TextHash, std::equal_to<>> m_lists;
-};
-
 // The two letters at the start of the upper-cased name when a ":", "-" or white space follows.
 std::optional<QByteArray> countryOf(std::string_view name)
 {
@@ -456,16 +356,22 @@ std::optional<QByteArray> countryOf(std::string_view name)
     return match.captured(1).toLatin1();
 }
 
+// Texts of a row lie in the parsed document (or the row's arena) until its record is built, so
+// the builder reads them there instead of copying them first.
 void setText(ChannelBuilder& builder, ChannelText slot, std::optional<std::string_view> text)
 {
     if (text)
-        builder.set(slot, utf8(*text));
+        builder.setView(slot, utf8(*text));
 }
 
 // Builds one row's Channel from its fields.
 class RowMapper {
 public:
-    RowMapper(XtreamListKind kind, const XtreamStreamBase& base) : m_kind(kind), m_base(base) {}
+    RowMapper(XtreamListKind kind, const XtreamStreamBase& base, ChannelArena* arena)
+        : m_kind(kind),
+          m_base(base),
+          m_arena(arena)
+    {}
 
     Channel map(const std::array<Field, std::size_t(Key::count)>& row)
     {
@@ -484,7 +390,7 @@ public:
         }
         m_builder.setPremium(true);
         m_builder.setContentType(contentTypeOf(m_kind));
-        return m_builder.build();
+        return m_builder.build(Channel::Kind::entity, m_arena);
     }
 
 private:
@@ -493,7 +399,7 @@ private:
         const auto id = textForm(f(Key::streamId)).value_or(std::string_view());
         setId("live_", id);
         const auto name = textOf(f(Key::name));
-        m_builder.set(ChannelText::name, utf8(name.value_or("Unknown Channel")));
+        m_builder.setView(ChannelText::name, utf8(name.value_or("Unknown Channel")));
         // Live extension: the stream type lower-cased, "m3u8" for none, empty or "live".
         std::string extension(textForm(f(Key::streamType)).value_or(std::string_view()));
         for (char& c : extension)
@@ -502,8 +408,8 @@ private:
         if (extension.empty() || extension == "live")
             extension = "m3u8";
         setUrl("/live/", id, extension);
-        m_builder.set(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
-        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("General")));
+        m_builder.setView(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
+        m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("General")));
         setText(m_builder, ChannelText::tvgId, textForm(f(Key::epgChannelId)));
         if (name)
             if (const auto country = countryOf(*name))
@@ -514,10 +420,10 @@ private:
     {
         const auto id = textForm(f(Key::streamId)).value_or(std::string_view());
         setId("vod_", id);
-        m_builder.set(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Movie")));
+        m_builder.setView(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Movie")));
         setUrl("/movie/", id, textOf(f(Key::containerExtension)).value_or("mp4"));
-        m_builder.set(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
-        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Movies")));
+        m_builder.setView(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
+        m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Movies")));
         const auto plot = textOf(f(Key::plot));
         setText(m_builder, ChannelText::description, plot);
         setText(m_builder, ChannelText::tmdbOverview, plot);
@@ -530,9 +436,8 @@ private:
         const auto cast = textOf(f(Key::cast));
         setText(m_builder, ChannelText::cast, cast);
         setText(m_builder, ChannelText::director, textOf(f(Key::director)));
-        m_builder.setList(ChannelText::castJson, m_cast.of(cast));
-        m_cast.release();
-        m_builder.setList(ChannelText::genresJson, m_lists.of(textOf(f(Key::genre))));
+        setCommaList(ChannelText::castJson, cast);
+        setCommaList(ChannelText::genresJson, textOf(f(Key::genre)));
         m_builder.setTmdbId(integerOf(textForm(f(Key::tmdb))));
         setText(m_builder, ChannelText::tmdbBackdropPath, textOf(f(Key::backdropPath)));
     }
@@ -541,11 +446,11 @@ private:
     {
         const auto id = textForm(f(Key::seriesId)).value_or(std::string_view());
         setId("xtream_series_", id);
-        m_builder.set(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Series")));
+        m_builder.setView(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Series")));
         setUrl("/series/", id, "mp4");
         const auto cover = safeText(f(Key::cover));
-        m_builder.set(ChannelText::logo, utf8(cover.value_or("")));
-        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Series")));
+        m_builder.setView(ChannelText::logo, utf8(cover.value_or("")));
+        m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Series")));
         const auto plot = safeText(f(Key::plot));
         setText(m_builder, ChannelText::description, plot);
         setText(m_builder, ChannelText::tmdbOverview, plot);
@@ -558,12 +463,30 @@ private:
         const auto cast = safeText(f(Key::cast));
         setText(m_builder, ChannelText::cast, cast);
         setText(m_builder, ChannelText::director, safeText(f(Key::director)));
-        m_builder.setList(ChannelText::castJson, m_cast.of(cast));
-        m_cast.release();
-        m_builder.setList(ChannelText::genresJson, m_lists.of(safeText(f(Key::genre))));
+        setCommaList(ChannelText::castJson, cast);
+        setCommaList(ChannelText::genresJson, safeText(f(Key::genre)));
         m_builder.setTmdbId(integerOf(textForm(f(Key::tmdb))));
         setText(m_builder, ChannelText::tmdbPosterPath, cover);
         setText(m_builder, ChannelText::tmdbBackdropPath, safeText(f(Key::backdropPath)));
+    }
+
+    // The comma list of a text, straight from its UTF-8: split at ",", each piece trimmed, empty
+    // pieces dropped; none for an absent or empty text.
+    void setCommaList(ChannelText slot, std::optional<std::string_view> text)
+    {
+        if (!text || text->empty())
+            return;
+        m_builder.startList(slot);
+        std::string_view rest = *text;
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view piece = trimmed(rest.substr(0, comma));
+            if (!piece.empty())
+                m_builder.appendToList(utf8(piece));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
     }
 
     void setId(std::string_view prefix, std::string_view id)
@@ -590,9 +513,8 @@ private:
 
     XtreamListKind m_kind;
     const XtreamStreamBase& m_base;
+    ChannelArena* m_arena;
     ChannelBuilder m_builder;
-    CommaLists m_lists;
-    CommaListScratch m_cast;
     std::string m_scratch;
 };
 
@@ -647,10 +569,13 @@ bool isRefusal(dom::element root)
     return field.text == "0" || field.text == "false";
 }
 
-// Reads rows into Channel records, keeping its scratch from row to row.
+// Reads rows into Channel records, keeping its scratch from row to row. The records of a long
+// reply live and go together: their blocks come from the reading thread's arena, when given.
 class RowReader {
 public:
-    RowReader(XtreamListKind kind, const XtreamStreamBase& base) : m_mapper(kind, base) {}
+    RowReader(XtreamListKind kind, const XtreamStreamBase& base, ChannelArena* arena)
+        : m_mapper(kind, base, arena)
+    {}
 
     // None for a row that is not an object: it carries nothing to map.
     std::optional<Channel> read(dom::element element)
@@ -700,8 +625,9 @@ QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base, dom::a
     runInSlices(blocks.size(), 8192 / kBlock, [&](std::size_t first, std::size_t last) {
         if (first >= last)
             return;
-        RowReader reader(kind, base);
         const std::size_t end = std::min(count, last * kBlock);
+        ChannelArena arena;
+        RowReader reader(kind, base, end - first * kBlock >= ChannelArena::kWorthFrom ? &arena : nullptr);
         auto row = blocks[first];
         for (std::size_t i = first * kBlock; i < end; ++i, ++row)
             if (auto channel = reader.read(*row))
@@ -752,9 +678,10 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
     if (first == '[') {
         // A repaired text is not taken the quick way: a failed first try has left its memory
         // to the allocator, and records gathered per piece would be held twice on top of it.
+        ChannelArenas arenas;
         auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
             view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
-                RowReader reader(kind, base);
+                RowReader reader(kind, base, &arenas.mine());
                 for (const dom::element row : rows)
                     if (auto channel = reader.read(row))
                         *places++ = std::move(*channel);
@@ -919,7 +846,8 @@ std::optional<QList<Channel>> decodeRowByRow(XtreamListKind kind, const QByteArr
     std::atomic<qsizetype> failed = 0;
     runInSlices(rows->size(), 4096, [&](std::size_t begin, std::size_t end) {
         dom::parser parser;
-        RowReader reader(kind, base);
+        ChannelArena arena;
+        RowReader reader(kind, base, end - begin >= ChannelArena::kWorthFrom ? &arena : nullptr);
         for (std::size_t i = begin; i < end; ++i) {
             const std::string_view row = JsonArrayPieces::trimmed((*rows)[i]);
             if (row.empty())
