@@ -1,5 +1,6 @@
 #include "app/router/sign_in_guard.h"
 #include "core/l10n/localization.h"
+#include "support/source_dir.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
@@ -138,7 +139,7 @@ TEST(SignInGuard, FailedReadKeepsProtectedPagesClosedAndCachesNothing)
 // The word of explanation is in the chosen language.
 TEST(SignInGuard, FailedReadExplainsInTheChosenLanguage)
 {
-    Localization l10n(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations"));
+    Localization l10n(test::sourcePath(QStringLiteral("resources/translations")));
     ASSERT_TRUE(l10n.initialize());
     FakeAuth auth;
     auth.user = GuardAuthSource::User{"u1", "a@b.c"};
