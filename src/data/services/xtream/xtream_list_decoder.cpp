@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -429,7 +430,7 @@ private:
         setText(m_builder, ChannelText::tmdbOverview, plot);
         const Field& released =
             f(Key::releasedate).present() ? f(Key::releasedate) : f(Key::releaseDateSnake);
-        m_builder.setOptional(ChannelText::releaseYear, yearOf(textForm(released)));
+        setYear(textForm(released));
         const auto rating = textForm(f(Key::rating));
         setText(m_builder, ChannelText::rating, rating);
         m_builder.setTmdbRating(decimalOf(rating));
@@ -456,7 +457,7 @@ private:
         setText(m_builder, ChannelText::tmdbOverview, plot);
         const Field& released =
             f(Key::releaseDateCamel).present() ? f(Key::releaseDateCamel) : f(Key::releaseDateSnake);
-        m_builder.setOptional(ChannelText::releaseYear, yearOf(textForm(released)));
+        setYear(textForm(released));
         const auto rating = textForm(f(Key::rating));
         setText(m_builder, ChannelText::rating, rating);
         m_builder.setTmdbRating(decimalOf(rating));
@@ -468,6 +469,15 @@ private:
         m_builder.setTmdbId(integerOf(textForm(f(Key::tmdb))));
         setText(m_builder, ChannelText::tmdbPosterPath, cover);
         setText(m_builder, ChannelText::tmdbBackdropPath, safeText(f(Key::backdropPath)));
+    }
+
+    // The first four characters of a date text; an ASCII one is read where it lies.
+    void setYear(std::optional<std::string_view> text)
+    {
+        if (text && text->size() >= 4 && isAscii(text->substr(0, 4)))
+            m_builder.setView(ChannelText::releaseYear, utf8(text->substr(0, 4)));
+        else
+            m_builder.setOptional(ChannelText::releaseYear, yearOf(text));
     }
 
     // The comma list of a text, straight from its UTF-8: split at ",", each piece trimmed, empty
@@ -583,17 +593,19 @@ public:
         dom::object object;
         if (element.get_object().get(object) != simdjson::SUCCESS)
             return std::nullopt;
-        m_row.fill(Field{});
+        // Only the fields the last row set are cleared: most keys of a row are never read.
+        for (std::uint32_t set = m_set; set; set &= set - 1)
+            m_row[std::size_t(std::countr_zero(set))] = Field{};
+        m_set = 0;
         m_arena.reset();
-        bool readable = false;
         for (const dom::key_value_pair entry : object) {
             const Key key = keyOf(entry.key);
             if (key != Key::count) {
                 readField(entry.value, m_row[std::size_t(key)], m_arena);
-                readable = true;
+                m_set |= std::uint32_t(1) << unsigned(key);
             }
         }
-        if (readable)
+        if (m_set != 0)
             return m_mapper.map(m_row);
         // Rows with no key the mapping reads ("{}") all make the same record: one is shared, so
         // a reply of such rows costs a pointer per row, not a record.
@@ -607,6 +619,7 @@ private:
     std::optional<Channel> m_blankRow;
     Arena m_arena;
     std::array<Field, std::size_t(Key::count)> m_row;
+    std::uint32_t m_set = 0;  // bit per key: the fields the last row set
 };
 
 // Maps the rows into records in their order; a row that is not an object makes none. Slices run
