@@ -73,6 +73,17 @@ ChannelBuilder& ChannelBuilder::set(ChannelText slot, QStringView value)
     return *this;
 }
 
+ChannelBuilder& ChannelBuilder::setJoined(ChannelText slot, std::initializer_list<QUtf8StringView> parts)
+{
+    Q_ASSERT(slot < ChannelText::castJson);
+    const auto begin = std::uint32_t(m_buffer.size());
+    for (const QUtf8StringView part : parts)
+        m_buffer.append(part.data(), std::size_t(part.size()));
+    m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_buffer.size()) - begin};
+    m_presence |= 1u << int(slot);
+    return *this;
+}
+
 ChannelBuilder& ChannelBuilder::setOptional(ChannelText slot, const std::optional<QString>& value)
 {
     return value ? set(slot, QStringView(*value)) : unset(slot);

@@ -9,6 +9,7 @@
 #include <QUtf8StringView>
 
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -44,6 +45,9 @@ public:
         m_presence |= 1u << int(slot);
         return *this;
     }
+    // A text made of several parts, written one after the other (an address from its pieces)
+    // without joining them first.
+    ChannelBuilder& setJoined(ChannelText slot, std::initializer_list<QUtf8StringView> parts);
     ChannelBuilder& setOptional(ChannelText slot, const std::optional<QString>& value);
     ChannelBuilder& unset(ChannelText slot);
     // castJson or genresJson.

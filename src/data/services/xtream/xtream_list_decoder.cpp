@@ -501,31 +501,21 @@ private:
 
     void setId(std::string_view prefix, std::string_view id)
     {
-        m_scratch.assign(prefix);
-        m_scratch.append(id);
-        m_builder.set(ChannelText::id, utf8(m_scratch));
+        m_builder.setJoined(ChannelText::id, {utf8(prefix), utf8(id)});
     }
 
     // server "/kind/" user "/" password "/" id "." extension
     void setUrl(std::string_view kindPath, std::string_view id, std::string_view extension)
     {
-        m_scratch.assign(m_base.server.constData(), std::size_t(m_base.server.size()));
-        m_scratch.append(kindPath);
-        m_scratch.append(m_base.user.constData(), std::size_t(m_base.user.size()));
-        m_scratch += '/';
-        m_scratch.append(m_base.password.constData(), std::size_t(m_base.password.size()));
-        m_scratch += '/';
-        m_scratch.append(id);
-        m_scratch += '.';
-        m_scratch.append(extension);
-        m_builder.set(ChannelText::url, utf8(m_scratch));
+        m_builder.setJoined(ChannelText::url,
+                            {QUtf8StringView(m_base.server), utf8(kindPath), QUtf8StringView(m_base.user),
+                             "/", QUtf8StringView(m_base.password), "/", utf8(id), ".", utf8(extension)});
     }
 
     XtreamListKind m_kind;
     const XtreamStreamBase& m_base;
     ChannelArena* m_arena;
     ChannelBuilder m_builder;
-    std::string m_scratch;
 };
 
 // What one decoding attempt gave.
