@@ -1,9 +1,11 @@
 // Decoding a 100k-row get_vod_streams reply into Channel records: our simdjson road against the
-// same mapping through QJsonDocument, and against simdjson's bare parse of the same bytes.
+// same mapping through QJsonDocument, and against simdjson's bare parse of the same bytes (alone,
+// and in alternating pairs with the decode: the ratio that must stay within 1.25).
 #include "data/services/xtream/xtream_list_decoder.h"
 #include "domain/entities/channel_builder.h"
 
 #include "iptv/catalogue_writer.h"
+#include "paired_ratio.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -137,5 +139,29 @@ void BM_XtreamVod100k_SimdjsonBareParse(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_XtreamVod100k_SimdjsonBareParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The decode and the bare parse of the same bytes (on one thread, its parser kept), pair by pair.
+void BM_XtreamVod100k_DecodeOverBareParse(benchmark::State& state)
+{
+    const QByteArray& body = vodReply();
+    simdjson::dom::parser parser;
+    QList<Channel> channels;
+    bench::PairedRatio pairs;
+    pairs.measure(
+        state,
+        [&] {
+            channels = decodeXtreamList(XtreamListKind::vod, body, kBase);
+            benchmark::DoNotOptimize(channels.data());
+        },
+        [&] { channels = {}; },
+        [&] {
+            simdjson::dom::element root;
+            const auto error = parser.parse(body.constData(), std::size_t(body.size()), false).get(root);
+            benchmark::DoNotOptimize(error);
+            benchmark::DoNotOptimize(root);
+        });
+    pairs.report(state, "decode", "bare_parse");
+}
+BENCHMARK(BM_XtreamVod100k_DecodeOverBareParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
 
 }  // namespace

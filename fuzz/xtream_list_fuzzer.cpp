@@ -30,8 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray body(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     static const XtreamStreamBase base{"http://panel.test", "u", "p"};
     static const char* const kPrefixes[] = {"live_", "vod_", "xtream_series_"};
+    // Whole-list outcome, compared below with that of the same body with its malformed UTF-8
+    // replaced first: the decoder checks UTF-8 inside its parse and cleans only a failed body,
+    // which must answer exactly what cleaning every body first answered.
+    QList<ChannelFields> decoded;
+    QString failure;
     try {
         const QList<Channel> channels = decodeXtreamList(kind, body, base);
+        for (const Channel& channel : channels)
+            decoded.append(channel.fields());
         for (const Channel& channel : channels) {
             check(channel.idUtf8().toString().startsWith(QLatin1StringView(kPrefixes[int(kind)])),
                   "ids carry the kind's prefix");
@@ -42,7 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const XtreamError& e) {
         check(e.kind() == XtreamError::Kind::decode || e.kind() == XtreamError::Kind::refused,
               "decoding fails only as decode or refused");
+        failure = QString::fromUtf8(e.what());
     }
+    QList<ChannelFields> cleanedFirst;
+    QString cleanedFailure;
+    try {
+        for (const Channel& channel : decodeXtreamList(kind, replaceInvalidUtf8(body), base))
+            cleanedFirst.append(channel.fields());
+    } catch (const XtreamError& e) {
+        cleanedFailure = QString::fromUtf8(e.what());
+    }
+    check(decoded == cleanedFirst && failure == cleanedFailure,
+          "UTF-8 checked in the parse answers as UTF-8 replaced first");
     repairXtreamJson(body);
 
     const std::string_view text(body.constData(), std::size_t(body.size()));

@@ -71,6 +71,14 @@ public:
     {
         co_return co_await checkUserContent(m_api, m_backend, userId);
     }
+    LoadedCatalogue loadedCatalogue() override
+    {
+        // Channels as the live TV grid counts them: a channel in a group named after films is
+        // still a channel the account has.
+        const CatalogueIndex& index = m_root.channelProvider().index();
+        return {int(index.liveTV().liveChannels().size()), int(index.movies().size()),
+                int(index.series().size())};
+    }
     QCoro::Task<HealthRun> runHealthCheck() override;
     bool openLink(const QUrl& url) override
     {

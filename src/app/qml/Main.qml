@@ -51,7 +51,7 @@ ApplicationWindow {
             else
                 stack.push(url, props)
         }
-        function onNotice(message) { snackBar.show(message, false) }
+        function onNotice(message) { window.showSnack(message, false) }
     }
 
     ConnectivityIndicator { }
@@ -68,13 +68,14 @@ ApplicationWindow {
     }
 
     // The window's snack bar: the pages' bars hand their messages to it, so a message outlives
-    // the page that raised it.
+    // the page that raised it. A page that closes as it reports may also call showSnack; 4 s
+    // unless it says otherwise.
     AppSnackBar {
         id: snackBar
         showsItself: true
         Component.onCompleted: SnackHost.bar = snackBar
     }
-    function showSnack(message, success) { snackBar.show(message, success) }
+    function showSnack(message, success, durationMs) { snackBar.show(message, success, durationMs) }
 
     UpdateRequiredDialog {
         id: updateDialog

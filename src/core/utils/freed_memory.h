@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/huge_slabs.h"
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -14,13 +16,14 @@
 
 namespace zuvelo {
 
-// Gives the room a finished large step freed (encoded catalogue texts, upload batches) back to
-// the system. The allocator keeps freed room in the arena of the thread that used it, and every
-// worker thread has one of its own, so without this a first load stays counted against the app
-// at well above what a restart from the cache holds. Walks every arena: call it off the UI
-// thread, after large steps only.
+// Gives the room a finished large step freed (encoded catalogue texts, upload batches, the spare
+// record slabs) back to the system. The allocator keeps freed room in the arena of the thread that
+// used it, and every worker thread has one of its own, so without this a first load stays counted
+// against the app at well above what a restart from the cache holds. Walks every arena: call it
+// off the UI thread, after large steps only.
 inline void returnFreedMemory()
 {
+    HugeSlabs::releaseSpare();
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif

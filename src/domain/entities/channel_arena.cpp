@@ -1,19 +1,16 @@
 #include "domain/entities/channel_arena.h"
 
+#include "core/utils/huge_slabs.h"
+
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace zuvelo {
 
 namespace {
 
-constexpr std::size_t kSlabSize = std::size_t(2) << 20;
+constexpr std::size_t kSlabSize = HugeSlabs::kSlabSize;
 constexpr std::size_t kAlign = 16;
 // While the arena still allocates from a slab, its count holds this much on top of the blocks
 // freed so far, so it cannot reach zero before the arena leaves it.
@@ -28,35 +25,10 @@ SlabHeader* slabOf(void* block)
     return reinterpret_cast<SlabHeader*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
 }
 
-// A slab aligned to its size, so a block finds its header by masking its address.
-char* newSlab()
-{
-#if defined(__linux__)
-    void* mapped = mmap(nullptr, 2 * kSlabSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kSlabSize - 1) & ~(kSlabSize - 1);
-    if (aligned > start)
-        munmap(mapped, aligned - start);
-    if (const std::uintptr_t end = start + 2 * kSlabSize; end > aligned + kSlabSize)
-        munmap(reinterpret_cast<void*>(aligned + kSlabSize), end - aligned - kSlabSize);
-    auto* slab = reinterpret_cast<char*>(aligned);
-    madvise(slab, kSlabSize, MADV_HUGEPAGE);  // a hint: without huge pages the slab still works
-    return slab;
-#else
-    return static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
-#endif
-}
-
 void freeSlab(SlabHeader* slab) noexcept
 {
     slab->~SlabHeader();
-#if defined(__linux__)
-    munmap(slab, kSlabSize);
-#else
-    std::free(slab);
-#endif
+    HugeSlabs::give(reinterpret_cast<char*>(slab));
 }
 
 }  // namespace
@@ -84,7 +56,7 @@ void* ChannelArena::allocate(std::size_t size)
         return nullptr;
     if (!m_slab || kSlabSize - m_used < size) {
         leaveSlab();
-        m_slab = newSlab();
+        m_slab = HugeSlabs::take();
         if (!m_slab)
             return nullptr;
         new (m_slab) SlabHeader{kOpen};

@@ -1,16 +1,26 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace zuvelo {
 
-// Hands out the blocks of records made in bulk (a whole playlist parsed at once) from slabs of
-// 2 MiB, asked for as huge pages: a million records then cost a few hundred page faults instead
-// of tens of thousands, which is most of the time of making them. A slab goes back to the system
-// when the arena has left it and its last record is freed, so records may outlive the arena and
-// be freed on any thread; a record kept long keeps its slab. One arena per thread.
+// Hands out the blocks of records made in bulk (a whole playlist parsed at once, a cache read, a
+// list reply) from slabs of 2 MiB, asked for as huge pages: a million records then cost a few
+// hundred page faults instead of tens of thousands, which is most of the time of making them. A
+// slab goes back to HugeSlabs (as a spare for the next bulk step) when the arena has left it and
+// its last record is freed, so records may outlive the arena and be freed on any thread; a record
+// kept long keeps its slab. One arena per thread.
 class ChannelArena {
 public:
+    // Fewer records than this made by one thread take their blocks from the heap: a slab pinned
+    // by a handful of records would hold far more than they need.
+    static constexpr std::size_t kWorthFrom = 4096;
+
     ChannelArena() = default;
     ~ChannelArena();
     ChannelArena(const ChannelArena&) = delete;
@@ -28,6 +38,26 @@ private:
     char* m_slab = nullptr;
     std::size_t m_used = 0;
     std::size_t m_blocks = 0;  // handed out from the current slab
+};
+
+// The arenas of one bulk step whose work is handed out in pieces to whichever threads take them:
+// each thread makes its records in its own arena (mine()), and a piece does not start a slab of
+// its own. The arenas are left when this goes.
+class ChannelArenas {
+public:
+    ChannelArena& mine()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        std::lock_guard lock(m_mutex);
+        for (const auto& [owner, arena] : m_arenas)
+            if (owner == self)
+                return *arena;
+        return *m_arenas.emplace_back(self, std::make_unique<ChannelArena>()).second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<std::thread::id, std::unique_ptr<ChannelArena>>> m_arenas;
 };
 
 }  // namespace zuvelo

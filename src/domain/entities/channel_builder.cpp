@@ -29,7 +29,7 @@ ChannelBuilder::ChannelBuilder() : m_encoder(QStringEncoder::Utf8)
 
 ChannelBuilder& ChannelBuilder::reset()
 {
-    m_buffer.resize(0);  // keeps capacity
+    m_buffer.clear();  // keeps capacity
     m_spans.fill(Span{});
     m_presence = kRequiredSlots;
     m_flags = 0;
@@ -42,7 +42,7 @@ ChannelBuilder& ChannelBuilder::reset()
 ChannelBuilder::Span ChannelBuilder::append(QUtf8StringView value)
 {
     const auto begin = std::uint32_t(m_buffer.size());
-    m_buffer.append(value.data(), value.size());
+    m_buffer.append(value.data(), std::size_t(value.size()));
     return Span{nullptr, begin, std::uint32_t(value.size())};
 }
 
@@ -50,10 +50,10 @@ ChannelBuilder::Span ChannelBuilder::append(QStringView value)
 {
     // Straight into the buffer; Qt's encoder already takes ASCII runs in wide steps.
     const auto begin = m_buffer.size();
-    m_buffer.resize(begin + m_encoder.requiredSpace(value.size()));
+    m_buffer.resize(begin + std::size_t(m_encoder.requiredSpace(value.size())));
     m_encoder.resetState();
     char* end = m_encoder.appendToBuffer(m_buffer.data() + begin, value);
-    m_buffer.resize(end - m_buffer.constData());
+    m_buffer.resize(std::size_t(end - m_buffer.data()));
     return Span{nullptr, std::uint32_t(begin), std::uint32_t(m_buffer.size() - begin)};
 }
 
@@ -69,6 +69,17 @@ ChannelBuilder& ChannelBuilder::set(ChannelText slot, QStringView value)
 {
     Q_ASSERT(slot < ChannelText::castJson);
     m_spans[int(slot)] = append(value);
+    m_presence |= 1u << int(slot);
+    return *this;
+}
+
+ChannelBuilder& ChannelBuilder::setJoined(ChannelText slot, std::initializer_list<QUtf8StringView> parts)
+{
+    Q_ASSERT(slot < ChannelText::castJson);
+    const auto begin = std::uint32_t(m_buffer.size());
+    for (const QUtf8StringView part : parts)
+        m_buffer.append(part.data(), std::size_t(part.size()));
+    m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_buffer.size()) - begin};
     m_presence |= 1u << int(slot);
     return *this;
 }
@@ -93,12 +104,12 @@ ChannelBuilder& ChannelBuilder::setList(ChannelText slot, const std::optional<QS
         return unset(slot);
     const auto begin = std::uint32_t(m_buffer.size());
     for (const QString& item : *value) {
-        const qsizetype lengthAt = m_buffer.size();
+        const std::size_t lengthAt = m_buffer.size();
         const Span text = append(QStringView(item));
         // The length goes in front of the text; encode it in a scratch and move the text along.
         char prefix[channel_list::kMaxLengthPrefix];
         const int prefixSize = channel_list::writeLength(prefix, text.size);
-        m_buffer.insert(lengthAt, prefix, prefixSize);
+        m_buffer.insert(lengthAt, prefix, std::size_t(prefixSize));
     }
     m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_buffer.size()) - begin};
     m_presence |= 1u << int(slot);
@@ -121,8 +132,8 @@ ChannelBuilder& ChannelBuilder::appendToList(QUtf8StringView item)
     // A UTF-8 item's length is known up front, so it goes in front of the text directly.
     char prefix[channel_list::kMaxLengthPrefix];
     const int prefixSize = channel_list::writeLength(prefix, std::uint32_t(item.size()));
-    m_buffer.append(prefix, prefixSize);
-    m_buffer.append(item.data(), item.size());
+    m_buffer.append(prefix, std::size_t(prefixSize));
+    m_buffer.append(item.data(), std::size_t(item.size()));
     Span& list = m_spans[int(m_openList)];
     list.size = std::uint32_t(m_buffer.size()) - list.begin;
     return *this;
@@ -215,7 +226,7 @@ ChannelBuilder& ChannelBuilder::setFields(const ChannelFields& f)
 
 template <typename Offset> void ChannelBuilder::fillSlots(Offset* offsets, char* bytes) const
 {
-    const char* buffer = m_buffer.constData();
+    const char* buffer = m_buffer.data();
     std::uint32_t end = 0;
     for (int slot = 0; slot < kChannelSlotCount; ++slot) {
         const Span& span = m_spans[std::size_t(slot)];

@@ -9,9 +9,11 @@
 #include <QUtf8StringView>
 
 #include <array>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace zuvelo {
 
@@ -43,6 +45,9 @@ public:
         m_presence |= 1u << int(slot);
         return *this;
     }
+    // A text made of several parts, written one after the other (an address from its pieces)
+    // without joining them first.
+    ChannelBuilder& setJoined(ChannelText slot, std::initializer_list<QUtf8StringView> parts);
     ChannelBuilder& setOptional(ChannelText slot, const std::optional<QString>& value);
     ChannelBuilder& unset(ChannelText slot);
     // castJson or genresJson.
@@ -79,7 +84,7 @@ private:
     template <typename Offset> void fillSlots(Offset* offsets, char* bytes) const;
     ChannelBuilder& setNumber(std::uint32_t bit, std::int32_t& field, std::optional<int> value);
 
-    QByteArray m_buffer;
+    std::string m_buffer;  // a plain buffer: entries append to it a few times per field
     std::array<Span, kChannelSlotCount> m_spans{};
     QStringEncoder m_encoder;
     ChannelText m_openList = ChannelText::castJson;

@@ -814,7 +814,7 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
     };
     constexpr std::size_t kMinPerThread = 16384;
     const std::size_t count = std::size_t(channels.size());
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = usableCores();
     // Many small slices taken in turn by the threads: a playlist lists its episodes together
     // (often all at its end), and one slice of them would keep one thread busy alone.
     const std::size_t sliceSize = std::max<std::size_t>(4096, (count + cores * 8 - 1) / (cores * 8));

@@ -1,5 +1,6 @@
 #include "domain/search/local_search_service.h"
 
+#include "core/utils/worker_pool.h"
 #include "domain/entities/channel_list_codec.h"
 #include "domain/search/best_hits.h"
 
@@ -591,19 +592,6 @@ using search::keepBest;
 constexpr std::size_t kItemsPerSegment = 25'000;
 constexpr std::size_t kMaxSegments = 8;
 
-// Runs f(part) for part 0 .. parts - 1, one per thread (the first on this one), and waits.
-template <typename F> void inParallel(std::size_t parts, F&& f)
-{
-    std::vector<std::thread> threads;
-    threads.reserve(parts > 0 ? parts - 1 : 0);
-    for (std::size_t part = 1; part < parts; ++part)
-        threads.emplace_back([&f, part] { f(part); });
-    if (parts > 0)
-        f(std::size_t(0));
-    for (auto& thread : threads)
-        thread.join();
-}
-
 // The bytes of an item's record when its texts are ASCII (lower case beyond ASCII may differ by
 // a few), so a segment's text is allocated once.
 std::size_t recordSizeHint(const Channel& item, std::uint8_t meta)
@@ -620,17 +608,57 @@ std::size_t recordSizeHint(const Channel& item, std::uint8_t meta)
     return size;
 }
 
+// A record a query may list: what its name earned (rows 1 and 2; -1 for a long record, scored
+// whole) and the most it can score.
+struct Candidate {
+    std::uint32_t record;
+    int named;
+    int bound;
+};
+
+// What a query needs per segment.
+struct SegmentScratch {
+    std::vector<WordMask> present;  // per record: which words it holds
+    std::vector<Candidate> candidates;
+    std::vector<int> sure;  // scores some records are sure of
+};
+
 }  // namespace
+
+struct LocalSearchIndex::Scratch {
+    std::vector<SegmentScratch> segments;
+    std::vector<std::vector<Hit>> found;  // per segment: its best hits
+};
+
+LocalSearchIndex::LocalSearchIndex() = default;
+LocalSearchIndex::~LocalSearchIndex() = default;
+
+std::unique_ptr<LocalSearchIndex::Scratch> LocalSearchIndex::takeScratch() const
+{
+    {
+        std::lock_guard lock(m_scratchMutex);
+        if (m_scratch)
+            return std::move(m_scratch);
+    }
+    // Another query of this index is running: this one gets its own.
+    return std::make_unique<Scratch>();
+}
+
+void LocalSearchIndex::keepScratch(std::unique_ptr<Scratch> scratch) const
+{
+    std::lock_guard lock(m_scratchMutex);
+    m_scratch = std::move(scratch);
+}
 
 LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(items))
 {
     const auto count = std::size_t(m_items.size());
-    const std::size_t threads = std::size_t(std::max(1, QThread::idealThreadCount()));
+    const std::size_t threads = usableCores();
     const std::size_t parts =
         std::clamp<std::size_t>(count / kItemsPerSegment, 1, std::min(threads, kMaxSegments));
     m_segments.resize(parts);
     const Channel* data = m_items.constData();
-    inParallel(parts, [&](std::size_t part) {
+    WorkerPool::run(parts, [&](std::size_t part) {
         Segment& segment = m_segments[part];
         segment.first = count * part / parts;
         const std::size_t last = count * (part + 1) / parts;
@@ -682,17 +710,25 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         return {};
     const std::uint8_t wanted = contentType ? std::uint8_t(*contentType) : kNoType;
 
+    // The memory a query needs is kept between queries: a broad one ("a") marks and ranks most of
+    // the catalogue, and fresh vectors for that on every key press cost more than the ranking.
+    std::unique_ptr<Scratch> scratch = takeScratch();
+    Scratch& work = *scratch;
+    work.segments.resize(m_segments.size());
+    work.found.resize(m_segments.size());
+
     // Every item that scores holds at least one word of the query somewhere in its texts (the
     // query itself contains every word). So each segment is scanned once per word, a hit marking
     // its record and moving on to the next one, and only marked records are scored.
-    std::vector<std::vector<Hit>> found(m_segments.size());
-    inParallel(m_segments.size(), [&](std::size_t part) {
+    WorkerPool::run(m_segments.size(), [&](std::size_t part) {
         const Segment& segment = m_segments[part];
+        SegmentScratch& own = work.segments[part];
         const char* text = segment.text.data();
         const std::vector<std::uint32_t>& starts = segment.starts;
         const std::size_t records = segment.meta.size();
         const std::size_t end = segment.text.size();
-        std::vector<WordMask> present(records, 0);
+        std::vector<WordMask>& present = own.present;
+        present.assign(records, 0);
         for (std::size_t w = 0; w < query.words.size(); ++w) {
             const std::string& word = query.words[w];
             const WordMask bit = w < kMaskWords ? WordMask(1) << w : kAllWords;
@@ -721,13 +757,10 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         // Names first. A record whose name matched is listed with at least what its name earned;
         // once `limit` records are sure of a score, a record that cannot reach the lowest of
         // those is never among the best (later ones lose ties), so its other texts are not read.
-        struct Candidate {
-            std::uint32_t record;
-            int named;  // rows 1 and 2; -1 for a long record, scored whole
-            int bound;  // the most it can score
-        };
-        std::vector<Candidate> candidates;
-        std::vector<int> sure;
+        std::vector<Candidate>& candidates = own.candidates;
+        std::vector<int>& sure = own.sure;
+        candidates.clear();
+        sure.clear();
         for (std::size_t i = 0; i < records; ++i) {
             const WordMask mask = present[i];
             const std::uint8_t meta = segment.meta[i];
@@ -762,7 +795,8 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
             candidate.bound = scoreBound(segment.shapes[i], meta, query, present[i], candidate.named) + bonus;
             return candidate.bound < bar;
         });
-        std::vector<Hit>& hits = found[part];
+        std::vector<Hit>& hits = work.found[part];
+        hits.clear();
         const auto score = [&](const Candidate& candidate) {
             const std::size_t i = candidate.record;
             const std::uint8_t meta = segment.meta[i];
@@ -795,7 +829,9 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         keepBest(hits, keep);
     });
 
-    return search::bestItems(found, m_items, std::size_t(limit));
+    QList<Channel> best = search::bestItems(work.found, m_items, std::size_t(limit));
+    keepScratch(std::move(scratch));
+    return best;
 }
 
 namespace {

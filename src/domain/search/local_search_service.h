@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +29,11 @@ namespace zuvelo {
 // by how often each byte occurs in its overview, kept beside the record.
 class LocalSearchIndex {
 public:
-    LocalSearchIndex() = default;
+    LocalSearchIndex();
     explicit LocalSearchIndex(QList<Channel> items);
+    ~LocalSearchIndex();
+    LocalSearchIndex(const LocalSearchIndex&) = delete;
+    LocalSearchIndex& operator=(const LocalSearchIndex&) = delete;
 
     // The matches of the query, best first, at most `limit` (LocalSearchService::searchChannels).
     QList<Channel> search(const QString& query, std::optional<ContentType> contentType = std::nullopt,
@@ -67,8 +72,15 @@ private:
         std::vector<std::uint64_t> letters;  // one per record: the letters and digits it holds
     };
 
+    // The memory of the last query, kept for the next.
+    struct Scratch;
+    std::unique_ptr<Scratch> takeScratch() const;
+    void keepScratch(std::unique_ptr<Scratch> scratch) const;
+
     QList<Channel> m_items;
     std::vector<Segment> m_segments;
+    mutable std::mutex m_scratchMutex;
+    mutable std::unique_ptr<Scratch> m_scratch;
 };
 
 // Ranks catalogue items already in memory against a query, without any request: matches in the

@@ -2,6 +2,7 @@
 #include "app/router/app_router.h"
 #include "app/router/route_args.h"
 #include "domain/entities/country.h"
+#include "support/source_dir.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -166,7 +167,7 @@ TEST(AppRouter, EveryRouteScreenHasAPage)
             << route.path.toStdString() << " -> " << route.screen.toStdString();
 
     QSet<QString> files;
-    for (QDirIterator it(QStringLiteral(ZUVELO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+    for (QDirIterator it(test::sourcePath(QStringLiteral("src")), {QStringLiteral("*.qml")}, QDir::Files,
                          QDirIterator::Subdirectories);
          it.hasNext();)
         files.insert(QFileInfo(it.next()).fileName());

@@ -1,4 +1,5 @@
 #include "core/l10n/localization.h"
+#include "support/source_dir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +85,7 @@ TEST_F(LocalizationTest, MissingEnglishFileFailsInitialisation)
 
 TEST(Translations, ShippedFilesCoverEveryLanguageAndEveryEnglishKey)
 {
-    const QString root = QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations/");
+    const QString root = zuvelo::test::sourcePath(QStringLiteral("resources/translations/"));
     const auto english = Localization::readFile(root + QStringLiteral("en.json"));
     ASSERT_FALSE(english.isEmpty());
     for (const QString& code : Localization::supportedLanguages()) {
@@ -115,7 +116,7 @@ TEST(Translations, ShippedFilesCoverEveryLanguageAndEveryEnglishKey)
 
 TEST(Translations, TranslatedFilesAreNotCopiesOfTheEnglish)
 {
-    const QString root = QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations/");
+    const QString root = zuvelo::test::sourcePath(QStringLiteral("resources/translations/"));
     const auto english = Localization::readFile(root + QStringLiteral("en.json"));
     for (const QString& code : Localization::supportedLanguages()) {
         if (code == u"en")
@@ -133,9 +134,9 @@ TEST(Translations, TranslatedFilesAreNotCopiesOfTheEnglish)
 TEST(Translations, EveryKeyTheScreensUseExists)
 {
     const auto english =
-        Localization::readFile(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations/en.json"));
+        Localization::readFile(zuvelo::test::sourcePath(QStringLiteral("resources/translations/en.json")));
     const QRegularExpression call(QStringLiteral(R"(Localization\.(tr|plural)\(\s*"([^"]+)\")"));
-    QDirIterator files(QStringLiteral(ZUVELO_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+    QDirIterator files(zuvelo::test::sourcePath(QStringLiteral("src")), {QStringLiteral("*.qml")}, QDir::Files,
                        QDirIterator::Subdirectories);
     int calls = 0;
     while (files.hasNext()) {
@@ -157,12 +158,12 @@ TEST(Translations, EveryKeyTheScreensUseExists)
 // the chosen language.
 TEST(Translations, MessagesOfTheCodeAreTranslated)
 {
-    const QString root = QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations");
+    const QString root = zuvelo::test::sourcePath(QStringLiteral("resources/translations"));
     const auto english = Localization::readFile(root + QStringLiteral("/en.json"));
     // tr("text") and a count's tr("text", nullptr, n), the literal perhaps on the next line.
     const QRegularExpression call(QStringLiteral(R"re(\btr\(\s*"([^"]+)"(\)|, nullptr, ))re"));
     const QRegularExpression literalBreak(QStringLiteral(R"re("\s*\n\s*")re"));
-    QDirIterator files(QStringLiteral(ZUVELO_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
+    QDirIterator files(zuvelo::test::sourcePath(QStringLiteral("src")), {QStringLiteral("*.cpp")}, QDir::Files,
                        QDirIterator::Subdirectories);
     int calls = 0;
     while (files.hasNext()) {

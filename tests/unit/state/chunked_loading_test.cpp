@@ -12,6 +12,7 @@
 #include "iptv/catalogue.h"
 
 #include "support/log_capture.h"
+#include "support/source_dir.h"
 
 #include <QHostAddress>
 #include <QHttpServer>
@@ -207,7 +208,7 @@ TEST_F(ChunkedLoadingTest, AnUnchangedPlaylistIsServedFromTheHostedCopyWhenThere
 
     // The statuses reach the screen in the chosen language, counts in its plural form.
     {
-        Localization l10n(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations"));
+        Localization l10n(zuvelo::test::sourcePath(QStringLiteral("resources/translations")));
         ASSERT_TRUE(l10n.initialize());
         ASSERT_TRUE(l10n.setLanguage(QStringLiteral("ru")));
         statuses.clear();

@@ -296,6 +296,60 @@ TEST(XtreamListDecoder, LargeListsDecodeAsEachRowAlone)
     }
 }
 
+// Panels put raw control characters in names and plots; a row that cannot be read at all costs
+// that row alone, in a small reply and in one large enough to be parsed in pieces.
+TEST(XtreamListDecoder, ABadRowCostsOnlyItselfAndRawControlCharactersReadAsMeant)
+{
+    const QByteArray deep = QByteArray(2'000, '[') + QByteArray(2'000, ']');
+    for (const int rows : {1'000, 40'000}) {
+        SCOPED_TRACE(rows);
+        QList<QByteArray> parts;
+        for (int i = 0; i < rows; ++i) {
+            QByteArray name = "Channel " + QByteArray::number(i);
+            if (i == 10)
+                name = "Tab\there";  // a raw tab
+            if (i == 20)
+                name = "Deep";
+            QByteArray row = "{\"stream_id\":" + QByteArray::number(i) + ",\"name\":\"" + name + "\"";
+            if (i == 20)
+                row += ",\"plot\":" + deep;
+            parts << row + ",\"category_name\":\"News\"}";
+        }
+        const QList<Channel> items =
+            decodeXtreamList(XtreamListKind::live, "[" + parts.join(',') + "]", kBase);
+        ASSERT_EQ(items.size(), rows - 1);
+        EXPECT_EQ(items[10].name(), QStringLiteral("Tab\there"));
+        EXPECT_EQ(items[20].id(), "live_21");
+        EXPECT_EQ(items.last().name(), QStringLiteral("Channel %1").arg(rows - 1));
+        // Rows read one by one are read as the panel sent them, not through the text repair that
+        // would put a comma after every digit before a quote.
+        EXPECT_EQ(items[0].name(), "Channel 0");
+    }
+
+    struct Case {
+        const char* what;
+        QByteArray rows;
+        qsizetype kept;
+        QString firstName;
+    } cases[] = {
+        {"line break and NUL in texts", "{\"stream_id\":1,\"name\":\"A\nB\\\"" + QByteArray(1, '\0') + "\"}",
+         1, QStringLiteral("A\nB\"") + QChar(0)},
+        {"a control character outside texts is no text of a row",
+         "{\"stream_id\":1,\"name\":\"A\"}\x01,{\"stream_id\":2,\"name\":\"B\"}", 1, "B"},
+        {"a row broken beyond repair", R"({"stream_id":1,"name":tru},{"stream_id":2,"name":"B"})", 1, "B"},
+        {"a row the repair mends, beside a bad one",
+         R"({"stream_id":1"name":"A"},{"stream_id":2,"name":"B","x":[}],{"stream_id":3,"name":"C"})", 2, "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<Channel> items = decodeXtreamList(XtreamListKind::live, "[" + c.rows + "]", kBase);
+        ASSERT_EQ(items.size(), c.kept);
+        EXPECT_EQ(items[0].name(), c.firstName);
+    }
+    // A list of nothing but bad rows is no list.
+    EXPECT_TRUE(errorOf(XtreamListKind::live, "[" + deep + "," + deep + "]").contains("not valid JSON"));
+}
+
 // Large replies of any shape take the road in pieces and answer as a small one of the same shape.
 TEST(XtreamListDecoder, LargeRepliesOfAnyShapeDecodeAsSmallOnes)
 {

@@ -5,6 +5,7 @@
 #include "core/utils/parallel_slices.h"
 #include "data/models/channel_model.h"
 #include "data/services/common/json_array_pieces.h"
+#include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_builder.h"
 
 #include <simdjson.h>
@@ -307,8 +308,10 @@ void startItem(ChannelBuilder& builder)
     throw JsonReadError(QStringLiteral("cached item %1 is not a JSON object").arg(index));
 }
 
-// Reads one cached object into a record; throws JsonReadError naming the item at index.
-Channel decodeItem(dom::element row, std::size_t index, ChannelBuilder& builder)
+// Reads one cached object into a record; throws JsonReadError naming the item at index. The
+// records of a long list live and go together: their blocks come from the reading thread's
+// arena, when given.
+Channel decodeItem(dom::element row, std::size_t index, ChannelBuilder& builder, ChannelArena* arena)
 {
     dom::object object;
     if (row.get_object().get(object) != simdjson::SUCCESS)
@@ -322,10 +325,10 @@ Channel decodeItem(dom::element row, std::size_t index, ChannelBuilder& builder)
         readKey(kKeys[found], TreeValue{entry.value}, builder);
         expected = found + 1;
     }
-    return builder.build();
+    return builder.build(Channel::Kind::entity, arena);
 }
 
-Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& builder)
+Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& builder, ChannelArena* arena)
 {
     if (StreamValue{row}.type() != ondemand::json_type::object)
         failItem(index);
@@ -343,15 +346,17 @@ Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& buil
         readKey(kKeys[found], StreamValue{field.value()}, builder);
         expected = found + 1;
     }
-    return builder.build();
+    return builder.build(Channel::Kind::entity, arena);
 }
 
 void decodeRange(const std::vector<dom::element>& rows, std::size_t begin, std::size_t end,
                  QList<Channel>& out)
 {
     ChannelBuilder builder;
+    ChannelArena arena;
+    ChannelArena* const blocks = end - begin >= ChannelArena::kWorthFrom ? &arena : nullptr;
     for (std::size_t i = begin; i < end; ++i)
-        out[qsizetype(i)] = decodeItem(rows[i], i, builder);
+        out[qsizetype(i)] = decodeItem(rows[i], i, builder, blocks);
 }
 
 // A large cache parsed and decoded in pieces on several threads; none when the text cannot be cut
@@ -361,11 +366,13 @@ std::optional<QList<Channel>> decodeInPieces(std::string_view text)
     constexpr std::size_t kMinPieceBytes = 1024 * 1024;
     // Kept on the cache's worker thread, which ends when idle.
     constexpr std::size_t kKeepParsersUpTo = std::numeric_limits<std::size_t>::max();
+    ChannelArenas arenas;
     return JsonArrayPieces::map<Channel>(
-        text, kMinPieceBytes, kKeepParsersUpTo, [](dom::array rows, QList<Channel>& out) {
+        text, kMinPieceBytes, kKeepParsersUpTo, [&arenas](dom::array rows, QList<Channel>& out) {
             ChannelBuilder builder;
+            ChannelArena& arena = arenas.mine();
             for (const dom::element row : rows)
-                out.append(decodeItem(row, std::size_t(out.size()), builder));
+                out.append(decodeItem(row, std::size_t(out.size()), builder, &arena));
         });
 }
 
@@ -451,13 +458,16 @@ std::optional<Manifest> manifestOf(std::string_view text, dom::parser& parser)
 }
 
 // One piece: {"generation": ..., "items": [...]}, read as it is walked: the records are built
-// straight from the text, with no parsed tree in between.
-QList<Channel> decodePiece(QByteArray& text, std::string_view generation, ondemand::parser& parser)
+// straight from the text into their places, with no parsed tree in between. Throws unless the
+// piece holds exactly `expected` items.
+void decodePiece(QByteArray& text, std::string_view generation, ondemand::parser& parser, ChannelArena* arena,
+                 Channel* places, qsizetype expected)
 {
     const std::string_view bytes = paddedText(text);
     const auto unreadable = [] {
         return JsonReadError(QStringLiteral("a piece of the cached items is not readable"));
     };
+    const auto incomplete = [] { return JsonReadError(QStringLiteral("the cached items are incomplete")); };
     ondemand::document document;
     ondemand::object object;
     std::string_view stored;
@@ -470,14 +480,17 @@ QList<Channel> decodePiece(QByteArray& text, std::string_view generation, ondema
     if (object["items"].get_array().get(rows))
         throw unreadable();
     ChannelBuilder builder;
-    QList<Channel> out;
-    out.reserve(kChannelCachePieceItems);
+    qsizetype count = 0;
     for (auto row : rows) {
+        if (count == expected)
+            throw incomplete();
         ondemand::value item;
         StreamValue::check(std::move(row).get(item));
-        out.append(decodeItem(item, std::size_t(out.size()), builder));
+        places[count] = decodeItem(item, std::size_t(count), builder, arena);
+        ++count;
     }
-    return out;
+    if (count != expected)
+        throw incomplete();
 }
 
 }  // namespace
@@ -511,7 +524,7 @@ QByteArray encodeStoredChannelCache(const QList<Channel>& channels, const Channe
     const QByteArray generation = newGeneration();
     const qsizetype count = (channels.size() + kChannelCachePieceItems - 1) / kChannelCachePieceItems;
     // A window of pieces at a time, one per thread: the text of a long list is never whole.
-    const qsizetype window = qsizetype(std::max(1u, std::thread::hardware_concurrency()));
+    const qsizetype window = qsizetype(usableCores());
     std::vector<QByteArray> pieces(std::size_t(std::min(window, count)));
     for (qsizetype first = 0; first < count; first += window) {
         const qsizetype made = std::min(window, count - first);
@@ -566,25 +579,31 @@ QList<Channel> decodeStoredChannelCache(QByteArray head, const ChannelCachePiece
         QByteArray text;
     };
     thread_local std::vector<Reader> kept;
-    const std::size_t threads = std::min<std::size_t>(std::size_t(manifest->pieces),
-                                                      std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::min<std::size_t>(std::size_t(manifest->pieces), usableCores());
     if (kept.size() < threads)
         kept.resize(threads);
     Reader* const readers = kept.data();
-    std::vector<QList<Channel>> parts(std::size_t(manifest->pieces));
+    // Every piece but the last holds a full count, so each one's records go straight to their
+    // places in the one list, made at its size up front.
+    if (manifest->pieces != (manifest->count + kChannelCachePieceItems - 1) / kChannelCachePieceItems)
+        throw JsonReadError(QStringLiteral("the cached items are incomplete"));
+    QList<Channel> out(manifest->count);
+    Channel* const places = out.data();
     std::atomic<qsizetype> next = 0;
     runInSlices(threads, 1, [&](std::size_t begin, std::size_t) {
         Reader& reader = readers[begin];
+        ChannelArena arena;
+        ChannelArena* const blocks =
+            std::size_t(manifest->count) / threads >= ChannelArena::kWorthFrom ? &arena : nullptr;
         // Pieces are taken one at a time, so a slow thread does not hold the others up.
         for (qsizetype i = next++; i < manifest->pieces; i = next++) {
             if (!readPiece(begin, i, reader.text))
                 throw JsonReadError(QStringLiteral("a piece of the cached items is missing"));
-            parts[std::size_t(i)] = decodePiece(reader.text, manifest->generation, reader.parser);
+            const qsizetype first = i * kChannelCachePieceItems;
+            decodePiece(reader.text, manifest->generation, reader.parser, blocks, places + first,
+                        std::min(kChannelCachePieceItems, manifest->count - first));
         }
     });
-    QList<Channel> out = JsonArrayPieces::joined(parts);
-    if (out.size() != manifest->count)
-        throw JsonReadError(QStringLiteral("the cached items are incomplete"));
     return out;
 }
 

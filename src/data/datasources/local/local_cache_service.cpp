@@ -3,6 +3,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/freed_memory.h"
+#include "core/utils/worker_pool.h"
 #include "data/datasources/local/channel_cache_codec.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/services/common/worker_task.h"
@@ -86,7 +87,7 @@ std::optional<QList<Channel>> readChannels(const Boxes& boxes, const QString& di
     QByteArray head;
     if (!readChannelText(boxes.channels, key, head))
         return std::nullopt;
-    std::vector<std::optional<Boxes>> readers(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::optional<Boxes>> readers(usableCores());
     return decodeStoredChannelCache(
         std::move(head), [&](std::size_t reader, qsizetype index, QByteArray& text) {
             std::optional<Boxes>& own = readers.at(reader);

@@ -181,6 +181,54 @@ public:
         return out;
     }
 
+    // The top-level elements of an array text, blanks around each kept, cut at the commas between
+    // them by the same byte scan; none when the text is not one array whose strings all close and
+    // whose brackets all pair, since a bad element could then not be told from its neighbours.
+    static std::optional<std::vector<std::string_view>> elements(std::string_view text)
+    {
+        text = trimmed(text);
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);  // a byte order mark, which a parse passes over too
+        if (text.size() < 2 || text.front() != '[' || text.back() != ']')
+            return std::nullopt;
+        const std::string_view inner = text.substr(1, text.size() - 2);
+        const char* const begin = inner.data();
+        const char* const end = begin + inner.size();
+        const char* start = begin;
+        std::ptrdiff_t depth = 0;
+        std::vector<std::string_view> out;
+        for (const char* at = begin; at < end; ++at) {
+            switch (*at) {
+            case '"':
+                at = stringEnd(at, end);
+                if (at == end)
+                    return std::nullopt;
+                break;
+            case '[':
+            case '{':
+                ++depth;
+                break;
+            case ']':
+            case '}':
+                if (--depth < 0)
+                    return std::nullopt;
+                break;
+            case ',':
+                if (depth == 0) {
+                    out.emplace_back(start, std::size_t(at - start));
+                    start = at + 1;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        if (depth != 0)
+            return std::nullopt;
+        out.emplace_back(start, std::size_t(end - start));
+        return out;
+    }
+
     // Whether the text (blanks around it aside) is one string or one bare token (a number, a
     // literal): the only texts other than an array or object that can be valid JSON.
     static bool oneValue(std::string_view text)
@@ -213,12 +261,11 @@ public:
         thread_local std::vector<Slot> kept;
         // One slot per thread, used for its pieces in turn. The helper threads must reach this
         // thread's slots, not their own.
-        const std::size_t threads =
-            std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), pieces.size());
+        const std::size_t threads = std::min<std::size_t>(usableCores(), pieces.size());
         if (kept.size() < threads)
             kept.resize(threads);
         Slot* const own = kept.data();
-        std::atomic<std::size_t> nextSlot = 0;
+        std::atomic<std::size_t> next = 0;
         std::size_t total = 0;
         std::size_t largest = 0;
         for (const std::string_view piece : pieces) {
@@ -229,15 +276,16 @@ public:
             own[slot].reserve(largest);
         std::vector<simdjson::error_code> errors(pieces.size(), simdjson::SUCCESS);
         std::atomic<bool> failed = false;
-        runInSlices(pieces.size(), (pieces.size() + threads - 1) / threads,
-                    [&](std::size_t begin, std::size_t end) {
-                        Slot& slot = own[nextSlot++];
-                        for (std::size_t i = begin; i < end; ++i) {
-                            errors[i] = parsePiece(slot, pieces[i], cut, close, i, failed ? nullptr : &body);
-                            if (errors[i] != simdjson::SUCCESS)
-                                failed = true;
-                        }
-                    });
+        // Pieces are taken one at a time, so a thread that starts late (a busy machine) or meets
+        // slow pieces does not leave the others waiting at the end.
+        runInSlices(threads, 1, [&](std::size_t thread, std::size_t) {
+            Slot& slot = own[thread];
+            for (std::size_t i = next++; i < pieces.size(); i = next++) {
+                errors[i] = parsePiece(slot, pieces[i], cut, close, i, failed ? nullptr : &body);
+                if (errors[i] != simdjson::SUCCESS)
+                    failed = true;
+            }
+        });
         if (total > keepUpTo)
             kept.clear();
         // A whole parse names a fault of its first stage (strings, characters) before any of
@@ -306,6 +354,13 @@ public:
             if (error == simdjson::SUCCESS) {
                 outcome.state = Outcome<Item>::mapped;
                 outcome.items = joined(parts);
+                return outcome;
+            }
+            // Malformed UTF-8 is malformed wherever the text is cut: the exact cut would only
+            // find it again.
+            if (error == simdjson::UTF8_ERROR) {
+                outcome.state = Outcome<Item>::failed;
+                outcome.error = error;
                 return outcome;
             }
         }
@@ -390,10 +445,8 @@ private:
     // kMaxPieceBytes.
     static std::size_t stepOf(std::size_t innerBytes, std::size_t minPieceBytes)
     {
-        const std::size_t wanted =
-            std::max(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                           innerBytes / minPieceBytes),
-                     innerBytes / kMaxPieceBytes);
+        const std::size_t wanted = std::max(std::min<std::size_t>(usableCores(), innerBytes / minPieceBytes),
+                                            innerBytes / kMaxPieceBytes);
         return std::max<std::size_t>(innerBytes / std::max<std::size_t>(wanted, 1), 1);
     }
 

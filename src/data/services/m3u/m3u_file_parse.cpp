@@ -26,7 +26,7 @@ constexpr qsizetype kMaxPiece = qsizetype(1) << 30;
 
 std::size_t cores()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return usableCores();
 }
 
 // The index just after the first line from `from` on that ends any open entry (neither blank nor

@@ -30,7 +30,11 @@ void M3uParseWorker::parseInWorker(const WorkerInput& input, const std::function
             send(ParsedChunk{{}, input.startIndex, true, 100.0});
             return;
         }
-        M3uEntryParser parser;
+        // The records of a large rest of a playlist live and go together: their blocks come from
+        // slabs.
+        ChannelArena arena;
+        M3uEntryParser parser(
+            std::size_t(count - input.startIndex) >= 2 * ChannelArena::kWorthFrom ? &arena : nullptr);
         qsizetype at = input.startIndex;
         while (!stop.load(std::memory_order_relaxed)) {
             ChunkResult chunk = parser.parse(lines, at, input.chunkSize, true);

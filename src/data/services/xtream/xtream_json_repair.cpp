@@ -70,6 +70,54 @@ QByteArray replaceInvalidUtf8(QByteArray text, qsizetype chunkBytes)
     return out;
 }
 
+std::optional<QByteArray> escapeControlCharactersInStrings(const QByteArray& text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::optional<QByteArray> out;
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype copied = 0;  // text before this is in out
+    bool inString = false;
+    for (qsizetype at = 0; at < size; ++at) {
+        const auto c = static_cast<unsigned char>(data[at]);
+        if (c == '"') {
+            inString = !inString;
+        } else if (inString && c == '\\') {
+            ++at;  // the escaped character, whatever it is, stays as it is
+        } else if (inString && c < 0x20) {
+            if (!out)
+                out.emplace().reserve(size + 16 + qsizetype(simdjson::SIMDJSON_PADDING));
+            out->append(data + copied, at - copied);
+            switch (c) {
+            case '\b':
+                out->append("\\b");
+                break;
+            case '\t':
+                out->append("\\t");
+                break;
+            case '\n':
+                out->append("\\n");
+                break;
+            case '\f':
+                out->append("\\f");
+                break;
+            case '\r':
+                out->append("\\r");
+                break;
+            default: {
+                const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+                out->append(escape, sizeof escape);
+                break;
+            }
+            }
+            copied = at + 1;
+        }
+    }
+    if (out)
+        out->append(data + copied, size - copied);
+    return out;
+}
+
 namespace {
 
 bool isSpace(char c)

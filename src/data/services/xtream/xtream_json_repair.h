@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 namespace zuvelo {
 
 // The text with every malformed UTF-8 sequence replaced as QString::fromUtf8 replaces it (and, as
@@ -9,6 +11,12 @@ namespace zuvelo {
 // back as it is. Converts piece by piece, pieces of about chunkBytes cut where the decoder is
 // between two characters, so only the input and the output are held, not a UTF-16 copy.
 QByteArray replaceInvalidUtf8(QByteArray text, qsizetype chunkBytes = 1024 * 1024);
+
+// The text with every raw control character (below U+0020: tab, line feed, NUL ...) inside a
+// JSON string written as its escape, which is what panels that put them in names and plots mean;
+// none when there is no such character. A string runs from a quote to the next quote that no
+// backslash escapes, as a JSON reader sees it.
+std::optional<QByteArray> escapeControlCharactersInStrings(const QByteArray& text);
 
 // The textual repairs of the usual panel JSON faults (missing commas and colons, unquoted keys,
 // trailing and doubled commas), applied in a fixed order over the whole text, malformed UTF-8

@@ -1,8 +1,9 @@
 #include "data/services/xtream/xtream_list_decoder.h"
 
 #include "core/logging/log.h"
-#include "data/services/common/json_array_pieces.h"
 #include "core/utils/parallel_slices.h"
+#include "data/services/common/json_array_pieces.h"
+#include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_builder.h"
 
 #include <QRegularExpression>
@@ -12,11 +13,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zuvelo {
@@ -49,66 +53,73 @@ enum class Key : std::uint8_t {
     count,
 };
 
+// Whether a key of the length of `name` is `name`: a compare of a size known at compile time,
+// which the compiler makes a load or two instead of a call.
+template <std::size_t N> bool is(std::string_view text, const char (&name)[N])
+{
+    return std::memcmp(text.data(), name, N - 1) == 0;
+}
+
 Key keyOf(std::string_view text)
 {
     // By length first: most rows carry a dozen keys nobody reads, and they should cost one compare.
     switch (text.size()) {
     case 4:
-        if (text == "name")
+        if (is(text, "name"))
             return Key::name;
-        if (text == "plot")
+        if (is(text, "plot"))
             return Key::plot;
-        if (text == "cast")
+        if (is(text, "cast"))
             return Key::cast;
-        if (text == "tmdb")
+        if (is(text, "tmdb"))
             return Key::tmdb;
         break;
     case 5:
-        if (text == "genre")
+        if (is(text, "genre"))
             return Key::genre;
-        if (text == "cover")
+        if (is(text, "cover"))
             return Key::cover;
         break;
     case 6:
-        if (text == "rating")
+        if (is(text, "rating"))
             return Key::rating;
         break;
     case 8:
-        if (text == "director")
+        if (is(text, "director"))
             return Key::director;
         break;
     case 9:
-        if (text == "stream_id")
+        if (is(text, "stream_id"))
             return Key::streamId;
-        if (text == "series_id")
+        if (is(text, "series_id"))
             return Key::seriesId;
         break;
     case 11:
-        if (text == "stream_icon")
+        if (is(text, "stream_icon"))
             return Key::streamIcon;
-        if (text == "stream_type")
+        if (is(text, "stream_type"))
             return Key::streamType;
-        if (text == "releasedate")
+        if (is(text, "releasedate"))
             return Key::releasedate;
-        if (text == "releaseDate")
+        if (is(text, "releaseDate"))
             return Key::releaseDateCamel;
         break;
     case 12:
-        if (text == "release_date")
+        if (is(text, "release_date"))
             return Key::releaseDateSnake;
         break;
     case 13:
-        if (text == "category_name")
+        if (is(text, "category_name"))
             return Key::categoryName;
-        if (text == "backdrop_path")
+        if (is(text, "backdrop_path"))
             return Key::backdropPath;
         break;
     case 14:
-        if (text == "epg_channel_id")
+        if (is(text, "epg_channel_id"))
             return Key::epgChannelId;
         break;
     case 19:
-        if (text == "container_extension")
+        if (is(text, "container_extension"))
             return Key::containerExtension;
         break;
     default:
@@ -317,114 +328,6 @@ std::optional<QString> yearOf(std::optional<std::string_view> text)
     return decoded.left(4);
 }
 
-// Split at ",", trimmed, empty pieces dropped; none for an absent or empty text.
-std::optional<QStringList> commaList(std::optional<std::string_view> text)
-{
-    if (!text || text->empty())
-        return std::nullopt;
-    QStringList items;
-    std::string_view rest = *text;
-    while (true) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view piece = trimmed(rest.substr(0, comma));
-        if (!piece.empty())
-            items.append(QString::fromUtf8(piece.data(), qsizetype(piece.size())));
-        if (comma == std::string_view::npos)
-            break;
-        rest.remove_prefix(comma + 1);
-    }
-    return items;
-}
-
-// A comma list made in storage kept from row to row: the list and its texts are lent to the
-// builder, which only reads them, and taken back, so once the first rows have sized them a row's
-// list costs no allocation.
-class CommaListScratch {
-public:
-    CommaListScratch() : m_list(QStringList()) {}
-
-    const std::optional<QStringList>& of(std::optional<std::string_view> text)
-    {
-        static const std::optional<QStringList> kNone;
-        if (!text || text->empty())
-            return kNone;
-        m_pieces.clear();
-        std::string_view rest = *text;
-        while (true) {
-            const std::size_t comma = rest.find(',');
-            const std::string_view piece = trimmed(rest.substr(0, comma));
-            if (!piece.empty())
-                m_pieces.push_back(piece);
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
-        const auto count = qsizetype(m_pieces.size());
-        while (m_pool.size() < count)
-            m_pool.emplace_back();
-        QStringList& items = *m_list;
-        items.resize(count);
-        for (qsizetype i = 0; i < count; ++i) {
-            assign(m_pool[i], m_pieces[std::size_t(i)]);
-            items[i].swap(m_pool[i]);
-        }
-        m_lent = count;
-        return m_list;
-    }
-    // Takes the texts back once the builder has read them.
-    void release()
-    {
-        QStringList& items = *m_list;
-        for (qsizetype i = 0; i < m_lent; ++i)
-            items[i].swap(m_pool[i]);
-        m_lent = 0;
-    }
-
-private:
-    static void assign(QString& target, std::string_view piece)
-    {
-        if (!isAscii(piece)) {
-            target = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
-            return;
-        }
-        target.resize(qsizetype(piece.size()));
-        QChar* out = target.data();
-        for (const char c : piece)
-            *out++ = QLatin1Char(c);
-    }
-
-    std::optional<QStringList> m_list;
-    QList<QString> m_pool;
-    qsizetype m_lent = 0;
-    std::vector<std::string_view> m_pieces;
-};
-
-// Comma lists by their text. Genre texts repeat across a catalogue, and a list made once
-// is shared by every record that has it instead of being split and allocated again.
-class CommaLists {
-public:
-    const std::optional<QStringList>& of(std::optional<std::string_view> text)
-    {
-        static const std::optional<QStringList> kNone;
-        if (!text || text->empty())
-            return kNone;
-        const auto found = m_lists.find(*text);
-        if (found != m_lists.end())
-            return found->second;
-        if (m_lists.size() >= kLimit)
-            m_lists.clear();
-        return m_lists.emplace(std::string(*text), commaList(text)).first->second;
-    }
-
-private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    static constexpr std::size_t kLimit = 4096;
-    std::unordered_map<std::string, std::optional<QStringList>, TextHash, std::equal_to<>> m_lists;
-};
-
 // The two letters at the start of the upper-cased name when a ":", "-" or white space follows.
 std::optional<QByteArray> countryOf(std::string_view name)
 {
@@ -454,16 +357,22 @@ std::optional<QByteArray> countryOf(std::string_view name)
     return match.captured(1).toLatin1();
 }
 
+// Texts of a row lie in the parsed document (or the row's arena) until its record is built, so
+// the builder reads them there instead of copying them first.
 void setText(ChannelBuilder& builder, ChannelText slot, std::optional<std::string_view> text)
 {
     if (text)
-        builder.set(slot, utf8(*text));
+        builder.setView(slot, utf8(*text));
 }
 
 // Builds one row's Channel from its fields.
 class RowMapper {
 public:
-    RowMapper(XtreamListKind kind, const XtreamStreamBase& base) : m_kind(kind), m_base(base) {}
+    RowMapper(XtreamListKind kind, const XtreamStreamBase& base, ChannelArena* arena)
+        : m_kind(kind),
+          m_base(base),
+          m_arena(arena)
+    {}
 
     Channel map(const std::array<Field, std::size_t(Key::count)>& row)
     {
@@ -482,7 +391,7 @@ public:
         }
         m_builder.setPremium(true);
         m_builder.setContentType(contentTypeOf(m_kind));
-        return m_builder.build();
+        return m_builder.build(Channel::Kind::entity, m_arena);
     }
 
 private:
@@ -491,7 +400,7 @@ private:
         const auto id = textForm(f(Key::streamId)).value_or(std::string_view());
         setId("live_", id);
         const auto name = textOf(f(Key::name));
-        m_builder.set(ChannelText::name, utf8(name.value_or("Unknown Channel")));
+        m_builder.setView(ChannelText::name, utf8(name.value_or("Unknown Channel")));
         // Live extension: the stream type lower-cased, "m3u8" for none, empty or "live".
         std::string extension(textForm(f(Key::streamType)).value_or(std::string_view()));
         for (char& c : extension)
@@ -500,8 +409,8 @@ private:
         if (extension.empty() || extension == "live")
             extension = "m3u8";
         setUrl("/live/", id, extension);
-        m_builder.set(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
-        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("General")));
+        m_builder.setView(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
+        m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("General")));
         setText(m_builder, ChannelText::tvgId, textForm(f(Key::epgChannelId)));
         if (name)
             if (const auto country = countryOf(*name))
@@ -512,25 +421,24 @@ private:
     {
         const auto id = textForm(f(Key::streamId)).value_or(std::string_view());
         setId("vod_", id);
-        m_builder.set(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Movie")));
+        m_builder.setView(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Movie")));
         setUrl("/movie/", id, textOf(f(Key::containerExtension)).value_or("mp4"));
-        m_builder.set(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
-        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Movies")));
+        m_builder.setView(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
+        m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Movies")));
         const auto plot = textOf(f(Key::plot));
         setText(m_builder, ChannelText::description, plot);
         setText(m_builder, ChannelText::tmdbOverview, plot);
         const Field& released =
             f(Key::releasedate).present() ? f(Key::releasedate) : f(Key::releaseDateSnake);
-        m_builder.setOptional(ChannelText::releaseYear, yearOf(textForm(released)));
+        setYear(textForm(released));
         const auto rating = textForm(f(Key::rating));
         setText(m_builder, ChannelText::rating, rating);
         m_builder.setTmdbRating(decimalOf(rating));
         const auto cast = textOf(f(Key::cast));
         setText(m_builder, ChannelText::cast, cast);
         setText(m_builder, ChannelText::director, textOf(f(Key::director)));
-        m_builder.setList(ChannelText::castJson, m_cast.of(cast));
-        m_cast.release();
-        m_builder.setList(ChannelText::genresJson, m_lists.of(textOf(f(Key::genre))));
+        setCommaList(ChannelText::castJson, cast);
+        setCommaList(ChannelText::genresJson, textOf(f(Key::genre)));
         m_builder.setTmdbId(integerOf(textForm(f(Key::tmdb))));
         setText(m_builder, ChannelText::tmdbBackdropPath, textOf(f(Key::backdropPath)));
     }
@@ -539,59 +447,75 @@ private:
     {
         const auto id = textForm(f(Key::seriesId)).value_or(std::string_view());
         setId("xtream_series_", id);
-        m_builder.set(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Series")));
+        m_builder.setView(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Series")));
         setUrl("/series/", id, "mp4");
         const auto cover = safeText(f(Key::cover));
-        m_builder.set(ChannelText::logo, utf8(cover.value_or("")));
-        m_builder.set(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Series")));
+        m_builder.setView(ChannelText::logo, utf8(cover.value_or("")));
+        m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Series")));
         const auto plot = safeText(f(Key::plot));
         setText(m_builder, ChannelText::description, plot);
         setText(m_builder, ChannelText::tmdbOverview, plot);
         const Field& released =
             f(Key::releaseDateCamel).present() ? f(Key::releaseDateCamel) : f(Key::releaseDateSnake);
-        m_builder.setOptional(ChannelText::releaseYear, yearOf(textForm(released)));
+        setYear(textForm(released));
         const auto rating = textForm(f(Key::rating));
         setText(m_builder, ChannelText::rating, rating);
         m_builder.setTmdbRating(decimalOf(rating));
         const auto cast = safeText(f(Key::cast));
         setText(m_builder, ChannelText::cast, cast);
         setText(m_builder, ChannelText::director, safeText(f(Key::director)));
-        m_builder.setList(ChannelText::castJson, m_cast.of(cast));
-        m_cast.release();
-        m_builder.setList(ChannelText::genresJson, m_lists.of(safeText(f(Key::genre))));
+        setCommaList(ChannelText::castJson, cast);
+        setCommaList(ChannelText::genresJson, safeText(f(Key::genre)));
         m_builder.setTmdbId(integerOf(textForm(f(Key::tmdb))));
         setText(m_builder, ChannelText::tmdbPosterPath, cover);
         setText(m_builder, ChannelText::tmdbBackdropPath, safeText(f(Key::backdropPath)));
     }
 
+    // The first four characters of a date text; an ASCII one is read where it lies.
+    void setYear(std::optional<std::string_view> text)
+    {
+        if (text && text->size() >= 4 && isAscii(text->substr(0, 4)))
+            m_builder.setView(ChannelText::releaseYear, utf8(text->substr(0, 4)));
+        else
+            m_builder.setOptional(ChannelText::releaseYear, yearOf(text));
+    }
+
+    // The comma list of a text, straight from its UTF-8: split at ",", each piece trimmed, empty
+    // pieces dropped; none for an absent or empty text.
+    void setCommaList(ChannelText slot, std::optional<std::string_view> text)
+    {
+        if (!text || text->empty())
+            return;
+        m_builder.startList(slot);
+        std::string_view rest = *text;
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view piece = trimmed(rest.substr(0, comma));
+            if (!piece.empty())
+                m_builder.appendToList(utf8(piece));
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+    }
+
     void setId(std::string_view prefix, std::string_view id)
     {
-        m_scratch.assign(prefix);
-        m_scratch.append(id);
-        m_builder.set(ChannelText::id, utf8(m_scratch));
+        m_builder.setJoined(ChannelText::id, {utf8(prefix), utf8(id)});
     }
 
     // server "/kind/" user "/" password "/" id "." extension
     void setUrl(std::string_view kindPath, std::string_view id, std::string_view extension)
     {
-        m_scratch.assign(m_base.server.constData(), std::size_t(m_base.server.size()));
-        m_scratch.append(kindPath);
-        m_scratch.append(m_base.user.constData(), std::size_t(m_base.user.size()));
-        m_scratch += '/';
-        m_scratch.append(m_base.password.constData(), std::size_t(m_base.password.size()));
-        m_scratch += '/';
-        m_scratch.append(id);
-        m_scratch += '.';
-        m_scratch.append(extension);
-        m_builder.set(ChannelText::url, utf8(m_scratch));
+        m_builder.setJoined(ChannelText::url,
+                            {QUtf8StringView(m_base.server), utf8(kindPath), QUtf8StringView(m_base.user),
+                             "/", QUtf8StringView(m_base.password), "/", utf8(id), ".", utf8(extension)});
     }
 
     XtreamListKind m_kind;
     const XtreamStreamBase& m_base;
+    ChannelArena* m_arena;
     ChannelBuilder m_builder;
-    CommaLists m_lists;
-    CommaListScratch m_cast;
-    std::string m_scratch;
 };
 
 // What one decoding attempt gave.
@@ -645,10 +569,13 @@ bool isRefusal(dom::element root)
     return field.text == "0" || field.text == "false";
 }
 
-// Reads rows into Channel records, keeping its scratch from row to row.
+// Reads rows into Channel records, keeping its scratch from row to row. The records of a long
+// reply live and go together: their blocks come from the reading thread's arena, when given.
 class RowReader {
 public:
-    RowReader(XtreamListKind kind, const XtreamStreamBase& base) : m_mapper(kind, base) {}
+    RowReader(XtreamListKind kind, const XtreamStreamBase& base, ChannelArena* arena)
+        : m_mapper(kind, base, arena)
+    {}
 
     // None for a row that is not an object: it carries nothing to map.
     std::optional<Channel> read(dom::element element)
@@ -656,17 +583,19 @@ public:
         dom::object object;
         if (element.get_object().get(object) != simdjson::SUCCESS)
             return std::nullopt;
-        m_row.fill(Field{});
+        // Only the fields the last row set are cleared: most keys of a row are never read.
+        for (std::uint32_t set = m_set; set; set &= set - 1)
+            m_row[std::size_t(std::countr_zero(set))] = Field{};
+        m_set = 0;
         m_arena.reset();
-        bool readable = false;
         for (const dom::key_value_pair entry : object) {
             const Key key = keyOf(entry.key);
             if (key != Key::count) {
                 readField(entry.value, m_row[std::size_t(key)], m_arena);
-                readable = true;
+                m_set |= std::uint32_t(1) << unsigned(key);
             }
         }
-        if (readable)
+        if (m_set != 0)
             return m_mapper.map(m_row);
         // Rows with no key the mapping reads ("{}") all make the same record: one is shared, so
         // a reply of such rows costs a pointer per row, not a record.
@@ -680,6 +609,7 @@ private:
     std::optional<Channel> m_blankRow;
     Arena m_arena;
     std::array<Field, std::size_t(Key::count)> m_row;
+    std::uint32_t m_set = 0;  // bit per key: the fields the last row set
 };
 
 // Maps the rows into records in their order; a row that is not an object makes none. Slices run
@@ -698,8 +628,9 @@ QList<Channel> mapRows(XtreamListKind kind, const XtreamStreamBase& base, dom::a
     runInSlices(blocks.size(), 8192 / kBlock, [&](std::size_t first, std::size_t last) {
         if (first >= last)
             return;
-        RowReader reader(kind, base);
         const std::size_t end = std::min(count, last * kBlock);
+        ChannelArena arena;
+        RowReader reader(kind, base, end - first * kBlock >= ChannelArena::kWorthFrom ? &arena : nullptr);
         auto row = blocks[first];
         for (std::size_t i = first * kBlock; i < end; ++i, ++row)
             if (auto channel = reader.read(*row))
@@ -750,9 +681,10 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
     if (first == '[') {
         // A repaired text is not taken the quick way: a failed first try has left its memory
         // to the allocator, and records gathered per piece would be held twice on top of it.
+        ChannelArenas arenas;
         auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
             view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
-                RowReader reader(kind, base);
+                RowReader reader(kind, base, &arenas.mine());
                 for (const dom::element row : rows)
                     if (auto channel = reader.read(row))
                         *places++ = std::move(*channel);
@@ -875,6 +807,75 @@ Attempt decodeOnce(XtreamListKind kind, QByteArray& text, const XtreamStreamBase
     return attempt;
 }
 
+// The text as panels mean it: malformed UTF-8 replaced, raw control characters inside strings
+// escaped; none when it has neither.
+std::optional<QByteArray> cleanedText(const QByteArray& text)
+{
+    const bool validUtf8 = simdjson::validate_utf8(text.constData(), std::size_t(text.size()));
+    QByteArray utf8 = validUtf8 ? text : replaceInvalidUtf8(text);
+    if (std::optional<QByteArray> escaped = escapeControlCharactersInStrings(utf8))
+        return escaped;
+    if (validUtf8)
+        return std::nullopt;
+    return utf8;
+}
+
+// Parses one row on its own; a number out of range reads as null there as in a whole list.
+simdjson::error_code parseRow(dom::parser& parser, QByteArray& row, dom::element& out)
+{
+    const simdjson::padded_string_view view = paddedView(row);
+    const simdjson::error_code error = parser.parse(view.data(), view.size(), false).get(out);
+    if (error == simdjson::NUMBER_ERROR)
+        if (std::optional<QByteArray> nulled = nullOutOfRangeNumbers(row)) {
+            row = std::move(*nulled);
+            return parseRow(parser, row, out);
+        }
+    return error;
+}
+
+// The rows of a list that fails as a whole, each parsed alone, and repaired alone when it fails:
+// a row that still fails (nested too deep, or broken beyond the repairs) is left out and counted
+// in skipped, so it costs only itself. None when the text cannot be cut into rows, or no row
+// can be read.
+std::optional<QList<Channel>> decodeRowByRow(XtreamListKind kind, const QByteArray& text,
+                                             const XtreamStreamBase& base, qsizetype& skipped)
+{
+    const std::optional<std::vector<std::string_view>> rows =
+        JsonArrayPieces::elements(std::string_view(text.constData(), std::size_t(text.size())));
+    if (!rows)
+        return std::nullopt;
+    QList<Channel> out(qsizetype(rows->size()));
+    std::atomic<qsizetype> read = 0;
+    std::atomic<qsizetype> failed = 0;
+    runInSlices(rows->size(), 4096, [&](std::size_t begin, std::size_t end) {
+        dom::parser parser;
+        ChannelArena arena;
+        RowReader reader(kind, base, end - begin >= ChannelArena::kWorthFrom ? &arena : nullptr);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::string_view row = JsonArrayPieces::trimmed((*rows)[i]);
+            if (row.empty())
+                continue;  // a doubled or trailing comma: no row there
+            QByteArray own(row.data(), qsizetype(row.size()));
+            dom::element element;
+            if (parseRow(parser, own, element) != simdjson::SUCCESS) {
+                own = repairXtreamJson(QByteArray(row.data(), qsizetype(row.size())));
+                if (parseRow(parser, own, element) != simdjson::SUCCESS) {
+                    ++failed;
+                    continue;
+                }
+            }
+            ++read;
+            if (auto channel = reader.read(element))
+                out[qsizetype(i)] = std::move(*channel);
+        }
+    });
+    if (read == 0)
+        return std::nullopt;
+    out.removeIf([](const Channel& channel) { return channel.allocationSize() == 0; });
+    skipped = failed;
+    return out;
+}
+
 }  // namespace
 
 XtreamStreamBase XtreamStreamBase::of(const XtreamCodes& codes)
@@ -918,26 +919,42 @@ ContentType contentTypeOf(XtreamListKind kind)
 QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const XtreamStreamBase& base)
 {
     const char* label = xtreamListLabel(kind);
-    // Malformed UTF-8 is replaced, not rejected: one bad name must not cost the whole list.
-    body = replaceInvalidUtf8(std::move(body));
     const std::size_t size = std::size_t(body.size());
 
+    // The parse checks the UTF-8 itself: a reply is cleaned only when it failed.
     bool refused = false;
     Attempt attempt = decodeOnce(kind, body, base, true, refused);
+    if (attempt.outcome == Attempt::badJson) {
+        if (std::optional<QByteArray> clean = cleanedText(body)) {
+            releaseParser();
+            body = std::move(*clean);
+            attempt = decodeOnce(kind, body, base, false, refused);
+        }
+    }
     if (attempt.outcome == Attempt::badJson) {
         qCWarning(lcIngest).noquote()
             << "⚠️ Initial JSON decode failed for" << QLatin1StringView(label) + u':' << attempt.detail;
         qCDebug(lcIngest) << "🔧 Attempting JSON repair...";
         // The failed parse's buffers, sized for the whole text, are not needed while it is
-        // repaired and parsed again.
+        // repaired and parsed again. The text itself is kept: should the repaired one still fail,
+        // its rows are read one by one, each as the panel sent it.
         releaseParser();
-        body = repairXtreamJson(std::move(body));
-        attempt = decodeOnce(kind, body, base, false, refused);
+        QByteArray repaired = repairXtreamJson(body);
+        attempt = decodeOnce(kind, repaired, base, false, refused);
+        repaired = QByteArray();
         if (attempt.outcome == Attempt::badJson) {
             qCWarning(lcIngest).noquote() << "❌ JSON repair also failed:" << attempt.detail;
             releaseParserIfLarge(size);
-            throw XtreamError(XtreamError::Kind::decode, QStringLiteral("The %1 list is not valid JSON (%2)")
-                                                             .arg(QLatin1StringView(label), attempt.detail));
+            qsizetype skipped = 0;
+            std::optional<QList<Channel>> rows = decodeRowByRow(kind, body, base, skipped);
+            if (!rows)
+                throw XtreamError(XtreamError::Kind::decode,
+                                  QStringLiteral("The %1 list is not valid JSON (%2)")
+                                      .arg(QLatin1StringView(label), attempt.detail));
+            if (skipped > 0)
+                qCWarning(lcIngest).noquote() << "⚠️ Skipped" << skipped << "rows of the"
+                                              << QLatin1StringView(label) << "list that could not be decoded";
+            return std::move(*rows);
         }
         qCDebug(lcIngest).noquote() << "✅ JSON repair successful for" << QLatin1StringView(label) + u'!';
     }

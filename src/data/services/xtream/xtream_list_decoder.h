@@ -52,8 +52,10 @@ ContentType contentTypeOf(XtreamListKind kind);
 
 // Decodes one list body (a JSON array of rows) and maps every row to a Channel, in one pass with
 // simdjson. Panels are inconsistent, so a row's value of an unexpected type is read as its text
-// form (or ignored when it is an object) instead of failing the list. When the body is not valid
-// JSON it is repaired textually (repairXtreamJson) and decoded once more. Safe to call on any
+// form (or ignored when it is an object) instead of failing the list. A body that does not parse
+// is read as panels mean it (malformed UTF-8 replaced, raw control characters inside texts
+// escaped), then repaired textually (repairXtreamJson); when even that fails, its rows are read
+// one by one and a row that cannot be read is skipped and counted in the log. Safe to call on any
 // thread. Throws XtreamError (decode or refused).
 QList<Channel> decodeXtreamList(XtreamListKind kind, QByteArray body, const XtreamStreamBase& base);
 

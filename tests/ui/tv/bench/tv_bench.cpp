@@ -7,6 +7,7 @@
 #include "presentation/screens/tv/tv_services.h"
 #include "presentation/state/catalogue_index.h"
 #include "services/content_rotation_service.h"
+#include "support/source_dir.h"
 
 #include <QElapsedTimer>
 #include <QQmlEngine>
@@ -28,7 +29,7 @@ private slots:
     // The screens' texts, as the app provides them.
     void initTestCase()
     {
-        m_l10n = std::make_unique<Localization>(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations"));
+        m_l10n = std::make_unique<Localization>(test::sourcePath(QStringLiteral("resources/translations")));
         m_l10n->initialize();
         RootInstance<Localization>::set(m_l10n.get());
     }

@@ -1,0 +1,66 @@
+# How fast the tree builds: a compiler cache shared by every clone on the machine, a fast linker,
+# and lighter debug information where nobody steps through the code.
+
+# The compiler cache lives outside the clone (ccache's own default, under ~/.cache), so a fresh
+# clone (as CI makes for every run) compiles only what changed. Paths are written relative to the
+# source tree, in the cache's hash and in the objects alike, so two clones share their objects.
+option(ZUVELO_CCACHE "Compile through ccache when it is installed" ON)
+if(ZUVELO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(ZUVELO_CCACHE_PROGRAM ccache)
+  if(ZUVELO_CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${ZUVELO_CCACHE_PROGRAM})
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  endif()
+endif()
+
+# mold links the larger test programs many times faster than the default linker; lld is next.
+set(ZUVELO_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld, else the compiler's default), mold, lld or default")
+set(linker "")
+if(ZUVELO_LINKER STREQUAL "auto")
+  find_program(ZUVELO_MOLD_PROGRAM mold)
+  find_program(ZUVELO_LLD_PROGRAM ld.lld)
+  if(ZUVELO_MOLD_PROGRAM)
+    set(linker mold)
+  elseif(ZUVELO_LLD_PROGRAM)
+    set(linker lld)
+  endif()
+elseif(NOT ZUVELO_LINKER STREQUAL "default")
+  set(linker ${ZUVELO_LINKER})
+endif()
+if(linker)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=${linker}" ZUVELO_LINKER_${linker}_WORKS)
+  if(ZUVELO_LINKER_${linker}_WORKS)
+    add_link_options(-fuse-ld=${linker})
+  endif()
+endif()
+
+# Debug information: full for the program by default; tests and the development stack keep line
+# tables only (backtraces and perf still name files and lines), which compiles a test file in
+# about three quarters of the time and links it far faster. CI takes line tables for everything.
+set(ZUVELO_DEBUG_INFO "full" CACHE STRING "Debug information of the program: full, lines or none")
+set(ZUVELO_TEST_DEBUG_INFO "lines" CACHE STRING "Debug information of tests and the development stack: full, lines or none")
+
+# The compile option for a level ("" for full: the build type's own -g stays).
+function(zuvelo_debug_info_option level out)
+  if(level STREQUAL "lines")
+    set(${out} -g1 PARENT_SCOPE)
+  elseif(level STREQUAL "none")
+    set(${out} -g0 PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+zuvelo_debug_info_option("${ZUVELO_DEBUG_INFO}" option)
+if(option)
+  add_compile_options(${option})
+endif()
+
+# For the directories of tests and the development stack.
+macro(zuvelo_use_test_debug_info)
+  zuvelo_debug_info_option("${ZUVELO_TEST_DEBUG_INFO}" zuvelo_test_debug_option)
+  if(zuvelo_test_debug_option)
+    add_compile_options(${zuvelo_test_debug_option})
+  endif()
+endmacro()
