@@ -847,7 +847,7 @@ void MyApp::wireModelsAndScreens()
     RootInstance<DetailsContext>::set(m_details.get());
     // The library pages over the catalogue model and the router.
     m_librarySource = std::make_unique<ChannelProviderLibrarySource>(channelProvider());
-    m_library = std::make_unique<LibraryServices>(*m_librarySource, *m_router, m_explorePreloadManager.get());
+    m_library = std::make_unique<LibraryServices>(*m_librarySource, *m_router, &explorePreloadManager());
     RootInstance<LibraryServices>::set(m_library.get());
     // The side drawer, whose sign-out is the one routine of this device, and the contact page's
     // links.
