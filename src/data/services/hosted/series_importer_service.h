@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -28,9 +29,12 @@ public:
     explicit SeriesImporterService(HostedBackendClient& client);
 
     // A failed series is logged and counted; a failure outside the per-series work is logged
-    // and raised.
+    // and raised. Every series row written carries the import's start as created_at. With
+    // `removeOthers` (a playlist's whole set of series), once every series of the playlist is
+    // written the user's series rows written before it that it did not write are deleted, by id;
+    // an import in which a series failed deletes nothing.
     QCoro::Task<void> importSeriesFromChannels(QList<Channel> channels, QString userId,
-                                               Progress onProgress = {});
+                                               Progress onProgress = {}, bool removeOthers = false);
     // Deletes the user's series rows (their seasons and episodes go with them). Raises.
     QCoro::Task<void> deleteUserSeries(QString userId);
 
@@ -43,7 +47,10 @@ public:
 
 private:
     QCoro::Task<QHash<QString, QJsonObject>> bulkFetchTmdbMetadata(QStringList keys);
-    QCoro::Task<bool> importSingleSeries(Series series, QJsonObject metadata, QString userId);
+    // Deletes the user's series rows written before `stamp` whose key is not among `kept`;
+    // answers how many.
+    QCoro::Task<int> removeSeriesOtherThan(QString userId, QSet<QString> kept, QString stamp);
+    QCoro::Task<bool> importSingleSeries(Series series, QJsonObject metadata, QString userId, QString stamp);
 
     HostedBackendClient& m_client;
 };
