@@ -56,6 +56,10 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
             &CatalogueLoader::onDownloadProgress);
     connect(m_downloader.get(), &CatalogueDownloader::finished, this,
             [this](const QString& userId, const DownloadProgress&, const QString& error) {
+                if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
+                    onRefreshFinished(userId, error);
+                    return;
+                }
                 if (!error.isEmpty()) {
                     qCDebug(lcCatalogue).noquote() << "⚠️ Catalogue download ended early:" << error;
                     return;
@@ -216,6 +220,11 @@ void CatalogueLoader::stopDeliveringLoads()
     if (!m_downloadUserId.isEmpty()) {
         m_downloader->cancel(m_downloadUserId);
         m_downloadUserId.clear();
+    }
+    if (!m_refreshUserId.isEmpty()) {
+        m_downloader->cancel(std::exchange(m_refreshUserId, QString()));
+        m_refreshItems.clear();
+        m_refreshSeries.reset();
     }
     if (!m_chunkedReleased) {
         m_chunkedReleased = true;
@@ -437,7 +446,8 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
 
         const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
         const bool urlChanged = !metadata || metadata->playlistUrlHash() != hash;
-        if (!items.isEmpty() && !urlChanged && !metadata->isStale(*m_services.clock)) {
+        // A cache older than its lifetime is shown all the same, and refreshed behind it.
+        if (!items.isEmpty() && !urlChanged) {
             bool migrated = false;
             bool showable = false;
             for (Channel& item : items) {
@@ -470,6 +480,10 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
                 startBackgroundSync();
                 qCDebug(lcCatalogue) << "✅ Catalogue shown from the disk cache:" << m_channels.size()
                                      << "items";
+                if (metadata->isStale(*m_services.clock)) {
+                    QCoro::Task<void> refresh = refreshStaleCatalogue(userId, credentials);
+                    Q_UNUSED(refresh);  // runs on by itself
+                }
                 co_return;
             }
             qCDebug(lcCatalogue)
@@ -516,6 +530,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
         if (!codes)
             throw LoadError(tr("No valid credentials found"));
         const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
+        m_refreshUserId.clear();  // a refresh still running is superseded: its end is not shown
         m_downloadUserId = userId;
         const Result<QList<Channel>> delivered = co_await m_downloader->download(userId, hash, *codes);
         if (!self)
@@ -555,6 +570,13 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
 void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
                                    const QList<Channel>& all)
 {
+    if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
+        // A refresh shows nothing until it is whole.
+        m_refreshItems = all;
+        if (kind == ContentType::series)
+            m_refreshSeries = CatalogueDownloader::seriesFromItems(batch);
+        return;
+    }
     if (userId != m_downloadUserId)
         return;
     setChannels(all);
@@ -582,33 +604,41 @@ void CatalogueLoader::onDownloadProgress(const QString& userId, const QString& m
 
 QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString playlistUrl)
 {
+    co_await runChunkedLoad(std::move(userId), std::move(playlistUrl), false);
+}
+
+QCoro::Task<void> CatalogueLoader::runChunkedLoad(QString userId, QString playlistUrl, bool background)
+{
     QPointer<CatalogueLoader> self(this);
     const quint64 run = ++m_chunkedRunId;
     if (m_chunkedLoad)
         std::exchange(m_chunkedLoad, nullptr)->cancel();
     if (!m_chunkedReleased)
         m_chunkedReleaseWaiters.resumeAll();  // a caller of the superseded load goes on
-    m_chunkedReleased = false;
+    m_chunkedReleased = background;
     const auto release = [this, run] {
         if (run == m_chunkedRunId && !m_chunkedReleased) {
             m_chunkedReleased = true;
             m_chunkedReleaseWaiters.resumeAll();
         }
     };
-    m_isLoading = true;
-    m_error.reset();
-    emit changed();
+    if (!background) {
+        m_isLoading = true;
+        m_error.reset();
+        emit changed();
+    }
 
     std::optional<QList<Channel>> delivered;
+    QList<Channel> parsed;  // a refresh's items, shown only once the playlist is whole
     auto onChunk = [&delivered](const QList<Channel>& items) { delivered = items; };
-    auto onStatus = [this, self, run](const QString& text) {
-        if (!self || run != m_chunkedRunId)
+    auto onStatus = [this, self, run, background](const QString& text) {
+        if (!self || run != m_chunkedRunId || background)
             return;
         m_loadingMessage = text;
         emit progressed();
     };
     std::unique_ptr<ChunkedLoad> load =
-        m_chunkedLoadingManager->smartLoadPlaylist(playlistUrl, onChunk, onStatus, userId);
+        m_chunkedLoadingManager->smartLoadPlaylist(playlistUrl, onChunk, onStatus, userId, background);
     m_chunkedLoad = load.get();
     // However the load ends, the provider no longer points at it.
     const auto forget = qScopeGuard([this, self, raw = load.get()] {
@@ -628,7 +658,10 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
                 qCDebug(lcCatalogue) << "⏹️ Chunked load stopped";
                 co_return;
             }
-            if (delivered) {
+            if (delivered && background) {
+                parsed = std::move(*delivered);
+                delivered.reset();
+            } else if (delivered) {
                 QList<Channel> items = std::move(*delivered);
                 delivered.reset();
                 // The index of a large list is built off the UI thread; a grown list goes on
@@ -658,10 +691,14 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
             percent = std::max(percent, share);
             qCDebug(lcCatalogue).noquote()
                 << "📊 Chunked load:" << QString::number(percent, 'f', 1) + QLatin1Char('%')
-                << m_channels.size() << "items";
+                << (background ? parsed.size() : m_channels.size()) << "items";
             if (step->isComplete) {
-                co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels);
-                if (!self || run != m_chunkedRunId)
+                QList<Channel> items = background ? std::move(parsed) : m_channels;
+                if (!background)
+                    grownFrom = m_index;
+                const bool whole = co_await completePlaylist(userId, playlistUrl, *load, std::move(items),
+                                                             std::move(grownFrom), run);
+                if (!self || run != m_chunkedRunId || !whole)
                     co_return;
             }
         }
@@ -672,21 +709,99 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
     }
     if (!self || run != m_chunkedRunId)
         co_return;
+    if (background) {
+        // A failed refresh never touched the catalogue on screen: it stays, and the user is told.
+        if (failure)
+            refreshFailed();
+        else
+            qCDebug(lcCatalogue) << "✅ Catalogue refreshed in the background:" << m_channels.size()
+                                 << "items";
+        co_return;
+    }
     if (!failure) {
         co_await afterCatalogueLoaded(false);
         if (!self || run != m_chunkedRunId)
             co_return;
-        // A plain playlist lists episodes one by one: its series come from their names.
-        if (m_hierarchicalSeries.isEmpty()) {
-            co_await groupPlaylistSeries(m_channels);
-            if (!self || run != m_chunkedRunId)
-                co_return;
-        }
     }
     m_error = failure;  // items already delivered stay
     m_isLoading = false;
     emit changed();
     release();
+}
+
+QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString playlistUrl, ChunkedLoad& load,
+                                                    QList<Channel> items,
+                                                    std::shared_ptr<const CatalogueIndex> shownIndex,
+                                                    quint64 run)
+{
+    QPointer<CatalogueLoader> self(this);
+    const auto stopped = [&] { return !self || run != m_chunkedRunId; };
+    if (load.isFromHostedCopy()) {
+        // The hosted copy holds live channels and movies: the series are the account's hosted
+        // ones, each an entry of the catalogue as on the other roads.
+        co_await readSeriesOrImport(userId, playlistUrl);
+        if (stopped())
+            co_return false;
+        const QList<Channel> entries = seriesEntriesOf(m_hierarchicalSeries);
+        if (!entries.isEmpty() || !shownIndex) {
+            items.append(entries);
+            if (shownIndex && shownIndex != m_index)
+                shownIndex.reset();
+            co_await publishChannels(items, std::move(shownIndex));
+            if (stopped())
+                co_return false;
+            emit catalogueGrew();
+        }
+    } else {
+        // The playlist lists episodes one by one: grouped into series (off the UI thread), each
+        // series stands in the catalogue as one entry, as a panel's series list does.
+        QList<Channel> episodes = load.takeEpisodes();
+        auto group = [episodes] {
+            QList<Series> series = SeriesGroupingUtil::groupChannelsIntoSeries(episodes);
+            return std::pair(series, seriesEntriesOf(series));
+        };
+        std::pair<QList<Series>, QList<Channel>> grouped =
+            co_await runOnWorker(m_indexWorker, std::move(group));
+        if (stopped())
+            co_return false;
+        // The playlist's series replace any shown before, those of an earlier playlist included;
+        // then their entries join the catalogue (only what follows the shown items is indexed).
+        setHierarchicalSeries(grouped.first);
+        items.append(grouped.second);
+        if (shownIndex && shownIndex != m_index)
+            shownIndex.reset();
+        co_await publishChannels(items, std::move(shownIndex));
+        if (stopped())
+            co_return false;
+        emit catalogueGrew();
+        QCoro::Task<void> import = importPlaylistSeries(userId, std::move(episodes));
+        Q_UNUSED(import);  // runs on by itself
+    }
+    co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels, m_hierarchicalSeries);
+    co_return !stopped();
+}
+
+QList<Channel> CatalogueLoader::seriesEntriesOf(const QList<Series>& series)
+{
+    QList<Channel> entries;
+    entries.reserve(series.size());
+    for (const Series& one : series) {
+        ChannelFields fields;
+        fields.id = one.id();
+        fields.name = one.title();
+        const QList<Season>& seasons = one.seasons();
+        if (!seasons.isEmpty() && !seasons.first().episodes().isEmpty())
+            fields.url = seasons.first().episodes().first().url();
+        fields.logo = one.posterUrl();
+        fields.group = one.genre();
+        fields.isPremium = true;
+        fields.contentType = ContentType::series;
+        fields.episodeCount = one.totalEpisodes();
+        fields.seasonCount = one.totalSeasons();
+        fields.releaseYear = one.releaseYear();
+        entries.append(Channel(fields));
+    }
+    return entries;
 }
 
 QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
@@ -728,10 +843,7 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
         co_return;
     if (playlistUrl && !playlistUrl->isEmpty()) {
         const QString url = *playlistUrl;
-        co_await loadChannelsChunked(userId, url);
-        if (!self)
-            co_return;
-        co_await readSeriesOrImport(userId, url);
+        co_await loadChannelsChunked(userId, url);  // its series come with it
         co_return;
     }
     m_error = tr("Content not ready yet. Please contact support.");
@@ -770,8 +882,8 @@ QCoro::Task<bool> CatalogueLoader::loadHostedCopy(QString userId, std::optional<
         m_loadingMessage = tr("Getting your content ready...");
         m_loadingProgress = 0.3;
         emit changed();
-        // Live channels, then movies, each read page by page until a short page.
-        items = co_await m_hostedCatalogue->loadUserContent(userId);
+        // The service's catalogue of the account: live channels, then movies, page by page.
+        items = co_await m_hostedCatalogue->fetchCatalogue(userId);
         if (!self)
             co_return false;
         m_loadingMessage = tr("Almost there...");
@@ -783,14 +895,16 @@ QCoro::Task<bool> CatalogueLoader::loadHostedCopy(QString userId, std::optional<
     if (items.isEmpty())
         co_return false;
     stopDeliveringLoads();  // a load still delivering would replace this catalogue
-    co_await publishChannels(std::move(items));
-    if (!self)
-        co_return false;
-    m_catalogueOwner = userId;
     const QString url = playlistUrl.value_or(QString());
     co_await readSeriesOrImport(userId, url);
     if (!self)
         co_return false;
+    // Each series of the account an entry of the catalogue, as on the other roads.
+    items.append(seriesEntriesOf(m_hierarchicalSeries));
+    co_await publishChannels(std::move(items));
+    if (!self)
+        co_return false;
+    m_catalogueOwner = userId;
     // Categories, favourites, watch history and the first pages, against this catalogue.
     co_await afterCatalogueLoaded(true);
     if (!self)
@@ -962,7 +1076,7 @@ QCoro::Task<void> CatalogueLoader::loadM3uPlaylist(QString userId, QString playl
 }
 
 QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString playlistUrl,
-                                                         QList<Channel> items)
+                                                         QList<Channel> items, QList<Series> series)
 {
     QPointer<CatalogueLoader> self(this);
     const QString hash = playlistUrlHash(playlistUrl);
@@ -972,6 +1086,8 @@ QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString
         for (const Channel& item : items) {
             if (item.contentType() == ContentType::vod)
                 ++counted.downloadedVod;
+            else if (item.contentType() == ContentType::series)
+                ++counted.downloadedSeries;
             else
                 ++counted.downloadedLive;
         }
@@ -982,13 +1098,13 @@ QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString
         co_return;
     progress.expectedLive = progress.downloadedLive;
     progress.expectedVod = progress.downloadedVod;
+    progress.expectedSeries = progress.downloadedSeries;
     progress.status = DownloadStatus::complete;
     progress.lastUpdated = localNow(*m_services.clock);
     PendingDownload complete{CacheMetadata(hash, progress.lastUpdated,
                                            QLatin1StringView(CacheMetadata::kVersion),
                                            DownloadProgress(progress)),
-                             items,
-                             {}};
+                             items, series};
     try {
         // One transaction: a complete catalogue replaces the cached one, or nothing changes.
         co_await m_cache->commitDownload(userId, std::move(complete));
@@ -1014,6 +1130,78 @@ void CatalogueLoader::startBackgroundSync()
     m_isBackgroundSyncing = false;
 }
 
+QCoro::Task<void> CatalogueLoader::refreshStaleCatalogue(QString userId, UserCredentials credentials)
+{
+    // A load or refresh under way brings a fresh catalogue itself.
+    if (!m_refreshUserId.isEmpty() || m_downloader->isDownloading(userId) || m_chunkedLoad)
+        co_return;
+    qCDebug(lcCatalogue) << "🔄 The cached catalogue is older than its lifetime: refreshing in the background";
+    const std::optional<QString> playlistUrl = credentials.m3uUrl();
+    const std::optional<XtreamCodes> codes = credentials.hasM3u()
+                                                 ? XtreamApiService::convertM3uUrlToXtream(*playlistUrl)
+                                                 : credentials.xtreamCodes();
+    if (credentials.hasM3u() && (!codes || isPlainPlaylistFile(*playlistUrl))) {
+        const QString url = *playlistUrl;
+        co_await runChunkedLoad(userId, url, true);
+        co_return;
+    }
+    if (!codes) {
+        refreshFailed();
+        co_return;
+    }
+    m_refreshUserId = userId;
+    m_refreshItems.clear();
+    m_refreshSeries.reset();
+    if (m_downloadUserId == userId)
+        m_downloadUserId.clear();  // an earlier download's user: the refresh's batches are not shown
+    const QString hash = playlistUrlHash(playlistUrl.value_or(QString()));
+    const XtreamCodes panel = *codes;
+    // Its end, whole or failed, comes through finished() (onRefreshFinished).
+    const Result<QList<Channel>> started = co_await m_downloader->download(userId, hash, panel);
+    if (!started)
+        qCDebug(lcCatalogue).noquote() << "⚠️ Background refresh:" << started.error().message();
+}
+
+void CatalogueLoader::onRefreshFinished(const QString& userId, const QString& error)
+{
+    m_refreshUserId.clear();
+    QList<Channel> items = std::exchange(m_refreshItems, {});
+    std::optional<QList<Series>> series = std::exchange(m_refreshSeries, std::nullopt);
+    if (!error.isEmpty()) {
+        if (error != QLatin1String("cancelled"))
+            refreshFailed();
+        return;
+    }
+    QCoro::Task<void> shown = showRefreshed(userId, std::move(items), std::move(series));
+    Q_UNUSED(shown);  // runs on by itself
+}
+
+QCoro::Task<void> CatalogueLoader::showRefreshed(QString userId, QList<Channel> items,
+                                                 std::optional<QList<Series>> series)
+{
+    QPointer<CatalogueLoader> self(this);
+    if (userId != m_catalogueOwner)
+        co_return;  // signed out or another user meanwhile
+    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(items));
+    co_await publishChannels(std::move(items));
+    if (!self || userId != m_catalogueOwner)
+        co_return;
+    if (series)
+        setHierarchicalSeries(std::move(*series));
+    emit catalogueGrew();  // the lists keep what they show
+    co_await afterCatalogueLoaded(false);
+    if (!self)
+        co_return;
+    emit changed();
+    qCDebug(lcCatalogue) << "✅ Catalogue refreshed in the background:" << m_channels.size() << "items";
+}
+
+void CatalogueLoader::refreshFailed()
+{
+    qCWarning(lcCatalogue) << "⚠️ Background refresh failed: the cached catalogue stays";
+    emit notice(tr("Your catalogue could not be refreshed. The saved one is still shown."));
+}
+
 QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
 {
     QPointer<CatalogueLoader> self(this);
@@ -1027,19 +1215,24 @@ QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
             co_return false;
         if (!account)
             co_return false;
+        const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(account->id());
+        if (!self)
+            co_return false;
         std::optional<QString> shownHash = m_loadedPlaylistHash;
-        if (!shownHash) {
-            const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(account->id());
-            if (!self)
-                co_return false;
-            if (metadata)
-                shownHash = metadata->playlistUrlHash();
-        }
+        if (!shownHash && metadata)
+            shownHash = metadata->playlistUrlHash();
         const auto& credentials = account->credentials();
         const QString currentHash =
             playlistUrlHash(credentials ? credentials->m3uUrl().value_or(QString()) : QString());
-        if (!shownHash || *shownHash == currentHash)
+        if (!shownHash || *shownHash == currentHash) {
+            // The same playlist: a cache older than its lifetime is refreshed behind the screen.
+            if (credentials && account->isActive() && metadata &&
+                metadata->playlistUrlHash() == currentHash && metadata->isStale(*m_services.clock)) {
+                QCoro::Task<void> refresh = refreshStaleCatalogue(account->id(), *credentials);
+                Q_UNUSED(refresh);  // runs on by itself
+            }
             co_return true;
+        }
         qCDebug(lcCatalogue) << "🔄 The account's playlist changed: reloading";
         forgetRemembered(account->id());
         co_await m_cache->clearCache(account->id());

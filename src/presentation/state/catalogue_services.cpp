@@ -36,4 +36,10 @@ QCoro::Task<void> HostedSeries::importSeriesFromChannels(QList<Channel>, QString
     co_return;
 }
 
+QCoro::Task<void> HostedSeries::replaceSeriesFromChannels(QList<Channel> items, QString userId)
+{
+    ImportProgress none;
+    co_await importSeriesFromChannels(std::move(items), std::move(userId), none);
+}
+
 }  // namespace zuvelo

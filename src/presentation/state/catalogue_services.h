@@ -75,6 +75,10 @@ public:
     using ImportProgress = std::function<void(int imported, int total)>;
     virtual QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
                                                        ImportProgress onProgress);
+    // The same for a playlist's whole set of series: once every one of them is written, the
+    // user's series it did not write (of an earlier playlist) are removed; a failed series
+    // removes nothing. Raises as the import does.
+    virtual QCoro::Task<void> replaceSeriesFromChannels(QList<Channel> items, QString userId);
 };
 
 // What ChannelProvider works with beside the local store. Every member may stay empty:

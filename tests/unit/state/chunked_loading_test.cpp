@@ -84,6 +84,11 @@ protected:
     {
         ChunkedLoadingOptions options;
         options.hosted = hosted;
+        options.syncParsedContent = [this](QJsonArray movies, QJsonArray series,
+                                           QString url) -> QCoro::Task<QJsonObject> {
+            syncs.append({movies, series, url});
+            co_return QJsonObject{{"success", true}, {"cached_until", "2030-01-01T00:00:00Z"}};
+        };
         // Long enough that the rest cannot arrive before the test looks at the first chunk.
         options.parser.instantBatchPause = std::chrono::milliseconds(500);
         provider = std::make_unique<ChannelProvider>(*storage, services(), options);
@@ -96,8 +101,16 @@ protected:
     }
 
     const devstack::Catalogue catalogue{kItems, 42};
-    const qint64 parsedCount = catalogue.liveCount() + catalogue.movieCount();  // series left out
+    // What a parse shows: live channels, movies and one entry per series (its episodes are in the
+    // series).
+    const qint64 parsedCount = catalogue.liveCount() + catalogue.movieCount() + catalogue.seriesCount();
     std::shared_ptr<MemoryHostedCatalogue> hosted = std::make_shared<MemoryHostedCatalogue>();
+    struct Sync {
+        QJsonArray movies;
+        QJsonArray series;
+        QString url;
+    };
+    QList<Sync> syncs;
 };
 
 TEST(ChunkedContentType, SortsEntriesByAddressNameAndGroupInOrder)
@@ -115,13 +128,20 @@ TEST(ChunkedContentType, SortsEntriesByAddressNameAndGroupInOrder)
         {"http://p/x/1.mp4", "Old Show Season 3", "Misc", "series"},
         {"http://p/x/1.mp4", "Old Show S03 E01", "Misc", "series"},
         {"http://p/x/1.mp4", "Pilot", "US Series", "series"},
-        {"http://p/movie/u/p/1.mp4", "Pilot", "TV Shows", "series"},  // the group rule comes first
+        // The stream path decides first: a live channel of a movie group, a film or an episode
+        // of any group.
+        {"http://p/live/u/p/1.ts", "Cinema One", "IT | Movies", "live"},
+        {"http://p/live/u/p/1.ts", "Show S01E01", "TV Shows", "live"},
+        {"http://p/LIVE/u/p/1.ts", "Film Club", "Films", "live"},
+        {"http://p/movie/u/p/1.mp4", "Pilot", "TV Shows", "vod"},
+        {"http://p/series/u/p/9.mp4", "Heat S01E02", "Action", "series"},
         {"http://p/movie/u/p/1.mp4", "Heat", "Action", "vod"},
         {"http://p/vod/1.mp4", "Heat", nullptr, "vod"},
         {"http://p/x/1.mp4", "Heat", "Action Films", "vod"},
         {"http://p/x/1.mp4", "Heat", "Cinema Club", "vod"},
-        {"http://p/live/u/p/1.ts", "News24", "News", "live"},  // a channel, not a season code
-        {"http://p/live/u/p/1.ts", "BBC One", nullptr, "live"},
+        {"http://p/x/1.ts", "News24", "News", "live"},  // a channel, not a season code
+        {"http://p/x/1.ts", "BBC One", nullptr, "live"},
+        {"http://p/x/1.ts", "Cinema One", "IT | Movies", "vod"},  // no path: the group decides
     };
     for (const Case& c : cases) {
         ChannelFields fields;
@@ -159,30 +179,51 @@ TEST_F(ChunkedLoadingTest, APlainPlaylistShowsItsFirstChunkWhileTheRestArrivesTh
     EXPECT_FALSE(provider->paginatedMovies().isEmpty());
     EXPECT_GT(notifications.size(), 2);
 
-    // Every entry once, in playlist order, without the series episodes.
+    // Every entry once: the provider's live channels and films as its player API lists them
+    // (the stream path decides), and its series with every episode.
     QSet<QString> ids;
+    QHash<ContentType, qint64> kinds;
     for (const Channel& item : provider->channels()) {
-        EXPECT_NE(item.contentType(), ContentType::series) << item.name().toStdString();
         ids.insert(item.id());
+        ++kinds[*item.contentType()];
     }
     EXPECT_EQ(ids.size(), parsedCount);
+    EXPECT_EQ(kinds.value(ContentType::live), catalogue.liveCount());
+    EXPECT_EQ(kinds.value(ContentType::vod), catalogue.movieCount());
+    EXPECT_EQ(kinds.value(ContentType::series), catalogue.seriesCount());
     EXPECT_EQ(provider->channels().first().contentType(), ContentType::live);
+    ASSERT_EQ(provider->seriesCount(), catalogue.seriesCount());
+    int episodes = 0;
+    for (const Series& series : provider->hierarchicalSeries())
+        episodes += series.totalEpisodes();
+    EXPECT_EQ(episodes, catalogue.episodeCount());
 
     // The upload: live channels and movies apart; the account's hosted series are left alone.
+    // Then the movies and the episodes go to the notification sync.
     ASSERT_EQ(hosted->uploads.size(), 1);
-    EXPECT_EQ(hosted->uploads[0].live.size() + hosted->uploads[0].movies.size(), parsedCount);
+    EXPECT_EQ(hosted->uploads[0].live.size(), catalogue.liveCount());
+    EXPECT_EQ(hosted->uploads[0].movies.size(), catalogue.movieCount());
     EXPECT_EQ(hosted->uploads[0].live.first().contentType(), ContentType::live);
     EXPECT_EQ(hosted->uploads[0].movies.first().contentType(), ContentType::vod);
     EXPECT_TRUE(hosted->seriesDeletes.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return syncs.size() == 1; }));
+    EXPECT_EQ(syncs[0].movies.size(), catalogue.movieCount());
+    EXPECT_EQ(syncs[0].series.size(), catalogue.episodeCount());
+    EXPECT_EQ(syncs[0].series.first().toObject().value("url").toString().contains("/series/"), true);
+    EXPECT_EQ(syncs[0].url, playlistUrl());
     EXPECT_EQ(recordedUrl(), playlistUrl());
     EXPECT_FALSE(log.contains(playlistUrl()));  // the address carries credentials
 
-    // The next start serves the disk cache: no download, no hosted read.
+    // The next start from the splash serves the disk cache, series included: no download, no
+    // hosted read.
     provider.reset();
     memory = MemoryCache<QString, std::any>(clock);
     makeChunkedProvider();
-    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(playlistUrl(), "u1")).value);
     EXPECT_EQ(provider->channelCount(), parsedCount);
+    EXPECT_EQ(provider->seriesCount(), catalogue.seriesCount());
+    ASSERT_FALSE(provider->hierarchicalSeries().first().seasons().isEmpty());
+    EXPECT_FALSE(provider->hierarchicalSeries().first().seasons().first().episodes().isEmpty());
     EXPECT_EQ(hosted->reads, 0);
     EXPECT_EQ(hosted->uploads.size(), 1);
 }
@@ -261,6 +302,7 @@ TEST_F(ChunkedLoadingTest, APlaylistCountsAsParsedOnlyOnceItsUploadStoredEveryRo
         // What the upload stored, whole or not, is the hosted copy the next load may read.
         hosted->stored = hosted->uploads.last().live + hosted->uploads.last().movies;
         EXPECT_EQ(recordedUrl(), c.recorded);
+        // The hosted copy's live channels and films, with the series shown as entries.
         EXPECT_EQ(provider->channelCount(), parsedCount);
     }
 }
