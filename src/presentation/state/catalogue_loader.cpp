@@ -736,25 +736,18 @@ QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString play
 {
     QPointer<CatalogueLoader> self(this);
     const auto stopped = [&] { return !self || run != m_chunkedRunId; };
+    QList<Channel> entries;
+    std::optional<QList<Channel>> episodesToImport;
     if (load.isFromHostedCopy()) {
         // The hosted copy holds live channels and movies: the series are the account's hosted
-        // ones, each an entry of the catalogue as on the other roads.
+        // ones.
         co_await readSeriesOrImport(userId, playlistUrl);
         if (stopped())
             co_return false;
-        const QList<Channel> entries = seriesEntriesOf(m_hierarchicalSeries);
-        if (!entries.isEmpty() || !shownIndex) {
-            items.append(entries);
-            if (shownIndex && shownIndex != m_index)
-                shownIndex.reset();
-            co_await publishChannels(items, std::move(shownIndex));
-            if (stopped())
-                co_return false;
-            emit catalogueGrew();
-        }
+        entries = seriesEntriesOf(m_hierarchicalSeries);
     } else {
-        // The playlist lists episodes one by one: grouped into series (off the UI thread), each
-        // series stands in the catalogue as one entry, as a panel's series list does.
+        // The playlist lists episodes one by one: grouped into series (off the UI thread), which
+        // replace any shown before, those of an earlier playlist included.
         QList<Channel> episodes = load.takeEpisodes();
         auto group = [episodes] {
             QList<Series> series = SeriesGroupingUtil::groupChannelsIntoSeries(episodes);
@@ -764,17 +757,23 @@ QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString play
             co_await runOnWorker(m_indexWorker, std::move(group));
         if (stopped())
             co_return false;
-        // The playlist's series replace any shown before, those of an earlier playlist included;
-        // then their entries join the catalogue (only what follows the shown items is indexed).
         setHierarchicalSeries(grouped.first);
-        items.append(grouped.second);
+        entries = std::move(grouped.second);
+        episodesToImport = std::move(episodes);
+    }
+    // Each series stands in the catalogue as one entry, as a panel's series list has it; only
+    // what follows the shown items is indexed anew.
+    if (!entries.isEmpty() || !shownIndex) {
+        items.append(entries);
         if (shownIndex && shownIndex != m_index)
             shownIndex.reset();
         co_await publishChannels(items, std::move(shownIndex));
         if (stopped())
             co_return false;
         emit catalogueGrew();
-        QCoro::Task<void> import = importPlaylistSeries(userId, std::move(episodes));
+    }
+    if (episodesToImport) {
+        QCoro::Task<void> import = importPlaylistSeries(userId, std::move(*episodesToImport));
         Q_UNUSED(import);  // runs on by itself
     }
     co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels, m_hierarchicalSeries);
