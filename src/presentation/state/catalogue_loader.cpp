@@ -737,7 +737,7 @@ QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString play
     QPointer<CatalogueLoader> self(this);
     const auto stopped = [&] { return !self || run != m_chunkedRunId; };
     QList<Channel> entries;
-    std::optional<QList<Channel>> episodesToImport;
+    std::optional<QList<Series>> playlistSeries;  // grouped from the parse, for the account
     if (load.isFromHostedCopy()) {
         // The hosted copy holds live channels and movies: the series are the account's hosted
         // ones.
@@ -748,32 +748,41 @@ QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString play
     } else {
         // The playlist lists episodes one by one: grouped into series (off the UI thread), which
         // replace any shown before, those of an earlier playlist included.
-        QList<Channel> episodes = load.takeEpisodes();
-        auto group = [episodes] {
+        // The episodes' records go with them there: the series hold episodes of their own.
+        auto group = [episodes = load.takeEpisodes()]() mutable {
             QList<Series> series = SeriesGroupingUtil::groupChannelsIntoSeries(episodes);
+            episodes = {};
             return std::pair(series, seriesEntriesOf(series));
         };
-        std::pair<QList<Series>, QList<Channel>> grouped =
+        std::pair<QList<Series>, QList<Channel>> series =
             co_await runOnWorker(m_indexWorker, std::move(group));
         if (stopped())
             co_return false;
-        setHierarchicalSeries(grouped.first);
-        entries = std::move(grouped.second);
-        episodesToImport = std::move(episodes);
+        setHierarchicalSeries(series.first);
+        entries = std::move(series.second);
+        playlistSeries = std::move(series.first);
     }
     // Each series stands in the catalogue as one entry, as a panel's series list has it; only
     // what follows the shown items is indexed anew.
     if (!entries.isEmpty() || !shownIndex) {
-        items.append(entries);
+        // The list is shared with the one on screen: the copy of its handles (one touch of every
+        // record of a large catalogue) is made off the UI thread.
+        auto append = [items = std::move(items), entries]() mutable {
+            items.append(entries);
+            return items;
+        };
+        QList<Channel> all = co_await runOnWorker(m_indexWorker, std::move(append));
+        if (stopped())
+            co_return false;
         if (shownIndex && shownIndex != m_index)
             shownIndex.reset();
-        co_await publishChannels(items, std::move(shownIndex));
+        co_await publishChannels(std::move(all), std::move(shownIndex));
         if (stopped())
             co_return false;
         emit catalogueGrew();
     }
-    if (episodesToImport) {
-        QCoro::Task<void> import = importPlaylistSeries(userId, std::move(*episodesToImport));
+    if (playlistSeries) {
+        QCoro::Task<void> import = importPlaylistSeries(userId, std::move(*playlistSeries));
         Q_UNUSED(import);  // runs on by itself
     }
     co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels, m_hierarchicalSeries);

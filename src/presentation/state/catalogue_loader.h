@@ -143,9 +143,9 @@ public:
     // playlist and writes its series to the hosted series tables, reading the hierarchy back
     // after every 50 series and at the end. Raises the failure after logging it.
     QCoro::Task<void> importSeriesFromM3U(QString userId, QString playlistUrl);
-    // The episodes of a parsed playlist written as the account's series, replacing those of an
-    // earlier playlist once all are written. Never raises.
-    QCoro::Task<void> importPlaylistSeries(QString userId, QList<Channel> episodes);
+    // The series grouped from a parsed playlist written as the account's series, replacing those
+    // of an earlier playlist once all are written. Never raises.
+    QCoro::Task<void> importPlaylistSeries(QString userId, QList<Series> series);
 
 signals:
     void changed();

@@ -577,7 +577,7 @@ QCoro::Task<void> CatalogueLoader::importSeriesFromM3U(QString userId, QString p
     }
 }
 
-QCoro::Task<void> CatalogueLoader::importPlaylistSeries(QString userId, QList<Channel> episodes)
+QCoro::Task<void> CatalogueLoader::importPlaylistSeries(QString userId, QList<Series> series)
 {
     if (!m_services.hostedSeries)
         co_return;
@@ -585,7 +585,7 @@ QCoro::Task<void> CatalogueLoader::importPlaylistSeries(QString userId, QList<Ch
     // devices and its hosted search, so it is not read back over them (hosted rows carry other
     // ids than the catalogue's series entries).
     try {
-        co_await m_services.hostedSeries->replaceSeriesFromChannels(std::move(episodes), userId);
+        co_await m_services.hostedSeries->replaceSeries(std::move(series), userId);
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ M3U series import failed:" << zuvelo::errorText(e);
     }

@@ -36,10 +36,9 @@ QCoro::Task<void> HostedSeries::importSeriesFromChannels(QList<Channel>, QString
     co_return;
 }
 
-QCoro::Task<void> HostedSeries::replaceSeriesFromChannels(QList<Channel> items, QString userId)
+QCoro::Task<void> HostedSeries::replaceSeries(QList<Series>, QString)
 {
-    ImportProgress none;
-    co_await importSeriesFromChannels(std::move(items), std::move(userId), none);
+    co_return;
 }
 
 }  // namespace zuvelo

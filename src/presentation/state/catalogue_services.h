@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "data/repositories/hosted_watch_history.h"
 #include "domain/entities/channel.h"
+#include "domain/entities/series.h"
 #include "domain/entities/user_account.h"
 #include "domain/entities/watch_history.h"
 #include "domain/entities/xtream_codes.h"
@@ -75,10 +76,10 @@ public:
     using ImportProgress = std::function<void(int imported, int total)>;
     virtual QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
                                                        ImportProgress onProgress);
-    // The same for a playlist's whole set of series: once every one of them is written, the
-    // user's series it did not write (of an earlier playlist) are removed; a failed series
-    // removes nothing. Raises as the import does.
-    virtual QCoro::Task<void> replaceSeriesFromChannels(QList<Channel> items, QString userId);
+    // A playlist's whole set of series, grouped already, written as the user's series: once
+    // every one of them is written, the user's series it did not write (of an earlier playlist)
+    // are removed; a failed series removes nothing. Raises as the import does.
+    virtual QCoro::Task<void> replaceSeries(QList<Series> series, QString userId);
 };
 
 // What ChannelProvider works with beside the local store. Every member may stay empty:

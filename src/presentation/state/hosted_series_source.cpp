@@ -39,11 +39,11 @@ QCoro::Task<void> HostedSeriesSource::importSeriesFromChannels(QList<Channel> it
     co_await importer.importSeriesFromChannels(std::move(items), std::move(userId), std::move(onProgress));
 }
 
-QCoro::Task<void> HostedSeriesSource::replaceSeriesFromChannels(QList<Channel> items, QString userId)
+QCoro::Task<void> HostedSeriesSource::replaceSeries(QList<Series> series, QString userId)
 {
     SeriesImporterService importer(m_client);
     SeriesImporterService::Progress none;
-    co_await importer.importSeriesFromChannels(std::move(items), std::move(userId), none, true);
+    co_await importer.importSeries(std::move(series), std::move(userId), none, true);
 }
 
 }  // namespace zuvelo

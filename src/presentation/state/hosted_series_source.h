@@ -20,7 +20,7 @@ public:
     QCoro::Task<void> saveSeries(QString userId, QJsonObject series) override;
     QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
                                                ImportProgress onProgress) override;
-    QCoro::Task<void> replaceSeriesFromChannels(QList<Channel> items, QString userId) override;
+    QCoro::Task<void> replaceSeries(QList<Series> series, QString userId) override;
 
 private:
     std::shared_ptr<PremiumContentService> m_service;

@@ -299,7 +299,11 @@ QCoro::Task<QList<Series>> LocalCacheService::getSeries(QString userId)
         const QString directory = co_await databaseDirectory();
         auto job = [directory, userId] {
             const auto raw = Boxes(directory).series.getRaw(userId);
-            return raw ? decodeSeries(*raw) : QList<Series>();
+            QList<Series> read = raw ? decodeSeries(*raw) : QList<Series>();
+            // A playlist's series carry every episode: the document they were read from is large.
+            if (raw && raw->size() >= kLargeWrite)
+                returnFreedMemory();
+            return read;
         };
         series = co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/series_key.h"
+#include "data/services/common/worker_task.h"
 #include "data/services/hosted/series_table_writer.h"
 #include "domain/grouping/series_grouping_util.h"
 #include "platform/hosted/hosted_backend_client.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -144,17 +146,36 @@ QCoro::Task<void> SeriesImporterService::importSeriesFromChannels(QList<Channel>
 {
     qCDebug(lcCatalogue).noquote() << "📺 Series import for user" << userId << "from" << channels.size()
                                    << "items";
+    // Grouping a large playlist takes longer than a frame: done on a pool thread.
+    auto group = [channels = std::move(channels)]() mutable {
+        QList<Channel> seriesLike;
+        for (const Channel& channel : channels)
+            if (isSeriesLike(channel))
+                seriesLike.append(channel);
+        channels = {};
+        return SeriesGroupingUtil::groupChannelsIntoSeries(seriesLike);
+    };
+    QList<Series> series;
+    try {
+        series = co_await runOnWorker(*QThreadPool::globalInstance(), std::move(group));
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Error during series import:" << errorText(e);
+        throw;
+    }
+    co_await importSeries(std::move(series), std::move(userId), std::move(onProgress), removeOthers);
+}
+
+QCoro::Task<void> SeriesImporterService::importSeries(QList<Series> grouped, QString userId,
+                                                      Progress onProgress, bool removeOthers)
+{
     QElapsedTimer elapsed;
     elapsed.start();
     // Every series row this import writes carries its start as created_at: rows older than that
     // are the earlier ones, and an import another device starts later keeps its own.
     const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
     try {
-        QList<Channel> seriesLike;
-        for (const Channel& channel : channels)
-            if (isSeriesLike(channel))
-                seriesLike.append(channel);
-        const QList<Series> series = mergeByKey(SeriesGroupingUtil::groupChannelsIntoSeries(seriesLike));
+        const QList<Series> series = mergeByKey(grouped);
+        grouped = {};
         if (series.isEmpty()) {
             qCDebug(lcCatalogue).noquote() << "⚠️ No series channels found to import";
             // A playlist without series: whatever the account holds is of another one.

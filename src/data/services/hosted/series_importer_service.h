@@ -35,6 +35,9 @@ public:
     // an import in which a series failed deletes nothing.
     QCoro::Task<void> importSeriesFromChannels(QList<Channel> channels, QString userId,
                                                Progress onProgress = {}, bool removeOthers = false);
+    // The same for series already grouped from a playlist.
+    QCoro::Task<void> importSeries(QList<Series> series, QString userId, Progress onProgress = {},
+                                   bool removeOthers = false);
     // Deletes the user's series rows (their seasons and episodes go with them). Raises.
     QCoro::Task<void> deleteUserSeries(QString userId);
 
