@@ -18,6 +18,7 @@
 #include "data/services/xtream/xtream_api_service.h"
 #include "presentation/state/user_library.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QPointer>
 #include <QScopeGuard>
@@ -208,6 +209,27 @@ void CatalogueLoader::forgetRemembered(const QString& userId)
     m_services.memoryCache->put(catalogueMemoryKey(userId), std::any());  // an empty value reads as a miss
 }
 
+void CatalogueLoader::playlistChanged(const QString& userId)
+{
+    forgetRemembered(userId);
+    m_playlistChange = PlaylistChange{userId, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)};
+}
+
+QCoro::Task<void> CatalogueLoader::removeEarlierPlaylistSeries(PlaylistChange change)
+{
+    if (!m_services.hostedSeries)
+        co_return;
+    // The series cached for the account before the change are of the earlier playlist (its
+    // panel numbers its series as the new one does): they go, and background caching fills the
+    // new panel's in.
+    try {
+        co_await m_services.hostedSeries->removeSeriesBefore(change.userId, change.since);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ The earlier playlist's series could not be removed:" << zuvelo::errorText(e);
+    }
+}
+
 std::optional<QString> CatalogueLoader::signedInUserId() const
 {
     return m_services.accounts ? m_services.accounts->signedInUserId() : std::nullopt;
@@ -292,7 +314,7 @@ QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> play
                 co_return false;
             if (metadata && metadata->playlistUrlHash() != playlistUrlHash(*playlistUrl)) {
                 qCDebug(lcCatalogue) << "🔄 The cached catalogue belongs to another playlist: cleared";
-                forgetRemembered(userId);
+                playlistChanged(userId);
                 co_await m_cache->clearCache(userId);
                 co_return false;
             }
@@ -492,7 +514,7 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
             // Only a cache of another playlist is dropped: a missing record may sit beside an
             // unfinished download of this playlist, which the download resumes.
             qCDebug(lcCatalogue) << "🔄 The playlist changed: the cached catalogue is cleared";
-            forgetRemembered(userId);
+            playlistChanged(userId);
             co_await m_cache->clearCache(userId);
             if (!self)
                 co_return;
@@ -570,6 +592,12 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
 void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
                                    const QList<Channel>& all)
 {
+    // The new playlist's series list is in: what was cached of the earlier one can go.
+    if (kind == ContentType::series && m_playlistChange && m_playlistChange->userId == userId) {
+        QCoro::Task<void> removal =
+            removeEarlierPlaylistSeries(*std::exchange(m_playlistChange, std::nullopt));
+        Q_UNUSED(removal);  // runs on by itself
+    }
     if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
         // A refresh shows nothing until it is whole.
         m_refreshItems = all;
@@ -1242,7 +1270,7 @@ QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
             co_return true;
         }
         qCDebug(lcCatalogue) << "🔄 The account's playlist changed: reloading";
-        forgetRemembered(account->id());
+        playlistChanged(account->id());
         co_await m_cache->clearCache(account->id());
         if (!self)
             co_return false;

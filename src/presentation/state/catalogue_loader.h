@@ -176,6 +176,14 @@ private:
     std::optional<QString> signedInUserId() const;
     // Drops the user's list from the memory cache, so no cache start shows it again.
     void forgetRemembered(const QString& userId);
+    // The account's playlist is another than the cached catalogue's: the list in memory goes,
+    // and the series cached before now are removed once the new playlist's series list arrives.
+    struct PlaylistChange {
+        QString userId;
+        QString since;  // ISO-8601, UTC
+    };
+    void playlistChanged(const QString& userId);
+    QCoro::Task<void> removeEarlierPlaylistSeries(PlaylistChange change);
 
     // A catalogue of the memory or the disk cache on screen, with its series when it has them;
     // false when the loader went away meanwhile.
@@ -267,7 +275,8 @@ private:
     CoroutineQueue m_smartLoadJoiners;  // calls made while a smart load runs
     bool m_isBackgroundSyncing = false;
     QString m_downloadUserId;  // whose download batches are shown
-    QString m_refreshUserId;   // whose download is a background refresh, shown only when whole
+    std::optional<PlaylistChange> m_playlistChange;
+    QString m_refreshUserId;  // whose download is a background refresh, shown only when whole
     QList<Channel> m_refreshItems;
     std::optional<QList<Series>> m_refreshSeries;
     std::optional<QString> m_loadedPlaylistHash;

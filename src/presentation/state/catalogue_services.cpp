@@ -41,4 +41,9 @@ QCoro::Task<void> HostedSeries::replaceSeries(QList<Series>, QString)
     co_return;
 }
 
+QCoro::Task<void> HostedSeries::removeSeriesBefore(QString, QString)
+{
+    co_return;
+}
+
 }  // namespace zuvelo

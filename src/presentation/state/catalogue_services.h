@@ -80,6 +80,9 @@ public:
     // every one of them is written, the user's series it did not write (of an earlier playlist)
     // are removed; a failed series removes nothing. Raises as the import does.
     virtual QCoro::Task<void> replaceSeries(QList<Series> series, QString userId);
+    // Removes the user's series written before `since` (ISO-8601): those of an earlier playlist.
+    // Raises.
+    virtual QCoro::Task<void> removeSeriesBefore(QString userId, QString since);
 };
 
 // What ChannelProvider works with beside the local store. Every member may stay empty:

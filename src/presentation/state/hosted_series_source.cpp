@@ -46,4 +46,10 @@ QCoro::Task<void> HostedSeriesSource::replaceSeries(QList<Series> series, QStrin
     co_await importer.importSeries(std::move(series), std::move(userId), none, true);
 }
 
+QCoro::Task<void> HostedSeriesSource::removeSeriesBefore(QString userId, QString since)
+{
+    SeriesImporterService importer(m_client);
+    co_await importer.removeSeriesBefore(std::move(userId), std::move(since));
+}
+
 }  // namespace zuvelo

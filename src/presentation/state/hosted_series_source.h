@@ -21,6 +21,7 @@ public:
     QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
                                                ImportProgress onProgress) override;
     QCoro::Task<void> replaceSeries(QList<Series> series, QString userId) override;
+    QCoro::Task<void> removeSeriesBefore(QString userId, QString since) override;
 
 private:
     std::shared_ptr<PremiumContentService> m_service;

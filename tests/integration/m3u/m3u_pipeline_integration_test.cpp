@@ -11,6 +11,7 @@
 
 #include "devstack_support.h"
 #include "iptv/iptv_routes.h"
+#include "support/controlled_panel.h"
 #include "support/local_http_server.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
@@ -335,6 +336,35 @@ TEST_F(M3uPipelineTest, AfterAPlaylistChangeTheSeriesAreTheNewPlaylistsOnly)
     ASSERT_EQ(beta->seasons().size(), 2);
     EXPECT_EQ(beta->seasons().first().episodes().first().url(),
               QStringLiteral("http://panel.test/series/u/p/31.mp4"));
+}
+
+// An Xtream account whose playlist moves to another panel, which numbers its series as the first
+// did: a series opened afterwards plays the new panel's episodes, not those cached from the first.
+TEST_F(M3uPipelineTest, AfterAPanelChangeASeriesOpensWithTheNewPanelsEpisodes)
+{
+    ControlledPanel first;
+    ControlledPanel second;
+    QNetworkAccessManager network;
+    const std::unique_ptr<RestApiClient> api = zuvelo::testing::makeApiClient(network, *client);
+    QString playlist = first.playlistUrl();
+    AccountDevice laptop(*client, *api, userId, &playlist);
+    LogCapture log;
+    ASSERT_TRUE(outcomeOf(laptop.provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }, 30000));
+    const auto firstEpisodeUrl = [&] {
+        const std::optional<Series> series =
+            *outcomeOf(laptop.provider->fetchSeriesEpisodes(QStringLiteral("7"))).value;
+        return series && !series->seasons().isEmpty() ? series->seasons().first().episodes().first().url()
+                                                      : QString();
+    };
+    EXPECT_TRUE(firstEpisodeUrl().startsWith(first.base()));  // fetched from the panel, and cached
+
+    playlist = second.playlistUrl();
+    ASSERT_TRUE(*outcomeOf(laptop.provider->refreshPlaylist()).value);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("series of an earlier playlist")); },
+                                30000));
+    EXPECT_TRUE(firstEpisodeUrl().startsWith(second.base())) << firstEpisodeUrl().toStdString();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "data/datasources/local/local_cache_service.h"
 #include "iptv/catalogue.h"
 
+#include "support/controlled_panel.h"
 #include "support/log_capture.h"
 
 #include <QHttpServer>
@@ -291,49 +292,6 @@ TEST_F(LoadingTest, FavouritesAndPositionsSurviveARestart)
     EXPECT_EQ(provider->watchHistory().first().channelLogo(), movie.logo());  // taken from the item
     EXPECT_EQ(provider->getContinueWatchingChannels().first().id(), movie.id());
 }
-
-// A panel the test controls: one live channel under a name the test sets, one film, and a series
-// list that fails with a 500 as often as the test asks.
-class ControlledPanel {
-public:
-    ControlledPanel()
-    {
-        http.server.route("/player_api.php", [this](const QHttpServerRequest& request) {
-            const QString action = QUrlQuery(request.url()).queryItemValue(QStringLiteral("action"));
-            if (action == QLatin1String("get_live_streams"))
-                return json(
-                    R"j([{"num":1,"name":")j" + liveName.toUtf8() +
-                    R"j(","stream_type":"live","stream_id":1,"category_id":"1","category_name":"UK | News"}])j");
-            if (action == QLatin1String("get_vod_streams"))
-                return json(R"j([{"num":1,"name":"Heat (1995)","stream_type":"movie","stream_id":2,)j"
-                            R"j("category_id":"2","category_name":"Action","container_extension":"mp4"}])j");
-            if (action == QLatin1String("get_series")) {
-                if (seriesFailures > 0) {
-                    --seriesFailures;
-                    return QHttpServerResponse(QHttpServerResponse::StatusCode::InternalServerError);
-                }
-                return json(R"j([{"num":1,"series_id":7,"name":"Harbor Lights","category_id":"3",)j"
-                            R"j("category_name":"Drama"}])j");
-            }
-            return json("[]");
-        });
-    }
-    QString playlistUrl() const
-    {
-        return http.base() + QStringLiteral("/get.php?username=u&password=p&type=m3u_plus");
-    }
-
-    QString liveName = QStringLiteral("Old Channel");
-    int seriesFailures = 0;
-
-private:
-    static QHttpServerResponse json(const QByteArray& body)
-    {
-        return QHttpServerResponse(QByteArrayLiteral("application/json"), body);
-    }
-
-    LocalHttpServer http;
-};
 
 // A cache made eight days ago (by the test clock) is shown at once on the splash's cache start
 // and refreshed behind it; the refresh replaces it only when whole, and a refresh that fails (the

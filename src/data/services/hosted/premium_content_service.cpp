@@ -611,6 +611,8 @@ QCoro::Task<void> PremiumContentService::saveSeries(QString userId, QJsonObject 
         row.insert(QLatin1StringView(column), series.value(QLatin1StringView(column)));
     row.insert(QStringLiteral("user_id"), userId);
     row.insert(QStringLiteral("is_active"), true);
+    // Written now: a removal of the series of an earlier playlist keeps it.
+    row.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     QList<SeasonRows> seasons;
     for (const QJsonValue& value : series.value(QStringLiteral("seasons")).toArray()) {
         const QJsonObject season = value.toObject();

@@ -82,7 +82,7 @@ public:
     QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString userId, QString xtreamSeriesId);
     // Writes one series given in the hierarchy's shape plus "series_key" and "xtream_series_id"
     // (SeriesTableWriter: the earlier episodes stay readable until the new ones are in, the
-    // counts go last). Raises.
+    // counts go last), dated now. Raises.
     QCoro::Task<void> saveSeries(QString userId, QJsonObject series);
 
 private:

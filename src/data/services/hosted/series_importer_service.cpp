@@ -316,6 +316,12 @@ QCoro::Task<int> SeriesImporterService::removeSeriesOtherThan(QString userId, QS
     co_return int(stale.size());
 }
 
+QCoro::Task<int> SeriesImporterService::removeSeriesBefore(QString userId, QString before)
+{
+    const int removed = co_await removeSeriesOtherThan(std::move(userId), {}, std::move(before));
+    co_return removed;
+}
+
 QCoro::Task<void> SeriesImporterService::deleteUserSeries(QString userId)
 {
     qCDebug(lcCatalogue).noquote() << "🗑️ Deleting all series for user:" << userId;

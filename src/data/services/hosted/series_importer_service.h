@@ -40,6 +40,9 @@ public:
                                    bool removeOthers = false);
     // Deletes the user's series rows (their seasons and episodes go with them). Raises.
     QCoro::Task<void> deleteUserSeries(QString userId);
+    // Deletes the user's series rows written before `before` (ISO-8601), by id: the series of an
+    // earlier playlist. Raises.
+    QCoro::Task<int> removeSeriesBefore(QString userId, QString before);
 
     // An entry the importer considers: typed series, a group naming series or shows, or a name
     // with an episode code.
