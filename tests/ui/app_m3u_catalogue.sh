@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The plain-M3U demo account in the running app, with the keys alone, against a private
-# development stack: signed in once (the playlist parsed and cached), then a second start from
-# the splash shows the cached catalogue, whose series tab lists the playlist's five series, and
-# whose Live TV lists the live channels of the "Movies" groups (found by a word of their names).
+# development stack: signed in once (the playlist parsed and cached, its films and episodes sent
+# to the notification sync, its series imported for the account), then a second start from the
+# splash shows the cached catalogue, whose series tab lists the playlist's five series, and whose
+# Live TV lists the live channels of the "Movies" groups (found by a word of their names).
 # Usage: app_m3u_catalogue.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -13,6 +14,9 @@ in_xvfb '
   sign_in
   wait_for "Auth guard checking route: /home"
   wait_for "Parsed playlist cached" 90
+  # Behind the screen: the films and episodes to the notification sync, the series to the account.
+  wait_for "Notification sync: stored" 60
+  wait_for "Series import done in [0-9.]+ s: 5 imported, 0 failed" 60
   kill $pid; wait $pid 2>/dev/null || true
 '
 first=$log
