@@ -810,6 +810,9 @@ QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString play
         emit catalogueGrew();
     }
     if (playlistSeries) {
+        // The import replaces the earlier playlist's series itself, by the series it writes.
+        if (m_playlistChange && m_playlistChange->userId == userId)
+            m_playlistChange.reset();
         QCoro::Task<void> import = importPlaylistSeries(userId, std::move(*playlistSeries));
         Q_UNUSED(import);  // runs on by itself
     }

@@ -177,7 +177,8 @@ private:
     // Drops the user's list from the memory cache, so no cache start shows it again.
     void forgetRemembered(const QString& userId);
     // The account's playlist is another than the cached catalogue's: the list in memory goes,
-    // and the series cached before now are removed once the new playlist's series list arrives.
+    // and the series cached before now are removed once a panel's series list arrives (a parsed
+    // playlist's import replaces them itself).
     struct PlaylistChange {
         QString userId;
         QString since;  // ISO-8601, UTC
