@@ -474,6 +474,76 @@ TEST_F(ChunkedLoadingTest, LoadingFromTheAccountNeedsItsPlaylistAddress)
     }
 }
 
+// A plain playlist cached eight days ago (by the test clock) is shown at once on the splash's
+// cache start and parsed again behind it, replacing it with its series only once whole; on the
+// main entry point a parse that fails keeps the cache on screen and says so.
+TEST_F(ChunkedLoadingTest, AStalePlainPlaylistIsShownAndParsedAgainInTheBackground)
+{
+    const auto playlistOf = [](const QByteArray& channel, const QList<QByteArray>& episodes) {
+        QByteArray body = "#EXTM3U\n#EXTINF:-1 group-title=\"UK | News\"," + channel +
+                          "\nhttp://panel.test/live/u/p/1.ts\n"
+                          "#EXTINF:-1 group-title=\"Action\",Heat\nhttp://panel.test/movie/u/p/2.mp4\n";
+        for (qsizetype i = 0; i < episodes.size(); ++i)
+            body += "#EXTINF:-1 group-title=\"Drama\"," + episodes[i] + "\nhttp://panel.test/series/u/p/" +
+                    QByteArray::number(10 + i) + ".mp4\n";
+        return body;
+    };
+    LocalHttpServer lists;
+    QByteArray body = playlistOf("Old Channel", {"Alpha Show S01E01", "Alpha Show S01E02"});
+    lists.server.route("/all.m3u", [&body] {
+        return body.isEmpty() ? QHttpServerResponse(QHttpServerResponse::StatusCode::InternalServerError)
+                              : QHttpServerResponse("audio/x-mpegurl", body);
+    });
+    const QString url = lists.url(QStringLiteral("/all.m3u"));
+    accounts->account = accountWith("u1", url);
+    const auto restart = [&] {
+        provider.reset();
+        memory = MemoryCache<QString, std::any>(clock);
+        makeChunkedProvider();
+    };
+    const auto shownName = [&] { return provider->paginatedLiveTV().first().name(); };
+    const auto seriesTitles = [&] {
+        QStringList titles;
+        for (const Series& series : provider->hierarchicalSeries())
+            titles.append(series.title());
+        titles.sort();
+        return titles;
+    };
+    LogCapture log;
+    makeChunkedProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Parsed playlist cached")); }));
+
+    body = playlistOf("New Channel",
+                      {"Alpha Show S01E01", "Alpha Show S01E02", "Beta Show S01E01", "Beta Show S01E02"});
+    clock.advance(std::chrono::hours(24 * 8 + 1));
+    restart();
+    QSignalSpy notices(provider.get(), &ChannelProvider::notice);
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(url, "u1")).value);
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    EXPECT_EQ(shownName(), QStringLiteral("Old Channel"));
+    EXPECT_EQ(seriesTitles(), QStringList{"Alpha Show"});
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue refreshed in the background")); }));
+    EXPECT_EQ(shownName(), QStringLiteral("New Channel"));
+    EXPECT_EQ(seriesTitles(), (QStringList{"Alpha Show", "Beta Show"}));
+    EXPECT_EQ(provider->channelCount(), 4);  // a channel, a film and two series
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Eight more days, and the playlist fails: the refreshed cache stays, and the user is told.
+    body.clear();
+    clock.advance(std::chrono::hours(24 * 8 + 1));
+    restart();
+    QSignalSpy failed(provider.get(), &ChannelProvider::notice);
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(shownName(), QStringLiteral("New Channel"));
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0][0].toString(),
+              QStringLiteral("Your catalogue could not be refreshed. The saved one is still shown."));
+    EXPECT_EQ(seriesTitles(), (QStringList{"Alpha Show", "Beta Show"}));
+    EXPECT_FALSE(provider->error());
+}
+
 // The credential road with the service's content check: the hosted copy when it reports content.
 class CredentialLoadingTest : public ChunkedLoadingTest {
 protected:
