@@ -38,10 +38,16 @@ struct Boxes {
 
 QByteArray encodeSeries(const QList<Series>& series)
 {
-    QJsonArray array;
-    for (const Series& item : series)
-        array.append(item.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    // One series' document at a time: a playlist's series carry every episode, and a document of
+    // all of them would hold many times the text it makes.
+    QByteArray text("[");
+    for (const Series& item : series) {
+        if (text.size() > 1)
+            text.append(',');
+        text.append(QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact));
+    }
+    text.append(']');
+    return text;
 }
 
 QList<Series> decodeSeries(const QByteArray& text)
