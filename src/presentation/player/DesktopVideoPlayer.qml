@@ -112,6 +112,7 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: playerState.errorMessage
+            textFormat: Text.PlainText
             color: AppTheme.onVideo
         }
         Row {

@@ -63,6 +63,7 @@ FocusScope {
             id: text
             anchors.centerIn: parent
             text: chip.label + (chip.enabledChoice ? "" : "  \u24D8")
+            textFormat: Text.PlainText
             color: AppTheme.onVideo
             font.bold: chip.selected
         }
@@ -92,7 +93,7 @@ FocusScope {
         default property alias choices: flow.data
         width: parent.width
         spacing: 8
-        Text { text: parent.title; color: AppTheme.secondaryText; font.bold: true }
+        Text { textFormat: Text.PlainText; text: parent.title; color: AppTheme.secondaryText; font.bold: true }
         Flow { id: flow; width: parent.width; spacing: 8 }
     }
 
