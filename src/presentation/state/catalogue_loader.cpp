@@ -1191,10 +1191,8 @@ QCoro::Task<void> CatalogueLoader::refreshStaleCatalogue(QString userId, UserCre
         co_return;
     qCDebug(lcCatalogue) << "🔄 The cached catalogue is older than its lifetime: refreshing in the background";
     const std::optional<QString> playlistUrl = credentials.m3uUrl();
-    const std::optional<XtreamCodes> codes = credentials.hasM3u()
-                                                 ? XtreamApiService::convertM3uUrlToXtream(*playlistUrl)
-                                                 : credentials.xtreamCodes();
-    if (credentials.hasM3u() && (!codes || isPlainPlaylistFile(*playlistUrl))) {
+    const std::optional<XtreamCodes> codes = xtreamDownloadCodes(credentials);
+    if (!codes && credentials.hasM3u()) {
         const QString url = *playlistUrl;
         co_await runChunkedLoad(userId, url, true);
         co_return;
