@@ -23,8 +23,8 @@
 #include "data/services/accounts/feedback_service.h"
 #include "data/services/geolocation/geolocation_service.h"
 #include "data/services/hosted/content_health_check_service.h"
+#include "data/services/hosted/content_sync_service.h"
 #include "data/services/hosted/premium_content_service.h"
-#include "data/services/hosted/series_importer_service.h"
 #include "data/services/hosted/xtream_series_importer_service.h"
 #include "data/services/pairing/tv_pairing_api.h"
 #include "data/services/xtream/xtream_api_service.h"
@@ -63,6 +63,7 @@
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
 #include "presentation/state/demo_channels_provider.h"
+#include "presentation/state/hosted_series_source.h"
 #include "presentation/state/notification_provider.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
@@ -123,42 +124,14 @@ void applyDevelopmentOverrides([[maybe_unused]] HostedClientOptions& backend,
 #endif
 }
 
-// The user's hosted series, through the hosted catalogue service.
-class PremiumSeriesSource final : public HostedSeries {
-public:
-    PremiumSeriesSource(std::shared_ptr<PremiumContentService> service, HostedBackendClient& client)
-        : m_service(std::move(service)),
-          m_client(client)
-    {}
-    QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString userId) override
-    {
-        return m_service->fetchSeriesHierarchical(std::move(userId));
-    }
-    QCoro::Task<QJsonArray> cachedSeriesCounts(QString userId) override
-    {
-        return m_service->cachedSeriesCounts(std::move(userId));
-    }
-    QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString userId, QString xtreamSeriesId) override
-    {
-        return m_service->loadCachedSeries(std::move(userId), std::move(xtreamSeriesId));
-    }
-    QCoro::Task<void> saveSeries(QString userId, QJsonObject series) override
-    {
-        return m_service->saveSeries(std::move(userId), std::move(series));
-    }
-
-    QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
-                                               ImportProgress onProgress) override
-    {
-        SeriesImporterService importer(m_client);
-        co_await importer.importSeriesFromChannels(std::move(items), std::move(userId),
-                                                   std::move(onProgress));
-    }
-
-private:
-    std::shared_ptr<PremiumContentService> m_service;
-    HostedBackendClient& m_client;
-};
+QCoro::Task<QJsonObject> syncParsedContent(HostedBackendClient& client, const RestApiClient& api,
+                                           QJsonArray movies, QJsonArray series, QString playlistUrl)
+{
+    ContentSyncService sync(client, api);
+    QJsonObject answer =
+        co_await sync.syncParsedContent(std::move(movies), std::move(series), std::move(playlistUrl));
+    co_return answer;
+}
 
 }  // namespace
 
@@ -520,12 +493,8 @@ QCoro::Task<> MyApp::SettingsSource::importXtreamSeries()
         if (!app || !account)
             co_return;
         const std::optional<UserCredentials> credentials = account->credentials();
-        std::optional<XtreamCodes> codes;
-        // The playlist address gives the panel; when it does not, the stored panel account does.
-        if (credentials && credentials->m3uUrl())
-            codes = XtreamApiService::convertM3uUrlToXtream(*credentials->m3uUrl());
-        if (!codes && credentials)
-            codes = credentials->xtreamCodes();
+        const std::optional<XtreamCodes> codes =
+            credentials ? XtreamSeriesImporterService::panelOf(*credentials) : std::nullopt;
         if (!codes)
             co_return;
         qCDebug(lcUi) << "📺 Starting Xtream series import...";
@@ -888,7 +857,7 @@ void MyApp::wireModelsAndScreens()
     RootInstance<DetailsContext>::set(m_details.get());
     // The library pages over the catalogue model and the router.
     m_librarySource = std::make_unique<ChannelProviderLibrarySource>(channelProvider());
-    m_library = std::make_unique<LibraryServices>(*m_librarySource, *m_router, m_explorePreloadManager.get());
+    m_library = std::make_unique<LibraryServices>(*m_librarySource, *m_router, &explorePreloadManager());
     RootInstance<LibraryServices>::set(m_library.get());
     // The side drawer, whose sign-out is the one routine of this device, and the contact page's
     // links.
@@ -923,6 +892,7 @@ void MyApp::wireModelsAndScreens()
     m_sessionSteps = std::make_unique<SessionSteps>(*this);
     m_sessionEnd = std::make_unique<SessionEndRoutine>(m_backend->auth(), *m_sessionSteps, *m_router);
     connect(m_sessionEnd.get(), &SessionEndRoutine::notice, m_router.get(), &AppRouter::notice);
+    connect(&channelProvider(), &ChannelProvider::notice, m_router.get(), &AppRouter::notice);
 
     connect(&m_application, &QGuiApplication::applicationStateChanged, this,
             &MyApp::onApplicationStateChanged);
@@ -1152,14 +1122,20 @@ ChannelProvider& MyApp::channelProvider()
         services.checkUserContent = [this](QString userId) {
             return checkUserContent(*m_api, *m_backend, std::move(userId));
         };
-        const auto premium = std::make_shared<PremiumContentService>(*m_backend);
-        services.hostedSeries = std::make_shared<PremiumSeriesSource>(premium, *m_backend);
+        const auto premium = std::make_shared<PremiumContentService>(*m_backend, m_api.get());
+        services.hostedSeries = std::make_shared<HostedSeriesSource>(premium, *m_backend);
         // Accounts without a catalogue of their own browse the guest catalogue.
         services.fetchPublicContent = [source = std::make_shared<HostedGuestContentSource>(*m_backend)] {
             return readPublicContent(*source);
         };
         ChunkedLoadingOptions chunked;
         chunked.hosted = premium;  // the hosted copy of M3U catalogues
+        // A parse's movies and episodes go to the service's content notifications.
+        chunked.syncParsedContent = [backend = m_backend.get(), api = m_api.get()](
+                                        QJsonArray movies, QJsonArray series, QString playlistUrl) {
+            return syncParsedContent(*backend, *api, std::move(movies), std::move(series),
+                                     std::move(playlistUrl));
+        };
         m_channelProvider =
             std::make_unique<ChannelProvider>(*m_localStorage, std::move(services), std::move(chunked));
     }

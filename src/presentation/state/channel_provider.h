@@ -246,6 +246,8 @@ public:
 
 signals:
     void changed();
+    // A line for the user about the catalogue, such as a background refresh that failed.
+    void notice(const QString& message);
 
 private:
     struct PagedList {
