@@ -331,6 +331,27 @@ private slots:
         };
         QCOMPARE(title().toString(), QStringLiteral("Show S01E01"));
 
+        // The countdown takes the keys from the controls: Return cancels it and leaves the
+        // episode playing, with the keys back on play/pause.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
+        QObject* overlay = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"))
+                               ->property("overlayState")
+                               .value<QObject*>();
+        QTRY_VERIFY(overlay->property("isPlaying").toBool());
+        QObject* screenState = screens().first()->property("screenState").value<QObject*>();
+        QMetaObject::invokeMethod(screenState, "handleVideoCompleted");
+        QTRY_VERIFY(window->activeFocusItem() &&
+                    window->activeFocusItem()->objectName() == QStringLiteral("cancelButton"));
+        shot(window, "player-countdown.png");
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!screenState->property("showNextEpisodeCountdown").toBool());
+        QTest::qWait(300);
+        QVERIFY(overlay->property("isPlaying").toBool());
+        QTRY_VERIFY(window->activeFocusItem() &&
+                    window->activeFocusItem()->objectName() == QStringLiteral("playPauseButton"));
+
         QMetaObject::invokeMethod(screens().first()->property("screenState").value<QObject*>(),
                                   "playNextEpisode");
         QTRY_COMPARE(title().toString(), QStringLiteral("Show S01E02"));
