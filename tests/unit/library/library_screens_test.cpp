@@ -43,6 +43,16 @@ WatchHistory watched(const QString& id, int position, int total, QDateTime at = 
     return WatchHistory(id, QStringLiteral("Title ") + id, std::nullopt, std::nullopt, at, position, total);
 }
 
+// The episode "ep-7" of a series, named as the panel road names it.
+Episode pilotEpisode(int season, int number)
+{
+    return Episode({.id = "ep-7",
+                    .title = "Pilot",
+                    .url = "http://panel.test/ep-7",
+                    .episodeNumber = number,
+                    .seasonNumber = season});
+}
+
 QDateTime at(int year, int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
@@ -202,10 +212,7 @@ TEST_F(LibraryScreensTest, HistoryTapPlaysAtOnceOutsideTheResumeBandAndAsksInsid
 
 TEST_F(LibraryScreensTest, HistoryEntryMissingFromTheCatalogueIsLookedUpInTheEpisodesOrReported)
 {
-    Episode::Fields episodeFields{.id = "ep-7", .title = "Pilot", .url = "http://panel.test/ep-7"};
-    episodeFields.episodeNumber = 1;
-    episodeFields.seasonNumber = 1;
-    const Episode pilot(episodeFields);
+    const Episode pilot = pilotEpisode(1, 1);
     Series::Fields fields{.id = "xtream_series_9", .title = "Show"};
     fields.seasons = {Season(1, {pilot}, std::nullopt)};
     const Series show(fields);
@@ -240,10 +247,7 @@ TEST_F(LibraryScreensTest, HistoryEntryMissingFromTheCatalogueIsLookedUpInTheEpi
 
 TEST_F(LibraryScreensTest, AnEpisodeOfASeriesNotLoadedYetIsFetchedThenPlayed)
 {
-    Episode::Fields episodeFields{.id = "ep-7", .title = "Pilot", .url = "http://panel.test/ep-7"};
-    episodeFields.episodeNumber = 2;
-    episodeFields.seasonNumber = 3;
-    const Episode pilot(episodeFields);
+    const Episode pilot = pilotEpisode(3, 2);
     Series::Fields fields{.id = "xtream_series_9", .title = "Show"};
     source.series = {Series(fields)};
     fields.seasons = {Season(3, {pilot}, std::nullopt)};
