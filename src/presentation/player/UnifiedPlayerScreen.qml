@@ -151,8 +151,6 @@ FocusScope {
                 onClose: {
                     root.showSettingsMenu = false
                     controls.forceActiveFocus()
-                    if (controls.item)
-                        controls.item.focusPlayPause()
                 }
             }
         }
@@ -164,7 +162,6 @@ FocusScope {
             visible: screenState.showNextEpisodeCountdown
             color: "#D9000000"
             Loader {
-                id: countdown
                 anchors.centerIn: parent
                 active: screenState.showNextEpisodeCountdown
                 focus: active

@@ -243,6 +243,8 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!visibleItem(window, "playerSettingsMenu"));
         QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("unifiedPlayerScreen")));  // still playing
+        // The keys are back on the button that opened the menu.
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("settingsButton"))->hasActiveFocus());
 
         // Leaving the full-screen layout shows the panel beneath with the related films.
         auto* fullscreen = window->findChild<QQuickItem*>(QStringLiteral("fullscreenButton"));
