@@ -149,6 +149,7 @@ FocusScope {
                 width: parent.width - topBack.width - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
+                horizontalAlignment: Text.AlignLeft  // beside back, also on the right in Arabic
                 color: AppTheme.onVideo
                 font.pixelSize: 18
                 font.weight: Font.DemiBold

@@ -167,9 +167,12 @@ FocusScope {
                 onActivated: root.back()
             }
             Text {
+                objectName: "overlayTitle"
                 width: topBar.width - 5 * 48 * root.tvScale
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
+                // Beside the back button, which is on the right in Arabic, whatever the title's script.
+                horizontalAlignment: Text.AlignLeft
                 color: AppTheme.onVideo
                 font.pixelSize: 16 * root.tvScale
                 font.weight: Font.DemiBold
@@ -273,6 +276,8 @@ FocusScope {
                     id: seekBar
                     objectName: "seekBar"
                     anchors { top: times.bottom; left: parent.left; right: parent.right }
+                    // Tall enough for the focused handle, which would cover the times above.
+                    implicitHeight: 32
                     from: 0; to: 1
                     value: pressed ? value : overlay.progress
                     focusPolicy: Qt.StrongFocus

@@ -126,7 +126,8 @@ Item {
         }
 
         // In Arabic the position stands at the right, what remains at the left, and the bar fills
-        // from the right.
+        // from the right; the handle near its start leaves the times readable, and the title
+        // stands beside the back button.
         function test_arabicTimesAndBar_data() {
             return [{ tag: "en", language: "en" }, { tag: "ar", language: "ar" }]
         }
@@ -154,6 +155,10 @@ Item {
                 fuzzyCompare(fill.x + fill.width, track.width, 1)
             else
                 compare(fill.x, 0)
+            const handle = find("seekBar", p.overlay).handle
+            verify(handle.mapToItem(bar, 0, 0).y >= position.y + position.height - 1, "the handle covers the position")
+            const title = find("overlayTitle", p.overlay)
+            compare(title.effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft)
         }
     }
 }
