@@ -8,6 +8,8 @@
 //   bare parse, the longest stall of the UI thread, the peak memory against the playlist's size
 //   (also split: until all is shown, then the cache save and upload), and the memory held after
 //   it against a restart from the cache it wrote (in a fresh process).
+// - the peak memory on a hostile playlist, one line of 200 MB and an endless stream cut at 1 GB:
+//   the parse stops at its limit with the error, and the peak stays under 3 times the input.
 // Each runs once; the figures are counters.
 #include "core/cache/memory_cache.h"
 #include "data/datasources/local/local_storage.h"
@@ -32,6 +34,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -116,33 +120,127 @@ void BM_M3uFirstBatchOverSlowLoopback(benchmark::State& state)
 }
 BENCHMARK(BM_M3uFirstBatchOverSlowLoopback)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A chunked parse whose every record is kept, as the catalogue does, with the growth of the peak
+// memory it caused, the bytes it read and the error it ended with, if any.
+struct KeptParse {
+    qsizetype entries = 0;
+    qint64 received = 0;
+    QString error;
+    qint64 grownKb = 0;
+};
+
+KeptParse parseKeepingAll(const QString& url)
+{
+    KeptParse kept;
+    bench::resetPeakMemory();
+    const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
+    ChunkedM3UParserOptions options;
+    options.instantBatchPause = std::chrono::milliseconds(0);
+    ChunkedM3UParserService service(options);
+    auto parse = service.parseM3UInChunks(url);
+    QList<Channel> catalogue;  // what the caller keeps
+    QCoro::waitFor([&]() -> QCoro::Task<void> {
+        try {
+            while (auto step = co_await parse->next())
+                catalogue.append(std::move(step->channels));
+        } catch (const ChunkedParseError& e) {
+            kept.error = QString::fromUtf8(e.what());
+        }
+    }());
+    kept.entries = catalogue.size();
+    kept.received = parse->bytesReceived();
+    kept.grownKb = bench::statusKilobytes("VmHWM:") - baselineKb;
+    return kept;
+}
+
 void BM_M3uLoadPeakMemory(benchmark::State& state)
 {
     LoopbackProvider provider(devstack::IptvScenario::M3uOnly, kItems);
     const qint64 total = playlistSize(kItems, provider.base());
-    qint64 grownKb = 0;
-    qsizetype entries = 0;
-    for (auto _ : state) {
-        bench::resetPeakMemory();
-        const qint64 baselineKb = bench::statusKilobytes("VmRSS:");
-        ChunkedM3UParserOptions options;
-        options.instantBatchPause = std::chrono::milliseconds(0);
-        ChunkedM3UParserService service(options);
-        auto parse = service.parseM3UInChunks(provider.playlistUrl());
-        QList<Channel> catalogue;  // what the caller keeps
-        QCoro::waitFor([&]() -> QCoro::Task<void> {
-            while (auto step = co_await parse->next())
-                catalogue.append(std::move(step->channels));
-        }());
-        entries = catalogue.size();
-        grownKb = bench::statusKilobytes("VmHWM:") - baselineKb;
-    }
+    KeptParse kept;
+    for (auto _ : state)
+        kept = parseKeepingAll(provider.playlistUrl());
+    if (!kept.error.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the parse ended with \"%1\"").arg(kept.error)));
+    const qint64 grownKb = kept.grownKb;
+    const qsizetype entries = kept.entries;
     state.counters["playlistBytes"] = double(total);
     state.counters["entries"] = double(entries);
     state.counters["peakGrowthBytes"] = double(grownKb) * 1024;
     state.counters["peakOverPlaylist"] = double(grownKb) * 1024 / double(total);
 }
 BENCHMARK(BM_M3uLoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Sends a head without a length, then `line` repeated up to `total` bytes, as fast as the client
+// reads, and closes.
+class HostileProvider {
+public:
+    HostileProvider(QByteArray line, qint64 total) : m_total(total)
+    {
+        while (m_piece.size() < (256 << 10))
+            m_piece += line;
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto sent = std::make_shared<qint64>(0);
+                const auto more = [this, socket, sent] {
+                    if (socket->bytesToWrite() >= qint64(m_piece.size()))
+                        return;
+                    if (*sent >= m_total) {
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    const qint64 size = std::min<qint64>(m_piece.size(), m_total - *sent);
+                    socket->write(m_piece.constData(), size);
+                    *sent += size;
+                };
+                QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+                more();
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/list.m3u").arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_piece;
+    qint64 m_total;
+};
+
+// Arg 0: one line of 200 MB; arg 1: a stream of ordinary entries cut at 1 GB.
+void BM_M3uHostilePeakMemory(benchmark::State& state)
+{
+    const bool oneLine = state.range(0) == 0;
+    const qint64 total = oneLine ? qint64(200) << 20 : qint64(1) << 30;
+    HostileProvider provider(
+        oneLine ? QByteArray("#EXTINF:-1,") + QByteArray(4096, 'x')
+                : QByteArray("#EXTINF:-1 group-title=\"News\",Channel\nhttp://a.test/1.ts\n"),
+        total);
+    KeptParse kept;
+    for (auto _ : state)
+        kept = parseKeepingAll(provider.url());
+    const qint64 grownKb = kept.grownKb;
+    const qint64 received = kept.received;
+    const QString error = kept.error;
+    const PlaylistLimits limits;
+    const QString expected =
+        oneLine ? PlaylistLimitError(PlaylistLimitError::Kind::line, limits.maxLineBytes).what()
+                : PlaylistLimitError(PlaylistLimitError::Kind::size, limits.maxBytes).what();
+    if (error != expected)
+        state.SkipWithError(qPrintable(QStringLiteral("the parse ended with \"%1\"").arg(error)));
+    state.counters["inputBytes"] = double(total);
+    state.counters["bytesRead"] = double(received);
+    state.counters["peakGrowthBytes"] = double(grownKb) * 1024;
+    state.counters["peakOverInput"] = double(grownKb) * 1024 / double(total);
+}
+BENCHMARK(BM_M3uHostilePeakMemory)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

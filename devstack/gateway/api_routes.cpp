@@ -74,7 +74,8 @@ public:
         : m_db(db),
           m_jwt(jwt),
           m_faults(faults),
-          m_publicBase(QStringLiteral("http://%1:%2").arg(config.host).arg(config.gatewayPort))
+          m_publicBase(QStringLiteral("http://%1:%2").arg(config.host).arg(config.gatewayPort)),
+          m_resetIntervalSeconds(config.otpSendIntervalSeconds)
     {
         bool ok = false;
         const int timeout = config.environment.value(QStringLiteral("API_SESSION_TIMEOUT")).toInt(&ok);
@@ -209,26 +210,73 @@ public:
         if (!found.value(0, 1).toBool())
             return failure(400, QStringLiteral("No Telegram account is linked to this email"));
         const QString userId = found.value().toString();
-        const QString password = randomText(9);
+        // One reset message per address in the mailer's interval, as with the code e-mails.
+        const auto wait = m_db.run(
+            QStringLiteral("select ceil(extract(epoch from max(created_at) + make_interval(secs => ?::int) - "
+                           "now()))::int from service.password_resets where user_id = ?::uuid"),
+            {QString::number(m_resetIntervalSeconds), userId});
+        if (!wait.ok)
+            return serverError(wait);
+        if (!wait.value().isNull() && wait.value().toInt() > 0)
+            return failure(
+                429, QStringLiteral("For security purposes, you can only request this after %1 seconds.")
+                         .arg(wait.value().toInt()));
+        const QString key = randomText(24);
         const auto outcome = m_db.transaction([&]() -> Database::Outcome {
+            auto stored =
+                m_db.run(QStringLiteral("insert into service.password_resets (key_hash, user_id, expires_at) "
+                                        "values (encode(digest(?, 'sha256'), 'hex'), ?::uuid, "
+                                        "now() + interval '1 hour')"),
+                         {key, userId});
+            if (!stored.ok)
+                return stored;
+            return m_db.run(
+                QStringLiteral(
+                    "insert into auth.mailbox (email, kind, code) values (?, 'telegram-reset', ?)"),
+                {email, key});
+        });
+        if (!outcome.ok)
+            return serverError(outcome);
+        qCInfo(lcGatewayApi) << "🔑 sent a password reset key over Telegram";
+        return jsonReply(200,
+                         QJsonObject{{"success", true},
+                                     {"message", "A password reset link has been sent to your Telegram"}});
+    }
+
+    // Opening the reset key (the button of the Telegram message) sets a new password and sends it.
+    Reply confirmPasswordReset(const QString& key)
+    {
+        const QString password = randomText(9);
+        QString email;
+        const auto outcome = m_db.transaction([&]() -> Database::Outcome {
+            auto used = m_db.run(
+                QStringLiteral("update service.password_resets set used_at = now() "
+                               "where key_hash = encode(digest(?, 'sha256'), 'hex') and used_at is null "
+                               "and expires_at > now() returning user_id::text"),
+                {key});
+            if (!used.ok || used.rows.isEmpty())
+                return used;
+            const QString userId = used.value().toString();
             auto updated = m_db.run(
                 QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf', 8)), "
-                               "updated_at = now() where id = ?::uuid"),
+                               "updated_at = now() where id = ?::uuid returning email"),
                 {password, userId});
             if (!updated.ok)
                 return updated;
+            email = updated.value().toString();
             auto stamped = m_db.run(
                 QStringLiteral("update public.users set password_reset_at = now() where id = ?::uuid"),
                 {userId});
             if (!stamped.ok)
                 return stamped;
-            return m_db.run(
-                QStringLiteral(
-                    "insert into auth.mailbox (email, kind, code) values (?, 'telegram-password', ?)"),
-                {email, password});
+            return m_db.run(QStringLiteral("insert into auth.mailbox (email, kind, code) values (?, "
+                                           "'telegram-password', ?) returning id"),
+                            {email, password});
         });
         if (!outcome.ok)
             return serverError(outcome);
+        if (email.isEmpty())
+            return failure(404, QStringLiteral("Reset link not found, used or expired"));
         qCInfo(lcGatewayApi) << "🔑 sent a new password over Telegram";
         return jsonReply(200, QJsonObject{{"success", true},
                                           {"message", "A new password has been sent to your Telegram"}});
@@ -682,6 +730,7 @@ private:
     const Jwt& m_jwt;
     FaultBook& m_faults;
     QString m_publicBase;
+    qint64 m_resetIntervalSeconds;
     int m_sessionTimeoutSeconds = kDefaultSessionTimeoutSeconds;
 };
 
@@ -710,6 +759,10 @@ void registerApiRoutes(QHttpServer& server, Database& db, const Jwt& jwt, const 
     };
     server.route("/api/auth/register", Method::Post, withBody(&ApiHandler::registerAccount));
     server.route("/api/auth/reset-password", Method::Post, withBody(&ApiHandler::resetPassword));
+    server.route("/api/auth/reset-password/<arg>", Method::Get,
+                 [handler](const QString& key, const QHttpServerRequest&) {
+                     return handler->confirmPasswordReset(key);
+                 });
     server.route("/api/users/create", Method::Post, withBody(&ApiHandler::createUser));
     server.route(
         "/api/telegram/link/<arg>", Method::Get,

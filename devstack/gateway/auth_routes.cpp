@@ -32,7 +32,19 @@ namespace {
 Q_LOGGING_CATEGORY(lcGatewayAuth, "devstack.auth")
 
 constexpr int kMinPasswordLength = 6;
-constexpr int kCodeAttempts = 5;  // wrong one-time codes an address may send before its codes are void
+
+// The kinds of code that a verification of each type accepts: sign-up and e-mail codes sign in,
+// recovery codes recover, and nothing is ever sent that verifies as an invite or a new address.
+const QHash<QString, QString>& codeKindsOf()
+{
+    static const QHash<QString, QString> kinds{{"email", "{email,signup}"},
+                                               {"signup", "{email,signup}"},
+                                               {"magiclink", "{email,signup}"},
+                                               {"recovery", "{recovery}"},
+                                               {"invite", "{}"},
+                                               {"email_change", "{}"}};
+    return kinds;
+}
 
 QString normalizedEmail(const QJsonObject& body)
 {
@@ -161,6 +173,9 @@ public:
                                      {"updated_at", now},
                                      {"is_anonymous", false}});
             }
+            // A fresh code for an address still unconfirmed is a code e-mail like any other.
+            if (auto limited = sendLimit(request, email))
+                return std::move(*limited);
             sendCode(email, QStringLiteral("signup"));
             return userReply(request, existing.value().toString());
         }
@@ -224,34 +239,41 @@ public:
         const QJsonObject body = parseObject(request.body());
         const QString email = normalizedEmail(body);
         const QString code = body.value("token").toString().trimmed();
-        static const QStringList types = {"email",    "signup",       "magiclink",
-                                          "recovery", "email_change", "invite"};
-        if (!types.contains(body.value("type").toString()))
+        const QString type = body.value("type").toString();
+        if (!codeKindsOf().contains(type))
             return error(request, 400, QStringLiteral("validation_failed"),
                          QStringLiteral("Verify requires a verification type"));
+        const auto locked = overGuessLimit(email, QStringLiteral("code"), m_config.codeAttempts,
+                                           m_config.codeAttemptWindowSeconds);
+        if (!locked.ok)
+            return serverError(request, locked);
+        if (locked.value().toBool()) {
+            qCInfo(lcGatewayAuth) << "⚠️ one-time codes refused after too many wrong ones";
+            return error(request, 403, QStringLiteral("otp_expired"),
+                         QStringLiteral("Token has expired or is invalid"));
+        }
         QString userId;
         const auto outcome = m_db.transaction([&] {
-            auto used =
-                m_db.run(QStringLiteral("update auth.one_time_codes set used = true "
-                                        "where id = (select id from auth.one_time_codes where email = ? "
-                                        "and code_hash = encode(digest(?, 'sha256'), 'hex') and not used "
-                                        "and expires_at > now() order by id desc limit 1) returning id"),
-                         {email, code});
+            auto used = m_db.run(
+                QStringLiteral("update auth.one_time_codes set used = true "
+                               "where id = (select id from auth.one_time_codes where email = ? "
+                               "and code_hash = encode(digest(?, 'sha256'), 'hex') and kind = any(?::text[]) "
+                               "and not used and expires_at > now() order by id desc limit 1) returning id"),
+                {email, code, codeKindsOf().value(type)});
             if (!used.ok)
                 return used;
             if (used.rows.isEmpty()) {
-                // A wrong guess counts against the address's live codes, which are void after a few.
-                return m_db.run(
-                    QStringLiteral("update auth.one_time_codes set failed_attempts = failed_attempts "
-                                   "+ 1, used = failed_attempts + 1 >= ? where email = ? and not used "
-                                   "and expires_at > now()"),
-                    {kCodeAttempts, email});
+                // A wrong guess counts against the address, whichever of its codes it was aimed at.
+                return countGuess(email, QStringLiteral("code"), m_config.codeAttemptWindowSeconds);
             }
-            // Codes issued before this one are spent too.
+            // Codes issued before this one are spent too, and the wrong guesses are forgotten.
             auto spent = m_db.run(
                 QStringLiteral("update auth.one_time_codes set used = true where email = ?"), {email});
             if (!spent.ok)
                 return spent;
+            auto forgotten = forgetGuesses(email, QStringLiteral("code"));
+            if (!forgotten.ok)
+                return forgotten;
             auto confirmed = m_db.run(
                 QStringLiteral(
                     "update auth.users set email_confirmed_at = coalesce(email_confirmed_at, now()), "
@@ -421,6 +443,36 @@ private:
                          .arg(seconds));
     }
 
+    // Whether the address has given `limit` wrong answers of this kind in its current window.
+    Database::Outcome overGuessLimit(const QString& email, const QString& kind, int limit, qint64 window)
+    {
+        return m_db.run(
+            QStringLiteral("select coalesce(bool_or(failures >= ? and window_started_at > now() - "
+                           "make_interval(secs => ?::int)), false) from auth.guess_counts "
+                           "where email = ? and kind = ?"),
+            {limit, QString::number(window), email, kind});
+    }
+
+    // One more wrong answer; a window that has run out starts again with it.
+    Database::Outcome countGuess(const QString& email, const QString& kind, qint64 window)
+    {
+        return m_db.run(
+            QStringLiteral(
+                "insert into auth.guess_counts as g (email, kind, failures) values (?, ?, 1) "
+                "on conflict (email, kind) do update set "
+                "failures = case when g.window_started_at <= now() - make_interval(secs => ?::int) then 1 "
+                "else g.failures + 1 end, "
+                "window_started_at = case when g.window_started_at <= now() - make_interval(secs => ?::int) "
+                "then now() else g.window_started_at end"),
+            {email, kind, QString::number(window), QString::number(window)});
+    }
+
+    Database::Outcome forgetGuesses(const QString& email, const QString& kind)
+    {
+        return m_db.run(QStringLiteral("delete from auth.guess_counts where email = ? and kind = ?"),
+                        {email, kind});
+    }
+
     QHttpServerResponse weakPassword(const QHttpServerRequest& request) const
     {
         return error(request, 422, QStringLiteral("weak_password"),
@@ -469,6 +521,15 @@ private:
     QHttpServerResponse passwordGrant(const QHttpServerRequest& request, const QJsonObject& body)
     {
         const QString email = normalizedEmail(body);
+        const auto locked = overGuessLimit(email, QStringLiteral("password"), m_config.passwordAttempts,
+                                           m_config.passwordAttemptWindowSeconds);
+        if (!locked.ok)
+            return serverError(request, locked);
+        if (locked.value().toBool()) {
+            qCInfo(lcGatewayAuth) << "⚠️ sign-in refused after too many wrong passwords";
+            return error(request, 429, QStringLiteral("over_request_rate_limit"),
+                         QStringLiteral("Request rate limit reached"));
+        }
         const auto found =
             m_db.run(QStringLiteral("select id::text, email_confirmed_at is not null from auth.users "
                                     "where email = ? and encrypted_password is not null "
@@ -478,9 +539,15 @@ private:
             return serverError(request, found);
         if (found.rows.isEmpty()) {
             qCInfo(lcGatewayAuth) << "⚠️ refused sign-in for" << email;
+            const auto counted =
+                countGuess(email, QStringLiteral("password"), m_config.passwordAttemptWindowSeconds);
+            if (!counted.ok)
+                return serverError(request, counted);
             return error(request, 400, QStringLiteral("invalid_credentials"),
                          QStringLiteral("Invalid login credentials"));
         }
+        if (const auto forgotten = forgetGuesses(email, QStringLiteral("password")); !forgotten.ok)
+            return serverError(request, forgotten);
         if (!found.value(0, 1).toBool())
             return error(request, 400, QStringLiteral("email_not_confirmed"),
                          QStringLiteral("Email not confirmed"));
@@ -574,9 +641,9 @@ private:
             QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
         const auto stored = m_db.run(
             QStringLiteral(
-                "insert into auth.one_time_codes (email, code_hash, expires_at) "
-                "values (?, encode(digest(?, 'sha256'), 'hex'), now() + make_interval(secs => ?::int))"),
-            {email, code, QString::number(m_config.otpExpirySeconds)});
+                "insert into auth.one_time_codes (email, code_hash, kind, expires_at) "
+                "values (?, encode(digest(?, 'sha256'), 'hex'), ?, now() + make_interval(secs => ?::int))"),
+            {email, code, kind, QString::number(m_config.otpExpirySeconds)});
         const auto mailed =
             m_db.run(QStringLiteral("insert into auth.mailbox (email, kind, code) values (?, ?, ?)"),
                      {email, kind, code});
@@ -585,7 +652,8 @@ private:
                                      << mailed.message;
             return;
         }
-        qCInfo(lcGatewayAuth).noquote() << "📧 one-time code for" << email << "(" + kind + "):" << code;
+        // The code goes to the mailbox only: a log is no place for a credential.
+        qCInfo(lcGatewayAuth).noquote() << "📧 one-time code sent to" << email << "(" + kind + ")";
     }
 
     Database& m_db;

@@ -4,10 +4,14 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
+
 namespace zuvelo::devstack {
 
-Database::Database(const GatewayConfig& config) : m_connectionName(QStringLiteral("gateway"))
+Database::Database(const GatewayConfig& config)
 {
+    static std::atomic<int> made = 0;
+    m_connectionName = QStringLiteral("gateway-%1").arg(made++);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     db.setHostName(config.host);
     db.setPort(config.pgPort);

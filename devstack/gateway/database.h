@@ -9,7 +9,8 @@
 
 namespace zuvelo::devstack {
 
-// One connection to the stack's PostgreSQL, used from the gateway's single thread. Every
+// One connection to the stack's PostgreSQL, used from the one thread that made it (each gateway
+// worker has its own). Every
 // statement with outside values is prepared and its values bound; only names checked against
 // the schema and fixed SQL are ever written into statement text.
 class Database {

@@ -53,6 +53,7 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
     fault.skip = std::max(0, request.value("skip").toInt(0));
     fault.remaining = request.value("count").toInt(1);
     const QString k = key(path, method, request.value("userId").toString());
+    const QMutexLocker lock(&m_mutex);
     if (fault.remaining <= 0)
         m_faults.remove(k);
     else
@@ -63,6 +64,7 @@ std::optional<QString> FaultBook::set(const QJsonObject& request)
 std::optional<FaultBook::Fault> FaultBook::take(const QString& path, const QString& userId,
                                                 const QString& method)
 {
+    const QMutexLocker lock(&m_mutex);
     auto it = m_faults.end();
     const QStringList users = userId.isEmpty() ? QStringList{QString()} : QStringList{userId, QString()};
     const QStringList methods = method.isEmpty() ? QStringList{QString()} : QStringList{method, QString()};

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -16,7 +17,7 @@ namespace zuvelo::devstack {
 // path of the service API ("/api/..."), the table layer ("/rest/v1/...") or the refresh grant go
 // wrong in a chosen way (hang and drop only for the refresh grant and the pairing requests), after `skip`
 // matching requests have passed. A fault may name the user and the method it is for, so tests running side by
-// side on one stack do not take each other's.
+// side on one stack do not take each other's. One book serves every worker thread.
 class FaultBook {
 public:
     enum class Mode {
@@ -44,6 +45,7 @@ private:
         return path + u'\n' + method + u'\n' + userId;
     }
 
+    QMutex m_mutex;
     QHash<QString, Fault> m_faults;
 };
 

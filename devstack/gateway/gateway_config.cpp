@@ -26,6 +26,15 @@ GatewayConfig GatewayConfig::fromEnvironment()
     config.refreshReuseSeconds = number("REFRESH_REUSE_INTERVAL", config.refreshReuseSeconds);
     config.otpExpirySeconds = number("OTP_EXPIRY", config.otpExpirySeconds);
     config.otpSendIntervalSeconds = number("OTP_SEND_INTERVAL", config.otpSendIntervalSeconds);
+    config.codeAttempts = int(number("OTP_ATTEMPTS", config.codeAttempts));
+    config.codeAttemptWindowSeconds = number("OTP_ATTEMPT_WINDOW", config.codeAttemptWindowSeconds);
+    config.passwordAttempts = int(number("PASSWORD_ATTEMPTS", config.passwordAttempts));
+    config.passwordAttemptWindowSeconds =
+        number("PASSWORD_ATTEMPT_WINDOW", config.passwordAttemptWindowSeconds);
+    config.pairingCodesPerMinute = int(number("TV_PAIR_CODES_PER_MINUTE", config.pairingCodesPerMinute));
+    config.workers = int(number("GATEWAY_WORKERS", config.workers));
+    config.requestHeadTimeoutMs = number("HTTP_HEAD_TIMEOUT_MS", config.requestHeadTimeoutMs);
+    config.connectionIdleTimeoutMs = number("HTTP_IDLE_TIMEOUT_MS", config.connectionIdleTimeoutMs);
     config.devstackDir = env.value(QStringLiteral("DEVSTACK_DIR"));
     return config;
 }

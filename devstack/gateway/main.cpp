@@ -14,6 +14,7 @@
 #include "request_limits.h"
 #include "rest_routes.h"
 #include "schema_catalogue.h"
+#include "worker_pool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #ifdef ZUVELO_DEVSTACK_WITH_IPTV
 #include "iptv/iptv_routes.h"
@@ -70,56 +72,69 @@ int main(int argc, char** argv)
         return 1;
     }
     const Jwt jwt(config.jwtSecret);
-
-    QHttpServer server;
-    server.route("/health", [] { return jsonReply(200, QJsonObject{{"status", "ok"}}); });
-    server.route("/", [] { return jsonReply(200, QJsonObject{{"name", "zuvelo-devstack"}}); });
-    // One line per request: method, path and status; never the query, headers or body.
-    server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
-        // A pairing code in a path is a credential.
-        QString path = request.url().path();
-        if (path.startsWith(QLatin1String("/api/tv-pair/status/")))
-            path = QStringLiteral("/api/tv-pair/status/…");
-        qCDebug(lcGateway).noquote() << QVariant::fromValue(request.method()).toString().toUpper() << path
-                                     << int(response.statusCode());
-        return std::move(response);
-    });
     FaultBook faults;
-    registerAuthRoutes(server, db, jwt, config, faults);
-    registerRestRoutes(server, db, catalogue, jwt, faults);
-    registerApiRoutes(server, db, jwt, config, faults);
-    registerPairingRoutes(server, db, jwt, config, faults);
 
-    QHttpServer iptvServer;
+    RequestLimits limits;
+    limits.headTimeout = std::chrono::milliseconds(config.requestHeadTimeoutMs);
+    limits.idleTimeout = std::chrono::milliseconds(config.connectionIdleTimeoutMs);
+
 #ifdef ZUVELO_DEVSTACK_WITH_IPTV
+    MediaServicesOptions mediaOptions;
+    mediaOptions.publicIp =
+        config.environment.value(QStringLiteral("PUBLIC_IP"), QStringLiteral("203.0.113.7"));
+    mediaOptions.countryCode = config.environment.value(QStringLiteral("COUNTRY_CODE"), QStringLiteral("DE"));
+#endif
+    // Every worker serves the same routes over a database connection of its own; the schema, the
+    // key and the test faults are shared.
+    const auto setup = [&](QHttpServer& server) -> std::shared_ptr<void> {
+        auto workerDb = std::make_shared<Database>(config);
+        server.route("/health", [] { return jsonReply(200, QJsonObject{{"status", "ok"}}); });
+        server.route("/", [] { return jsonReply(200, QJsonObject{{"name", "zuvelo-devstack"}}); });
+        // One line per request: method, path and status; never the query, headers or body.
+        server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
+            // A pairing code or a reset key in a path is a credential.
+            QString path = request.url().path();
+            for (const char* secret :
+                 {"/api/tv-pair/status/", "/api/auth/reset-password/", "/api/telegram/link/"}) {
+                if (path.startsWith(QLatin1String(secret)))
+                    path = QLatin1String(secret) + QStringLiteral("…");
+            }
+            qCDebug(lcGateway).noquote() << QVariant::fromValue(request.method()).toString().toUpper() << path
+                                         << int(response.statusCode());
+            return std::move(response);
+        });
+        registerAuthRoutes(server, *workerDb, jwt, config, faults);
+        registerRestRoutes(server, *workerDb, catalogue, jwt, faults);
+        registerApiRoutes(server, *workerDb, jwt, config, faults);
+        registerPairingRoutes(server, *workerDb, jwt, config, faults);
+#ifdef ZUVELO_DEVSTACK_WITH_IPTV
+        registerMediaServices(server, mediaOptions);
+#endif
+        return workerDb;
+    };
+    // Ends its workers before what they use (declared above) goes.
+    const auto gateway = std::make_unique<WorkerPool>(config.workers, limits, setup);
+    if (!gateway->listen(QHostAddress(config.host), config.gatewayPort)) {
+        std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(config.gatewayPort));
+        return 1;
+    }
+
+#ifdef ZUVELO_DEVSTACK_WITH_IPTV
+    QHttpServer iptvServer;
     IptvProviderOptions iptvOptions;
     iptvOptions.mediaDir = QDir(config.devstackDir).filePath(QStringLiteral("media"));
     iptvOptions.publicBaseUrl = QStringLiteral("http://%1:%2").arg(config.host).arg(config.iptvPort);
     // Logos and posters point at this stack's image stand-in, also when it runs on other ports.
     iptvOptions.imageBaseUrl = QStringLiteral("http://%1:%2/tmdb").arg(config.host).arg(config.gatewayPort);
     registerIptvProvider(iptvServer, iptvOptions);
-    MediaServicesOptions mediaOptions;
-    mediaOptions.publicIp =
-        config.environment.value(QStringLiteral("PUBLIC_IP"), QStringLiteral("203.0.113.7"));
-    mediaOptions.countryCode = config.environment.value(QStringLiteral("COUNTRY_CODE"), QStringLiteral("DE"));
-    registerMediaServices(server, mediaOptions);
-#endif
-
-    // Both servers weigh each request before it is buffered: oversized ones never reach a route.
-    const auto listen = [&](QHttpServer& http, quint16 port) {
-        auto* tcp = new LimitedTcpServer(RequestLimits{}, &http);
-        if (!tcp->listen(QHostAddress(config.host), port)) {
-            std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(port));
-            return false;
-        }
-        http.bind(tcp);
-        return true;
-    };
-    if (!listen(server, config.gatewayPort))
+    // Weighed like the gateway's requests before they are buffered: oversized ones never reach a
+    // route.
+    auto* iptvTcp = new LimitedTcpServer(limits, &iptvServer);
+    if (!iptvTcp->listen(QHostAddress(config.host), config.iptvPort)) {
+        std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(config.iptvPort));
         return 1;
-#ifdef ZUVELO_DEVSTACK_WITH_IPTV
-    if (!listen(iptvServer, config.iptvPort))
-        return 1;
+    }
+    iptvServer.bind(iptvTcp);
 #endif
     qCInfo(lcGateway, "✅ listening on %s:%u", qPrintable(config.host), unsigned(config.gatewayPort));
     return app.exec();

@@ -90,14 +90,26 @@ public:
                         [](int status) { return failure(status, QStringLiteral("Injected failure")); });
     }
 
-    Reply generate()
+    // `client`: the address the request came from; it may ask for a few codes a minute.
+    Reply generate(const QString& client)
     {
         if (const auto swept = sweep(); !swept.ok)
             return serverError(swept);
+        const auto recent =
+            m_db.run(QStringLiteral("select count(*) from service.tv_pairings where requested_by = ? "
+                                    "and created_at > now() - interval '1 minute'"),
+                     {client});
+        if (!recent.ok)
+            return serverError(recent);
+        if (recent.value().toInt() >= m_config.pairingCodesPerMinute) {
+            qCInfo(lcGatewayPairing) << "⚠️ pairing code refused: too many asked for";
+            return failure(429, QStringLiteral("Too many pairing codes requested. Please try again later."));
+        }
         const QString code = newCode();
-        const auto stored = m_db.run(QStringLiteral("insert into service.tv_pairings (code_hash, expires_at) "
-                                                    "values (?, now() + make_interval(secs => ?::int))"),
-                                     {digestOf(code), m_codeSeconds});
+        const auto stored =
+            m_db.run(QStringLiteral("insert into service.tv_pairings (code_hash, expires_at, requested_by) "
+                                    "values (?, now() + make_interval(secs => ?::int), ?)"),
+                     {digestOf(code), m_codeSeconds, client});
         if (!stored.ok)
             return serverError(stored);
         qCInfo(lcGatewayPairing) << "📺 pairing code issued";
@@ -242,7 +254,9 @@ void registerPairingRoutes(QHttpServer& server, Database& db, const Jwt& jwt, co
     using Method = QHttpServerRequest::Method;
     server.route("/api/tv-pair/generate", Method::Post,
                  [handler](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-                     handler->answer(request, std::move(responder), {}, [&] { return handler->generate(); });
+                     const QString client = request.remoteAddress().toString();
+                     handler->answer(request, std::move(responder), {},
+                                     [&] { return handler->generate(client); });
                  });
     // The code is one encoded segment; it is read from the encoded path, so no "/" inside it
     // changes the route.

@@ -2,24 +2,58 @@
 
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace zuvelo::devstack {
 
 namespace {
 
 // Follows the byte stream of one connection from request to request: a head, then as many body
-// bytes as it announced. It sees each piece before the HTTP server reads it.
+// bytes as it announced.
 class RequestGuard : public QObject {
 public:
-    RequestGuard(QTcpSocket* socket, RequestLimits limits)
+    RequestGuard(QTcpSocket* socket, const RequestLimits& limits, ServerLoad* load)
         : QObject(socket),
           m_socket(socket),
-          m_limits(limits)
+          m_limits(limits),
+          m_load(load)
     {
         connect(socket, &QTcpSocket::readyRead, this, &RequestGuard::inspect);
+        // An answer on its way is activity too: a long download is not an idle connection.
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+            if (!receiving())
+                m_timer.start(m_limits.idleTimeout);
+        });
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &RequestGuard::timedOut);
+        m_timer.start(m_limits.idleTimeout);
+        if (m_load)
+            ++m_load->connections;
+    }
+    ~RequestGuard() override
+    {
+        if (m_load)
+            --m_load->connections;
     }
 
 private:
+    bool receiving() const { return !m_head.isEmpty() || m_bodyLeft > 0; }
+
+    void timedOut()
+    {
+        if (!m_socket)
+            return;
+        if (receiving()) {
+            refuse(408, "Request Timeout", "Request Timeout");
+            return;
+        }
+        if (m_socket->bytesToWrite() > 0) {
+            m_timer.start(m_limits.idleTimeout);
+            return;
+        }
+        m_socket->abort();
+    }
+
     void inspect()
     {
         if (m_refused) {
@@ -28,12 +62,19 @@ private:
         }
         // The HTTP server reads all it is given on every signal, so what is available is new.
         const QByteArray fresh = m_socket->peek(m_socket->bytesAvailable());
+        if (fresh.isEmpty())
+            return;
+        if (!receiving())
+            m_timer.start(m_limits.headTimeout);  // a request begins: it has this long to arrive
         QByteArrayView rest(fresh);
+        int completed = 0;
         while (!rest.isEmpty() && !m_refused) {
             if (m_bodyLeft > 0) {
                 const qint64 take = std::min<qint64>(m_bodyLeft, rest.size());
                 m_bodyLeft -= take;
                 rest = rest.sliced(take);
+                if (m_bodyLeft == 0)
+                    ++completed;
                 continue;
             }
             m_head += rest;
@@ -48,9 +89,21 @@ private:
             m_head.clear();
             if (!checkHead(head, true))
                 break;
+            if (m_bodyLeft == 0)
+                ++completed;
             // What follows the body begins the next request.
             m_carry = after;
             rest = m_carry;
+        }
+        if (m_refused)
+            return;
+        if (!receiving())
+            m_timer.start(m_limits.idleTimeout);
+        if (m_load && completed > 0) {
+            // The HTTP server handles the requests in this same signal, after this slot: they are
+            // done when the event loop comes round again.
+            m_load->requests += completed;
+            QTimer::singleShot(0, this, [load = m_load, completed] { load->requests -= completed; });
         }
     }
 
@@ -88,6 +141,9 @@ private:
     bool refuse(int status, const char* reason, const char* message)
     {
         m_refused = true;
+        m_timer.stop();
+        m_head.clear();
+        m_bodyLeft = 0;
         m_socket->readAll();
         const QByteArray body = QByteArray(R"({"message":")") + message + "\"}";
         m_socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
@@ -99,6 +155,8 @@ private:
 
     QPointer<QTcpSocket> m_socket;
     RequestLimits m_limits;
+    ServerLoad* m_load;
+    QTimer m_timer;      // the head time-out while a request arrives, else the idle one
     QByteArray m_head;   // the current request's head so far
     QByteArray m_carry;  // bytes after a head, kept while they are walked through
     qint64 m_bodyLeft = 0;
@@ -106,6 +164,12 @@ private:
 };
 
 }  // namespace
+
+void guardConnection(QTcpSocket* socket, const RequestLimits& limits, ServerLoad* load)
+{
+    // Connected before the HTTP server connects its own reader, so this sees each piece first.
+    new RequestGuard(socket, limits, load);
+}
 
 LimitedTcpServer::LimitedTcpServer(RequestLimits limits, QObject* parent)
     : QTcpServer(parent),
@@ -119,8 +183,7 @@ void LimitedTcpServer::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
-    // Connected before the HTTP server connects its own reader, so this sees each piece first.
-    new RequestGuard(socket, m_limits);
+    guardConnection(socket, m_limits);
     addPendingConnection(socket);
 }
 

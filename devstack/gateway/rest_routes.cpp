@@ -308,12 +308,13 @@ private:
             const QList<QByteArray> bounds = range.split('-');
             bool okFrom = false;
             bool okTo = false;
-            const qint64 from = bounds.value(0).toLongLong(&okFrom);
-            const qint64 to = bounds.value(1).toLongLong(&okTo);
-            if (okFrom) {
+            const qint64 from = bounds.value(0).trimmed().toLongLong(&okFrom);
+            const qint64 to = bounds.value(1).trimmed().toLongLong(&okTo);
+            // With 0 <= from <= to the difference cannot overflow, and the cap comes before the +1.
+            if (okFrom && from >= 0) {
                 offset = from;
                 if (okTo && to >= from)
-                    limit = to - from + 1;
+                    limit = std::min<qint64>(to - from, kMaxRows - 1) + 1;
             }
         }
         const qint64 rows = std::min(limit.value_or(kMaxRows), kMaxRows);

@@ -13,6 +13,7 @@
 #include "core/services/deep_link_service.h"
 #include "core/services/single_instance.h"
 #include "core/utils/tv_focus_helper.h"
+#include "data/datasources/local/last_account_row.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/supabase_auth_repository.h"
@@ -193,7 +194,7 @@ public:
     }
     QCoro::Task<std::optional<GuardAccount>> fetchAccount() override
     {
-        // A failed read must not look like "no account": the guard then keeps protected pages shut.
+        // A failed read is not "no account", which would send the sign-in pages home.
         auto result = co_await m_app.accounts().fetchCurrentUserAccount();
         if (!result)
             throw std::runtime_error(result.error().message().toStdString());
@@ -318,11 +319,23 @@ public:
     {
         co_await m_app.accounts().verifyOTP(email, code);
     }
-    QCoro::Task<QString> setPasswordAndCreateAccount(QString email, QString password) override
+    QCoro::Task<std::optional<QString>> setPasswordAndCreateAccount(QString email, QString password) override
     {
-        const UserAccount account = co_await m_app.accounts().setPasswordAndCreateAccount(email, password);
-        QString id = account.id();
+        std::optional<QString> id;
+        try {
+            const UserAccount account =
+                co_await m_app.accounts().setPasswordAndCreateAccount(email, password);
+            id = account.id();
+        } catch (const AccountRowMissingException&) {
+            // The password is set; the activation page asks for the row again.
+        }
         co_return id;
+    }
+    QCoro::Task<QString> createAccountRow() override
+    {
+        const UserAccount account = co_await m_app.accounts().createAccountRow();
+        QString email = account.email();
+        co_return email;
     }
     QCoro::Task<> registerViaBackend(QString email, QString password, QString telegramHandle) override
     {
@@ -642,9 +655,19 @@ std::optional<QString> MyApp::bringUp()
             const auto& session = m_backend->auth().currentSession();
             return session ? session->accessToken : QString();
         },
-        apiBase);
+        apiBase,
+        // A refused token earns one refresh; a refused refresh ends the session.
+        [this](QString refused) { return m_backend->auth().renewRefusedToken(std::move(refused)); });
+    ActivityTrackerSettings trackerSettings;
+#ifdef ZUVELO_DEV_OVERRIDES
+    // Tests shorten the heartbeat, for example to see a device removed elsewhere signed out at
+    // its next beat.
+    if (const int seconds = qEnvironmentVariableIntValue("ZUVELO_HEARTBEAT_SECONDS"); seconds > 0)
+        trackerSettings.heartbeatInterval = std::chrono::seconds(seconds);
+#endif
     m_activityTracker = std::make_unique<ActivityTrackerService>(
-        *m_api, *m_apiNetwork, [this] { return m_localStorage->preferences(); });
+        *m_api, *m_apiNetwork, [this] { return m_localStorage->preferences(); }, Clock::system(),
+        trackerSettings);
 
     // The preferences store lives in the local storage, and the activity session keeps its
     // device fingerprint and session id there: open it before the session step.
@@ -654,15 +677,15 @@ std::optional<QString> MyApp::bringUp()
     if (m_localStorage->recoveredFromDamage())
         m_startNotice = m_localization->text(QStringLiteral("storage_reset_notice"));
 
-    // The server may refuse the stored session's refresh before the routine that ends a session
-    // is wired: the refusal waits for the first page, which then runs that routine.
+    // The server may refuse the stored session before the routine that ends a session is wired
+    // (its refresh at restore, or the activity session's start for a device removed elsewhere):
+    // the refusal waits for the first page, which then runs that routine.
     const auto endedAtRestore = connect(&m_backend->auth(), &HostedAuth::sessionEnded, this,
                                         [this](const QString& code) { m_sessionEndedAtStart = code; });
     bool restored = false;
     if (const auto failure = QCoro::waitFor(
             failureOf([&]() -> QCoro::Task<> { restored = co_await m_backend->auth().restoreSession(); }())))
         qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
-    disconnect(endedAtRestore);
     if (restored) {
         if (const auto user = m_backend->auth().currentUser()) {
             qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
@@ -671,6 +694,7 @@ std::optional<QString> MyApp::bringUp()
                 qCWarning(lcApp).noquote() << "Failed to start activity tracking:" << *failure;
         }
     }
+    disconnect(endedAtRestore);
 
     wireModelsAndScreens();
     return std::nullopt;
@@ -748,7 +772,10 @@ QHash<QString, QUrl> MyApp::screenTable()
 
 void MyApp::wireModelsAndScreens()
 {
-    m_accounts = std::make_unique<SupabaseAuthRepository>(*m_backend, *m_api, *m_activityTracker);
+    m_lastAccountRow =
+        std::make_unique<LastAccountRow>(m_localStorage->preferences(), m_localStorage->cipher());
+    m_accounts = std::make_unique<SupabaseAuthRepository>(*m_backend, *m_api, *m_activityTracker,
+                                                          Clock::system(), m_lastAccountRow.get());
     m_viewingTracker = std::make_unique<ViewingTracker>(*m_activityTracker);
     m_wakeLock = std::make_unique<ScreenSaverWakeLock>();
     m_network = std::make_unique<QNetworkAccessManager>();
@@ -986,6 +1013,7 @@ MyApp::~MyApp()
 
 void MyApp::clearUserState()
 {
+    m_lastAccountRow->forget();  // it carries the playlist credentials of the user who left
     channelProvider().clearChannels();
     channelProvider().forgetUserAccount();
     m_guard->onSignedOut();

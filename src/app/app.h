@@ -48,6 +48,7 @@ class ChannelProvider;
 class DemoChannelsProvider;
 class ExplorePreloadManager;
 class HostedBackendClient;
+class LastAccountRow;
 class LocalStorage;
 class NotificationCenter;
 class NotificationProvider;
@@ -166,8 +167,9 @@ private:
     // What bringUp builds once the session steps are done.
     void wireModelsAndScreens();
     QString currentUserId() const;
-    // What a signed-in user leaves in memory: the catalogue, the account rows the guard and the
-    // catalogue model keep, the remembered playback. Every sign-out road ends here.
+    // What a signed-in user leaves behind: the catalogue, the account rows the guard, the
+    // catalogue model and the offline start keep, the remembered playback. Every sign-out road
+    // ends here.
     void clearUserState();
 
     class GuardSource;
@@ -189,6 +191,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_apiNetwork;
     std::unique_ptr<RestApiClient> m_api;
     std::unique_ptr<ActivityTrackerService> m_activityTracker;
+    std::unique_ptr<LastAccountRow> m_lastAccountRow;
     std::unique_ptr<SupabaseAuthRepository> m_accounts;
     std::unique_ptr<ViewingTracker> m_viewingTracker;
     std::unique_ptr<ScreenSaverWakeLock> m_wakeLock;

@@ -41,6 +41,7 @@ public:
     }
     void loadSeriesForUser() override { m_provider.loadSeriesForUser(); }
     bool isFavorite(const QString& channelId) const override { return m_provider.isFavorite(channelId); }
+    QList<Channel> favorites() const override { return m_provider.favorites(); }
     QList<Channel> paginatedMovies() const override { return m_provider.paginatedMovies(); }
     void initializeMoviesPagination() override { m_provider.initializeMoviesPagination(); }
     void loadMoreMovies() override { m_provider.loadMoreMovies(); }

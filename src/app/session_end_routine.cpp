@@ -25,6 +25,7 @@ QCoro::Task<bool> SessionEndRoutine::signOut()
 {
     QPointer<SessionEndRoutine> self(this);
     qCDebug(lcAuth) << "🚪 Signing out on this device";
+    m_signingOut = true;
     try {
         co_await m_steps.endActivitySession();
     } catch (const std::exception& e) {
@@ -43,6 +44,7 @@ QCoro::Task<bool> SessionEndRoutine::signOut()
     }
     if (!self)
         co_return told;
+    m_signingOut = false;
     m_steps.clearUserState();
     qCDebug(lcAuth) << "✅ User signed out";
     co_return told;
@@ -50,7 +52,8 @@ QCoro::Task<bool> SessionEndRoutine::signOut()
 
 QCoro::Task<> SessionEndRoutine::run(QString code)
 {
-    if (m_running)
+    // A second end joins the first; a sign-out under way ends the session its own way.
+    if (m_running || m_signingOut)
         co_return;
     m_running = true;
     QPointer<SessionEndRoutine> self(this);

@@ -36,8 +36,9 @@ public:
     QCoro::Task<> run(QString code);
     // The user signs out on this device (sidebar, settings, guard, splash): the same steps
     // without the page change, which the caller chooses. Never throws and never stops halfway:
-    // the activity session ends best-effort, the session is forgotten here even when the server
-    // cannot be told, and the user state is cleared. True when the server heard of it.
+    // the activity session ends best-effort, the session is forgotten here before the server is
+    // told (whatever the network and the token's age), and the user state is cleared. True when
+    // the server heard of it. A session the server ends meanwhile changes nothing of this road.
     QCoro::Task<bool> signOut();
 
 signals:
@@ -49,6 +50,7 @@ private:
     SessionEndSteps& m_steps;
     Navigator& m_navigator;
     bool m_running = false;
+    bool m_signingOut = false;
 };
 
 }  // namespace zuvelo

@@ -1,8 +1,14 @@
-// The root against the development stack: when the server ends the signed-in session, the app
-// lands on the sign-in screen and tells the user why.
+// The root against the development stack: when the server ends the signed-in session (a
+// refused refresh, this device removed elsewhere) the app lands on the sign-in screen and tells
+// the user why; signing out ends the session here whatever the network.
 #include "app/app.h"
+#include "core/l10n/localization.h"
+#include "core/qml/root_instance.h"
+#include "data/repositories/supabase_auth_repository.h"
+#include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/storage/secret_store.h"
+#include "presentation/widgets/app_drawer_controller.h"
 
 #include "support/throwaway_home.h"
 
@@ -17,11 +23,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <exception>
+#include <optional>
+#include <string_view>
 
 using namespace zuvelo;
 
@@ -194,6 +203,133 @@ TEST(AppSessionEnd, SignOutCompletesWhenTheServerCallFails)
     EXPECT_EQ(notices.first().first().toString(),
               "Signed out on this device. The server could not be reached, so it may still list this device "
               "for a while.");
+}
+
+// Another device of the account removes this one from its device list: at this device's next
+// heartbeat the refused token earns one refresh, which is refused too, and the session ends.
+TEST(AppSessionEnd, ADeviceRemovedElsewhereIsSignedOutAtItsNextHeartbeat)
+{
+    const auto settings = stackSettings();
+    qputenv("ZUVELO_HEARTBEAT_SECONDS", "1");
+    MyApp root(*qGuiApp);
+    ASSERT_FALSE(root.bringUp().has_value());
+    qunsetenv("ZUVELO_HEARTBEAT_SECONDS");
+    ASSERT_TRUE(finishes([&]() -> QCoro::Task<> {
+        co_await root.accounts().signIn(settings.value("DEMO_EMAIL"), settings.value("DEMO_PASSWORD"));
+    }()));
+    root.router().go(QStringLiteral("/home"));
+    ASSERT_TRUE(root.activityTracker().sessionId());
+
+    const Reply other = authCall("/token?grant_type=password",
+                                 QJsonDocument(QJsonObject{{"email", settings.value("DEMO_EMAIL")},
+                                                           {"password", settings.value("DEMO_PASSWORD")}})
+                                     .toJson());
+    ASSERT_EQ(other.status, 200);
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(settings.value("API_URL") + "/devices/remove"));
+    request.setRawHeader("Authorization", "Bearer " + other.json.value("access_token").toString().toUtf8());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    const QJsonObject removal{{"userId", root.backend().auth().currentUser()->id},
+                              {"sessionId", *root.activityTracker().sessionId()}};
+    QNetworkReply* reply = network.post(request, QJsonDocument(removal).toJson());
+    QSignalSpy removed(reply, &QNetworkReply::finished);
+    ASSERT_TRUE(removed.wait(5000));
+    reply->deleteLater();
+    ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+
+    QSignalSpy notices(&root.router(), &AppRouter::notice);
+    ASSERT_TRUE(notices.wait(10'000));
+    EXPECT_EQ(notices.first().first().toString(),
+              "Your session ended (for example, a password change elsewhere). Please sign in again.");
+    EXPECT_FALSE(root.backend().auth().isSignedIn());
+    QSignalSpy moved(&root.router(), &AppRouter::locationChanged);
+    if (root.router().location() != u"/login")
+        moved.wait(5000);
+    EXPECT_EQ(root.router().location(), "/login");
+}
+
+// The app's addresses point at a port nothing listens on while it lives: the server is
+// unreachable, as with the network gone.
+class Unreachable {
+public:
+    Unreachable()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(probe.serverPort());
+        probe.close();
+        for (const char* name : {"ZUVELO_BACKEND_URL", "ZUVELO_API_URL"}) {
+            m_saved.append(qgetenv(name));
+            qputenv(name, name == std::string_view("ZUVELO_API_URL") ? dead + "/api" : dead);
+        }
+    }
+    ~Unreachable()
+    {
+        qputenv("ZUVELO_BACKEND_URL", m_saved[0]);
+        qputenv("ZUVELO_API_URL", m_saved[1]);
+    }
+
+private:
+    QList<QByteArray> m_saved;
+};
+
+// The drawer's sign-out, the one a user meets, with its message.
+QString drawerSignOut()
+{
+    AppDrawerController* drawer = RootInstance<AppDrawerController>::get();
+    QSignalSpy messages(drawer, &AppDrawerController::message);
+    drawer->logout();
+    if (messages.isEmpty() && !messages.wait(20'000))
+        return {};
+    return RootInstance<Localization>::get()->text(messages.first().first().toString());
+}
+
+// Signing out forgets the session here first, whatever the network and the token's age; the
+// message says whether the server heard of it.
+TEST(AppSessionEnd, SignOutForgetsTheSessionWithOrWithoutTheServer)
+{
+    const auto settings = stackSettings();
+    const QString key = HostedClientOptions::fromBuildSettings().sessionKey;
+    const QString unreachable =
+        "Signed out on this device. The server could not be reached, so it may still list this device for a "
+        "while.";
+    const struct {
+        const char* name;
+        bool offline;
+        bool tokenRunOut;
+        QString message;
+    } cases[] = {
+        {"online", false, false, "Logged out successfully"},
+        {"offline, token valid", true, false, unreachable},
+        {"offline, token run out", true, true, unreachable},
+    };
+    for (const auto& c : cases) {
+        {
+            MyApp online(*qGuiApp);
+            ASSERT_FALSE(online.bringUp().has_value());
+            ASSERT_TRUE(finishes([&]() -> QCoro::Task<> {
+                co_await online.accounts().signIn(settings.value("DEMO_EMAIL"),
+                                                  settings.value("DEMO_PASSWORD"));
+            }()));
+        }
+        if (c.tokenRunOut) {  // as the app stored it, an hour later
+            QJsonObject stored =
+                QJsonDocument::fromJson(*QCoro::waitFor(SecretStore::platform().read(key))).object();
+            stored.insert("access_token", "run-out");
+            stored.insert("expires_at", 1);
+            ASSERT_TRUE(QCoro::waitFor(SecretStore::platform().write(key, QJsonDocument(stored).toJson())));
+        }
+        std::optional<Unreachable> away;
+        if (c.offline)
+            away.emplace();
+        MyApp root(*qGuiApp);
+        ASSERT_FALSE(root.bringUp().has_value());
+        ASSERT_TRUE(root.backend().auth().isSignedIn()) << c.name;
+
+        EXPECT_EQ(drawerSignOut(), c.message) << c.name;
+        EXPECT_FALSE(root.backend().auth().isSignedIn()) << c.name;
+        EXPECT_FALSE(QCoro::waitFor(SecretStore::platform().read(key)).has_value()) << c.name;
+    }
 }
 
 }  // namespace

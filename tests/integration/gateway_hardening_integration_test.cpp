@@ -4,9 +4,17 @@
 #include "devstack_support.h"
 #include "rest_api/api_support.h"
 
+#include "stack_sql.h"
+
+#include "platform/storage/secret_store.h"
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,9 +29,12 @@ namespace {
 
 // One request written as raw bytes, for what an HTTP client library would not send; answers the
 // status of the reply (0 when the connection closed without one).
-int rawStatus(const QByteArray& request, quint16 port = quint16(Devstack::get().backendUrl.port()))
+int rawStatus(const QByteArray& request, quint16 port = quint16(Devstack::get().backendUrl.port()),
+              const QHostAddress& from = {})
 {
     QTcpSocket socket;
+    if (!from.isNull())
+        socket.bind(from);
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(5000))
         return 0;
@@ -214,7 +225,8 @@ quint16 freePort()
 }
 
 // A request to the private gateway while the event loop serves the line meanwhile.
-int statusOf(quint16 port, const QByteArray& method, const QByteArray& path, const QByteArray& body = {})
+int statusOf(quint16 port, const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
+             int waitMs = 15000)
 {
     QNetworkAccessManager network;
     QNetworkRequest request(
@@ -224,38 +236,62 @@ int statusOf(quint16 port, const QByteArray& method, const QByteArray& path, con
     std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method, body));
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     loop.exec();
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
+
+// A gateway of its own, with settings of its own, in front of the stack's database (or of a line
+// to it); it ends with the test.
+class PrivateGateway {
+public:
+    explicit PrivateGateway(const QHash<QString, QString>& settings = {},
+                            std::optional<quint16> databasePort = {})
+    {
+        const QUrl database(stackValue(QStringLiteral("DATABASE_URL")));
+        port = freePort();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PG_PORT"),
+                   QString::number(databasePort.value_or(quint16(database.port()))));
+        env.insert(QStringLiteral("PG_USER"), database.userName());
+        env.insert(QStringLiteral("PG_PASSWORD"), database.password());
+        env.insert(QStringLiteral("PG_DATABASE"), database.path().mid(1));
+        env.insert(QStringLiteral("JWT_SECRET"), QString::fromUtf8(Devstack::get().jwtSecret));
+        env.insert(QStringLiteral("GATEWAY_PORT"), QString::number(port));
+        env.insert(QStringLiteral("IPTV_PORT"), QString::number(freePort()));
+        env.insert(QStringLiteral("DEVSTACK_DIR"), m_dir.path());
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            env.insert(it.key(), it.value());
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(ZUVELO_DEVSTACK_BIN), {});
+        m_process.waitForStarted();
+        for (int i = 0; i < 100 && !answers(); ++i) {
+            QThread::msleep(50);
+            QCoreApplication::processEvents();
+        }
+    }
+    ~PrivateGateway()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    bool answers() const { return statusOf(port, "GET", "/health") == 200; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    quint16 port = 0;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
 
 TEST(GatewayHardening, ADatabaseThatIsDownGives503AndComingBackHeals)
 {
     const QUrl database(stackValue(QStringLiteral("DATABASE_URL")));
     DatabaseLine line(quint16(database.port()));
-    const quint16 linePort = line.up();
-    const quint16 gatewayPort = freePort();
-    QTemporaryDir dir;
-    QProcess gateway;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PG_PORT"), QString::number(linePort));
-    env.insert(QStringLiteral("PG_USER"), database.userName());
-    env.insert(QStringLiteral("PG_PASSWORD"), database.password());
-    env.insert(QStringLiteral("PG_DATABASE"), database.path().mid(1));
-    env.insert(QStringLiteral("JWT_SECRET"), QString::fromUtf8(Devstack::get().jwtSecret));
-    env.insert(QStringLiteral("GATEWAY_PORT"), QString::number(gatewayPort));
-    env.insert(QStringLiteral("IPTV_PORT"), QString::number(freePort()));
-    env.insert(QStringLiteral("DEVSTACK_DIR"), dir.path());
-    gateway.setProcessEnvironment(env);
-    gateway.start(QStringLiteral(ZUVELO_DEVSTACK_BIN), {});
-    ASSERT_TRUE(gateway.waitForStarted());
-    int health = 0;
-    for (int i = 0; i < 100 && health != 200; ++i) {
-        QThread::msleep(50);
-        QCoreApplication::processEvents();
-        health = statusOf(gatewayPort, "GET", "/health");
-    }
-    ASSERT_EQ(health, 200);
+    const PrivateGateway gateway({}, line.up());
+    ASSERT_TRUE(gateway.answers());
+    const quint16 gatewayPort = gateway.port;
     const QByteArray signIn = R"({"email":"nobody@test.zuvelo.local","password":"not-this-one"})";
     EXPECT_EQ(statusOf(gatewayPort, "GET", "/rest/v1/guest_content?select=id"), 200);
 
@@ -265,13 +301,206 @@ TEST(GatewayHardening, ADatabaseThatIsDownGives503AndComingBackHeals)
     EXPECT_EQ(statusOf(gatewayPort, "POST", "/api/auth/register",
                        R"({"email":"down@test.zuvelo.local","password":"long-enough"})"),
               503);
-    EXPECT_EQ(gateway.state(), QProcess::Running);
+    EXPECT_TRUE(gateway.running());
 
     line.up();
     EXPECT_EQ(statusOf(gatewayPort, "GET", "/rest/v1/guest_content?select=id"), 200);
     EXPECT_EQ(statusOf(gatewayPort, "POST", "/auth/v1/token?grant_type=password", signIn), 400);
-    gateway.terminate();
-    gateway.waitForFinished(5000);
+}
+
+// A statement held up by the database holds up its own worker only: the health check and other
+// reads answer meanwhile.
+TEST(GatewayHardening, ASlowStatementDoesNotHoldUpOtherRequests)
+{
+    const PrivateGateway gateway;
+    ASSERT_TRUE(gateway.answers());
+    MemorySecretStore store;
+    auto client = makeClient(store);
+    const HostedSession session = createUser(*client, QStringLiteral("worker"));
+    stackScalar(QStringLiteral("insert into public.favorites (user_id, channel_id, channel_name) "
+                               "values (?::uuid, 'held', 'Held')"),
+                {session.user.id});
+
+    QSqlDatabase db = stackDatabase();
+    ASSERT_TRUE(db.transaction());
+    QSqlQuery lock(db);
+    ASSERT_TRUE(lock.exec(QStringLiteral("select 1 from public.favorites where user_id = '%1' for update")
+                              .arg(session.user.id)));
+    QNetworkAccessManager network;
+    QNetworkRequest patch(
+        QUrl(QStringLiteral("http://127.0.0.1:%1/rest/v1/favorites?channel_id=eq.held").arg(gateway.port)));
+    patch.setRawHeader("apikey", Devstack::get().anonKey.toUtf8());
+    patch.setRawHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
+    patch.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    std::unique_ptr<QNetworkReply> held(
+        network.sendCustomRequest(patch, "PATCH", R"({"channel_name":"Moved"})"));
+    // The update reaches the database and waits for the lock.
+    QElapsedTimer sent;
+    sent.start();
+    while (sent.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_EQ(statusOf(gateway.port, "GET", "/health", {}, 5000), 200);
+    EXPECT_EQ(statusOf(gateway.port, "GET", "/rest/v1/guest_content?select=id", {}, 5000), 200);
+    EXPECT_FALSE(held->isFinished());
+
+    db.rollback();
+    QEventLoop loop;
+    QObject::connect(held.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!held->isFinished())
+        loop.exec();
+    EXPECT_EQ(held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204);
+}
+
+// A request that never finishes arriving is answered 408, and a connection that says nothing is
+// closed: neither holds a place for long.
+TEST(GatewayHardening, SlowAndIdleConnectionsAreClosed)
+{
+    const PrivateGateway gateway({{"HTTP_HEAD_TIMEOUT_MS", "300"}, {"HTTP_IDLE_TIMEOUT_MS", "300"}});
+    ASSERT_TRUE(gateway.answers());
+    EXPECT_EQ(rawStatus("GET /health HTTP/1.1\r\nHost: x\r\n", gateway.port), 408);
+
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, gateway.port);
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    EXPECT_TRUE(idle.state() == QAbstractSocket::UnconnectedState || idle.waitForDisconnected(5000));
+
+    // After an answer the connection may wait for the next request that long, no longer.
+    QTcpSocket kept;
+    kept.connectToHost(QHostAddress::LocalHost, gateway.port);
+    ASSERT_TRUE(kept.waitForConnected(5000));
+    kept.write("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(kept.waitForReadyRead(5000));
+    EXPECT_TRUE(kept.readAll().startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(kept.state() == QAbstractSocket::UnconnectedState || kept.waitForDisconnected(5000));
+    EXPECT_TRUE(gateway.answers());
+}
+
+// Wrong one-time codes count against the address across all its codes: a new code does not start
+// the count again. And a code verifies only as what it was sent for.
+TEST(GatewayHardening, WrongCodesCountPerAddressAndACodeVerifiesOnlyAsItsKind)
+{
+    const PrivateGateway gateway({{"OTP_SEND_INTERVAL", "0"}});
+    ASSERT_TRUE(gateway.answers());
+    const auto send = [&](const QString& path, const QString& email) {
+        return statusOf(gateway.port, "POST", path.toLatin1(),
+                        QJsonDocument(QJsonObject{{"email", email}}).toJson());
+    };
+    const auto verify = [&](const QString& email, const QString& code, const char* type) {
+        const QJsonObject body{{"email", email}, {"token", code}, {"type", type}};
+        return statusOf(gateway.port, "POST", "/auth/v1/verify", QJsonDocument(body).toJson());
+    };
+    const auto wrong = [](const QString& code) {
+        return QStringLiteral("%1").arg((code.toInt() + 1) % 1000000, 6, 10, QChar(u'0'));
+    };
+
+    const QString guessed = uniqueEmail(QStringLiteral("guesses"));
+    ASSERT_EQ(send("/auth/v1/otp", guessed), 200);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(verify(guessed, wrong(latestCode(guessed)), "email"), 403);
+    ASSERT_EQ(send("/auth/v1/otp", guessed), 200);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(verify(guessed, wrong(latestCode(guessed)), "email"), 403);
+    EXPECT_EQ(verify(guessed, latestCode(guessed), "email"), 403);
+
+    // Re-signing up an unconfirmed address sends a new code, which joins the same count.
+    const QString resigned = uniqueEmail(QStringLiteral("resign"));
+    const QByteArray signUp =
+        QJsonDocument(QJsonObject{{"email", resigned}, {"password", "long-enough"}}).toJson();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_EQ(statusOf(gateway.port, "POST", "/auth/v1/signup", signUp), 200);
+        EXPECT_EQ(verify(resigned, wrong(latestCode(resigned)), "signup"), 403);
+    }
+    ASSERT_EQ(statusOf(gateway.port, "POST", "/auth/v1/signup", signUp), 200);
+    EXPECT_EQ(verify(resigned, latestCode(resigned), "signup"), 403);
+
+    const QString kinds = uniqueEmail(QStringLiteral("kinds"));
+    ASSERT_EQ(send("/auth/v1/otp", kinds), 200);
+    EXPECT_EQ(verify(kinds, latestCode(kinds), "invite"), 403);
+    EXPECT_EQ(verify(kinds, latestCode(kinds), "recovery"), 403);
+    EXPECT_EQ(verify(kinds, latestCode(kinds), "email"), 200);
+    ASSERT_EQ(send("/auth/v1/recover", kinds), 200);
+    EXPECT_EQ(verify(kinds, latestCode(kinds), "email"), 403);
+    EXPECT_EQ(verify(kinds, latestCode(kinds), "recovery"), 200);
+}
+
+// Signing up again an address that is still unconfirmed is a code e-mail like any other: the
+// mailer's limit holds for it too.
+TEST(GatewayHardening, SigningUpAgainIsRateLimitedLikeTheOtherCodeMails)
+{
+    const QString email = uniqueEmail(QStringLiteral("resend"));
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"email", email}, {"password", "long-enough"}}).toJson();
+    ASSERT_EQ(rawRequest("POST", QStringLiteral("/auth/v1/signup"), body).status, 200);
+    const QString first = latestCode(email);
+    const RawReply again = rawRequest("POST", QStringLiteral("/auth/v1/signup"), body);
+    EXPECT_EQ(again.status, 429);
+    EXPECT_EQ(again.json.object().value("error_code").toString(), "over_email_send_rate_limit");
+    EXPECT_EQ(latestCode(email), first);
+}
+
+TEST(GatewayHardening, PasswordGuessesPerAddressAreLimited)
+{
+    MemorySecretStore store;
+    auto client = makeClient(store);
+    const HostedSession session =
+        createUser(*client, QStringLiteral("passwords"), QStringLiteral("right-pass-1"));
+    const auto signIn = [&](const char* password) {
+        const QJsonObject body{{"email", session.user.email}, {"password", password}};
+        return rawRequest("POST", QStringLiteral("/auth/v1/token?grant_type=password"),
+                          QJsonDocument(body).toJson());
+    };
+    EXPECT_EQ(signIn("right-pass-1").status, 200);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(signIn("wrong-pass-1").status, 400);
+    const RawReply refused = signIn("right-pass-1");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(refused.json.object().value("error_code").toString(), "over_request_rate_limit");
+}
+
+// One client address may ask for a few pairing codes a minute; another address is not held up.
+TEST(GatewayHardening, PairingCodesPerClientAreLimited)
+{
+    const auto generate = [](const char* from) {
+        return rawStatus("POST /api/tv-pair/generate HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
+                         quint16(Devstack::get().backendUrl.port()), QHostAddress(QString::fromLatin1(from)));
+    };
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(generate("127.0.0.7"), 200) << i;
+    EXPECT_EQ(generate("127.0.0.7"), 429);
+    EXPECT_EQ(generate("127.0.0.8"), 200);
+}
+
+TEST(GatewayHardening, ARangeHeaderIsBounded)
+{
+    for (const QByteArray& range :
+         {QByteArray("0-9223372036854775807"), QByteArray("9223372036854775806-9223372036854775807"),
+          QByteArray("-5-3"), QByteArray("3-1")}) {
+        const RawReply reply =
+            rawRequest("GET", QStringLiteral("/rest/v1/guest_content?select=id"), {}, {{"Range", range}});
+        EXPECT_EQ(reply.status, 200) << range.toStdString();
+        EXPECT_LE(reply.json.array().size(), 1000) << range.toStdString();
+    }
+}
+
+// The gateway's log is for its user alone and holds no one-time code.
+TEST(GatewayHardening, TheLogIsPrivateAndHoldsNoCodes)
+{
+    const QString email = uniqueEmail(QStringLiteral("logged"));
+    ASSERT_EQ(rawRequest("POST", QStringLiteral("/auth/v1/otp"),
+                         QJsonDocument(QJsonObject{{"email", email}}).toJson())
+                  .status,
+              200);
+    const QString code = latestCode(email);
+    QFile log(stackValue(QStringLiteral("GATEWAY_LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                   QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("one-time code sent to")) << "no line for the code at all";
+    EXPECT_FALSE(text.contains(code.toUtf8()));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The account screens in the running app, with the keys alone, against a private development
 # stack: a new address signs up with a one-time code read from the stack's mailbox, sets a
-# password, and the welcome screen leads home; a registration that waits for its Telegram link
+# password (the service's account creation failing once on the way), and the welcome screen
+# leads home; a registration that waits for its Telegram link
 # lands on the activation screen and signs out; a forgotten password is reset over "Telegram"
-# (the stack's mailbox) and the new one signs in. Screenshots of each screen are checked.
+# (the stack's mailbox: the reset key, opened, sends the new password) and the new one signs in. Screenshots of each screen are checked.
 # Usage: app_accounts.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -48,6 +49,9 @@ part() {
 
 # 1. A new address: e-mail, code, password, welcome, home. The sign-up choice page has no key
 # path from the welcome pager (its "Get Started" opens the unified form), so the part opens it.
+# The service's account creation fails once (the stand-in's fault): the app asks it again.
+curl -sf -o /dev/null -H "apikey: $SERVICE_ROLE_KEY" -H "Content-Type: application/json" \
+  -d '{"path": "/api/users/create", "status": 503, "count": 1}' "$BACKEND_URL/devstack/v1/faults"
 part signup '
   wait_for "Screen ready: modernAuthScreen"
   xdotool key Tab Return                                      # "Sign up with Email"
@@ -65,6 +69,30 @@ part signup '
 ' /auth
 grep -q "OTP verified successfully" "$out/accounts_signup.log" || { echo "the code was not verified"; exit 1; }
 grep -q "Account created successfully" "$out/accounts_signup.log" || { echo "no account was created"; exit 1; }
+grep -q "API creation failed (attempt 1): API endpoint not available (503)" "$out/accounts_signup.log" ||
+  { echo "the account creation did not meet its failure"; exit 1; }
+
+# 1b. The service refuses to create the account row once: the activation page says so, with
+# Retry (which holds the keys) and Sign Out, and Retry reaches the welcome screen.
+export SETUP_EMAIL="setup-$run_id@test.zuvelo.local"
+curl -sf -o /dev/null -H "apikey: $SERVICE_ROLE_KEY" -H "Content-Type: application/json" \
+  -d '{"path": "/api/users/create", "status": 404, "count": 1}' "$BACKEND_URL/devstack/v1/faults"
+part setup_failed '
+  wait_for "Screen ready: modernAuthScreen"
+  xdotool key Tab Return                                      # "Sign up with Email"
+  wait_for "Screen ready: emailSignupScreen"
+  xdotool type --delay 15 "$SETUP_EMAIL"; xdotool key Return
+  wait_for "Screen ready: otpVerificationScreen"
+  xdotool type --delay 40 "$(mailbox "$SETUP_EMAIL" email)"
+  wait_for "Screen ready: passwordSetupScreen"
+  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Tab
+  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Return
+  wait_for "Screen ready: accountSetupScreen"; sleep 1; shot setup_failed.png
+  xdotool key Return                                          # "Retry"
+  wait_for "Screen ready: welcomeSuccessScreen"
+' /auth
+grep -q "The account row was not created" "$out/accounts_setup_failed.log" ||
+  { echo "the missing account row did not reach the activation page"; exit 1; }
 
 # 2. A registration waiting for its Telegram link: the link dialog, sign-in, the activation
 # screen, sign-out. Afterwards the link is opened as the Telegram bot would, which activates it.
@@ -104,6 +132,8 @@ part reset '
   xdotool key Return                                          # "Back to Sign In"
   wait_for "Screen ready: loginScreen"; sleep 0.5
   xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
+  reset_key=$(mailbox "$PENDING_EMAIL" telegram-reset)          # the button of the Telegram message
+  curl -sf "${MAILBOX_URL%/devstack/v1/mailbox}/api/auth/reset-password/$reset_key" >/dev/null
   new_password=$(mailbox "$PENDING_EMAIL" telegram-password)
   [[ -n "$new_password" ]] || { echo "no new password in the mailbox" >&2; exit 1; }
   xdotool type --delay 15 "$new_password"; shot reset_typed.png; xdotool key Return
@@ -114,6 +144,6 @@ grep -qE "✅ Signed in|Login successful|First time login" "$out/accounts_reset.
   { echo "the new password did not sign in"; tail -20 "$out/accounts_reset.log"; exit 1; }
 
 # Each screen shows its content: the brand colour of buttons, boxes and rings.
-for shot in signup_email otp password_setup welcome unified_signup activation forgot_password reset_requested; do
+for shot in signup_email otp password_setup welcome setup_failed unified_signup activation forgot_password reset_requested; do
   QT_QPA_PLATFORM=offscreen "$checker" "$out/$shot.png" 24 --colour 00829B 300
 done

@@ -38,6 +38,15 @@ home_settled() {
   return 1
 }
 
+# From the first start, signed in, to the TV home with the whole catalogue in and the home built
+# from it: a later rebuild would move the keys.
+sign_in_to_settled_home() {
+  sign_in
+  wait_for "MenuItem 0 gained focus"
+  wait_for "Progressive download complete: [1-9][0-9]* items" 60
+  home_settled
+}
+
 # What starts a failed player again from its error view: "Retry" holds the keys there; on the
 # touch layout a walk sets a click on it instead.
 retry_action=${retry_action:-key Return}

@@ -30,6 +30,18 @@ shot_until() {
   done
 }
 
+# Two instances side by side on a double-width screen: raises the window of the instance with
+# this process id and gives it the keys, moving it to x = $2 first when given.
+front() {
+  local window
+  window=$(xdotool search --all --pid "$1" --name "Zuvelo IPTV" | tail -1)
+  [[ -z "${2:-}" ]] || xdotool windowmove "$window" "$2" 0
+  xdotool windowraise "$window"; xdotool windowfocus "$window"; sleep 0.4
+}
+
+# A screenshot of the right half of a double-width screen (the second instance).
+right_shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY+1280,0" -frames:v 1 "$out/$1"; }
+
 # Gives the app's window the keyboard (Xvfb has no window manager to do it).
 focus_window() {
   local window="" i

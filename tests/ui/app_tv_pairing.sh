@@ -15,16 +15,6 @@ store_demo_session phone
 
 # Side by side on a double-width screen: the TV on the left, the phone on the right.
 in_xvfb '
-  # Raises the window of the instance with this process id and gives it the keys.
-  front() {
-    local window
-    window=$(xdotool search --all --pid "$1" --name "Zuvelo IPTV" | tail -1)
-    [[ -z "$2" ]] || xdotool windowmove "$window" "$2" 0
-    xdotool windowraise "$window"; xdotool windowfocus "$window"; sleep 0.4
-  }
-  # The phone'"'"'s half of the screen.
-  phone_shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY+1280,0" -frames:v 1 "$out/$1"; }
-
   log=$tv_log
   ZUVELO_INSTANCE=tv "$app" > "$tv_log" 2>&1 & tv=$!
   open_sign_in
@@ -47,11 +37,11 @@ in_xvfb '
   wait_for "Screen ready: qrScannerScreen"; sleep 0.5
   xdotool type --delay 10 "$out/pairing_code.png"; xdotool key Return
   wait_for "QR picture read: code"; sleep 1
-  phone_shot pairing_confirm.png
-  xdotool key Return                                           # "Pair TV"
+  right_shot pairing_confirm.png
+  xdotool key Right Return                                     # past "Cancel", where the keys start, to "Pair TV"
   wait_for "TV pairing confirmed" 30
   wait_for "Success notification shown"; sleep 1
-  phone_shot pairing_phone_success.png
+  right_shot pairing_phone_success.png
 
   # The TV finds the confirmation at its next poll (every 5 s).
   log=$tv_log

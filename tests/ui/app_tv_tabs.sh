@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Movies, series and search in the running app, with the keys alone, against a private
-# development stack: the demo account's films by genre, its grouped series, and a film found by
-# part of its name on the search keyboard and played (its stream opens).
+# development stack: the demo account's films by genre, its grouped series, and a film whose
+# title is typed on the computer's keyboard into the search and played (its stream opens).
 # Usage: app_tv_tabs.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
 log=$out/tv_tabs.log
+# A film of the demo panel whose title the keyboard types as it is ("Golden River (1990)"), and
+# the title as a pattern for the log.
+title=$(curl -sf "$IPTV_URL/player_api.php?username=$XTREAM_USER&password=$XTREAM_PASSWORD&action=get_vod_streams" |
+  jq -r '[.[].name | select(test("^[A-Za-z ]{8,} \\([0-9]{4}\\)$"))][0]')
+[[ -n "$title" && "$title" != null ]] || { echo "no film title to type" >&2; exit 1; }
+title_pattern=$(sed 's/[()]/\\&/g' <<< "$title")
+export title title_pattern
 in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   sign_in
@@ -25,16 +32,15 @@ in_xvfb '
   xdotool key Escape; wait_for "Returning to sidebar"
   for i in 4 3 2; do xdotool key Up; done
   wait_for "MenuItem 1 gained focus"                            # Search
-  xdotool key Right
-  # "the" on the on-screen keyboard, from "1": T, H, E.
-  for k in Down Right Right Right Right Return Down Right Return Up Left Left Left Return; do
-    xdotool key $k
-  done
+  xdotool key Right; sleep 1
+  # The title on the computer keyboard; the on-screen cursor stays on "1".
+  xdotool type --delay 40 "$title"
   wait_for "SearchTV: [1-9][0-9]* results" 30
-  for k in Right Right Right Right Right Right Right Right; do xdotool key $k; done   # into the results
+  sleep 1  # the answer to the whole title, after any to part of it
+  for i in $(seq 1 10); do xdotool key Right; done               # along the keys into the results
   shot_until "tv_search.png" 200
   xdotool key Return
-  wait_for "opening the player for" 30
+  wait_for "opening the player for $title_pattern\$" 30
   wait_for "Stream opened" 60
   kill $pid; wait $pid 2>/dev/null || true
 '

@@ -22,6 +22,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: page.message
+            textFormat: Text.PlainText
             color: AppTheme.onBackground
             font: AppTheme.bodyLarge
         }

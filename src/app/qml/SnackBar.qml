@@ -28,6 +28,7 @@ Rectangle {
     radius: 8
 
     Label {
+        textFormat: Text.PlainText
         id: label
         objectName: "snackBarText"
         anchors.centerIn: parent

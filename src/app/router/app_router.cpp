@@ -71,7 +71,14 @@ QList<Route> AppRouter::routeTable()
         {Routes::qrScanner, "qr-scanner", "QRScannerScreen", none},
         {Routes::registration, "register", "RegisterScreen", none},
         {Routes::login, "login", "LoginScreen", none},
-        {Routes::waitingActivation, "waitingActivation", "AccountSetupScreen", none},
+        {Routes::waitingActivation, "waitingActivation", "AccountSetupScreen",
+         [](const QVariant& extra) {
+             // After a sign-up whose account row the service did not create: the page offers to
+             // ask again instead of counting down.
+             const bool failed = extra.metaType() == QMetaType::fromType<QVariantMap>() &&
+                                 extra.toMap().value(QStringLiteral("setupFailed")).toBool();
+             return QVariantMap{{QStringLiteral("setupFailed"), failed}};
+         }},
         {Routes::auth, "auth", "ModernAuthScreen", none},
         {Routes::emailSignup, "emailSignup", "EmailSignupScreen", none},
         {Routes::unifiedSignup, "unifiedSignup", "UnifiedSignupScreen", none},

@@ -113,14 +113,11 @@ QCoro::Task<std::optional<Redirect>> SignInGuard::redirectFor(QString location)
     try {
         account = co_await m_cache.getOrFetch(user->id, m_source);
     } catch (const std::exception& e) {
+        // A read that failed says nothing against the account: the page is shown. (While the
+        // network or the server fails, the row read last for this user answers instead; a
+        // refused session has ended through its own road.)
         qCWarning(lcAuth).noquote() << "❌ Error in auth guard:" << e.what();
-        // Without the account the guard cannot tell what the user may see: public pages stay
-        // open, everything else goes to sign-in with a word of explanation.
-        if (isPublic(location))
-            co_return std::nullopt;
-        co_return Redirect{
-            QStringLiteral("/login"),
-            tr("We could not check your account. Please check your connection and sign in again.")};
+        co_return std::nullopt;
     }
 
     const bool signInPage =

@@ -3,7 +3,6 @@
 #include "app/router/app_router.h"
 #include "core/utils/clock.h"
 
-#include <QCoreApplication>
 #include <QObject>
 
 #include <exception>
@@ -58,8 +57,6 @@ private:
 // The router's global redirect: public paths and the sign-in flow without a session; with one,
 // the account's status decides.
 class SignInGuard final : public NavigationGuard {
-    Q_DECLARE_TR_FUNCTIONS(SignInGuard)
-
 public:
     explicit SignInGuard(GuardAuthSource& source, const Clock& clock = Clock::system())
         : m_source(source),

@@ -20,6 +20,7 @@ Basic.Button {
             anchors.centerIn: parent
             visible: !button.busy
             text: button.text
+            textFormat: Text.PlainText
             font: button.font
             color: AppTheme.onPrimary
         }

@@ -85,8 +85,12 @@ ConnectivityService::ConnectivityService(std::unique_ptr<NetworkTypesSource> sou
     : QObject(parent),
       m_source(std::move(source)),
       m_options(std::move(options)),
-      m_network(new QNetworkAccessManager(this))
-{}
+      m_network(new QNetworkAccessManager(this)),
+      m_offlineRecheck(new QTimer(this))
+{
+    m_offlineRecheck->setSingleShot(true);
+    connect(m_offlineRecheck, &QTimer::timeout, this, [this] { checkConnectivity(); });
+}
 
 ConnectivityService::~ConnectivityService() = default;
 
@@ -109,11 +113,9 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
         qCDebug(lcNetwork).noquote() << "📡 Connectivity results:" << types.join(QStringLiteral(", "));
         networkUp = !types.contains(QStringLiteral("none"));
     } catch (const std::exception& e) {
+        // A platform that cannot report (a desktop without a network-information backend) leaves
+        // the answer to the probe; counting it as online would never show a server out of reach.
         qCDebug(lcNetwork).noquote() << "❌ Error checking connectivity:" << e.what();
-        m_isConnected = true;
-        m_hasInternetAccess = true;
-        emit connectionResult(true);
-        co_return;
     }
 
     // The probe races an overall limit. A probe that loses is not stopped: it keeps the shared
@@ -145,6 +147,10 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
     }
     m_hasInternetAccess = reachable;
     m_isConnected = reachable || networkUp;
+    if (reachable)
+        m_offlineRecheck->stop();
+    else if (m_options.offlineRecheck.count() > 0)
+        m_offlineRecheck->start(m_options.offlineRecheck);
     emit connectionResult(reachable);
     if (reachable)
         qCDebug(lcNetwork) << "✅ Internet connection available";

@@ -14,6 +14,7 @@
 class QJSEngine;
 class QNetworkAccessManager;
 class QQmlEngine;
+class QTimer;
 
 namespace zuvelo {
 
@@ -30,7 +31,8 @@ signals:
 };
 
 // Tells whether the internet is reachable: the platform's network types plus an active probe of
-// a few endpoints. Both flags start true, so the app counts as online until a check says not.
+// a few endpoints (which alone decides when the platform cannot report). Both flags start true,
+// so the app counts as online until a check says not.
 // QML sees the process-wide instance as the singleton Connectivity.
 class ConnectivityService : public QObject {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
         QList<QUrl> endpoints;                           // tried in order
         std::chrono::milliseconds requestTimeout{3000};  // per HEAD request
         std::chrono::milliseconds probeTimeout{5000};    // the whole probe
+        // While offline, checked again this often: a way back that no network change announces
+        // (the server, or the link beyond the router, returning) still ends the offline state.
+        std::chrono::milliseconds offlineRecheck{15000};
     };
 
     // The process-wide instance, created on first use with the platform source and the
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<NetworkTypesSource> m_source;
     Options m_options;
     QNetworkAccessManager* m_network;
+    QTimer* m_offlineRecheck;
     bool m_isConnected = true;
     bool m_hasInternetAccess = true;
 };

@@ -9,12 +9,28 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include <memory>
+
 namespace zuvelo {
 
 namespace {
 
-constexpr qint64 kMaxLine = 4096;  // a link or an argument; anything longer is not ours
+// A start's message is a run of frames, each a 32-bit big-endian length and that many bytes of
+// one argument, closed by a frame of length 0: an argument arrives whole or not at all, however
+// the socket cuts the stream.
+constexpr quint32 kMaxArgument = 64 * 1024;  // a link or an argument; anything longer is not ours
 constexpr int kMaxArguments = 32;
+
+QByteArray frame(QByteArrayView bytes)
+{
+    const auto size = quint32(bytes.size());
+    QByteArray out;
+    out.reserve(4 + bytes.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((size >> shift) & 0xff);
+    out += bytes;
+    return out;
+}
 
 QString lockPathIn(const QString& directory)
 {
@@ -60,17 +76,27 @@ bool SingleInstance::claim()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            auto pending = std::make_shared<QByteArray>();  // bytes of a frame not yet whole
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket, pending] {
+                *pending += socket->readAll();
                 bool ended = false;
-                while (socket->canReadLine()) {
-                    const QByteArray line = socket->readLine(kMaxLine).trimmed();
-                    if (line.isEmpty())
-                        ended = true;  // the empty line closes one start's message
+                while (pending->size() >= 4) {
+                    const auto* head = reinterpret_cast<const uchar*>(pending->constData());
+                    const quint32 size = quint32(head[0]) << 24 | quint32(head[1]) << 16 |
+                                         quint32(head[2]) << 8 | quint32(head[3]);
+                    if (size > kMaxArgument) {
+                        socket->abort();  // not a start of ours
+                        pending->clear();
+                        return;
+                    }
+                    if (pending->size() < 4 + qsizetype(size))
+                        break;
+                    if (size == 0)
+                        ended = true;
                     else if (m_received.size() < kMaxArguments)
-                        m_received << QString::fromUtf8(line);
+                        m_received << QString::fromUtf8(pending->constData() + 4, qsizetype(size));
+                    pending->remove(0, 4 + qsizetype(size));
                 }
-                if (socket->bytesAvailable() > kMaxLine)
-                    socket->abort();  // no line ending in sight: not a start of ours
                 if (ended)
                     emit received();
             });
@@ -94,10 +120,11 @@ bool SingleInstance::forward(const QStringList& arguments, std::chrono::millisec
     }
     QByteArray message;
     for (const QString& argument : arguments) {
-        if (!argument.isEmpty() && !argument.contains(u'\n'))
-            message += argument.toUtf8() + '\n';
+        const QByteArray bytes = argument.toUtf8();
+        if (!bytes.isEmpty() && bytes.size() <= qsizetype(kMaxArgument))
+            message += frame(bytes);
     }
-    message += '\n';  // the end of the message, so a start without arguments is heard too
+    message += frame({});  // the end of the message, so a start without arguments is heard too
     socket.write(message);
     const bool sent = socket.waitForBytesWritten(1000);
     socket.disconnectFromServer();

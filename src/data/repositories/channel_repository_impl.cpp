@@ -116,10 +116,13 @@ QCoro::Task<Result<QList<Channel>>> ChannelRepositoryImpl::getFavorites()
         std::optional<QList<Channel>> hosted;
         std::optional<QString> failure;
         try {
-            // Adds that failed earlier go first, so the read below includes them.
+            // Adds and removals that failed earlier go first, so the read below includes them.
             const QList<PendingFavorite> unsent = co_await sendPendingFavorites(*userId);
+            const QStringList unremoved = co_await sendPendingRemovals(*userId);
             QStringList local = co_await m_localStorage.getFavorites();
             QList<Channel> remote = co_await m_hosted->getFavorites(*userId);
+            // A removal the hosted table has not taken yet must not come back from it.
+            remote.removeIf([&](const Channel& channel) { return unremoved.contains(channel.id()); });
             for (const Channel& channel : remote) {
                 const QString id = channel.id();
                 if (!local.contains(id)) {
@@ -195,11 +198,13 @@ QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelI
         std::optional<QString> hostedFailure;
         try {
             if (add) {
+                forgetPendingRemoval(*userId, channelId);
                 co_await m_hosted->addToFavorites(channelId, *channelName, *userId);
                 forgetPendingFavorite(*userId, channelId);
             } else {
                 forgetPendingFavorite(*userId, channelId);
                 co_await m_hosted->removeFromFavorites(channelId, *userId);
+                forgetPendingRemoval(*userId, channelId);
             }
         } catch (const std::exception& e) {
             hostedFailure = causeText(e);
@@ -216,6 +221,12 @@ QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelI
         } else if (hostedFailure) {
             qCWarning(lcStorage).noquote()
                 << "⚠️ Failed to remove favorite from Supabase:" << *hostedFailure;
+            try {
+                rememberPendingRemoval(*userId, channelId);
+            } catch (const std::exception& e) {
+                qCWarning(lcStorage).noquote()
+                    << "⚠️ Could not keep the removal to send again:" << causeText(e);
+            }
         } else {
             qCDebug(lcStorage).noquote()
                 << (add ? "☁️ Favorite synced to Supabase:" : "☁️ Favorite removed from Supabase:")
@@ -302,6 +313,62 @@ ChannelRepositoryImpl::sendPendingFavorites(QString userId)
             forgetPendingFavorite(userId, entry.id);
         else
             unsent.append(entry);
+    }
+    co_return unsent;
+}
+
+QString ChannelRepositoryImpl::pendingRemovalsKey(const QString& userId)
+{
+    return QStringLiteral("pending_favorite_removals_") + userId;
+}
+
+QStringList ChannelRepositoryImpl::pendingRemovals(const QString& userId) const
+{
+    return m_localStorage.getSetting<QStringList>(pendingRemovalsKey(userId)).value_or(QStringList());
+}
+
+void ChannelRepositoryImpl::rememberPendingRemoval(const QString& userId, const QString& channelId)
+{
+    QStringList pending = pendingRemovals(userId);
+    if (pending.contains(channelId))
+        return;
+    pending.append(channelId);
+    m_localStorage.preferences().set(pendingRemovalsKey(userId), pending);
+}
+
+void ChannelRepositoryImpl::forgetPendingRemoval(const QString& userId, const QString& channelId)
+{
+    try {
+        QStringList pending = pendingRemovals(userId);
+        if (pending.removeAll(channelId) > 0)
+            m_localStorage.preferences().set(pendingRemovalsKey(userId), pending);
+    } catch (const std::exception& e) {
+        qCWarning(lcStorage).noquote()
+            << "⚠️ Could not update the removals to send again:" << causeText(e);
+    }
+}
+
+QCoro::Task<QStringList> ChannelRepositoryImpl::sendPendingRemovals(QString userId)
+{
+    QStringList unsent;
+    QStringList pending;
+    try {
+        pending = pendingRemovals(userId);
+    } catch (const std::exception& e) {
+        qCWarning(lcStorage).noquote() << "⚠️ Could not read the removals to send again:" << causeText(e);
+    }
+    for (const QString& channelId : pending) {
+        bool sent = false;
+        try {
+            co_await m_hosted->removeFromFavorites(channelId, userId);
+            sent = true;
+        } catch (const std::exception& e) {
+            qCDebug(lcStorage).noquote() << "⚠️ Favourite removal still not sent:" << causeText(e);
+        }
+        if (sent)
+            forgetPendingRemoval(userId, channelId);
+        else
+            unsent.append(channelId);
     }
     co_return unsent;
 }

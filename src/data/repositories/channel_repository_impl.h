@@ -54,6 +54,15 @@ private:
     // Sends them again; answers those that still failed.
     QCoro::Task<QList<PendingFavorite>> sendPendingFavorites(QString userId);
 
+    // A signed-in user's removal that the hosted table has not taken yet, kept by id under
+    // "pending_favorite_removals_" and the user's id, so the next read does not bring it back.
+    static QString pendingRemovalsKey(const QString& userId);
+    QStringList pendingRemovals(const QString& userId) const;
+    void rememberPendingRemoval(const QString& userId, const QString& channelId);
+    void forgetPendingRemoval(const QString& userId, const QString& channelId);
+    // Sends them again; answers the ids that still failed.
+    QCoro::Task<QStringList> sendPendingRemovals(QString userId);
+
     M3UParserService m_parser;
     LocalStorage& m_localStorage;
     std::unique_ptr<QNetworkAccessManager> m_ownNetwork;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,7 +28,9 @@ public:
     virtual ~HostedWatchHistory() = default;
     // At most 50 rows, newest first, as column name to value.
     virtual QCoro::Task<QList<QJsonObject>> getWatchHistory(QString userId) = 0;
-    virtual QCoro::Task<void> updateWatchPosition(WatchPositionRow row) = 0;
+    // The service stamps the row with its own time; the answer is that stamp, or none when the
+    // save did not reach the row (the failure is logged, not raised).
+    virtual QCoro::Task<std::optional<QDateTime>> updateWatchPosition(WatchPositionRow row) = 0;
     virtual QCoro::Task<void> deleteWatchHistoryEntry(QString channelId, QString userId) = 0;
     virtual QCoro::Task<void> clearWatchHistory(QString userId) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/iso_date_time.h"
+#include "data/datasources/local/last_account_row.h"
 #include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/hosted/hosted_error.h"
@@ -9,6 +10,9 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
 
 #include <type_traits>
 #include <utility>
@@ -68,6 +72,26 @@ bool isTransportError(const HostedError& e)
     return e.kind() == HostedError::Kind::Network || e.kind() == HostedError::Kind::Timeout;
 }
 
+// No answer, or the server failing: nothing was said about the account itself.
+bool unreachableOrFailing(const HostedError& e)
+{
+    return isTransportError(e) || e.status() >= 500;
+}
+
+// A creation that got no answer or a failing server may work when asked again.
+bool worthAskingAgain(const Result<RestReply>& reply)
+{
+    return !reply || reply->status >= 500 || reply->status == 408 || reply->status == 429;
+}
+
+QCoro::Task<> pause(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
+
 }  // namespace
 
 ServiceUnreachableException unreachableFrom(const Failure& failure)
@@ -83,7 +107,8 @@ ServiceUnreachableException unreachableFrom(const Failure& failure)
 
 TelegramLinkRequiredException::TelegramLinkRequiredException(QString telegramLinkUrl, QString email,
                                                              QString password)
-    : AppException("TelegramLinkRequiredException: ", QStringLiteral("Link required at ") + telegramLinkUrl),
+    : AppException("TelegramLinkRequiredException: ",
+                   QStringLiteral("The account must be linked to Telegram")),
       m_telegramLinkUrl(std::move(telegramLinkUrl)),
       m_email(std::move(email)),
       m_password(std::make_shared<QString>(std::move(password)))
@@ -96,11 +121,13 @@ QString TelegramLinkRequiredException::takePassword() const
 }
 
 SupabaseAuthRepository::SupabaseAuthRepository(HostedBackendClient& hosted, RestApiClient& api,
-                                               ActivityTrackerService& tracker, const Clock& clock)
+                                               ActivityTrackerService& tracker, const Clock& clock,
+                                               LastAccountRow* lastRow)
     : m_hosted(hosted),
       m_api(api),
       m_tracker(tracker),
-      m_clock(clock)
+      m_clock(clock),
+      m_lastRow(lastRow)
 {}
 
 std::optional<HostedUser> SupabaseAuthRepository::currentUser() const
@@ -133,20 +160,45 @@ QCoro::Task<Result<std::optional<UserAccount>>> SupabaseAuthRepository::fetchCur
     const std::optional<HostedUser> user = currentUser();
     if (!user)
         co_return std::optional<UserAccount>();
+    std::optional<HostedError> failure;
     try {
         const std::optional<QJsonObject> row = co_await m_hosted.from(QStringLiteral("users"))
                                                    .select()
                                                    .eq(QStringLiteral("id"), user->id)
                                                    .maybeSingle();
-        if (!row)
+        if (!row) {
+            if (m_lastRow)
+                m_lastRow->forget();
             co_return std::optional<UserAccount>();
-        std::optional<UserAccount> account(UserAccount::fromJson(*row, m_clock));
+        }
+        std::optional<UserAccount> account(accountFromRow(user->id, *row));
         co_return account;
     } catch (const HostedError& e) {
-        co_return std::unexpected(e.toFailure());
+        failure = e;
     } catch (const std::exception& e) {
         co_return std::unexpected(ServerFailure(errorText(e)));
     }
+    if (m_lastRow && unreachableOrFailing(*failure)) {
+        if (const std::optional<QJsonObject> kept = m_lastRow->forUser(user->id)) {
+            try {
+                std::optional<UserAccount> account(UserAccount::fromJson(*kept, m_clock));
+                qCWarning(lcAuth).noquote() << "📴 The account could not be read (" + failure->message() +
+                                                   "); using the one read last";
+                co_return account;
+            } catch (const std::exception& e) {
+                qCWarning(lcAuth).noquote() << "⚠️ The kept account row is unreadable:" << errorText(e);
+            }
+        }
+    }
+    co_return std::unexpected(failure->toFailure());
+}
+
+UserAccount SupabaseAuthRepository::accountFromRow(const QString& userId, const QJsonObject& row)
+{
+    UserAccount account = UserAccount::fromJson(row, m_clock);
+    if (m_lastRow)
+        m_lastRow->keep(userId, row);
+    return account;
 }
 
 QCoro::Task<std::optional<UserAccount>> SupabaseAuthRepository::getCurrentUserAccount()
@@ -166,7 +218,7 @@ QCoro::Task<UserAccount> SupabaseAuthRepository::readAccountRow(QString userId)
 {
     const QJsonObject row =
         co_await m_hosted.from(QStringLiteral("users")).select().eq(QStringLiteral("id"), userId).single();
-    UserAccount account = UserAccount::fromJson(row, m_clock);
+    UserAccount account = accountFromRow(userId, row);
     co_return account;
 }
 
@@ -320,8 +372,6 @@ QCoro::Task<UserAccount> SupabaseAuthRepository::createAccountSteps(QString emai
     const std::optional<HostedUser> user = currentUser();
     if (!user)
         throw AccountException(QStringLiteral("No authenticated user found. Please verify OTP first."));
-    const QString userId = user->id;
-    const QString name = nameFromEmail(email);
 
     bool passwordSet = true;
     try {
@@ -339,46 +389,31 @@ QCoro::Task<UserAccount> SupabaseAuthRepository::createAccountSteps(QString emai
     }
     if (!passwordSet)
         throw AccountException(QStringLiteral("Failed to set password. Please try again."));
+    UserAccount account = co_await createRowSteps(email);
+    co_return account;
+}
 
-    // Stage A: the service creates the row and decides its status.
-    std::optional<UserAccount> account;
-    QString stageError;
-    const QJsonObject createBody{{"id", userId}, {"email", email}, {"name", name}};
-    const Result<RestReply> created =
-        co_await m_api.post(QStringLiteral("/users/create"), createBody, kCreateTimeout);
-    if (!created) {
-        stageError = created.error().message();
-    } else if (created->status != 200 && created->status != 201) {
-        stageError = QStringLiteral("API endpoint not available (%1)").arg(created->status);
-    } else if (!created->json) {
-        stageError = QStringLiteral("the reply is not a JSON object");
-    } else {
-        try {
-            account.emplace(UserAccount::fromJson(*created->json, m_clock));
-        } catch (const std::exception& e) {
-            stageError = errorText(e);
-        }
-    }
+QCoro::Task<UserAccount> SupabaseAuthRepository::createAccountRow()
+{
+    logStart("createAccountRow");
+    const std::optional<HostedUser> user = currentUser();
+    QString email = user ? user->email : QString();
+    return finishLogged(QStringLiteral("createAccountRow"), createRowSteps(std::move(email)));
+}
 
-    // Stage B: a direct insert. The status is left to the service (the row starts pending).
-    if (!account) {
-        qCWarning(lcAuth).noquote() << "⚠️ API creation failed:" << stageError;
-        qCWarning(lcAuth) << "⚠️ Falling back to direct database insert...";
-        try {
-            const QJsonObject insertRow{
-                {"id", userId}, {"email", email}, {"name", name}, {"created_at", now()}};
-            const QJsonObject row =
-                co_await m_hosted.from(QStringLiteral("users")).insert(insertRow).select().single();
-            account.emplace(UserAccount::fromJson(row, m_clock));
-        } catch (const HostedError& e) {
-            qCWarning(lcAuth).noquote()
-                << "⚠️ Direct insert failed (" << int(e.kind()) << "):" << e.toString();
-        } catch (const std::exception& e) {
-            qCWarning(lcAuth).noquote() << "⚠️ Direct insert failed:" << errorText(e);
-        }
-    }
+// The service creates the row and decides its status (it activates an address confirmed by a
+// code). A row the app wrote itself would wait, pending, for a check that never comes, so there
+// is no other road: the service is asked again, and a row that exists already is read.
+QCoro::Task<UserAccount> SupabaseAuthRepository::createRowSteps(QString email)
+{
+    const std::optional<HostedUser> user = currentUser();
+    if (!user)
+        throw AccountException(QStringLiteral("No authenticated user found. Please verify OTP first."));
+    const QString userId = user->id;
+    if (email.isEmpty())
+        email = user->email;
 
-    // Stage C: a row that exists already.
+    std::optional<UserAccount> account = co_await askServiceForRow(userId, email);
     if (!account) {
         qCInfo(lcAuth) << "🔍 Attempting to fetch existing user...";
         try {
@@ -387,14 +422,45 @@ QCoro::Task<UserAccount> SupabaseAuthRepository::createAccountSteps(QString emai
             qCWarning(lcAuth).noquote() << "⚠️ Reading the existing row failed:" << errorText(e);
         }
     }
-
-    // No row anywhere: an account that exists only here would be reported as created although
-    // the next read finds nothing, so this is a failure the user can retry.
     if (!account)
-        throw AccountException(QStringLiteral("Could not create the account. Please try again."));
+        throw AccountRowMissingException();
     co_await openActivitySession(*account);
     UserAccount result = *account;
     co_return result;
+}
+
+QCoro::Task<std::optional<UserAccount>> SupabaseAuthRepository::askServiceForRow(QString userId,
+                                                                                 QString email)
+{
+    const QJsonObject createBody{{"id", userId},
+                                 {"email", email},
+                                 {"name", nameFromEmail(email)},
+                                 {"status", QStringLiteral("active")}};
+    for (int attempt = 1; attempt <= kCreateAttempts; ++attempt) {
+        const Result<RestReply> created =
+            co_await m_api.post(QStringLiteral("/users/create"), createBody, kCreateTimeout);
+        QString failure;
+        if (!created) {
+            failure = created.error().message();
+        } else if (created->status != 200 && created->status != 201) {
+            failure = QStringLiteral("API endpoint not available (%1)").arg(created->status);
+        } else if (!created->json) {
+            failure = QStringLiteral("the reply is not a JSON object");
+        } else {
+            try {
+                std::optional<UserAccount> account(accountFromRow(userId, *created->json));
+                co_return account;
+            } catch (const std::exception& e) {
+                failure = errorText(e);
+            }
+        }
+        qCWarning(lcAuth).noquote()
+            << QStringLiteral("⚠️ API creation failed (attempt %1): %2").arg(attempt).arg(failure);
+        if (!worthAskingAgain(created) || attempt == kCreateAttempts)
+            break;
+        co_await pause(m_createRetryPause * attempt);
+    }
+    co_return std::nullopt;
 }
 
 // ---- the REST account endpoints ------------------------------------------------------------

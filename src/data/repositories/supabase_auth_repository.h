@@ -6,10 +6,12 @@
 #include "domain/entities/user_account.h"
 #include "platform/hosted/hosted_session.h"
 
+#include <QJsonObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,7 @@ namespace zuvelo {
 
 class ActivityTrackerService;
 class HostedBackendClient;
+class LastAccountRow;
 class RestApiClient;
 struct RestReply;
 
@@ -39,9 +42,19 @@ public:
 // The exception for a REST call that got no answer; a time-out's text starts "timeout: ".
 ServiceUnreachableException unreachableFrom(const Failure& failure);
 
-// A registration that must be linked to Telegram before it is used. The text form names the link
-// only. The password is kept for the one sign-in after the link and handed out once: every copy
-// of the exception shares it, and takePassword() clears it.
+// The password is set, but the service did not create the account row, even when asked again:
+// the account waits for its row (the activation page offers to try again).
+class AccountRowMissingException : public AccountException {
+public:
+    AccountRowMissingException()
+        : AccountException(QStringLiteral("Could not create the account. Please try again."))
+    {}
+};
+
+// A registration that must be linked to Telegram before it is used. The link activates the account
+// once opened, so it is a credential: the text form, which reaches the log, leaves it out. The password is
+// kept for the one sign-in after the link and handed out once: every copy of the exception shares it, and
+// takePassword() clears it.
 class TelegramLinkRequiredException : public AppException {
 public:
     TelegramLinkRequiredException(QString telegramLinkUrl, QString email, QString password);
@@ -66,8 +79,10 @@ private:
 // failures. No log line carries a password, a token, an e-mail address or credentials.
 class SupabaseAuthRepository {
 public:
+    // lastRow, when given, keeps each account row read, and stands in for the row while the
+    // network or the server fails.
     SupabaseAuthRepository(HostedBackendClient& hosted, RestApiClient& api, ActivityTrackerService& tracker,
-                           const Clock& clock = Clock::system());
+                           const Clock& clock = Clock::system(), LastAccountRow* lastRow = nullptr);
 
     std::optional<HostedUser> currentUser() const;
     bool isAuthenticated() const;
@@ -75,7 +90,8 @@ public:
     // The signed-in user's account row, or none (signed out, no row, or any failure). Never raises.
     QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount();
     // The same read, telling failures apart: none when signed out or when there is no row, a
-    // NetworkFailure when the backend could not be reached, a ServerFailure otherwise.
+    // NetworkFailure when the backend could not be reached, a ServerFailure otherwise. While the
+    // network or the server fails, the row last read for this user answers instead.
     QCoro::Task<Result<std::optional<UserAccount>>> fetchCurrentUserAccount();
 
     QCoro::Task<UserAccount> signIn(QString email, QString password);
@@ -86,7 +102,12 @@ public:
     QCoro::Task<> sendEmailOTP(QString email);
     QCoro::Task<> sendPasswordResetOTP(QString email);
     QCoro::Task<> verifyOTP(QString email, QString code);
+    // Sets the first password, then has the service create the account row (createAccountRow).
     QCoro::Task<UserAccount> setPasswordAndCreateAccount(QString email, QString password);
+    // The signed-in user's account row, created by the service's own route, which is asked again
+    // while it fails or gives no answer; a row that exists already is read. Raises
+    // AccountRowMissingException when there is still none.
+    QCoro::Task<UserAccount> createAccountRow();
     QCoro::Task<UserAccount> registerViaBackend(QString email, QString password, QString telegramHandle);
     QCoro::Task<> requestPasswordResetViaBackend(QString email);
     QCoro::Task<> resetPasswordWithOTP(QString email, QString newPassword, QString code);
@@ -98,11 +119,17 @@ public:
     // The part of an e-mail address before the first "@" (the whole text without one).
     static QString nameFromEmail(const QString& email);
 
+    // How often, and how far apart, the creation of the account row is tried.
+    static constexpr int kCreateAttempts = 3;
+    void setCreateRetryPause(std::chrono::milliseconds pause) { m_createRetryPause = pause; }
+
 private:
     QCoro::Task<UserAccount> signInSteps(QString email, QString password);
     QCoro::Task<UserAccount> handOverSteps(QString refreshToken);
     QCoro::Task<UserAccount> accountOfNewSession(HostedSession session);
     QCoro::Task<UserAccount> createAccountSteps(QString email, QString password);
+    QCoro::Task<UserAccount> createRowSteps(QString email);
+    QCoro::Task<std::optional<UserAccount>> askServiceForRow(QString userId, QString email);
     QCoro::Task<UserAccount> registerSteps(QString email, QString password, QString telegramHandle);
     QCoro::Task<> resetRequestSteps(QString email);
     QCoro::Task<> verifySteps(QString email, QString code);
@@ -112,6 +139,8 @@ private:
     QCoro::Task<> signOutSteps();
 
     QCoro::Task<UserAccount> readAccountRow(QString userId);
+    // Maps a row just read and keeps it as the last one for this user.
+    UserAccount accountFromRow(const QString& userId, const QJsonObject& row);
     QCoro::Task<> openActivitySession(const UserAccount& account);
     QString now() const;
 
@@ -119,6 +148,8 @@ private:
     RestApiClient& m_api;
     ActivityTrackerService& m_tracker;
     const Clock& m_clock;
+    LastAccountRow* m_lastRow;
+    std::chrono::milliseconds m_createRetryPause{1'000};
 };
 
 }  // namespace zuvelo

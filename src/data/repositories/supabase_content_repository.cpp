@@ -74,7 +74,7 @@ std::optional<QString> SupabaseContentRepository::signedInUserId() const
 // ---------------------------------------------------------------------------------------------
 // Watch history
 
-QCoro::Task<void> SupabaseContentRepository::updateWatchPosition(WatchPositionRow row)
+QCoro::Task<std::optional<QDateTime>> SupabaseContentRepository::updateWatchPosition(WatchPositionRow row)
 {
     const QDateTime now = m_now ? m_now().toUTC() : QDateTime::currentDateTimeUtc();
     const QJsonObject values{
@@ -89,14 +89,21 @@ QCoro::Task<void> SupabaseContentRepository::updateWatchPosition(WatchPositionRo
         {"quality", QJsonValue::Null},
         {"last_watched", isoDateTimeText(now)},
     };
+    std::optional<QDateTime> stamped;
     try {
-        // One request: no look-up that two devices could both answer "none" to.
-        co_await m_client.from(kWatchHistory).upsert(values, kUserItemKey).execute();
+        // One request: no look-up that two devices could both answer "none" to. The service
+        // replaces last_watched with its own time, which comes back.
+        const QJsonObject stored = co_await m_client.from(kWatchHistory)
+                                       .upsert(values, kUserItemKey)
+                                       .select(QStringLiteral("last_watched"))
+                                       .single();
+        stamped = parseIsoDateTime(stored.value(QLatin1StringView("last_watched")).toString());
         qCDebug(lcStorage).noquote() << "✅ Saved watch position in Supabase:" << row.channelName
                                      << row.watchDuration << "/" << row.totalDuration;
     } catch (const std::exception& e) {
         qCWarning(lcStorage).noquote() << "❌ Failed to update watch position in Supabase:" << errorText(e);
     }
+    co_return stamped;
 }
 
 QCoro::Task<QList<QJsonObject>> SupabaseContentRepository::getWatchHistory(QString userId)

@@ -33,7 +33,7 @@ public:
 
     // --- watch history ---
     // Never raises: a failure is logged. The row is stamped with the clock's current UTC time.
-    QCoro::Task<void> updateWatchPosition(WatchPositionRow row) override;
+    QCoro::Task<std::optional<QDateTime>> updateWatchPosition(WatchPositionRow row) override;
     // At most 50 rows, the most recently watched first (then the newest created). Never raises:
     // a failure is logged and answers an empty list.
     QCoro::Task<QList<QJsonObject>> getWatchHistory(QString userId) override;

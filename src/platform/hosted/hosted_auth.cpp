@@ -323,39 +323,68 @@ QCoro::Task<> HostedAuth::signOut(SignOutScope scope)
         co_await clearSession();
         co_return;
     }
-    QString bearer;
-    bool sessionGone = false;
-    try {
-        bearer = co_await bearerToken();
-    } catch (const HostedError& error) {
-        // A refresh the server refused has forgotten the session already.
-        if (error.kind() != HostedError::Kind::Auth)
-            throw;
-        sessionGone = true;
+    const HostedSession ending = *m_session;
+    if (scope != SignOutScope::Local) {
+        // Ending other devices' sessions is the server's work: without its answer nothing ends.
+        co_await endOnServer(ending, scope);
+        co_await clearSession();
+        qCDebug(lcAuth) << "✅ Signed out";
+        co_return;
     }
-    std::exception_ptr serverFailure;
-    if (!sessionGone && m_session) {
+    // This device forgets the session before the server hears of it, so neither the network nor
+    // the token's age nor a slow answer can keep the user signed in here.
+    co_await clearSession();
+    co_await endOnServer(ending, scope);
+    qCDebug(lcAuth) << "✅ Signed out";
+}
+
+// The session is no longer this client's to refresh, so an access token that runs out is traded
+// once, with the session's own refresh token, only to carry the sign-out.
+QCoro::Task<> HostedAuth::endOnServer(HostedSession session, SignOutScope scope)
+{
+    QString bearer = session.accessToken;
+    if (session.expiresWithin(m_refreshPolicy.margin, m_clock)) {
+        QJsonObject body;
+        body.insert(QStringLiteral("refresh_token"), session.refreshToken);
+        const auto refreshed =
+            co_await call("POST", QStringLiteral("/token"), body, grantType(QStringLiteral("refresh_token")),
+                          {}, m_refreshPolicy.attemptTimeout);
+        if (refreshed.status >= 400) {
+            if (transientStatus(refreshed.status))
+                throwAuthError(refreshed);
+            co_return;  // refused: the server has ended the session already
+        }
+        const auto renewed = HostedSession::fromJson(refreshed.json().object(), m_clock);
+        if (!renewed)
+            throw HostedError(HostedError::Kind::Auth, QStringLiteral("The refresh reply holds no session"),
+                              refreshed.status);
+        bearer = renewed->accessToken;
+    }
+    QList<QPair<QString, QString>> query;
+    query << qMakePair(QStringLiteral("scope"), scopeName(scope));
+    const auto response = co_await call("POST", QStringLiteral("/logout"), QJsonObject(), query, bearer,
+                                        m_refreshPolicy.attemptTimeout);
+    // The server no longer knowing the session is as good as ending it.
+    if (response.status >= 400 && response.status != 401 && response.status != 403 && response.status != 404)
+        throwAuthError(response);
+}
+
+QCoro::Task<QString> HostedAuth::renewRefusedToken(QString refused)
+{
+    if (m_session && m_session->accessToken == refused) {
+        qCDebug(lcAuth) << "🔄 The server refused the access token; refreshing once";
         try {
-            QList<QPair<QString, QString>> query;
-            query << qMakePair(QStringLiteral("scope"), scopeName(scope));
-            const auto response =
-                co_await call("POST", QStringLiteral("/logout"), QJsonObject(), query, bearer);
-            // The server no longer knowing the session is as good as ending it.
-            if (response.status >= 400 && response.status != 401 && response.status != 403 &&
-                response.status != 404)
-                throwAuthError(response);
-        } catch (...) {
-            // Signing out of this device never depends on the server: the session is forgotten
-            // here even when the server could not be told, and the caller hears of the failure.
-            if (scope != SignOutScope::Local)
-                throw;
-            serverFailure = std::current_exception();
+            co_await refreshSession();
+        } catch (const HostedError& error) {
+            // A refusal has ended the session (sessionEnded); a failed try keeps it for later.
+            qCWarning(lcAuth).noquote() << "⚠️ Refresh after a refused token failed:" << error.message();
+            co_return QString();
         }
     }
-    co_await clearSession();
-    if (serverFailure)
-        std::rethrow_exception(serverFailure);
-    qCDebug(lcAuth) << "✅ Signed out";
+    QString token;
+    if (m_session)
+        token = m_session->accessToken;
+    co_return token;
 }
 
 QCoro::Task<bool> HostedAuth::restoreSession()

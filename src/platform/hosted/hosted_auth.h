@@ -66,8 +66,10 @@ public:
     QCoro::Task<HostedUser> updateUser(QString password, QJsonObject data = {});
     // Asks the server who the current token belongs to.
     QCoro::Task<HostedUser> getUser();
-    // Ends the session on the server and here. A session the server no longer knows still
-    // ends here; a local sign-out the server could not be told of ends here too, then throws.
+    // Ends the session here and on the server. A local sign-out forgets the session here first,
+    // whatever the network and the token's age, then tells the server; when the server could not
+    // be told it throws, with the session already gone here. A session the server no longer knows
+    // counts as ended there.
     QCoro::Task<> signOut(SignOutScope scope = SignOutScope::Local);
 
     // Reads the stored session; refreshes it when it runs out soon. False when there is none
@@ -77,6 +79,10 @@ public:
     // a lost reply or a server failure keeps the token and tries again at once (within the
     // policy's attempts); only a refusal (4xx) ends the session, with sessionEnded.
     QCoro::Task<HostedSession> refreshSession();
+    // A call carrying `refused` was answered 401: refreshes once (unless a refresh has replaced
+    // that token already) and answers the token to try again with, or empty when there is none.
+    // A refused refresh ends the session (sessionEnded).
+    QCoro::Task<QString> renewRefusedToken(QString refused);
     // The bearer for the next call: the access token, refreshed first when it runs out within
     // the margin, or the anonymous key when signed out.
     QCoro::Task<QString> bearerToken();
@@ -98,6 +104,7 @@ private:
                                      std::optional<std::chrono::milliseconds> timeout = {});
     QCoro::Task<> setSession(HostedSession session, Event event);
     QCoro::Task<> clearSession();
+    QCoro::Task<> endOnServer(HostedSession session, SignOutScope scope);
     [[noreturn]] void throwAuthError(const HostedResponse& response) const;
     static HostedError authErrorOf(const HostedResponse& response);
     QCoro::Task<> refreshWithRetries();

@@ -65,13 +65,14 @@ QCoro::Task<HostedResponse> HostedBackendClient::sendRest(HostedRequest request)
     HostedRequest outgoing = request;
     outgoing.bearer = co_await m_auth->bearerToken();
     HostedResponse response = co_await m_http->send(outgoing);
-    // A token the server calls expired (a clock running behind) earns one refresh and retry.
-    if (response.status == 401 && m_auth->isSignedIn() &&
-        response.json().object().value(QLatin1String("code")).toString() == QLatin1String("PGRST303")) {
-        qCDebug(lcNetwork) << "🔄 Token expired on the server; refreshing once";
-        co_await m_auth->refreshSession();
-        outgoing.bearer = co_await m_auth->bearerToken();
-        response = co_await m_http->send(outgoing);
+    // A refused user token (run out by the server's clock, or its sign-in ended elsewhere) earns
+    // one refresh and retry; a refused refresh ends the session.
+    if (response.status == 401 && m_auth->isSignedIn() && outgoing.bearer != m_options.anonKey) {
+        const QString renewed = co_await m_auth->renewRefusedToken(outgoing.bearer);
+        if (!renewed.isEmpty()) {
+            outgoing.bearer = renewed;
+            response = co_await m_http->send(outgoing);
+        }
     }
     if (response.status >= 400)
         throwDatabaseError(response);

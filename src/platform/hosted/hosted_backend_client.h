@@ -41,7 +41,7 @@ struct HostedClientOptions {
 // The app's one client of the hosted backend: authentication (auth()), tables (from()) and
 // remote procedures (rpc()). Every call is asynchronous, has a time-out, and raises a
 // HostedError on failure. Table calls carry the signed-in user's token (refreshed ahead of its
-// expiry, and once more when the server says it has expired), or the anonymous key.
+// expiry, and once more when the server refuses it), or the anonymous key.
 class HostedBackendClient : public QObject {
     Q_OBJECT
 

@@ -31,6 +31,7 @@ struct Call {
     QString token;
     std::optional<QByteArray> body;
     std::chrono::milliseconds timeout;
+    RestApiClient::RenewToken renewToken;
 };
 
 QCoro::Task<Result<RestReply>> perform(Call call)
@@ -85,6 +86,19 @@ QCoro::Task<Result<RestReply>> perform(Call call)
     co_return out;
 }
 
+// A refused token earns one renewal and one more try; a second refusal is the answer.
+QCoro::Task<Result<RestReply>> performRenewingRefusedToken(Call call)
+{
+    Result<RestReply> reply = co_await perform(call);
+    if (!reply || reply->status != 401 || call.token.isEmpty() || !call.renewToken)
+        co_return reply;
+    const QString renewed = co_await call.renewToken(call.token);
+    if (renewed.isEmpty() || renewed == call.token)
+        co_return reply;
+    call.token = renewed;
+    co_return co_await perform(call);
+}
+
 QString textOf(const std::optional<QJsonObject>& json, QLatin1String key)
 {
     if (!json)
@@ -110,10 +124,12 @@ QString RestReply::message() const
     return textOf(json, QLatin1String("message"));
 }
 
-RestApiClient::RestApiClient(QNetworkAccessManager& network, AccessToken accessToken, QString baseUrl)
+RestApiClient::RestApiClient(QNetworkAccessManager& network, AccessToken accessToken, QString baseUrl,
+                             RenewToken renewToken)
     : m_network(&network),
       m_accessToken(std::move(accessToken)),
-      m_baseUrl(std::move(baseUrl))
+      m_baseUrl(std::move(baseUrl)),
+      m_renewToken(std::move(renewToken))
 {
     if (m_baseUrl.endsWith(u'/'))
         m_baseUrl.chop(1);  // paths bring their own leading "/"
@@ -157,8 +173,9 @@ QCoro::Task<Result<RestReply>> RestApiClient::send(QByteArray method, QString pa
               logPath.isEmpty() ? path.section(u'?', 0, 0) : logPath,
               m_accessToken ? m_accessToken() : QString(),
               std::move(body),
-              timeout};
-    return perform(std::move(call));
+              timeout,
+              m_renewToken};
+    return performRenewingRefusedToken(std::move(call));
 }
 
 }  // namespace zuvelo

@@ -34,15 +34,18 @@ struct RestReply {
 // The client of the service's REST API: paths are appended to the base address (whose path ends
 // in "/api"), bodies are JSON with "Content-Type" "application/json", and while a session exists
 // its access token goes along as a bearer token. Every call has the time-out its caller gives;
-// nothing is retried. The token and the bodies never reach the log.
+// only a call whose token the server refused (401) is sent once more, with the token the renewal
+// answers. The token and the bodies never reach the log.
 class RestApiClient {
 public:
     // The signed-in session's access token, or empty without a session. Asked at each call, so a
     // refreshed token is picked up.
     using AccessToken = std::function<QString()>;
+    // Given the token the server refused, the token to try once more with, or empty for none.
+    using RenewToken = std::function<QCoro::Task<QString>(QString refused)>;
 
     explicit RestApiClient(QNetworkAccessManager& network, AccessToken accessToken = {},
-                           QString baseUrl = defaultBaseUrl());
+                           QString baseUrl = defaultBaseUrl(), RenewToken renewToken = {});
 
     static QString defaultBaseUrl();
     const QString& baseUrl() const { return m_baseUrl; }
@@ -64,6 +67,7 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     AccessToken m_accessToken;
     QString m_baseUrl;
+    RenewToken m_renewToken;
 };
 
 }  // namespace zuvelo

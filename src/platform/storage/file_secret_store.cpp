@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "platform/storage/owner_only.h"
+#include "platform/storage/storage_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,11 +33,29 @@ QJsonObject FileSecretStore::load() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    file.close();
     if (!document.isObject()) {
-        qCWarning(lcStorage) << "⚠️ Secret file is unreadable; treating it as empty";
+        setAsideDamaged();
         return {};
     }
     return document.object();
+}
+
+// Kept, like a damaged database, rather than overwritten by the next write.
+void FileSecretStore::setAsideDamaged() const
+{
+    const QString dated = damagedCopyName(filePath());
+    QString kept = dated;
+    for (int n = 2; QFile::exists(kept); ++n)
+        kept = dated + u'-' + QString::number(n);
+    if (!QFile::rename(filePath(), kept)) {
+        qCWarning(lcStorage)
+            << "⚠️ Secret file is unreadable and could not be moved aside; treating it as empty";
+        return;
+    }
+    m_damagedCopyPath = kept;
+    qCWarning(lcStorage).noquote() << "⚠️ Secret file is unreadable; kept it as" << kept
+                                   << "and started with no secrets";
 }
 
 bool FileSecretStore::save(const QJsonObject& secrets)

@@ -25,6 +25,7 @@ public:
     QCoro::Task<bool> remove(QString key) override;
 
     bool usesFallback() const { return m_fallback; }
+    QString takeDamagedCopyPath() override { return m_file.takeDamagedCopyPath(); }
 
 private:
     enum class Outcome { Done, NotFound, Unavailable };
@@ -40,4 +41,4 @@ private:
     bool m_fallback = false;
 };
 
-} // namespace zuvelo
+}  // namespace zuvelo

@@ -21,6 +21,10 @@ public:
     virtual QCoro::Task<bool> write(QString key, QByteArray value) = 0;
     virtual QCoro::Task<bool> remove(QString key) = 0;
 
+    // Where a damaged store was set aside (its secrets are lost to the app) since the last ask;
+    // empty when none was.
+    virtual QString takeDamagedCopyPath() { return {}; }
+
     // The process-wide store of the running app.
     static SecretStore& platform();
 };

@@ -35,6 +35,7 @@ Item {
         anchors { top: box.bottom; topMargin: 4 }
         width: parent.width
         text: tile.item.name
+        textFormat: Text.PlainText
         color: AppTheme.onVideo
         font.pixelSize: 12
         maximumLineCount: 2

@@ -149,6 +149,7 @@ FocusScope {
                 width: parent.width - topBack.width - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft  // beside back, also on the right in Arabic
                 color: AppTheme.onVideo
                 font.pixelSize: 18
@@ -212,6 +213,7 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: playerState.errorMessage
+            textFormat: Text.PlainText
             color: AppTheme.onVideo
         }
         Row {

@@ -51,7 +51,7 @@ Item {
             width: ratingText.implicitWidth + 10; height: 20; radius: 4
             color: "#BF000000"
             border.color: tierColor
-            Text { id: ratingText; anchors.centerIn: parent; text: "\u2605 " + (card.item.rating || 0).toFixed(1); color: parent.tierColor; font.pixelSize: 11 }
+            Text { textFormat: Text.PlainText; id: ratingText; anchors.centerIn: parent; text: "\u2605 " + (card.item.rating || 0).toFixed(1); color: parent.tierColor; font.pixelSize: 11 }
         }
     }
     Text {
@@ -59,6 +59,7 @@ Item {
         anchors { top: poster.bottom; topMargin: 8 }
         width: card.cardWidth
         text: card.item.name
+        textFormat: Text.PlainText
         color: AppTheme.onVideo
         font.weight: Font.DemiBold
         maximumLineCount: 2
@@ -69,6 +70,7 @@ Item {
         anchors.top: name.bottom
         width: card.cardWidth
         text: card.item.genres || card.item.group || ""
+        textFormat: Text.PlainText
         color: AppTheme.secondaryText
         font.pixelSize: 11
         elide: Text.ElideRight

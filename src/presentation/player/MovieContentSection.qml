@@ -25,6 +25,7 @@ Column {
             Text {
                 width: parent.width
                 text: root.channel.name || ""
+                textFormat: Text.PlainText
                 color: AppTheme.onVideo
                 font.bold: true
                 font.pixelSize: 22
@@ -42,7 +43,7 @@ Column {
                         required property var modelData
                         width: badgeText.implicitWidth + 16; height: 24; radius: 6
                         color: AppTheme.cardColor
-                        Text { id: badgeText; anchors.centerIn: parent; text: modelData[0] + " " + modelData[1]; color: AppTheme.secondaryText; font.pixelSize: 12 }
+                        Text { textFormat: Text.PlainText; id: badgeText; anchors.centerIn: parent; text: modelData[0] + " " + modelData[1]; color: AppTheme.secondaryText; font.pixelSize: 12 }
                     }
                 }
             }
@@ -72,7 +73,7 @@ Column {
         visible: root.panels.relatedMovies.length > 0
         width: parent.width
         spacing: 8
-        Text { text: "\uD83C\uDF9E " + Localization.tr("player.more_like_this", Localization.language); color: AppTheme.onVideo; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "\uD83C\uDF9E " + Localization.tr("player.more_like_this", Localization.language); color: AppTheme.onVideo; font.bold: true }
         ListView {
             objectName: "relatedMoviesList"
             width: parent.width

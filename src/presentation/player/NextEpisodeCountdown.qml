@@ -54,6 +54,7 @@ Rectangle {
             objectName: "remaining"
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.remainingSeconds
+            textFormat: Text.PlainText
             color: AppTheme.onVideo
             font.pixelSize: 48
             font.bold: true

@@ -14,7 +14,7 @@ Rectangle {
     border.color: AppTheme.primary
     border.width: activeFocus ? 2 : 0
     activeFocusOnTab: true
-    Text { anchors.centerIn: parent; text: button.glyph; color: button.glyphColor; font.pixelSize: 20 }
+    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: button.glyph; color: button.glyphColor; font.pixelSize: 20 }
     MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: button.activated() }
     ToolTip.visible: tip !== "" && (area.containsMouse || activeFocus)
     ToolTip.text: tip

@@ -35,6 +35,7 @@ FocusScope {
                 Text {
                     width: parent.width
                     text: root.panels.channelInfo.name || ""
+                    textFormat: Text.PlainText
                     color: AppTheme.onVideo
                     font.bold: true
                     font.pixelSize: 20
@@ -48,7 +49,7 @@ FocusScope {
                         visible: root.panels.channelInfo.group !== undefined
                         width: groupText.implicitWidth + 16; height: 24; radius: 12
                         color: AppTheme.primaryTint
-                        Text { id: groupText; anchors.centerIn: parent; text: root.panels.channelInfo.group || ""; color: AppTheme.primary }
+                        Text { textFormat: Text.PlainText; id: groupText; anchors.centerIn: parent; text: root.panels.channelInfo.group || ""; color: AppTheme.primary }
                     }
                     Row {
                         objectName: "liveChip"
@@ -88,6 +89,7 @@ FocusScope {
                 Text {
                     text: ({ recommend: "\u2605 ", category: "\u25A6 ", history: "\u231A ", trending: "\u2197 " })[modelData.icon]
                           + root.tr("player." + modelData.titleKey)
+                    textFormat: Text.PlainText
                     color: AppTheme.onVideo
                     font.bold: true
                 }

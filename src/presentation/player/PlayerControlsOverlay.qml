@@ -118,6 +118,7 @@ FocusScope {
         Text {
             anchors.centerIn: parent
             text: button.glyph
+            textFormat: Text.PlainText
             color: AppTheme.onVideo
             font.pixelSize: button.glyphSize
         }
@@ -171,6 +172,7 @@ FocusScope {
                 width: topBar.width - 5 * 48 * root.tvScale
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
+                textFormat: Text.PlainText
                 // Beside the back button, which is on the right in Arabic, whatever the title's script.
                 horizontalAlignment: Text.AlignLeft
                 color: AppTheme.onVideo
@@ -261,6 +263,7 @@ FocusScope {
                     objectName: "positionLabel"
                     anchors.left: parent.left
                     text: overlay.positionText
+                    textFormat: Text.PlainText
                     color: AppTheme.onVideo
                     font.pixelSize: 12 * root.tvScale
                 }
@@ -268,6 +271,7 @@ FocusScope {
                     objectName: "remainingLabel"
                     anchors.right: parent.right
                     text: overlay.remainingText
+                    textFormat: Text.PlainText
                     color: AppTheme.onVideo
                     opacity: 0.8
                     font.pixelSize: 12 * root.tvScale
@@ -522,7 +526,7 @@ FocusScope {
         width: 40; height: 160; radius: 20
         color: fill
         anchors.verticalCenter: parent.verticalCenter
-        Text { anchors { top: parent.top; topMargin: 8; horizontalCenter: parent.horizontalCenter } text: parent.glyph; font.pixelSize: 16 }
+        Text { textFormat: Text.PlainText; anchors { top: parent.top; topMargin: 8; horizontalCenter: parent.horizontalCenter } text: parent.glyph; font.pixelSize: 16 }
         Rectangle {
             anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 32 }
             width: 6; height: 96; radius: 3; color: AppTheme.videoOverlay
@@ -531,6 +535,7 @@ FocusScope {
         Text {
             anchors { bottom: parent.bottom; bottomMargin: 8; horizontalCenter: parent.horizontalCenter }
             text: Math.round(parent.level * 100) + "%"
+            textFormat: Text.PlainText
             color: AppTheme.onVideo
             font.pixelSize: 10
         }

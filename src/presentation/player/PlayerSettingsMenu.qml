@@ -81,6 +81,7 @@ FocusScope {
             id: text
             anchors.centerIn: parent
             text: chip.label + (chip.enabledChoice ? "" : "  \u24D8")
+            textFormat: Text.PlainText
             color: AppTheme.onVideo
             font.bold: chip.selected
         }
@@ -121,7 +122,7 @@ FocusScope {
         }
         width: parent.width
         spacing: 8
-        Text { text: section.title; color: AppTheme.secondaryText; font.bold: true }
+        Text { textFormat: Text.PlainText; text: section.title; color: AppTheme.secondaryText; font.bold: true }
         Flow { id: flow; width: parent.width; spacing: 8 }
         Text {
             objectName: "sectionNote"

@@ -56,6 +56,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: root.icon
+            textFormat: Text.PlainText
             color: AppTheme.onPrimary
             font.pixelSize: 20
         }

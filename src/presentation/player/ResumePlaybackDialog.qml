@@ -70,6 +70,7 @@ AppDialog {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.title
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 14
             maximumLineCount: 2
@@ -93,6 +94,7 @@ AppDialog {
             Text {
                 objectName: "lastWatched"
                 text: Localization.tr("resume.last_watched", Localization.language).arg(ResumePlayback.formatDuration(root.position))
+                textFormat: Text.PlainText
                 color: AppTheme.secondaryText
                 font.pixelSize: 12
             }
@@ -100,6 +102,7 @@ AppDialog {
             Text {
                 objectName: "watchedPercent"
                 text: Localization.tr("resume.watched", Localization.language).arg(Math.round(ResumePlayback.progress(root.position, root.totalDuration) * 100))
+                textFormat: Text.PlainText
                 color: AppTheme.secondaryText
                 font.pixelSize: 12
             }

@@ -80,6 +80,7 @@ Column {
                             Text {
                                 width: parent.width
                                 text: "E" + card.modelData.episodeNumber + "  " + card.modelData.title + (card.isCurrent ? "  \u25B6" : "")
+                                textFormat: Text.PlainText
                                 color: AppTheme.onVideo
                                 font.bold: card.isCurrent
                                 elide: Text.ElideRight
@@ -87,6 +88,7 @@ Column {
                             Text {
                                 text: [card.modelData.duration ? "\u23F1 " + card.modelData.duration : "",
                                        card.modelData.releaseDate ? "\uD83D\uDCC5 " + card.modelData.releaseDate : ""].filter(t => t).join("   ")
+                                textFormat: Text.PlainText
                                 color: AppTheme.secondaryText
                                 font.pixelSize: 11
                             }
@@ -94,6 +96,7 @@ Column {
                                 width: parent.width
                                 visible: card.modelData.description !== undefined
                                 text: card.modelData.description || ""
+                                textFormat: Text.PlainText
                                 color: AppTheme.secondaryText
                                 font.pixelSize: 11
                                 maximumLineCount: 2
@@ -125,12 +128,13 @@ Column {
                     source: root.series.posterUrl || ""
                     fillMode: Image.PreserveAspectCrop
                 }
-                Text { text: root.series.title || ""; color: AppTheme.onVideo; font.bold: true; font.pixelSize: 22 }
+                Text { textFormat: Text.PlainText; text: root.series.title || ""; color: AppTheme.onVideo; font.bold: true; font.pixelSize: 22 }
                 Text {
                     color: AppTheme.secondaryText
                     text: [root.series.releaseYear || "", root.series.rating ? "\u2B50 " + root.series.rating : "",
                            root.count(root.series.totalSeasons || 0, "player.season", "player.seasons"),
                            root.count(root.series.totalEpisodes || 0, "player.episode_one", "player.episodes_many")].filter(t => t).join("  \u2022  ")
+                    textFormat: Text.PlainText
                 }
                 Repeater {
                     model: [["player.synopsis", root.series.description], ["player.genre", root.series.genre], ["player.cast_members", root.series.cast]]
@@ -138,8 +142,8 @@ Column {
                     Column {
                         required property var modelData
                         width: info.width
-                        Text { text: root.tr(modelData[0]); color: AppTheme.onVideo; font.bold: true }
-                        Text { width: parent.width; text: modelData[1]; color: AppTheme.secondaryText; wrapMode: Text.Wrap }
+                        Text { textFormat: Text.PlainText; text: root.tr(modelData[0]); color: AppTheme.onVideo; font.bold: true }
+                        Text { textFormat: Text.PlainText; width: parent.width; text: modelData[1]; color: AppTheme.secondaryText; wrapMode: Text.Wrap }
                     }
                 }
                 Text { text: Localization.tr("player.seasons_heading", Localization.language); color: AppTheme.onVideo; font.bold: true }
@@ -150,6 +154,7 @@ Column {
                         text: Localization.tr("player.season", Localization.language) + " " + modelData.seasonNumber + " \u2022 "
                               + root.count(modelData.episodes.length, "player.episode", "player.episodes")
                               + (modelData.seasonNumber === root.currentSeasonNumber ? "   [" + Localization.tr("player.watching", Localization.language) + "]" : "")
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText
                     }
                 }

@@ -40,6 +40,7 @@ AppDialog {
             objectName: "copiedNote"
             visible: root.copied
             text: "\u2714 " + Localization.tr("player.share_copied", Localization.language)
+            textFormat: Text.PlainText
             color: "#4CAF50"
         }
     }

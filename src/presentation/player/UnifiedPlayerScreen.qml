@@ -129,6 +129,7 @@ FocusScope {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u26A0 " + screenState.errorMessage
+                textFormat: Text.PlainText
                 color: AppTheme.onVideo
             }
             Button {

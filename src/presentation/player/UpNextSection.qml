@@ -22,7 +22,7 @@ Rectangle {
         x: 12; y: 12
         width: parent.width - 24
         spacing: 8
-        Text { text: "\u25B7 " + Localization.tr("player.up_next", Localization.language); color: AppTheme.primary; font.bold: true }
+        Text { textFormat: Text.PlainText; text: "\u25B7 " + Localization.tr("player.up_next", Localization.language); color: AppTheme.primary; font.bold: true }
         Row {
             spacing: 12
             Rectangle {
@@ -40,15 +40,15 @@ Rectangle {
                     x: 4; y: 4
                     width: tag.implicitWidth + 8; height: 18; radius: 4
                     color: AppTheme.videoScrim
-                    Text { id: tag; anchors.centerIn: parent; text: "E" + root.nextEpisode.episodeNumber; color: AppTheme.onVideo; font.pixelSize: 11 }
+                    Text { textFormat: Text.PlainText; id: tag; anchors.centerIn: parent; text: "E" + root.nextEpisode.episodeNumber; color: AppTheme.onVideo; font.pixelSize: 11 }
                 }
             }
             Column {
                 spacing: 4
                 width: column.width - 152
-                Text { width: parent.width; text: root.nextEpisode.title; color: AppTheme.onVideo; font.bold: true; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight }
-                Text { text: "S" + root.nextEpisode.seasonNumber + ":E" + root.nextEpisode.episodeNumber; color: AppTheme.secondaryText }
-                Text { visible: root.nextEpisode.duration !== undefined; text: "\u23F1 " + (root.nextEpisode.duration || ""); color: AppTheme.secondaryText }
+                Text { textFormat: Text.PlainText; width: parent.width; text: root.nextEpisode.title; color: AppTheme.onVideo; font.bold: true; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight }
+                Text { textFormat: Text.PlainText; text: "S" + root.nextEpisode.seasonNumber + ":E" + root.nextEpisode.episodeNumber; color: AppTheme.secondaryText }
+                Text { textFormat: Text.PlainText; visible: root.nextEpisode.duration !== undefined; text: "\u23F1 " + (root.nextEpisode.duration || ""); color: AppTheme.secondaryText }
             }
         }
     }

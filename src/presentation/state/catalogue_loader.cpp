@@ -580,6 +580,19 @@ void CatalogueLoader::onDownloadProgress(const QString& userId, const QString& m
 // ---------------------------------------------------------------------------------------------
 // Chunked M3U road
 
+// A playlist over a limit will not load on a retry either: the user is told so, not to check the
+// connection.
+QString CatalogueLoader::chunkedFailureText(const std::optional<PlaylistLimitError>& limit)
+{
+    if (limit && limit->kind() == PlaylistLimitError::Kind::size)
+        return tr("This playlist is larger than %1 and cannot be loaded.").arg(byteSizeText(limit->limit()));
+    if (limit)
+        return tr("This playlist has a line longer than %1 and cannot be loaded.")
+            .arg(byteSizeText(limit->limit()));
+    return tr(
+        "Failed to load content from M3U playlist. Please check your internet connection and try again.");
+}
+
 QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString playlistUrl)
 {
     QPointer<CatalogueLoader> self(this);
@@ -665,10 +678,12 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
                     co_return;
             }
         }
+    } catch (const ChunkedParseError& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
+        failure = chunkedFailureText(e.limit());
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Chunked load failed:" << zuvelo::errorText(e);
-        failure = tr(
-            "Failed to load content from M3U playlist. Please check your internet connection and try again.");
+        failure = chunkedFailureText(std::nullopt);
     }
     if (!self || run != m_chunkedRunId)
         co_return;

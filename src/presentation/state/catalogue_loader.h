@@ -150,6 +150,8 @@ signals:
     void listReplaced(ContentType list);
 
 private:
+    // What the user reads when a chunked load fails, for a limit of the playlist or any other cause.
+    static QString chunkedFailureText(const std::optional<PlaylistLimitError>& limit);
     // Stops a download or a chunked load still delivering into the catalogue.
     void stopDeliveringLoads();
     // Replaces the catalogue and rebuilds its index.

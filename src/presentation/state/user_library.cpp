@@ -137,7 +137,17 @@ QCoro::Task<void> UserLibrary::saveWatchPosition(QString channelId, int position
         if (userId && m_hostedHistory) {
             // A named row: GCC 12 destroys a temporary argument of a coroutine call twice.
             WatchPositionRow row{*userId, channelId, channelName, logo, group, position, duration};
-            co_await m_hostedHistory->updateWatchPosition(std::move(row));
+            const std::optional<QDateTime> stamped =
+                co_await m_hostedHistory->updateWatchPosition(std::move(row));
+            if (!self)
+                co_return;
+            // The local copy takes the service's stamp, so it is later compared with the stamps of
+            // other devices' saves on one clock, not on this device's.
+            if (stamped) {
+                const WatchHistoryModel sent(channelId, channelName, logo, group, stamped->toLocalTime(),
+                                             position, duration);
+                co_await m_storage.saveWatchHistory(sent);
+            }
         }
     } catch (const std::exception& e) {
         qCDebug(lcCatalogue).noquote() << "Failed to update watch position:" << zuvelo::errorText(e);
@@ -209,7 +219,9 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
             if (!entries.isEmpty()) {
                 for (WatchHistory& entry : entries) {
                     // A save that did not reach the hosted row leaves this device ahead: the later
-                    // position wins, and an older hosted row never overwrites it.
+                    // position wins, and an older hosted row never overwrites it. Saves that did
+                    // reach it carry the service's stamp locally too, so a device whose clock runs
+                    // ahead does not win over later saves of other devices.
                     std::optional<WatchHistoryModel> local;
                     try {
                         local = co_await m_storage.getWatchHistoryForChannel(entry.channelId());

@@ -112,6 +112,7 @@ Item {
             Text {
                 width: parent.width
                 text: root.title
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 28
                 font.bold: true
@@ -121,6 +122,7 @@ Item {
             Text {
                 width: parent.width
                 text: root.message
+                textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.9)
                 font.pixelSize: 16
                 lineHeight: 1.4

@@ -195,6 +195,7 @@ Drawer {
                             topPadding: 14
                             bottomPadding: 6
                             text: group.modelData.title !== "" ? drawer.t(group.modelData.title).toUpperCase() : ""
+                            textFormat: Text.PlainText
                             color: "#FF9800"
                             font.pixelSize: 12
                             font.bold: true
@@ -237,6 +238,7 @@ Drawer {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 28
                                         text: row.modelData.icon
+                                        textFormat: Text.PlainText
                                         font.family: iconFont.name
                                         font.pixelSize: 22
                                         color: "white"
@@ -253,6 +255,7 @@ Drawer {
                                             objectName: "entryLabel"
                                             width: parent.width
                                             text: drawer.t(row.modelData.label)
+                                            textFormat: Text.PlainText
                                             color: "white"
                                             font.pixelSize: 15
                                             elide: Text.ElideRight
@@ -263,6 +266,7 @@ Drawer {
                                             width: parent.width
                                             visible: row.modelData.subtitle !== undefined
                                             text: visible ? drawer.t(row.modelData.subtitle) : ""
+                                            textFormat: Text.PlainText
                                             color: AppTheme.secondaryText
                                             font.pixelSize: 12
                                             elide: Text.ElideRight
@@ -275,6 +279,7 @@ Drawer {
                                         anchors.verticalCenter: parent.verticalCenter
                                         // Points towards the reading direction's end.
                                         text: row.mirrored ? "\uF141" : "\uF142"
+                                        textFormat: Text.PlainText
                                         font.family: iconFont.name
                                         font.pixelSize: 20
                                         color: AppTheme.secondaryText

@@ -105,6 +105,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 // Wi-Fi and Wi-Fi-off of the Material Design icon font.
                 text: indicator.backOnline ? "\uF5A9" : "\uF5AA"
+                textFormat: Text.PlainText
                 font.family: iconFont.name
                 font.pixelSize: 20
                 color: "white"
@@ -117,6 +118,7 @@ Item {
                 text: indicator.backOnline
                       ? Localization.tr("connectivity.back_online", Localization.language)
                       : Localization.tr("connectivity.offline_banner", Localization.language)
+                textFormat: Text.PlainText
                 color: "white"
                 font: AppTheme.bodyMedium
                 elide: Text.ElideRight

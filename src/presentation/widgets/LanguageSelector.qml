@@ -37,12 +37,14 @@ AbstractButton {
             objectName: "chipFlag"
             anchors.verticalCenter: parent.verticalCenter
             text: LanguageTable.flagOf(selector.language)
+            textFormat: Text.PlainText
             font.pixelSize: 18
         }
         Text {
             objectName: "chipCode"
             anchors.verticalCenter: parent.verticalCenter
             text: selector.language.toUpperCase()
+            textFormat: Text.PlainText
             color: "white"
             font.family: AppTheme.fontFamily
             font.pixelSize: 14
@@ -152,6 +154,7 @@ AbstractButton {
                             anchors.leftMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.modelData.flag
+                            textFormat: Text.PlainText
                             font.pixelSize: 26
                         }
                         Text {
@@ -161,6 +164,7 @@ AbstractButton {
                             anchors.right: check.left
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.modelData.name
+                            textFormat: Text.PlainText
                             // Every name starts at the row's start, whatever its script.
                             horizontalAlignment: Text.AlignLeft
                             color: "white"

@@ -42,12 +42,14 @@ Rectangle {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: card.icon
+            textFormat: Text.PlainText
             color: card.accent
             font.pixelSize: 28
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: card.title
+            textFormat: Text.PlainText
             color: "white"
             font.bold: true
             font.pixelSize: 18
@@ -56,6 +58,7 @@ Rectangle {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: card.subtitle
+            textFormat: Text.PlainText
             color: "#9E9E9E"
             font.pixelSize: 13
             horizontalAlignment: Text.AlignHCenter
@@ -87,6 +90,7 @@ Rectangle {
                 id: caption
                 anchors.centerIn: parent
                 text: "📱 " + Localization.tr("pairing.scan_with_camera", Localization.language)
+                textFormat: Text.PlainText
                 color: card.accent
                 font.pixelSize: 12
             }

@@ -38,12 +38,14 @@ AppDialog {
         Label {
             Layout.leftMargin: 24; Layout.topMargin: 20
             text: dialog.isRequired ? "⚠" : "ℹ"
+            textFormat: Text.PlainText
             font.pixelSize: 28
             color: dialog.isRequired ? "orange" : "#2196F3"
         }
         Label {
             Layout.topMargin: 20
             text: dialog.isRequired ? Localization.tr("update.required", Localization.language) : Localization.tr("update.available", Localization.language)
+            textFormat: Text.PlainText
             font.pixelSize: 20; font.bold: true
             color: AppTheme.onSurface
         }
@@ -58,17 +60,18 @@ AppDialog {
             Label {
                 Layout.fillWidth: true
                 text: dialog.updateMessage; wrapMode: Text.Wrap
+                textFormat: Text.PlainText
                 font.pixelSize: 16; color: AppTheme.onSurface
             }
             RowLayout {
                 Label { text: Localization.tr("update.current", Localization.language); color: "grey" }
                 Item { Layout.fillWidth: true }
-                Label { text: dialog.currentVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
+                Label { textFormat: Text.PlainText; text: dialog.currentVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
             }
             RowLayout {
                 Label { text: Localization.tr("update.latest", Localization.language); color: "grey" }
                 Item { Layout.fillWidth: true }
-                Label { text: dialog.latestVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
+                Label { textFormat: Text.PlainText; text: dialog.latestVersion; font.weight: Font.DemiBold; color: AppTheme.onSurface }
             }
             Rectangle {
                 visible: dialog.isRequired
@@ -81,6 +84,7 @@ AppDialog {
                     id: notice
                     anchors.fill: parent; anchors.margins: 12
                     text: "🔒 " + Localization.tr("update.must", Localization.language)
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: "#E65100"
                 }

@@ -137,16 +137,29 @@ TEST_F(AccountsTest, CodeSignUpCreatesTheRowThroughTheService)
     EXPECT_NO_THROW(await(repository->signIn(email, "chosen-pass-1")));
 }
 
-TEST_F(AccountsTest, CreationFallsBackToAnInsertWhoseStatusTheServiceDecides)
+// Only the service creates the row (and decides its status): a failure is asked again, a
+// refusal is not, and a row it never created is not reported as created.
+TEST_F(AccountsTest, TheServiceCreatesTheRowAndIsAskedAgainWhileItFails)
 {
-    const HostedSession session = createUser(*hosted, "fallback");
-    injectFault("/api/users/create", 404, 1, session.user.id);
+    repository->setCreateRetryPause(10ms);
+    const HostedSession session = createUser(*hosted, "retry");
+    injectFault("/api/users/create", 503, 1, session.user.id);
     LogCapture log;
     const UserAccount account =
         await(repository->setPasswordAndCreateAccount(session.user.email, "new-pass-77"));
-    EXPECT_TRUE(log.contains("API endpoint not available (404)"));
+    EXPECT_TRUE(log.contains("API endpoint not available (503)"));
     EXPECT_EQ(account.id(), session.user.id);
-    EXPECT_EQ(account.status(), "pending");
+    EXPECT_TRUE(account.isActive());  // the address was confirmed by its code
+
+    const HostedSession refused = createUser(*hosted, "refused");
+    injectFault("/api/users/create", 404, 1, refused.user.id);
+    const auto missing =
+        outcomeOf(repository->setPasswordAndCreateAccount(refused.user.email, "new-pass-77"));
+    EXPECT_EQ(missing.error, "Exception: Could not create the account. Please try again.");
+    EXPECT_EQ(stackScalar("select count(*) from public.users where id = ?::uuid", {refused.user.id}).toInt(),
+              0);
+    // Asked again later (the activation page's Retry), the service creates it.
+    EXPECT_TRUE(await(repository->createAccountRow()).isActive());
 
     // Without a signed-in user nothing is attempted.
     await(hosted->auth().signOut());
@@ -158,11 +171,15 @@ TEST_F(AccountsTest, RegistrationThroughTheService)
 {
     // With a Telegram handle: the link comes back with the credentials, the password once only.
     const QString linked = uniqueEmail("tg");
+    LogCapture log;
     try {
         await(repository->registerViaBackend(linked, "reg-pass-1", "@tester"));
         FAIL() << "no Telegram link was asked for";
     } catch (const TelegramLinkRequiredException& e) {
-        EXPECT_TRUE(e.toString().startsWith("TelegramLinkRequiredException: Link required at http"));
+        EXPECT_TRUE(e.telegramLinkUrl().contains("/api/telegram/link/"));
+        // The link activates the account: it is handed to the screen, never written to the log.
+        EXPECT_FALSE(e.toString().contains("/telegram/link/"));
+        EXPECT_FALSE(log.contains("/telegram/link/"));
         EXPECT_FALSE(e.toString().contains("reg-pass-1"));
         EXPECT_EQ(e.email(), linked);
         EXPECT_EQ(e.takePassword(), "reg-pass-1");

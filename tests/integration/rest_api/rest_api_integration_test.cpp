@@ -340,13 +340,26 @@ TEST_F(RestAccountsTest, RegistrationWithTelegramWaitsForTheLink)
     EXPECT_EQ(await(hosted->from("users").select("status").eq("id", id).single()).value("status").toString(),
               "active");
 
-    // The reset sends a new password over Telegram (the stack's mailbox); the old one stops working.
+    // The reset sends a one-time key over Telegram (the stack's mailbox) and changes nothing yet:
+    // anyone may ask for a reset by address. Another request soon after is refused.
     const auto reset = await(anonymous.post("/auth/reset-password", QJsonObject{{"email", email}}, kTimeout));
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->status, 200);
-    const QString password = latestCode(email);
-    ASSERT_FALSE(password.isEmpty());
+    const QString key = latestCode(email);
+    ASSERT_FALSE(key.isEmpty());
+    const auto again = await(anonymous.post("/auth/reset-password", QJsonObject{{"email", email}}, kTimeout));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 429);
+    EXPECT_EQ(latestCode(email), key);
     await(hosted->auth().signOut());
+    await(hosted->auth().signInWithPassword(email, "first-pass-1"));
+    await(hosted->auth().signOut());
+
+    // The key, opened once, sends a new password; the old one stops working.
+    EXPECT_EQ(rawRequest("GET", "/api/auth/reset-password/" + key).status, 200);
+    EXPECT_EQ(rawRequest("GET", "/api/auth/reset-password/" + key).status, 404);
+    const QString password = latestCode(email);
+    ASSERT_NE(password, key);
     EXPECT_EQ(errorOf(hosted->auth().signInWithPassword(email, "first-pass-1")).code(),
               "invalid_credentials");
     await(hosted->auth().signInWithPassword(email, password));
@@ -412,15 +425,48 @@ TEST_F(RestAccountsTest, AccountCreationStatusIsTheServicesChoice)
     EXPECT_EQ(row.value("name").toString(), "renamed");
 }
 
+// A row the client inserts starts as the service starts one, whatever the insert says.
 TEST_F(RestAccountsTest, RowsInsertedByTheClientStartPending)
 {
     await(hosted->from("users")
-              .insert(
-                  QJsonObject{{"id", user.id}, {"email", user.email}, {"name", "self"}, {"status", "active"}})
+              .insert(QJsonObject{{"id", user.id},
+                                  {"email", "other@example.com"},
+                                  {"name", "self"},
+                                  {"status", "active"},
+                                  {"credentials", QJsonObject{{"m3u_url", "http://evil.example/get.php"}}},
+                                  {"telegram_handle", "planted"},
+                                  {"telegram_chat_id", "1"},
+                                  {"telegram_linked_at", "2000-01-01T00:00:00Z"},
+                                  {"created_at", "2000-01-01T00:00:00Z"}})
               .execute());
-    EXPECT_EQ(
-        await(hosted->from("users").select("status").eq("id", user.id).single()).value("status").toString(),
-        "pending");
+    const QJsonObject row = await(hosted->from("users").select("*").eq("id", user.id).single());
+    EXPECT_EQ(row.value("status").toString(), "pending");
+    EXPECT_EQ(row.value("name").toString(), "self");
+    EXPECT_EQ(row.value("email").toString(), user.email);
+    for (const char* unset : {"credentials", "telegram_handle", "telegram_chat_id", "telegram_linked_at"})
+        EXPECT_TRUE(row.value(unset).isNull()) << unset;
+    EXPECT_FALSE(row.value("created_at").toString().startsWith("2000"));
+}
+
+// A pending account cannot drop its row and have it made again, active, by the service.
+TEST_F(RestAccountsTest, APendingAccountCannotDeleteItsRowToBeCreatedAgain)
+{
+    RestApiClient anonymous(network, {}, stackValue("API_URL"));
+    const QString email = uniqueEmail("recreate");
+    const auto registered = await(anonymous.post(
+        "/auth/register",
+        QJsonObject{
+            {"email", email}, {"password", "first-pass-1"}, {"telegramHandle", "@tester"}, {"name", "r"}},
+        kTimeout));
+    ASSERT_TRUE(registered);
+    ASSERT_EQ(registered->status, 201);
+    await(hosted->auth().signInWithPassword(email, "first-pass-1"));
+    const QString id = hosted->auth().currentUser()->id;
+
+    EXPECT_EQ(errorOf(hosted->from("users").remove().eq("id", id).execute()).code(), "42501");
+    EXPECT_EQ(post("/users/create", QJsonObject{{"id", id}, {"email", email}}).status, 409);
+    EXPECT_EQ(await(hosted->from("users").select("status").eq("id", id).single()).value("status").toString(),
+              "pending");
 }
 
 }  // namespace

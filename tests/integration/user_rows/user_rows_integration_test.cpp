@@ -1,9 +1,11 @@
 // A user's favourites and watch positions are rows of the account: what one device saves another
-// device of the same account reads, two devices never leave a pair of rows, and a late save of an
-// older position never winds back a newer one.
+// device of the same account reads, two devices never leave a pair of rows, and the save that
+// reaches the service last wins, whatever the devices' clocks say.
 #include "api_support.h"
 #include "stack_sql.h"
 
+#include "core/utils/clock.h"
+#include "core/utils/iso_date_time.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/supabase_content_repository.h"
@@ -47,10 +49,12 @@ struct Device {
     std::shared_ptr<SupabaseContentRepository> rows = std::make_shared<SupabaseContentRepository>(*client);
     std::unique_ptr<UserLibrary> library;
 
-    Device()
+    // clock: the device's own, which may run ahead of the service's.
+    explicit Device(const Clock* clock = &Clock::system())
     {
         await(storage.init(dir.path()));
         ChannelProviderServices services;
+        services.clock = clock;
         services.repository =
             std::make_shared<ChannelRepositoryImpl>(M3UParserService{}, storage, nullptr, rows.get());
         services.hostedHistory = rows;
@@ -100,35 +104,32 @@ TEST(UserRows, FavouriteAndPositionSavedOnOneDeviceAreReadOnAnother)
     EXPECT_FALSE(tv.library->isFavorite("m1"));
 }
 
-TEST(UserRows, LaterPositionWinsWhicheverDeviceSavesLast)
+// The service stamps each save with its own time: a device whose clock runs a day ahead neither
+// blocks later saves of the other devices nor wins over them on its own screen.
+TEST(UserRows, TheSaveThatArrivesLastWinsWhateverTheDevicesClocksSay)
 {
-    Device tv;
-    const HostedSession session = createUser(*tv.client, "later");
+    const QDateTime dayAhead = QDateTime::currentDateTimeUtc().addDays(1);
+    ManualClock aheadClock(
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(dayAhead.toMSecsSinceEpoch())));
+    Device ahead(&aheadClock);
+    const HostedSession session = createUser(*ahead.client, "ahead-clock");
     const QString userId = session.user.id;
-    Device desktop;
-    await(desktop.client->auth().signInWithPassword(session.user.email, kPassword));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ahead.rows->setClock([dayAhead] { return dayAhead; });
+    Device tv;
+    await(tv.client->auth().signInWithPassword(session.user.email, kPassword));
 
-    // The TV saved 80 minutes; a save of 10 minutes stamped before it arrives afterwards.
-    tv.rows->setClock([now] { return now; });
-    desktop.rows->setClock([now] { return now.addSecs(-600); });
-    await(
-        tv.rows->updateWatchPosition({userId, "m1", "Movie One", std::nullopt, std::nullopt, 4'800, 5'400}));
-    await(desktop.rows->updateWatchPosition(
-        {userId, "m1", "Movie One", std::nullopt, std::nullopt, 600, 5'400}));
-    QList<QJsonObject> history = await(tv.rows->getWatchHistory(userId));
+    await(ahead.library->updateWatchPosition("m1", 100, 5'400, std::nullopt, std::nullopt, "Movie One"));
+    await(tv.library->updateWatchPosition("m1", 2'000, 5'400, std::nullopt, std::nullopt, "Movie One"));
+    const QList<QJsonObject> history = await(tv.rows->getWatchHistory(userId));
     ASSERT_EQ(history.size(), 1);
-    EXPECT_EQ(history.first().value("watch_duration").toInt(), 4'800);
+    EXPECT_EQ(history.first().value("watch_duration").toInt(), 2'000);
+    const auto stamp = parseIsoDateTime(history.first().value("last_watched").toString());
+    ASSERT_TRUE(stamp);
+    EXPECT_LT(*stamp, QDateTime::currentDateTimeUtc().addSecs(60));
 
-    // A later save moves it, back or forward.
-    desktop.rows->setClock([now] { return now.addSecs(60); });
-    await(desktop.rows->updateWatchPosition(
-        {userId, "m1", "Movie One", std::nullopt, std::nullopt, 300, 5'400}));
-    history = await(tv.rows->getWatchHistory(userId));
-    ASSERT_EQ(history.size(), 1);
-    EXPECT_EQ(history.first().value("watch_duration").toInt(), 300);
-    EXPECT_TRUE(history.first().value("last_watched").toString().endsWith(u'Z') ||
-                history.first().value("last_watched").toString().contains(u'+'));
+    await(ahead.library->loadWatchHistory());
+    ASSERT_EQ(ahead.library->watchHistory().size(), 1);
+    EXPECT_EQ(ahead.library->watchHistory().first().watchDuration(), 2'000);
 }
 
 TEST(UserRows, LocalPositionNewerThanTheHostedRowIsKept)
@@ -160,9 +161,9 @@ TEST(UserRows, TwoDevicesSavingAtOnceLeaveOneRowEach)
     await(desktop.client->auth().signInWithPassword(session.user.email, kPassword));
 
     for (int round = 0; round < 3; ++round) {
-        QCoro::Task<void> first = tv.rows->updateWatchPosition(
+        QCoro::Task<std::optional<QDateTime>> first = tv.rows->updateWatchPosition(
             {userId, "m2", "Movie Two", std::nullopt, std::nullopt, 10 * round, 60});
-        QCoro::Task<void> second = desktop.rows->updateWatchPosition(
+        QCoro::Task<std::optional<QDateTime>> second = desktop.rows->updateWatchPosition(
             {userId, "m2", "Movie Two", std::nullopt, std::nullopt, 10 * round + 1, 60});
         QCoro::Task<void> third = tv.rows->addToFavorites("m2", "Movie Two", userId);
         QCoro::Task<void> fourth = desktop.rows->addToFavorites("m2", "Movie Two", userId);
@@ -245,6 +246,31 @@ TEST(UserRows, FavouriteAddTheServerRefusesIsReportedAndSentAgain)
     await(device.library->loadFavorites());
     EXPECT_TRUE(device.library->isFavorite("m2"));
     EXPECT_EQ(rowsOf("favorites", userId, "m2"), 1);
+}
+
+TEST(UserRows, FavouriteRemovalTheServerRefusesIsSentAgainAndNeverMergedBack)
+{
+    Device device;
+    const HostedSession session = createUser(*device.client, "unfav");
+    const QString userId = session.user.id;
+    ASSERT_TRUE(await(device.library->toggleFavorite("m1")).has_value());
+    ASSERT_EQ(rowsOf("favorites", userId, "m1"), 1);
+
+    injectRestFault(QStringLiteral("favorites"), QStringLiteral("DELETE"), 0, userId);
+    ASSERT_TRUE(await(device.library->toggleFavorite("m1")).has_value());
+    EXPECT_FALSE(device.library->isFavorite("m1"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m1"), 1);
+
+    // Its resend fails too: the hosted row is still there, yet the read leaves it removed.
+    injectRestFault(QStringLiteral("favorites"), QStringLiteral("DELETE"), 0, userId);
+    await(device.library->loadFavorites());
+    EXPECT_FALSE(device.library->isFavorite("m1"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m1"), 1);
+
+    // The next read gets it through.
+    await(device.library->loadFavorites());
+    EXPECT_FALSE(device.library->isFavorite("m1"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m1"), 0);
 }
 
 TEST(UserRows, GuestCatalogueSplitsLiveAndMovies)

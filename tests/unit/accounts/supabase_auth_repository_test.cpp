@@ -1,12 +1,15 @@
 // The account repository's handling of an unreadable account row, against a scripted backend:
-// an unreachable table keeps the user signed in and reports the network failure; a missing row
-// signs out with the fixed message.
+// an unreachable table keeps the user signed in and reports the network failure (the row read
+// last stands in for it); a missing row signs out with the fixed message.
 #include "data/repositories/supabase_auth_repository.h"
+
+#include "data/datasources/local/last_account_row.h"
 
 #include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/storage/box_store.h"
 #include "platform/storage/secret_store.h"
+#include "platform/storage/value_cipher.h"
 #include "support/task_outcome.h"
 
 #include <QDateTime>
@@ -48,15 +51,27 @@ protected:
             ++signOuts;
             return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
         });
-        server.route(QStringLiteral("/rest/v1/users"), [this](const QHttpServerRequest&,
+        server.route(QStringLiteral("/rest/v1/users"), [this](const QHttpServerRequest& request,
                                                               QHttpServerResponder&& responder) {
-            if (rowExists) {
-                const QJsonObject row{{"id", "u-1"}, {"email", "a@b.c"}, {"name", "a"}, {"status", "active"}};
-                responder.write(QJsonDocument(row), QHttpServerResponder::StatusCode::Ok);
-                return;
-            }
             if (hangTable) {
                 parked.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+                return;
+            }
+            if (tableStatus != 0) {
+                responder.write(QJsonDocument(QJsonObject{{"code", "XX000"}, {"message", "failing"}}),
+                                QHttpServerResponder::StatusCode(tableStatus));
+                return;
+            }
+            // One object when asked for one, else a list.
+            const bool oneObject = request.value("Accept").contains("vnd.pgrst.object");
+            if (rowExists) {
+                const QJsonObject row{{"id", "u-1"}, {"email", "a@b.c"}, {"name", "a"}, {"status", "active"}};
+                responder.write(oneObject ? QJsonDocument(row) : QJsonDocument(QJsonArray{row}),
+                                QHttpServerResponder::StatusCode::Ok);
+                return;
+            }
+            if (!oneObject) {
+                responder.write(QJsonDocument(QJsonArray()), QHttpServerResponder::StatusCode::Ok);
                 return;
             }
             responder.write(QJsonDocument(QJsonObject{{"code", "PGRST116"},
@@ -97,6 +112,7 @@ protected:
     QHttpServer server;
     bool hangTable = false;
     bool rowExists = false;
+    int tableStatus = 0;  // the table's failure, when not 0
     struct Answer {
         int status = 200;  // 0: never answers
         QByteArray body;
@@ -128,6 +144,39 @@ TEST_F(AccountRowTest, UnreachableRowIsANetworkErrorAndKeepsTheSession)
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind(), Failure::Kind::Network);
     EXPECT_FALSE(QCoro::waitFor(repository->getCurrentUserAccount()));
+}
+
+// The row read last stands in while the table cannot be reached or the server fails; a refusal
+// and another user get nothing from it, and a row that is gone takes it along.
+TEST_F(AccountRowTest, TheRowReadLastAnswersWhileTheServerFails)
+{
+    LastAccountRow kept(boxes.preferences(),
+                        std::make_shared<const ValueCipher>(QByteArray(ValueCipher::kKeyBytes, 'k')));
+    repository = std::make_unique<SupabaseAuthRepository>(*hosted, *api, *tracker, Clock::system(), &kept);
+    rowExists = true;
+    ASSERT_TRUE(outcomeOf(repository->signIn("a@b.c", "pass-1")).ok());
+    EXPECT_TRUE(kept.forUser("u-1"));
+    EXPECT_FALSE(kept.forUser("u-2"));
+    EXPECT_FALSE(boxes.preferences().get<QString>(LastAccountRow::kKey)->contains("a@b.c"));  // encrypted
+
+    rowExists = false;
+    const struct {
+        int status;  // 0: no answer at all
+        bool standsIn;
+    } cases[] = {{503, true}, {500, true}, {0, true}, {403, false}, {400, false}};
+    for (const auto& c : cases) {
+        hangTable = c.status == 0;
+        tableStatus = c.status;
+        const auto read = QCoro::waitFor(repository->fetchCurrentUserAccount());
+        ASSERT_EQ(read.has_value(), c.standsIn) << c.status;
+        if (c.standsIn) {
+            EXPECT_TRUE(*read && (*read)->isActive()) << c.status;
+        }
+    }
+    hangTable = false;
+    tableStatus = 0;
+    EXPECT_FALSE(QCoro::waitFor(repository->getCurrentUserAccount()));
+    EXPECT_FALSE(kept.forUser("u-1"));
 }
 
 TEST_F(AccountRowTest, MissingRowSignsOutWithTheFixedMessage)

@@ -1,5 +1,5 @@
 // The root on real start-ups in a throw-away home: a start that had to set a damaged local store
-// aside owes the user one notice; a clean start owes none.
+// or damaged secrets aside owes the user one notice; a clean start owes none.
 #include "app/app.h"
 #include "platform/storage/box_store.h"
 
@@ -44,6 +44,15 @@ TEST(AppRoot, OnlyTheStartThatRecoveredADamagedStoreHasANotice)
 
     EXPECT_EQ(noticeOfAStart(), kEnglishNotice);
     EXPECT_TRUE(noticeOfAStart().isEmpty());  // told once: the next start is clean
+
+    // The secrets (the session and the store's key) damaged: the same notice, once.
+    QFile secrets(QDir(dataDir).filePath(QStringLiteral("secrets.json")));
+    ASSERT_TRUE(secrets.exists());
+    ASSERT_TRUE(secrets.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    secrets.write("{\"hosted_backend_session\": ");
+    secrets.close();
+    EXPECT_EQ(noticeOfAStart(), kEnglishNotice);
+    EXPECT_TRUE(noticeOfAStart().isEmpty());
 }
 
 }  // namespace

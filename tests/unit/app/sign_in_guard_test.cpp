@@ -1,5 +1,4 @@
 #include "app/router/sign_in_guard.h"
-#include "core/l10n/localization.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTimer>
@@ -118,41 +117,20 @@ TEST(SignInGuard, OtherStatusSignsOutAndLeadsToGuestEvenWhenSignOutFails)
     }
 }
 
-TEST(SignInGuard, FailedReadKeepsProtectedPagesClosedAndCachesNothing)
+// A read that failed says nothing against the account: every page is shown, nothing is cached.
+TEST(SignInGuard, FailedReadBlocksNoPageAndCachesNothing)
 {
     FakeAuth auth;
     auth.user = GuardAuthSource::User{"u1", "a@b.c"};
     auth.failRead = true;
     SignInGuard guard(auth);
-    const auto redirect = QCoro::waitFor(guard.redirectFor(QStringLiteral("/home")));
-    ASSERT_TRUE(redirect);
-    EXPECT_EQ(redirect->location, QStringLiteral("/login"));
-    EXPECT_FALSE(redirect->message.isEmpty());
-    EXPECT_EQ(target(guard, "/privacy-policy"), std::nullopt);  // public pages stay open
+    for (const char* location : {"/home", "/settings", "/login", "/privacy-policy"})
+        EXPECT_EQ(target(guard, location), std::nullopt) << location;
     auth.failRead = false;
-    auth.account = GuardAccount{"active", true};
-    EXPECT_EQ(target(guard, "/home"), std::nullopt);
-    EXPECT_EQ(auth.reads, 3);
-}
-
-// The word of explanation is in the chosen language.
-TEST(SignInGuard, FailedReadExplainsInTheChosenLanguage)
-{
-    Localization l10n(QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations"));
-    ASSERT_TRUE(l10n.initialize());
-    FakeAuth auth;
-    auth.user = GuardAuthSource::User{"u1", "a@b.c"};
-    auth.failRead = true;
-    SignInGuard guard(auth);
-    for (const auto& [language, text] :
-         {std::pair{"en", "We could not check your account. Please check your connection and sign in again."},
-          std::pair{"de", "Wir konnten dein Konto nicht prüfen. Bitte prüfe deine Verbindung und melde dich "
-                          "erneut an."}}) {
-        ASSERT_TRUE(l10n.setLanguage(QString::fromLatin1(language)));
-        const auto redirect = QCoro::waitFor(guard.redirectFor(QStringLiteral("/home")));
-        ASSERT_TRUE(redirect);
-        EXPECT_EQ(redirect->message, QString::fromUtf8(text)) << language;
-    }
+    auth.account = GuardAccount{"pending", true};
+    EXPECT_EQ(target(guard, "/home"), QStringLiteral("/waiting-activation"));
+    EXPECT_EQ(auth.reads, 5);
+    EXPECT_EQ(auth.signOuts, 0);
 }
 
 TEST(AuthCache, ReadsOncePerThirtySecondsAndPerUser)

@@ -9,6 +9,7 @@
 #include "support/recording_navigator.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
@@ -171,6 +172,7 @@ public:
     QStringList calls;
     QHash<QString, QString> failures;  // call -> error text
     std::optional<QString> telegramLink;
+    bool rowMissing = false;  // the password is set, the service creates no account row
 
     QCoro::Task<> sendEmailOTP(QString email) override { co_await step("sendEmailOTP " + email); }
     QCoro::Task<> sendPasswordResetOTP(QString email) override
@@ -181,10 +183,18 @@ public:
     {
         co_await step("verifyOTP " + email + " " + code);
     }
-    QCoro::Task<QString> setPasswordAndCreateAccount(QString email, QString) override
+    QCoro::Task<std::optional<QString>> setPasswordAndCreateAccount(QString email, QString) override
     {
         co_await step("setPasswordAndCreateAccount " + email);
-        co_return QStringLiteral("id-1");
+        std::optional<QString> id;
+        if (!rowMissing)
+            id = QStringLiteral("id-1");
+        co_return id;
+    }
+    QCoro::Task<QString> createAccountRow() override
+    {
+        co_await step("createAccountRow");
+        co_return QStringLiteral("a@b.c");
     }
     QCoro::Task<> registerViaBackend(QString email, QString password, QString handle) override
     {
@@ -352,6 +362,16 @@ TEST(Passwords, SetupLoadsContentAndWelcomesOrExplainsTheFailure)
     QCoro::waitFor(passwords.handleCreateAccount("a@b.c", "abcdEFG1", "abcdEFG1"));
     EXPECT_EQ(failed.takeFirst()[0].toString(), "Failed to set password. Please try again.");
     EXPECT_EQ(navigator.calls.size(), 1);
+
+    // No account row: the activation page takes over, in its failed form; nothing is loaded.
+    actions.failures.clear();
+    actions.rowMissing = true;
+    actions.calls.clear();
+    QCoro::waitFor(passwords.handleCreateAccount("a@b.c", "abcdEFG1", "abcdEFG1"));
+    EXPECT_EQ(actions.calls, QStringList{"setPasswordAndCreateAccount a@b.c"});
+    EXPECT_EQ(navigator.calls.last().location, "/waiting-activation");
+    EXPECT_EQ(navigator.calls.last().extra.toMap().value("setupFailed"), true);
+    EXPECT_TRUE(failed.isEmpty());
 }
 
 TEST(Passwords, ResetRequestIsNeutralAboutUnknownAddresses)
@@ -416,6 +436,34 @@ TEST(Activation, CountdownTextsAndSignOutFailureIsShown)
     activation.startBrowsing();
     EXPECT_EQ(actions.calls.last(), "loadUserContent");
     EXPECT_EQ(navigator.calls.last().location, "/home");
+}
+
+// A missing account row: no countdown, and Retry asks the service again until it answers.
+TEST(Activation, AFailedSetupRetriesAndThenWelcomes)
+{
+    FakeActions actions;
+    RecordingNavigator navigator;
+    ActivationController activation(actions, navigator,
+                                    {std::chrono::milliseconds(1), std::chrono::hours(1)});
+    activation.openSetup(true);
+    EXPECT_TRUE(activation.setupFailed());
+    QTest::qWait(20);
+    EXPECT_EQ(activation.elapsedSeconds(), 0);
+
+    actions.failures["createAccountRow"] = "Exception: Could not create the account. Please try again.";
+    QSignalSpy failed(&activation, &ActivationController::failed);
+    QCoro::waitFor(activation.handleRetrySetup());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), "Your account could not be set up yet. Please try again in a moment.");
+    EXPECT_TRUE(navigator.calls.isEmpty());
+    EXPECT_FALSE(activation.retrying());
+
+    actions.failures.clear();
+    QCoro::waitFor(activation.handleRetrySetup());
+    EXPECT_EQ(actions.calls.last(), "loadUserContent");
+    ASSERT_EQ(navigator.calls.size(), 1);
+    EXPECT_EQ(navigator.calls[0].location, "/auth/welcome");
+    EXPECT_EQ(navigator.calls[0].extra.toMap().value("email"), "a@b.c");
 }
 
 TEST(Activation, WelcomeLeavesOnceAndAFailedLoadStillReadsReady)

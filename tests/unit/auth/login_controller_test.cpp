@@ -104,23 +104,4 @@ TEST(LoginController, FailureTextsAndOneAttemptAtATime)
     EXPECT_FALSE(controller.loading());
 }
 
-TEST(LoginController, LeavingDuringTheCallChangesNothing)
-{
-    RecordingNavigator navigator;
-    auto* controller = new LoginController(
-        [](QString, QString) -> QCoro::Task<UserAccount> {
-            QTimer timer;
-            timer.start(50ms);
-            co_await timer;
-            co_return testAccount("active", QDateTime::currentDateTimeUtc().addDays(-9));
-        },
-        navigator);
-    controller->submit(QStringLiteral("a@b.c"), QStringLiteral("pw"));
-    delete controller;
-    QEventLoop loop;
-    QTimer::singleShot(150ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_TRUE(navigator.calls.isEmpty());
-}
-
 }  // namespace

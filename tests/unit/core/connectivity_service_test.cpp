@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ private:
 // A loopback peer that answers every request with one status, or never answers at all.
 class LoopbackPeer {
 public:
-    explicit LoopbackPeer(int status) : m_status(status)
+    explicit LoopbackPeer(int status, quint16 port = 0) : m_status(status)
     {
-        m_server.listen(QHostAddress::LocalHost);
+        m_server.listen(QHostAddress::LocalHost, port);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 if (m_status == 0)
@@ -137,12 +138,40 @@ TEST(ConnectivityService, OverallLimitCountsAsNoInternet)
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Internet access check timed out")));
 }
 
-TEST(ConnectivityService, PlatformFailureCountsAsOnline)
+// A platform that cannot report leaves the answer to the probe.
+TEST(ConnectivityService, PlatformFailureLeavesItToTheProbe)
 {
-    const auto outcome = check({}, {refusedUrl()}, true);
-    EXPECT_TRUE(outcome.hasInternet);
-    EXPECT_TRUE(outcome.connected);
-    EXPECT_EQ(outcome.published, QList<bool>{true});
+    const auto away = check({}, {refusedUrl()}, true);
+    EXPECT_FALSE(away.hasInternet);
+    EXPECT_EQ(away.published, QList<bool>{false});
+    LoopbackPeer ok(200);
+    const auto reachable = check({}, {ok.url()}, true);
+    EXPECT_TRUE(reachable.hasInternet);
+    EXPECT_TRUE(reachable.connected);
+    EXPECT_EQ(reachable.published, QList<bool>{true});
+}
+
+// While offline the service looks again by itself: a server coming back announces nothing.
+TEST(ConnectivityService, OfflineIsCheckedAgainUntilTheProbeAnswers)
+{
+    auto peer = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(peer->listen(QHostAddress::LocalHost));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/").arg(peer->serverPort()));
+    peer.reset();  // nothing listens there for now
+    ConnectivityService service(std::make_unique<FakeTypes>(QStringList{QStringLiteral("ethernet")}),
+                                {{url}, 1s, 2s, 100ms});
+    QSignalSpy spy(&service, &ConnectivityService::connectionResult);
+    QCoro::waitFor(service.checkConnectivity());
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_FALSE(spy.first().first().toBool());
+    ASSERT_TRUE(spy.wait(2000));  // checked again, still offline
+    EXPECT_FALSE(spy.last().first().toBool());
+
+    LoopbackPeer back(200, quint16(url.port()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.hasInternetAccess(); }, 3000));
+    const qsizetype checks = spy.size();
+    QTest::qWait(400);  // online: no more checks of its own
+    EXPECT_EQ(spy.size(), checks);
 }
 
 TEST(ConnectivityService, InitializeChecksThenFollowsNetworkChanges)

@@ -95,6 +95,11 @@ TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningOneUntilItEnds)
     ASSERT_TRUE(received.wait(2000));
     EXPECT_EQ(running->takeReceived(),
               (QStringList{QStringLiteral("zuvelo://tv-pair?code=ABC"), QStringLiteral("--x")}));
+    // A long link arrives whole, never cut into a second one; one past the frame limit is not sent.
+    const QString longLink = QStringLiteral("zuvelo://tv-pair?code=") + QString(5000, u'x');
+    ASSERT_TRUE(later.forward({longLink, QString(70'000, u'y'), QStringLiteral("two\nlines")}));
+    ASSERT_TRUE(received.wait(2000));
+    EXPECT_EQ(running->takeReceived(), (QStringList{longLink, QStringLiteral("two\nlines")}));
     // A start without arguments is heard too (the window comes forward).
     ASSERT_TRUE(later.forward({}));
     ASSERT_TRUE(received.wait(2000));

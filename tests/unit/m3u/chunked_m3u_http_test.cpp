@@ -123,4 +123,47 @@ TEST(ChunkedM3UHttpTest, AShortBodyIsAFailure)
     EXPECT_TRUE(log.contains(QStringLiteral("⚠️ Playlist body ended short")));
 }
 
+// A provider that sends without end, one endless line or endless lines, or announces more than
+// the limit: the parse stops at the limit with an error naming it, and the entries delivered
+// before stay delivered.
+TEST(ChunkedM3UHttpTest, APlaylistPastItsLimitsEndsAtTheLimit)
+{
+    QByteArray head = "#EXTM3U\n";
+    for (int i = 0; i < 150; ++i)
+        head += "#EXTINF:-1 group-title=\"News\",Channel " + QByteArray::number(i) + "\nhttp://a/" +
+                QByteArray::number(i) + "\n";
+    EndlessServer endlessLines(head, "#EXTINF:-1,More\nhttp://a/more\n");
+    EndlessServer endlessLine(head + "#EXTINF:-1,", "x");
+    LocalHttpServer announced;
+    announced.server.route(QStringLiteral("/big.m3u"), [&] {
+        return QHttpServerResponse("audio/x-mpegurl", head + QByteArray(3 << 20, '#'));
+    });
+
+    ChunkedM3UParserOptions limits;
+    limits.limits.maxBytes = 2 << 20;
+    limits.limits.maxLineBytes = 64 << 10;
+    const struct {
+        const char* name;
+        QString url;
+        QString error;
+        qsizetype leastEntries;
+        qsizetype mostEntries;
+    } cases[] = {
+        {"endless lines", endlessLines.url(), QStringLiteral("The playlist is larger than 2 MB"), 7000, 7500},
+        {"endless line", endlessLine.url(), QStringLiteral("The playlist has a line longer than 64 KB"), 100,
+         100},
+        {"announced", announced.url("/big.m3u"), QStringLiteral("The playlist is larger than 2 MB"), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const ParseRun run = runParse(c.url, limits);
+        EXPECT_EQ(run.error, c.error);
+        EXPECT_GE(run.entries, c.leastEntries);
+        EXPECT_LE(run.entries, c.mostEntries);
+        EXPECT_EQ(run.statuses.last(), QStringLiteral("Error loading content"));
+        EXPECT_TRUE(log.contains(QStringLiteral("❌ Chunked parsing error: ") + c.error));
+    }
+}
+
 }  // namespace

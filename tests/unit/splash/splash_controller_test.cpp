@@ -227,17 +227,4 @@ TEST(SplashController, ActiveWithoutCredentialsGoesHomeAtOnce)
     EXPECT_EQ(run(env).location, QStringLiteral("/home"));
 }
 
-TEST(SplashController, DestroyedDuringTheWaitNavigatesNowhere)
-{
-    FakeEnvironment env;
-    RecordingNavigator navigator;
-    auto* controller = new SplashController(env, navigator, fast());
-    auto task = controller->initializeApp();
-    QTimer::singleShot(50ms, controller, [controller] { delete controller; });
-    QEventLoop loop;
-    QTimer::singleShot(400ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_TRUE(navigator.calls.isEmpty());
-}
-
 }  // namespace

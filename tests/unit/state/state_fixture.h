@@ -183,10 +183,11 @@ public:
             throw std::runtime_error("hosted read failed");
         co_return rows;
     }
-    QCoro::Task<void> updateWatchPosition(WatchPositionRow row) override
+    QCoro::Task<std::optional<QDateTime>> updateWatchPosition(WatchPositionRow row) override
     {
         co_await gate.pass();
         saved.append(row);
+        co_return stamp;
     }
     QCoro::Task<void> deleteWatchHistoryEntry(QString channelId, QString) override
     {
@@ -203,6 +204,7 @@ public:
 
     QList<QJsonObject> rows;
     QList<WatchPositionRow> saved;
+    std::optional<QDateTime> stamp;  // what the service answers a save with; none: it did not arrive
     QStringList deleted;
     int clears = 0;
     bool failRead = false;

@@ -4,6 +4,7 @@
 #include "platform/storage/value_cipher.h"
 #include "support/log_capture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,6 +178,43 @@ TEST(LocalStorageRecovery, KeyOfTheWrongLengthIsReplacedAndItsStoreStartsEmpty)
     // The new key serves the new store.
     run(storage.updatePlaylist(playlist()));
     LocalStorage next(secrets);
+    run(next.init(dir.path()));
+    EXPECT_FALSE(next.recoveredFromDamage());
+    const auto stored = valueOf(next.getPlaylist(u"p1"_qs));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->fields().password, kPassword);
+}
+
+// A secrets file that is no longer JSON held the key of the store (and the session): it is kept
+// under a dated name instead of being overwritten, the store goes aside with it, and the next
+// start is clean.
+TEST(LocalStorageRecovery, DamagedSecretsAreKeptAsideAndTheirStoreGoesWithThem)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"secrets"_qs);
+    {
+        FileSecretStore secrets(folder);
+        fill(secrets, dir.path());
+    }
+    const QByteArray damaged = QByteArray("{\"local_value_key\": \"") + randomBytes(40).toHex();
+    writeFile(FileSecretStore(folder).filePath(), damaged);
+
+    FileSecretStore secrets(folder);  // as the next start opens it
+    LocalStorage storage(secrets);
+    run(storage.init(dir.path()));
+    EXPECT_TRUE(storage.recoveredFromDamage());
+    EXPECT_TRUE(kDatedCopy.match(QFileInfo(storage.damagedCopyPath()).fileName()).hasMatch());
+    EXPECT_TRUE(valueOf(storage.getFavorites()).isEmpty());
+    const QStringList kept = QDir(folder).entryList({u"secrets.json.damaged-*"_qs}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(QDir(folder).filePath(kept.first())), damaged);
+    EXPECT_EQ(QFile(QDir(folder).filePath(kept.first())).permissions() &
+                  (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+
+    run(storage.updatePlaylist(playlist()));
+    FileSecretStore later(folder);
+    LocalStorage next(later);
     run(next.init(dir.path()));
     EXPECT_FALSE(next.recoveredFromDamage());
     const auto stored = valueOf(next.getPlaylist(u"p1"_qs));

@@ -5,9 +5,10 @@
 #include "presentation/screens/tv/live_channel_grid_model.h"
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 #include "presentation/screens/tv/tv_services.h"
-#include "support/texts_of.h"
 #include "support/recording_navigator.h"
+#include "support/texts_of.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -192,6 +193,46 @@ TEST(LiveChannelGridModelTest, LoadsLogosOnlyOverHttp)
             << c.logo;
     EXPECT_EQ(LiveChannelGridModel::initials("bbc one"), "BB");
     EXPECT_EQ(LiveChannelGridModel::initials("x"), "X");
+}
+
+// A new list reaches the grid's views as the smallest change that holds it, so that a view keeps
+// its tiles and place; only a list that is not the old one grown or refreshed resets the model,
+// and only a catalogue notice asks the views to find their focused item again.
+TEST(LiveChannelGridModelTest, NewListsChangeTheModelInPlaceWhereTheyCan)
+{
+    using Cause = KeyedListModel::Cause;
+    const QList<Channel> shown{item("a", "u"), item("b", "u")};
+    const struct {
+        const char* name;
+        QList<Channel> before;
+        QList<Channel> after;
+        Cause cause;
+        int inserted, changed, resets, replaced;
+    } cases[] = {
+        {"the same list", shown, shown, Cause::notice, 0, 0, 0, 0},
+        {"the same items anew", shown, {item("a", "u2"), item("b", "u2")}, Cause::notice, 0, 1, 0, 0},
+        {"grown at the end", shown, shown + QList<Channel>{item("c", "u")}, Cause::notice, 1, 1, 0, 0},
+        {"filled from empty", {}, shown, Cause::notice, 0, 0, 1, 1},
+        {"an item in front", shown, QList<Channel>{item("z", "u")} + shown, Cause::notice, 0, 0, 1, 1},
+        {"shrunk", shown, {item("a", "u")}, Cause::notice, 0, 0, 1, 1},
+        {"a chosen list", shown, QList<Channel>{item("z", "u")} + shown, Cause::choice, 0, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        LiveChannelGridModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setChannels(c.before);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy replaced(&model, &KeyedListModel::replaced);
+        model.setChannels(c.after, c.cause);
+        EXPECT_EQ(inserted.size(), c.inserted) << c.name;
+        EXPECT_EQ(changed.size(), c.changed) << c.name;
+        EXPECT_EQ(resets.size(), c.resets) << c.name;
+        EXPECT_EQ(replaced.size(), c.replaced) << c.name;
+        EXPECT_EQ(textsOf(model.channels(), &Channel::url), textsOf(c.after, &Channel::url)) << c.name;
+        EXPECT_EQ(model.indexOfKey("b"), textsOf(c.after, &Channel::id).indexOf("b")) << c.name;
+    }
 }
 
 TEST(LiveTVSearchTest, MatchesNamesIgnoringCase)

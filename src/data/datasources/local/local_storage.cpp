@@ -126,7 +126,14 @@ void LocalStorage::setAside(const QString& directory, const QString& why)
 QCoro::Task<std::shared_ptr<const ValueCipher>> LocalStorage::openCipher(QString directory)
 {
     try {
-        co_return co_await ValueCipher::fromSecretStore(m_secrets);
+        auto cipher = co_await ValueCipher::fromSecretStore(m_secrets);
+        // Damaged secrets were set aside with the key this store was encrypted under (and the
+        // session): the store goes with them, and the user signs in again.
+        if (!m_secrets.takeDamagedCopyPath().isEmpty()) {
+            m_secretsDamaged = true;
+            setAside(directory, QStringLiteral("its key was in the damaged secret store"));
+        }
+        co_return cipher;
     } catch (const MalformedKeyError& e) {
         // Nothing encrypted under that key can be opened again, so its store goes with it.
         setAside(directory, errorText(e));
@@ -154,6 +161,7 @@ std::unique_ptr<BoxStore> LocalStorage::openStore(const QString& directory)
 QCoro::Task<void> LocalStorage::init(QString directory)
 {
     m_damagedCopyPath.clear();
+    m_secretsDamaged = false;
     try {
         // The key first: a malformed one sets the store aside before it is opened.
         auto cipher = co_await openCipher(directory);

@@ -43,15 +43,17 @@ public:
     LocalStorage& operator=(const LocalStorage&) = delete;
 
     // Opens the store in directory (the app's data folder when empty, as the app calls it).
-    // A database that is not one or fails its integrity check, or a stored key of the wrong
-    // length, does not fail the start: the database is moved aside (kept under a dated name), an
-    // empty store starts and recoveredFromDamage() says so. A busy, locked or full store fails.
+    // A database that is not one or fails its integrity check, a stored key of the wrong length,
+    // or secrets that were set aside as damaged (the key went with them) do not fail the start:
+    // the database is moved aside (kept under a dated name), an empty store starts and
+    // recoveredFromDamage() says so. A busy, locked or full store fails.
     QCoro::Task<void> init(QString directory = {});
     bool isInitialized() const { return m_state != nullptr; }
 
-    // True only after an init() that had to set a damaged store aside: the signed-in account and
-    // the downloaded catalogue are gone, and the user is told once (the next start is clean).
-    bool recoveredFromDamage() const { return !m_damagedCopyPath.isEmpty(); }
+    // True only after an init() that had to set a damaged store or damaged secrets aside: the
+    // signed-in account and the downloaded catalogue are gone, and the user is told once (the
+    // next start is clean).
+    bool recoveredFromDamage() const { return !m_damagedCopyPath.isEmpty() || m_secretsDamaged; }
     // Where that init() kept the damaged database; empty otherwise.
     const QString& damagedCopyPath() const { return m_damagedCopyPath; }
 
@@ -107,6 +109,7 @@ private:
     SecretStore& m_secrets;
     std::unique_ptr<State> m_state;
     QString m_damagedCopyPath;
+    bool m_secretsDamaged = false;
 };
 
 }  // namespace zuvelo

@@ -79,8 +79,12 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::next()
     if (m_phase == Phase::done)
         co_return step;
     std::optional<QString> failure;
+    std::optional<PlaylistLimitError> limit;
     try {
         step = co_await advance();
+    } catch (const PlaylistLimitError& e) {
+        failure = QString::fromUtf8(e.what());
+        limit = e;
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -95,6 +99,8 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::next()
         stop();
         qCWarning(lcIngest).noquote() << "❌ Chunked parsing error:" << *failure;
         status(tr("Error loading content"));
+        if (limit)
+            throw ChunkedParseError(*limit);
         throw ChunkedParseError(failure->toStdString());
     }
     co_return step;
@@ -189,7 +195,8 @@ QCoro::Task<std::optional<ParsingProgress>> ChunkedM3UParse::advance()
 
     if (m_phase == Phase::notStarted) {
         status(tr("Downloading M3U playlist..."));
-        m_download = std::make_unique<M3uLineDownload>(std::move(m_open), *m_lines);
+        m_download =
+            std::make_unique<M3uLineDownload>(std::move(m_open), *m_lines, m_options.limits.maxLineBytes);
         const int code = co_await m_download->head();
         if (code != 200) {
             m_download.reset();
@@ -272,7 +279,9 @@ namespace {
 // made it, and the download runs on a thread of its own.
 class OwnNetworkDownload : public BodySource {
 public:
-    OwnNetworkDownload(const QUrl& url, StreamTimeouts timeouts) : m_download(*m_network, url, timeouts) {}
+    OwnNetworkDownload(const QUrl& url, StreamTimeouts timeouts, qint64 maxBytes)
+        : m_download(*m_network, url, timeouts, 1 << 20, maxBytes)
+    {}
     QCoro::Task<int> head() override { return m_download.head(); }
     std::optional<qint64> announcedLength() const override { return m_download.announcedLength(); }
     QCoro::Task<std::optional<QByteArray>> nextPiece() override { return m_download.nextPiece(); }
@@ -292,8 +301,9 @@ std::unique_ptr<ChunkedM3UParse>
 ChunkedM3UParserService::parseM3UInChunks(const QString& url, ChunkedM3UParse::StatusCallback onStatus)
 {
     const StreamTimeouts timeouts = m_options.timeouts;
-    auto open = [url = QUrl(url), timeouts]() -> std::unique_ptr<BodySource> {
-        return std::make_unique<OwnNetworkDownload>(url, timeouts);
+    const qint64 maxBytes = m_options.limits.maxBytes;
+    auto open = [url = QUrl(url), timeouts, maxBytes]() -> std::unique_ptr<BodySource> {
+        return std::make_unique<OwnNetworkDownload>(url, timeouts, maxBytes);
     };
     return std::make_unique<ChunkedM3UParse>(std::move(open), std::move(onStatus), m_options);
 }

@@ -32,13 +32,23 @@ struct ParsingProgress {
 };
 
 // Ends a chunked parse. The message is meant for the log and never holds the playlist address.
+// A parse that ended at one of the playlist's limits says which.
 class ChunkedParseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    explicit ChunkedParseError(const PlaylistLimitError& limit)
+        : std::runtime_error(limit.what()),
+          m_limit(limit)
+    {}
+    const std::optional<PlaylistLimitError>& limit() const { return m_limit; }
+
+private:
+    std::optional<PlaylistLimitError> m_limit;
 };
 
 struct ChunkedM3UParserOptions {
     StreamTimeouts timeouts;
+    PlaylistLimits limits;
     // The pause after the instant batch, so the caller can show it before parsing goes on.
     std::chrono::milliseconds instantBatchPause{2000};
 };
@@ -74,7 +84,8 @@ public:
     ~ChunkedM3UParse() override;
 
     // The next step, or none once the parse has ended. Throws ChunkedParseError (after the status
-    // "Error loading content") when the download or the parse fails; the parse has then ended.
+    // "Error loading content") when the download or the parse fails or the playlist passes one of
+    // its limits; the parse has then ended, and the steps delivered before stay delivered.
     QCoro::Task<std::optional<ParsingProgress>> next();
     bool isDone() const { return m_phase == Phase::done; }
     void cancel();

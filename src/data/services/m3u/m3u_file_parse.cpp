@@ -6,10 +6,12 @@
 #include "data/services/m3u/m3u_text.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -51,10 +53,11 @@ qsizetype pieceStart(QByteArrayView body, qsizetype from)
     return size;
 }
 
-M3uParsedBody parsePiece(const QByteArray& body, qsizetype begin, qsizetype end, ChannelArena& arena)
+M3uParsedBody parsePiece(const QByteArray& body, qsizetype begin, qsizetype end, ChannelArena& arena,
+                         qint64 maxLineBytes)
 {
     M3uLines lines;
-    M3uLineReader reader(lines);
+    M3uLineReader reader(lines, maxLineBytes);
     // A view of the body, not a copy: the records are made before the body goes.
     reader.feed(QByteArray::fromRawData(body.constData() + begin, end - begin));
     reader.finish();
@@ -65,7 +68,7 @@ M3uParsedBody parsePiece(const QByteArray& body, qsizetype begin, qsizetype end,
 
 }  // namespace
 
-M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces)
+M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces, qint64 maxLineBytes)
 {
     const qsizetype size = body.size();
     if (pieces == 0)
@@ -84,13 +87,23 @@ M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces)
     const std::size_t count = starts.size() - 1;
     std::vector<M3uParsedBody> parts(count);
     std::atomic<std::size_t> next = 0;
+    std::vector<std::exception_ptr> failures(count);
     // Pieces are taken one at a time, so a thread with a slow piece does not hold the others up.
     // The records of a whole playlist live and go together: their blocks come from slabs.
     runInSlices(std::min(count, cores()), 1, [&](std::size_t, std::size_t) {
         ChannelArena arena;
-        for (std::size_t i = next++; i < count; i = next++)
-            parts[i] = parsePiece(body, starts[i], starts[i + 1], arena);
+        for (std::size_t i = next++; i < count; i = next++) {
+            try {
+                parts[i] = parsePiece(body, starts[i], starts[i + 1], arena, maxLineBytes);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        }
     });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 
     M3uParsedBody out;
     qsizetype total = 0;
@@ -104,7 +117,9 @@ M3uParsedBody parseM3uBody(const QByteArray& body, std::size_t pieces)
     return out;
 }
 
-M3uParsedFile parseM3uFile(const QString& path)
+namespace {
+
+M3uParsedFile parseFile(const QString& path, qint64 maxLineBytes)
 {
     M3uParsedFile out;
     QFile file(path);
@@ -118,9 +133,10 @@ M3uParsedFile parseM3uFile(const QString& path)
         // texts, so nothing points into the mapping once the parse is done.
         if (uchar* mapped = file.map(0, file.size())) {
             out.bytes = file.size();
+            const auto unmap = qScopeGuard([&] { file.unmap(mapped); });
             out.parsed = parseM3uBody(
-                QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(out.bytes)));
-            file.unmap(mapped);
+                QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(out.bytes)), 0,
+                maxLineBytes);
             return out;
         }
     }
@@ -130,7 +146,21 @@ M3uParsedFile parseM3uFile(const QString& path)
         return out;
     }
     out.bytes = body.size();
-    out.parsed = parseM3uBody(body);
+    out.parsed = parseM3uBody(body, 0, maxLineBytes);
+    return out;
+}
+
+}  // namespace
+
+M3uParsedFile parseM3uFile(const QString& path, qint64 maxLineBytes)
+{
+    M3uParsedFile out;
+    try {
+        out = parseFile(path, maxLineBytes);
+    } catch (const PlaylistLimitError& e) {
+        out.parsed = {};
+        out.error = QString::fromUtf8(e.what());
+    }
     return out;
 }
 

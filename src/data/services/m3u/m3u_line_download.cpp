@@ -6,9 +6,10 @@
 
 namespace zuvelo {
 
-M3uLineDownload::M3uLineDownload(SourceFactory open, M3uLines& lines)
+M3uLineDownload::M3uLineDownload(SourceFactory open, M3uLines& lines, qint64 maxLineBytes)
     : m_open(std::move(open)),
       m_lines(lines),
+      m_reader(lines, maxLineBytes),
       m_threadContext(std::make_unique<QObject>())
 {
     m_thread.reset(QThread::create([this] { run(); }));

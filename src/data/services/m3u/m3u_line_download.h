@@ -38,7 +38,8 @@ public:
     using SourceFactory = std::function<std::unique_ptr<BodySource>()>;
 
     // `open` is called on the download's thread by head(); what it makes lives and ends there.
-    M3uLineDownload(SourceFactory open, M3uLines& lines);
+    // A line longer than maxLineBytes fails the read with PlaylistLimitError.
+    M3uLineDownload(SourceFactory open, M3uLines& lines, qint64 maxLineBytes = PlaylistLimits{}.maxLineBytes);
     // Aborts the transfer and waits for the thread.
     ~M3uLineDownload();
     M3uLineDownload(const M3uLineDownload&) = delete;
@@ -47,7 +48,8 @@ public:
     // Starts the transfer and answers the response's status. Throws DownloadError.
     QCoro::Task<int> head();
     // Reads until the line list holds at least `lines` lines or the body has ended (the final
-    // step, which tells whether the announced length arrived). Throws DownloadError.
+    // step, which tells whether the announced length arrived). Throws DownloadError, or
+    // PlaylistLimitError past a limit of the source or of the reader.
     QCoro::Task<DownloadChunk> readUntil(qsizetype lines);
     // Ends the transfer; a pending head() or readUntil() then throws soon after.
     void abort();
@@ -76,7 +78,7 @@ private:
     std::atomic<bool> m_aborted{false};
 
     // The download thread's own.
-    M3uLineReader m_reader{m_lines};
+    M3uLineReader m_reader;
     std::unique_ptr<BodySource> m_source;
     qint64 m_received = 0;
     std::unique_ptr<QObject> m_threadContext;  // lives on the download thread: abort() posts to it

@@ -24,10 +24,12 @@ qsizetype M3uLineReader::split(const QByteArray& text)
     while (start < size) {
         const void* found = std::memchr(data + start, '\n', std::size_t(size - start));
         if (!found) {
+            checkLength(m_tail.size() + (size - start));
             m_tail.append(data + start, size - start);
             break;
         }
         const qsizetype end = static_cast<const char*>(found) - data;
+        checkLength(m_tail.size() + (end - start));
         const QUtf8StringView piece(data + start, end - start);
         if (m_tail.isEmpty()) {
             const QUtf8StringView line = m3u::trimmedFront(piece);
@@ -53,9 +55,16 @@ qsizetype M3uLineReader::split(const QByteArray& text)
     return added;
 }
 
+void M3uLineReader::checkLength(qint64 bytes) const
+{
+    if (bytes > m_maxLineBytes)
+        throw PlaylistLimitError(PlaylistLimitError::Kind::line, m_maxLineBytes);
+}
+
 qsizetype M3uLineReader::finish()
 {
     m_tail.append(m_decoder.finish());
+    checkLength(m_tail.size());
     const QUtf8StringView last = m3u::trimmed(QUtf8StringView(m_tail));
     qsizetype added = 0;
     if (!last.isEmpty()) {

@@ -4,6 +4,7 @@ list(APPEND ZUVELO_DATA_SOURCES
   services/m3u/chunked_m3u_parser_service.cpp
   services/m3u/m3u_entry_parser.cpp
   services/m3u/m3u_fetch_parser_service.cpp
+  services/m3u/m3u_limits.cpp
   services/m3u/m3u_file_parse.cpp
   services/m3u/m3u_file_summary.cpp
   services/m3u/m3u_line_download.cpp

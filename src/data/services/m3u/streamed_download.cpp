@@ -39,9 +39,10 @@ void StreamedDownload::addPlayerHeaders(QNetworkRequest& request)
 }
 
 StreamedDownload::StreamedDownload(QNetworkAccessManager& network, const QUrl& url, StreamTimeouts timeouts,
-                                   qint64 readBufferSize)
+                                   qint64 readBufferSize, qint64 maxBytes)
     : m_reply(nullptr, &abortAndDelete),
-      m_timeouts(timeouts)
+      m_timeouts(timeouts),
+      m_maxBytes(maxBytes)
 {
     QNetworkRequest request(url);
     addPlayerHeaders(request);
@@ -104,6 +105,10 @@ QByteArray StreamedDownload::contentType() const
 
 QCoro::Task<std::optional<QByteArray>> StreamedDownload::nextPiece()
 {
+    if (const std::optional<qint64> announced = announcedLength(); announced && *announced > m_maxBytes) {
+        m_reply->abort();
+        throw PlaylistLimitError(PlaylistLimitError::Kind::size, m_maxBytes);
+    }
     while (true) {
         if (m_reply->bytesAvailable() > 0) {
             // At most a bounded piece per step: what a fast connection buffered meanwhile can be
@@ -111,6 +116,10 @@ QCoro::Task<std::optional<QByteArray>> StreamedDownload::nextPiece()
             constexpr qint64 kMaxPiece = qint64(1) << 20;
             QByteArray piece = m_reply->read(kMaxPiece);
             m_received += piece.size();
+            if (m_received > m_maxBytes) {
+                m_reply->abort();
+                throw PlaylistLimitError(PlaylistLimitError::Kind::size, m_maxBytes);
+            }
             co_return std::optional<QByteArray>(std::move(piece));
         }
         if (m_reply->isFinished()) {
@@ -129,15 +138,16 @@ QCoro::Task<std::optional<QByteArray>> StreamedDownload::nextPiece()
 }
 
 QCoro::Task<FetchedBody> StreamedDownload::fetch(QNetworkAccessManager& network, QUrl url,
-                                                 StreamTimeouts timeouts)
+                                                 StreamTimeouts timeouts, PlaylistLimits limits)
 {
-    StreamedDownload download(network, url, timeouts);
+    StreamedDownload download(network, url, timeouts, 1 << 20, limits.maxBytes);
     FetchedBody fetched;
     fetched.status = co_await download.head();
     fetched.contentType = download.contentType();
     if (fetched.status == 200) {
         while (std::optional<QByteArray> piece = co_await download.nextPiece())
             fetched.body += *piece;
+        checkLineLengths(fetched.body, limits.maxLineBytes);
     }
     co_return fetched;
 }

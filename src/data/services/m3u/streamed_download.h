@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/wake_latch.h"
+#include "data/services/m3u/m3u_limits.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -66,11 +67,13 @@ struct FetchedBody {
 
 // One GET of a playlist as IPTV servers expect it (the player's User-Agent, "Accept: */*",
 // keep-alive), read piece by piece. Qt buffers at most readBufferSize bytes ahead of the reader,
-// so a reader that stops reading also stops the transfer. Destroying it aborts the transfer.
+// so a reader that stops reading also stops the transfer. A body that announces, or reaches, more
+// than maxBytes fails with PlaylistLimitError before more of it is read. Destroying it aborts the
+// transfer.
 class StreamedDownload : public BodySource {
 public:
     StreamedDownload(QNetworkAccessManager& network, const QUrl& url, StreamTimeouts timeouts,
-                     qint64 readBufferSize = 1 << 20);
+                     qint64 readBufferSize = 1 << 20, qint64 maxBytes = PlaylistLimits{}.maxBytes);
     ~StreamedDownload() override;
 
     // Waits for the response head and answers its status. Throws DownloadError on a head
@@ -81,13 +84,15 @@ public:
     QByteArray contentType() const;
 
     // The next body piece, or none once the body has ended. Throws DownloadError on an idle
-    // time-out or a transport failure.
+    // time-out or a transport failure, PlaylistLimitError past maxBytes.
     QCoro::Task<std::optional<QByteArray>> nextPiece() override;
     qint64 bytesReceived() const override { return m_received; }
     void abort() override;
 
-    // The whole response: throws DownloadError on a time-out or a transport failure.
-    static QCoro::Task<FetchedBody> fetch(QNetworkAccessManager& network, QUrl url, StreamTimeouts timeouts);
+    // The whole response: throws DownloadError on a time-out or a transport failure, and
+    // PlaylistLimitError for a body over limits.maxBytes or with a line over limits.maxLineBytes.
+    static QCoro::Task<FetchedBody> fetch(QNetworkAccessManager& network, QUrl url, StreamTimeouts timeouts,
+                                          PlaylistLimits limits = {});
 
     // The request headers every IPTV server gets.
     static void addPlayerHeaders(QNetworkRequest& request);
@@ -97,6 +102,7 @@ private:
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> m_reply;
     StreamTimeouts m_timeouts;
+    qint64 m_maxBytes;
     qint64 m_received = 0;
     WakeLatch m_progressed;  // the reply said something: head, data or end
 };

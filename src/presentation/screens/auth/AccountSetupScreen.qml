@@ -7,13 +7,17 @@ import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
 // A pending account waits here: a five-minute countdown, free content meanwhile, or sign-out.
+// After a sign-up whose account the service did not create (setupFailed), the page says so and
+// offers Retry and Sign Out instead, with no promise of minutes.
 AuthPage {
     id: page
     objectName: "accountSetupScreen"
     backVisible: false
-    Component.onCompleted: ActivationController.openSetup()
+    property bool setupFailed: false
+    readonly property bool waiting: !ActivationController.setupFailed
+    Component.onCompleted: ActivationController.openSetup(setupFailed)
     Component.onDestruction: ActivationController.close()
-    firstFocus: browse
+    firstFocus: setupFailed ? retry : browse
 
     Connections {
         target: ActivationController
@@ -42,24 +46,40 @@ AuthPage {
         Label { anchors.centerIn: parent; text: "⚙"; font.pixelSize: 44; color: AppTheme.primary }
     }
     Label {
+        objectName: "setupTitle"
         Layout.alignment: Qt.AlignHCenter
-        text: Localization.tr("setup.title", Localization.language)
+        text: Localization.tr(page.waiting ? "setup.title" : "setup.failed_title", Localization.language)
         font.pixelSize: 26; font.bold: true; color: "white"
     }
     Label {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: Localization.tr("setup.subtitle", Localization.language)
+        text: Localization.tr(page.waiting ? "setup.subtitle" : "setup.failed_text", Localization.language)
         color: AppTheme.secondaryText
     }
     Label {
         objectName: "timeRemaining"
+        visible: page.waiting
         Layout.alignment: Qt.AlignHCenter
         text: ActivationController.timeRemaining
+        textFormat: Text.PlainText
         color: AppTheme.primary; font.bold: true
     }
+    AppButton {
+        id: retry
+        objectName: "retrySetupButton"
+        visible: !page.waiting
+        Layout.fillWidth: true
+        text: "↻  " + Localization.tr("setup.retry", Localization.language)
+        busy: ActivationController.retrying
+        onClicked: ActivationController.retrySetup()
+        Keys.onReturnPressed: clicked()
+        KeyNavigation.down: signOut
+        KeyNavigation.tab: signOut
+    }
     Rectangle {
+        visible: page.waiting
         Layout.fillWidth: true
         implicitHeight: explore.implicitHeight + 24
         radius: 12
@@ -68,7 +88,7 @@ AuthPage {
             id: explore
             anchors.fill: parent; anchors.margins: 12
             spacing: 8
-            Label { text: "🧭  " + Localization.tr("setup.explore", Localization.language); font.bold: true; color: "white" }
+            Label { textFormat: Text.PlainText; text: "🧭  " + Localization.tr("setup.explore", Localization.language); font.bold: true; color: "white" }
             Label {
                 Layout.fillWidth: true; wrapMode: Text.Wrap
                 text: Localization.tr("setup.explore_text", Localization.language)
@@ -87,11 +107,12 @@ AuthPage {
         }
     }
     Label {
+        visible: page.waiting
         text: Localization.tr("setup.available", Localization.language)
         font.bold: true; color: "white"
     }
     Repeater {
-        model: [["📺", "setup.free"], ["🎬", "setup.sample"], ["🗂", "setup.categories"], ["♥", "setup.favorites"]]
+        model: page.waiting ? [["📺", "setup.free"], ["🎬", "setup.sample"], ["🗂", "setup.categories"], ["♥", "setup.favorites"]] : []
         RowLayout {
             required property var modelData
             Layout.fillWidth: true
@@ -99,22 +120,24 @@ AuthPage {
             Rectangle {
                 width: 40; height: 40; radius: 8
                 color: Qt.rgba(0, 0.51, 0.61, 0.15)
-                Label { anchors.centerIn: parent; text: modelData[0] }
+                Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: modelData[0] }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { text: Localization.tr(modelData[1], Localization.language); color: "white"; font.bold: true }
+                Label { textFormat: Text.PlainText; text: Localization.tr(modelData[1], Localization.language); color: "white"; font.bold: true }
                 Label {
                     Layout.fillWidth: true; wrapMode: Text.Wrap
                     text: Localization.tr(modelData[1] + "_text", Localization.language)
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText; font.pixelSize: 12
                 }
             }
-            Label { text: LayoutMirroring.enabled ? "‹" : "›"; color: AppTheme.secondaryText; font.pixelSize: 20 }
+            Label { textFormat: Text.PlainText; text: LayoutMirroring.enabled ? "‹" : "›"; color: AppTheme.secondaryText; font.pixelSize: 20 }
         }
     }
     Rectangle {
+        visible: page.waiting
         Layout.fillWidth: true
         implicitHeight: info.implicitHeight + 24
         radius: 8
@@ -124,6 +147,7 @@ AuthPage {
             anchors.fill: parent; anchors.margins: 12
             wrapMode: Text.Wrap
             text: "ℹ  " + Localization.tr("setup.notice", Localization.language)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
         }
     }
@@ -136,8 +160,8 @@ AuthPage {
         text: "⎋  " + Localization.tr("signout.title", Localization.language)
         onClicked: ActivationController.signOut()
         Keys.onReturnPressed: clicked()
-        KeyNavigation.up: browse
-        KeyNavigation.backtab: browse
+        KeyNavigation.up: page.waiting ? browse : retry
+        KeyNavigation.backtab: page.waiting ? browse : retry
         background: Rectangle {
             radius: 8
             color: signOut.hovered ? AppTheme.inputFill : "transparent"

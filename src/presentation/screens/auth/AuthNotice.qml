@@ -35,6 +35,7 @@ Rectangle {
         width: Math.min(implicitWidth, bar.parent.width - 88)
         spacing: 16
         Label {
+            textFormat: Text.PlainText
             id: label
             objectName: "authNoticeText"
             Layout.fillWidth: true

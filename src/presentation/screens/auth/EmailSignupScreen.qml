@@ -62,6 +62,7 @@ AuthPage {
             anchors.fill: parent; anchors.margins: 12
             wrapMode: Text.Wrap
             text: "ℹ  " + Localization.tr("signup.note", Localization.language)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
         }
     }

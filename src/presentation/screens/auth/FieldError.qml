@@ -5,6 +5,7 @@ import Zuvelo.Theme
 
 // The message under a field that failed its rule; nothing when it passed.
 Label {
+    textFormat: Text.PlainText
     visible: text !== ""
     Layout.fillWidth: true
     wrapMode: Text.Wrap

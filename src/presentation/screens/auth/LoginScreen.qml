@@ -12,6 +12,9 @@ Page {
     id: page
     objectName: "loginScreen"
     background: Rectangle { color: AppTheme.pageBackground }
+    property int visit: 0
+    Component.onCompleted: visit = LoginController.open()
+    Component.onDestruction: LoginController.close(visit)
 
     Connections {
         target: LoginController
@@ -68,6 +71,7 @@ Page {
             Label {
                 visible: LoginController.emailError !== ""
                 text: LoginController.emailError
+                textFormat: Text.PlainText
                 color: AppTheme.error; font: AppTheme.bodySmall
             }
             AppTextField {
@@ -92,6 +96,7 @@ Page {
             Label {
                 visible: LoginController.passwordError !== ""
                 text: LoginController.passwordError
+                textFormat: Text.PlainText
                 color: AppTheme.error; font: AppTheme.bodySmall
             }
             RowLayout {
@@ -147,6 +152,7 @@ Page {
         radius: 8
         color: AppTheme.error
         Label {
+            textFormat: Text.PlainText
             id: snackText
             objectName: "loginMessage"
             anchors.centerIn: parent

@@ -34,6 +34,7 @@ AuthPage {
         Layout.alignment: Qt.AlignHCenter
         text: Localization.tr(OTPVerificationController.signupFlow ? "otp.title_signup" : "otp.title_reset",
                               Localization.language)
+        textFormat: Text.PlainText
         font.pixelSize: 28; font.bold: true; color: "white"
     }
     Label {
@@ -41,6 +42,7 @@ AuthPage {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: Localization.tr("otp.sent_to", Localization.language) + "\n" + page.email
+        textFormat: Text.PlainText
         font.pixelSize: 15; color: AppTheme.secondaryText; lineHeight: 1.5
     }
 
@@ -78,6 +80,7 @@ AuthPage {
                     Label {
                         anchors.centerIn: parent
                         text: parent.filled ? code.text.charAt(parent.index) : (parent.next && code.activeFocus ? "|" : "")
+                        textFormat: Text.PlainText
                         color: "white"; font.pixelSize: 24; font.weight: Font.DemiBold
                         scale: parent.filled ? 1 : 0.6
                         Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.InQuad } }
@@ -99,6 +102,7 @@ AuthPage {
             objectName: "resendCountdown"
             visible: !OTPVerificationController.canResend
             text: Localization.tr("otp.resend_in", Localization.language).arg(OTPVerificationController.countdown)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText; opacity: 0.7
         }
         Button {
@@ -130,11 +134,12 @@ AuthPage {
         ColumnLayout {
             id: tips
             anchors.fill: parent; anchors.margins: 12
-            Label { text: "💡 " + Localization.tr("otp.tips", Localization.language); font.bold: true; color: "white" }
+            Label { textFormat: Text.PlainText; text: "💡 " + Localization.tr("otp.tips", Localization.language); font.bold: true; color: "white" }
             Label {
                 objectName: "otpTips"
                 Layout.fillWidth: true; wrapMode: Text.Wrap
                 text: Localization.tr("otp.tips_text", Localization.language).arg(OTPVerificationController.codeLifetimeMinutes)
+                textFormat: Text.PlainText
                 color: AppTheme.secondaryText; font.pixelSize: 13; lineHeight: 1.5
             }
         }

@@ -35,6 +35,7 @@ AuthPage {
         objectName: "resetEmail"
         Layout.alignment: Qt.AlignHCenter
         text: page.email
+        textFormat: Text.PlainText
         color: AppTheme.primary; font.bold: true
     }
     Rectangle {
@@ -46,7 +47,7 @@ AuthPage {
             id: card
             anchors.fill: parent; anchors.margins: 12
             spacing: 8
-            Label { text: "✈  " + Localization.tr("reset_sent.check", Localization.language); font.bold: true; color: "white" }
+            Label { textFormat: Text.PlainText; text: "✈  " + Localization.tr("reset_sent.check", Localization.language); font.bold: true; color: "white" }
             Label {
                 Layout.fillWidth: true; wrapMode: Text.Wrap
                 text: Localization.tr("reset_sent.check_text", Localization.language)
@@ -57,6 +58,7 @@ AuthPage {
                 Label {
                     required property var modelData
                     text: modelData[0] + "  " + Localization.tr(modelData[1], Localization.language)
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText
                 }
             }
@@ -72,6 +74,7 @@ AuthPage {
             anchors.fill: parent; anchors.margins: 12
             wrapMode: Text.Wrap
             text: "ℹ  " + Localization.tr("reset_sent.change_after", Localization.language)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
         }
     }

@@ -41,6 +41,7 @@ AuthPage {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: Localization.tr("password.setup_for", Localization.language) + " " + page.email
+        textFormat: Text.PlainText
         color: AppTheme.secondaryText
     }
     PasswordField {

@@ -22,6 +22,7 @@ ColumnLayout {
         Label {
             objectName: "strengthLabel"
             text: block.strength.label
+            textFormat: Text.PlainText
             color: block.strength.color; font.pixelSize: 13; font.bold: true
         }
     }

@@ -19,6 +19,7 @@ Rectangle {
     Label {
         anchors.centerIn: parent
         text: avatar.glyphs[avatar.icon] || avatar.glyphs["person"]
+        textFormat: Text.PlainText
         font.pixelSize: avatar.height * 0.5
         color: avatar.glyphColor
     }

@@ -39,6 +39,7 @@ AuthPage {
     Label {
         Layout.alignment: Qt.AlignHCenter
         text: page.title
+        textFormat: Text.PlainText
         font.pixelSize: 26; font.bold: true; color: "white"
     }
     ProfileAvatar {

@@ -17,6 +17,7 @@ AuthPage {
     Label {
         Layout.alignment: Qt.AlignHCenter
         text: page.title
+        textFormat: Text.PlainText
         font.pixelSize: 26; font.bold: true; color: "white"
     }
 
@@ -69,6 +70,7 @@ AuthPage {
                 Label {
                     Layout.fillWidth: true
                     text: modelData.name
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: "white"; font.pixelSize: 18
                 }

@@ -104,6 +104,7 @@ Page {
                             elide: Text.ElideRight
                             text: cell.isAdd ? Localization.tr("profiles.add", Localization.language)
                                              : cell.profile.name
+                            textFormat: Text.PlainText
                             color: "white"; font.pixelSize: 16
                         }
                     }

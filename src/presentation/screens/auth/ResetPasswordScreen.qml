@@ -39,6 +39,7 @@ AuthPage {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: Localization.tr("password.reset_for", Localization.language) + " " + page.email
+        textFormat: Text.PlainText
         color: AppTheme.secondaryText
     }
     PasswordField {

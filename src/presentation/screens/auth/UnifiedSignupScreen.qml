@@ -156,7 +156,7 @@ AuthPage {
                 ColumnLayout {
                     id: steps
                     anchors.fill: parent; anchors.margins: 12
-                    Label { text: "📱 " + Localization.tr("unified.next_title", Localization.language); font.bold: true; color: AppTheme.primary }
+                    Label { textFormat: Text.PlainText; text: "📱 " + Localization.tr("unified.next_title", Localization.language); font.bold: true; color: AppTheme.primary }
                     Label {
                         Layout.fillWidth: true; wrapMode: Text.Wrap
                         text: Localization.tr("unified.next_steps", Localization.language)

@@ -65,6 +65,7 @@ AuthPage {
         objectName: "greeting"
         Layout.alignment: Qt.AlignHCenter
         text: Localization.tr("welcome_success.hey", Localization.language).arg(page.firstName) + " 👋"
+        textFormat: Text.PlainText
         font.pixelSize: 20; color: "white"
     }
     Label {
@@ -86,11 +87,11 @@ AuthPage {
                 RowLayout {
                     required property var modelData
                     spacing: 12
-                    Label { text: modelData[0]; font.pixelSize: 20 }
+                    Label { textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 20 }
                     ColumnLayout {
                         spacing: 2
-                        Label { text: Localization.tr(modelData[1], Localization.language); color: "white"; font.bold: true }
-                        Label { text: Localization.tr(modelData[1] + "_text", Localization.language); color: AppTheme.secondaryText; font.pixelSize: 12 }
+                        Label { textFormat: Text.PlainText; text: Localization.tr(modelData[1], Localization.language); color: "white"; font.bold: true }
+                        Label { textFormat: Text.PlainText; text: Localization.tr(modelData[1] + "_text", Localization.language); color: AppTheme.secondaryText; font.pixelSize: 12 }
                     }
                 }
             }
@@ -104,6 +105,7 @@ AuthPage {
             objectName: "contentState"
             text: Localization.tr(ActivationController.contentLoading ? "welcome_success.loading" : "welcome_success.ready",
                                   Localization.language)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
         }
     }

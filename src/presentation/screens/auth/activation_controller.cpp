@@ -40,12 +40,16 @@ QString ActivationController::formatTimeRemaining(int elapsedSeconds)
     return tr("%1s remaining").arg(seconds);
 }
 
-void ActivationController::openSetup()
+void ActivationController::openSetup(bool setupFailed)
 {
     m_visit.begin();
     m_elapsed = 0;
     m_signingOut = false;
-    m_ticks.start();
+    m_retrying = false;
+    m_setupFailed = setupFailed;
+    // A missing row is not on its way: nothing to count down to.
+    if (!m_setupFailed)
+        m_ticks.start();
     emit changed();
 }
 
@@ -90,6 +94,37 @@ QCoro::Task<> ActivationController::handleSignOut()
         co_return;
     }
     m_navigator.go(QString::fromLatin1(Routes::auth));
+}
+
+void ActivationController::retrySetup()
+{
+    if (!m_retrying && !m_signingOut)
+        handleRetrySetup();
+}
+
+QCoro::Task<> ActivationController::handleRetrySetup()
+{
+    QPointer<ActivationController> self(this);
+    const quint64 visit = m_visit.current();
+    m_retrying = true;
+    emit changed();
+    std::optional<QString> email;
+    try {
+        email = co_await m_actions.createAccountRow();
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth).noquote() << "❌ The account row is still missing:" << redact(errorText(e));
+    }
+    if (!self || !m_visit.still(visit))
+        co_return;
+    m_retrying = false;
+    emit changed();
+    if (!email) {
+        emit failed(tr("Your account could not be set up yet. Please try again in a moment."));
+        co_return;
+    }
+    m_actions.loadUserContent();  // the welcome screen shows its progress
+    m_navigator.go(QString::fromLatin1(Routes::welcomeSuccess),
+                   QVariantMap{{QStringLiteral("email"), *email}});
 }
 
 void ActivationController::openWelcome()

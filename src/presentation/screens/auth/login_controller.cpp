@@ -31,6 +31,24 @@ bool LoginController::validate(const QString& email, const QString& password)
     return m_emailError.isEmpty() && m_passwordError.isEmpty();
 }
 
+int LoginController::open()
+{
+    const quint64 visit = m_visit.begin();
+    m_emailError.clear();
+    m_passwordError.clear();
+    emit validationChanged();
+    setLoading(false);
+    return int(visit);
+}
+
+void LoginController::close(int visit)
+{
+    if (!m_visit.still(quint64(visit)))
+        return;
+    m_visit.end(quint64(visit));
+    setLoading(false);
+}
+
 void LoginController::submit(const QString& email, const QString& password)
 {
     if (m_loading)
@@ -77,11 +95,12 @@ QCoro::Task<> LoginController::handleLogin(QString email, QString password)
     if (!validate(email, password))
         co_return;
     QPointer<LoginController> self(this);
+    const quint64 visit = m_visit.current();
     setLoading(true);
     std::optional<QString> failure;
     try {
         const UserAccount account = co_await m_signIn(email.trimmed(), password);
-        if (!self)
+        if (!self || !m_visit.still(visit))
             co_return;
         const Destination destination = destinationFor(account, *m_clock);
         if (destination.location.isEmpty())
@@ -91,7 +110,7 @@ QCoro::Task<> LoginController::handleLogin(QString email, QString password)
     } catch (const std::exception& e) {
         failure = errorText(e);
     }
-    if (!self)
+    if (!self || !m_visit.still(visit))
         co_return;
     if (failure)
         emit failed(failureText(*failure));

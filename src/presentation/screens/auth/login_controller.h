@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "domain/entities/user_account.h"
+#include "presentation/screens/auth/screen_visit.h"
 #include "services/navigation/navigator.h"
 
 #include <QObject>
@@ -40,6 +41,10 @@ public:
     QString passwordError() const { return m_passwordError; }
     bool loading() const { return m_loading; }
 
+    // The page came up (answers its visit) or went away: an answer that arrives after the page
+    // went changes nothing.
+    Q_INVOKABLE int open();
+    Q_INVOKABLE void close(int visit);
     // Validates both fields together; true when both pass.
     Q_INVOKABLE bool validate(const QString& email, const QString& password);
     Q_INVOKABLE void submit(const QString& email, const QString& password);
@@ -68,6 +73,7 @@ private:
     QString m_emailError;
     QString m_passwordError;
     bool m_loading = false;
+    ScreenVisit m_visit;
 };
 
 }  // namespace zuvelo

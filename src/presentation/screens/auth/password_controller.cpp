@@ -65,15 +65,23 @@ QCoro::Task<> PasswordController::handleCreateAccount(QString email, QString pas
     qCDebug(lcAuth) << "📝 Creating account";
     std::optional<QString> failure;
     try {
-        const QString accountId = co_await m_actions.setPasswordAndCreateAccount(email, password);
-        qCDebug(lcAuth).noquote() << "✅ Account created successfully:" << accountId;
+        const std::optional<QString> accountId =
+            co_await m_actions.setPasswordAndCreateAccount(email, password);
         if (!self || !m_visit.still(visit))
             co_return;
-        qCDebug(lcAuth) << "🚀 Starting content load after signup...";
-        m_actions.loadUserContent();  // the welcome screen shows its progress
-        qCDebug(lcAuth) << "🎉 Navigating to welcome screen";
-        m_navigator.go(QString::fromLatin1(Routes::welcomeSuccess),
-                       QVariantMap{{QStringLiteral("email"), email}});
+        if (accountId) {
+            qCDebug(lcAuth).noquote() << "✅ Account created successfully:" << *accountId;
+            qCDebug(lcAuth) << "🚀 Starting content load after signup...";
+            m_actions.loadUserContent();  // the welcome screen shows its progress
+            qCDebug(lcAuth) << "🎉 Navigating to welcome screen";
+            m_navigator.go(QString::fromLatin1(Routes::welcomeSuccess),
+                           QVariantMap{{QStringLiteral("email"), email}});
+        } else {
+            // The password is set and the session open; the account waits for its row.
+            qCWarning(lcAuth) << "⚠️ The account row was not created; the activation page takes over";
+            m_navigator.go(QString::fromLatin1(Routes::waitingActivation),
+                           QVariantMap{{QStringLiteral("setupFailed"), true}});
+        }
     } catch (const std::exception& e) {
         failure = errorText(e);
         qCWarning(lcAuth).noquote() << "❌ Account creation error:" << *failure;

@@ -53,6 +53,7 @@ ListView {
             text: strip.labels.length > chip.index ? strip.labels[chip.index]
                   : chip.index === 0 && chip.modelData === "All" ? Localization.tr("browse.all", Localization.language)
                   : chip.modelData
+            textFormat: Text.PlainText
             color: chip.picked ? "black" : "white"
             font.bold: chip.picked
             font.pixelSize: 14

@@ -76,6 +76,7 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: movies.error
+            textFormat: Text.PlainText
             color: "white"
         }
         AppButton {
@@ -161,6 +162,7 @@ FocusScope {
                 Layout.topMargin: 4
                 Layout.bottomMargin: 8
                 text: Localization.plural("browse.movie_count", grid.count, Localization.language)
+                textFormat: Text.PlainText
                 color: "#BDBDBD"
             }
 
@@ -296,6 +298,7 @@ FocusScope {
                             id: titleText
                             width: parent.width
                             text: cell.name
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             maximumLineCount: 2
@@ -307,6 +310,7 @@ FocusScope {
                             width: parent.width
                             visible: cell.group !== ""
                             text: cell.group
+                            textFormat: Text.PlainText
                             color: "#9E9E9E"
                             font.pixelSize: 11
                             elide: Text.ElideRight
@@ -340,6 +344,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: Localization.tr("browse.all_movies_loaded", Localization.language).replace("%1", grid.count)
+                textFormat: Text.PlainText
                 color: "#9E9E9E"
             }
 
@@ -365,6 +370,7 @@ FocusScope {
                     text: movies.selectedGenre === ""
                           ? Localization.tr("browse.add_movie_playlist", Localization.language)
                           : Localization.tr("browse.no_movies_in_genre", Localization.language).replace("%1", movies.selectedGenre)
+                    textFormat: Text.PlainText
                     color: "#9E9E9E"
                 }
             }

@@ -177,7 +177,7 @@ Page {
                 contentItem: RowLayout {
                     spacing: 12
                     BrowseIcon { name: "history"; color: "#9E9E9E" }
-                    Label { Layout.fillWidth: true; text: recentRow.modelData; color: "white"; elide: Text.ElideRight }
+                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: recentRow.modelData; color: "white"; elide: Text.ElideRight }
                     IconButton {
                         objectName: "removeRecent_" + recentRow.index
                         iconName: "close"
@@ -241,6 +241,7 @@ Page {
                 objectName: "resultCount"
                 text: Localization.tr("browse.results", Localization.language).replace("%1", resultList.count)
                       + (search.moreAvailable ? "+" : "")
+                textFormat: Text.PlainText
                 color: "#BDBDBD"
             }
         }
@@ -338,7 +339,7 @@ Page {
                     contentItem: RowLayout {
                         spacing: 12
                         BrowseIcon { name: "search"; color: "#9E9E9E"; font.pixelSize: 18 }
-                        Label { Layout.fillWidth: true; text: suggestionRow.modelData; color: "white"; elide: Text.ElideRight }
+                        Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: suggestionRow.modelData; color: "white"; elide: Text.ElideRight }
                         BrowseIcon { name: "northWest"; color: "#9E9E9E"; font.pixelSize: 18 }
                     }
                     onClicked: {
@@ -459,6 +460,7 @@ Page {
                                 Label {
                                     Layout.fillWidth: true
                                     text: result.name
+                                    textFormat: Text.PlainText
                                     color: "white"
                                     font.bold: true
                                     maximumLineCount: 2
@@ -466,7 +468,7 @@ Page {
                                     elide: Text.ElideRight
                                 }
                                 BrowseIcon { visible: result.rating !== ""; name: "star"; color: "#FFC107"; font.pixelSize: 16 }
-                                Label { visible: result.rating !== ""; text: result.rating; color: "#FFC107" }
+                                Label { textFormat: Text.PlainText; visible: result.rating !== ""; text: result.rating; color: "#FFC107" }
                             }
                             Label {
                                 objectName: "details_" + result.index
@@ -479,12 +481,14 @@ Page {
                                         duration = Localization.tr("browse.episodes", Localization.language).replace("%1", duration)
                                     return [result.releaseYear, duration].filter(part => part !== "").join(" \u2022 ")
                                 }
+                                textFormat: Text.PlainText
                                 color: "#BDBDBD"
                             }
                             Label {
                                 Layout.fillWidth: true
                                 visible: result.group !== ""
                                 text: result.group
+                                textFormat: Text.PlainText
                                 color: "#9E9E9E"
                                 elide: Text.ElideRight
                             }

@@ -111,6 +111,7 @@ FocusScope {
                 Layout.topMargin: 4
                 Layout.bottomMargin: 8
                 text: grid.count + " " + Localization.tr("browse.series", Localization.language)
+                textFormat: Text.PlainText
                 color: "#BDBDBD"
             }
 
@@ -225,6 +226,7 @@ FocusScope {
                             id: titleText
                             width: parent.width
                             text: cell.title
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             font.bold: true
@@ -244,6 +246,7 @@ FocusScope {
                                     parts.push(Localization.plural("series.episodes", cell.episodes, Localization.language))
                                 return parts.length > 0 ? parts.join(" \u2022 ") : Localization.tr("browse.tv_series", Localization.language)
                             }
+                            textFormat: Text.PlainText
                             color: "#9E9E9E"
                             font.pixelSize: 11
                             elide: Text.ElideRight
@@ -299,6 +302,7 @@ FocusScope {
                     text: seriesModel.selectedGenre === ""
                           ? Localization.tr("browse.add_series_playlist", Localization.language)
                           : Localization.tr("browse.no_series_in_genre", Localization.language).replace("%1", seriesModel.selectedGenre)
+                    textFormat: Text.PlainText
                     color: "#9E9E9E"
                 }
             }

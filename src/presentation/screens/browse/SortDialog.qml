@@ -73,6 +73,7 @@ AppDialog {
                         spacing: 2
                         Label {
                             text: row.isChoice ? Localization.tr(row.modelData.title, Localization.language) : ""
+                            textFormat: Text.PlainText
                             color: !row.enabled ? "#616161" : row.isCurrent ? AppTheme.primary : "white"
                             font.bold: row.isCurrent
                             font.pixelSize: 16
@@ -80,6 +81,7 @@ AppDialog {
                         Label {
                             visible: !!row.modelData.subtitle
                             text: visible ? Localization.tr(row.modelData.subtitle, Localization.language) : ""
+                            textFormat: Text.PlainText
                             color: "#9E9E9E"
                             font.pixelSize: 12
                         }

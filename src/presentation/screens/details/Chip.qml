@@ -17,7 +17,7 @@ Rectangle {
         id: chipRow
         anchors.centerIn: parent
         spacing: 6
-        Text { visible: chip.icon !== ""; text: chip.icon; color: AppTheme.primary; font.pixelSize: 13; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
-        Text { objectName: "chipText"; text: chip.text; color: chip.textColor; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+        Text { textFormat: Text.PlainText; visible: chip.icon !== ""; text: chip.icon; color: AppTheme.primary; font.pixelSize: 13; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+        Text { textFormat: Text.PlainText; objectName: "chipText"; text: chip.text; color: chip.textColor; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
     }
 }

@@ -15,7 +15,7 @@ Column {
     visible: items.length > 0
     spacing: 12
 
-    Text { text: carousel.title; color: "white"; font.pixelSize: 20; font.bold: true }
+    Text { textFormat: Text.PlainText; text: carousel.title; color: "white"; font.pixelSize: 20; font.bold: true }
 
     ListView {
         id: list
@@ -75,6 +75,7 @@ Column {
                 y: 128
                 width: parent.width
                 text: card.modelData.name
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 13
                 maximumLineCount: 2

@@ -64,6 +64,7 @@ DetailPage {
         objectName: "itemName"
         width: parent.width
         text: page.info.name || ""
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 30
         font.bold: true
@@ -78,7 +79,7 @@ DetailPage {
             height: 26
             radius: 6
             color: Qt.rgba(1, 1, 1, 0.12)
-            Text { id: groupText; anchors.centerIn: parent; text: page.info.group || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
+            Text { textFormat: Text.PlainText; id: groupText; anchors.centerIn: parent; text: page.info.group || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
         }
         LiveBadge { small: true; anchors.verticalCenter: parent.verticalCenter }
     }
@@ -125,6 +126,7 @@ DetailPage {
             text: page.t("details.content.watch_live").arg(page.info.name || "")
                   + (page.info.group ? page.t("details.content.category_sentence").arg(page.info.group) : "")
                   + " " + page.t("details.content.enjoy")
+            textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.8)
             font.pixelSize: 15
             wrapMode: Text.Wrap
@@ -144,8 +146,8 @@ DetailPage {
                 required property var modelData
                 objectName: "techRow_" + modelData.key
                 spacing: 0
-                Text { width: 120; text: page.t(modelData.label); color: AppTheme.secondaryText; font.pixelSize: 14 }
-                Text { objectName: "techValue"; text: modelData.value; color: "white"; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; width: 120; text: page.t(modelData.label); color: AppTheme.secondaryText; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; objectName: "techValue"; text: modelData.value; color: "white"; font.pixelSize: 14 }
             }
         }
     }

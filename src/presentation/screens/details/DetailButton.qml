@@ -34,6 +34,7 @@ Rectangle {
         Text {
             visible: button.icon !== ""
             text: button.icon
+            textFormat: Text.PlainText
             color: button.contentColor
             font.pixelSize: 18
             anchors.verticalCenter: parent.verticalCenter
@@ -42,6 +43,7 @@ Rectangle {
             objectName: "buttonText"
             visible: button.text !== ""
             text: button.text
+            textFormat: Text.PlainText
             color: button.contentColor
             font.pixelSize: 16
             font.bold: true

@@ -89,6 +89,7 @@ FocusScope {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: page.pageTitle
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 18
             font.bold: true

@@ -14,6 +14,7 @@ Column {
         Rectangle { width: 4; height: 22; radius: 2; color: AppTheme.primary }
         Text {
             text: section.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 20
             font.bold: true

@@ -28,6 +28,7 @@ Rectangle {
     color: success ? "#2E7D32" : AppTheme.error
 
     Text {
+        textFormat: Text.PlainText
         id: label
         objectName: "snackText"
         anchors.centerIn: parent

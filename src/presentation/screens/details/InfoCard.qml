@@ -17,7 +17,7 @@ Rectangle {
         width: 40; height: 40
         radius: 10
         color: AppTheme.primaryTint
-        Text { anchors.centerIn: parent; text: card.icon; color: AppTheme.primary; font.pixelSize: 18 }
+        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: card.icon; color: AppTheme.primary; font.pixelSize: 18 }
     }
     Column {
         anchors.left: tile.right
@@ -26,11 +26,12 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Text { text: card.label; color: AppTheme.secondaryText; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; text: card.label; color: AppTheme.secondaryText; font.pixelSize: 12 }
         Text {
             objectName: "infoValue"
             width: parent.width
             text: card.value
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 15
             font.bold: true

@@ -68,6 +68,7 @@ DetailPage {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: page.info.name || ""
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 28
         font.bold: true
@@ -85,6 +86,7 @@ DetailPage {
             id: groupText
             anchors.centerIn: parent
             text: page.info.group || ""
+            textFormat: Text.PlainText
             color: AppTheme.primary
             font.pixelSize: 14
             font.bold: true
@@ -134,10 +136,11 @@ DetailPage {
                     Text { text: page.t("details.live.live_broadcast"); color: "white"; font.pixelSize: 17; font.bold: true }
                     LiveBadge { small: true; anchors.verticalCenter: parent.verticalCenter }
                 }
-                Text { text: "\u23F0 " + page.t("details.live.now_ongoing"); color: AppTheme.secondaryText; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; text: "\u23F0 " + page.t("details.live.now_ongoing"); color: AppTheme.secondaryText; font.pixelSize: 14 }
                 Text {
                     width: parent.width
                     text: page.t("details.live.enjoy").arg(page.info.name || "")
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.8)
                     font.pixelSize: 14
                     wrapMode: Text.Wrap
@@ -186,6 +189,7 @@ DetailPage {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: page.t("details.live.about_text").arg(page.info.name || "")
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 14
             wrapMode: Text.Wrap

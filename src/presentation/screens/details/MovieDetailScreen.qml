@@ -106,6 +106,7 @@ DetailPage {
             id: badgeText
             anchors.centerIn: parent
             text: "\uD83C\uDFAC " + page.t("details.movie.badge")
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 12
             font.bold: true
@@ -115,6 +116,7 @@ DetailPage {
         objectName: "movieTitle"
         width: parent.width
         text: page.info.title || ""
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 32
         font.bold: true
@@ -128,6 +130,7 @@ DetailPage {
         Text {
             objectName: "ratingText"
             text: page.info.rating !== undefined ? page.info.rating.toFixed(1) + "/10" : ""
+            textFormat: Text.PlainText
             color: page.info.ratingColor || "white"
             font.pixelSize: 18
             font.bold: true
@@ -136,6 +139,7 @@ DetailPage {
             objectName: "votesText"
             visible: !!page.info.votes
             text: "(" + (page.info.votes || "") + ")"
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 14
             anchors.verticalCenter: parent.verticalCenter
@@ -206,6 +210,7 @@ DetailPage {
             text: page.info.synopsis ? page.info.synopsis
                                      : page.info.group ? page.t("details.movie.synopsis_group").arg(page.info.group.toLowerCase())
                                                        : page.t("details.movie.synopsis_default")
+            textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.8)
             font.pixelSize: 15
             lineHeight: 1.3

@@ -112,6 +112,7 @@ DetailPage {
                 Text {
                     width: parent.width
                     text: page.facts.title || ""
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 24
                     font.bold: true
@@ -121,16 +122,17 @@ DetailPage {
                 }
                 Row {
                     spacing: 12
-                    Text { visible: !!page.facts.releaseYear; text: "\uD83D\uDCC5 " + (page.facts.releaseYear || ""); color: "white"; font.pixelSize: 14 }
+                    Text { textFormat: Text.PlainText; visible: !!page.facts.releaseYear; text: "\uD83D\uDCC5 " + (page.facts.releaseYear || ""); color: "white"; font.pixelSize: 14 }
                     Text {
                         objectName: "headerRating"
                         visible: !!page.facts.ratingText
                         text: "\u2605 " + (page.facts.ratingText || "")
+                        textFormat: Text.PlainText
                         color: page.facts.ratingColor || "white"
                         font.pixelSize: 14
                     }
                 }
-                Text { visible: !!page.facts.genre; text: page.facts.genre || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; visible: !!page.facts.genre; text: page.facts.genre || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
             }
         }
     ]
@@ -144,6 +146,7 @@ DetailPage {
             id: badgeText
             anchors.centerIn: parent
             text: "\uD83D\uDCFA " + page.t("details.series.badge")
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 12
             font.bold: true
@@ -153,6 +156,7 @@ DetailPage {
         objectName: "seriesTitle"
         width: parent.width
         text: page.facts.title || ""
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 30
         font.bold: true
@@ -166,6 +170,7 @@ DetailPage {
         Text {
             objectName: "ratingText"
             text: page.facts.rating !== undefined ? page.facts.rating.toFixed(1) + "/10" : ""
+            textFormat: Text.PlainText
             color: page.facts.ratingColor || "white"
             font.pixelSize: 18
             font.bold: true
@@ -174,6 +179,7 @@ DetailPage {
             objectName: "votesText"
             visible: !!page.facts.votes
             text: "(" + (page.facts.votes || "") + ")"
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 14
             anchors.verticalCenter: parent.verticalCenter
@@ -235,6 +241,7 @@ DetailPage {
             objectName: "synopsisText"
             width: parent.width
             text: page.facts.synopsis || page.t("details.series.synopsis_default")
+            textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.8)
             font.pixelSize: 15
             lineHeight: 1.3
@@ -279,6 +286,7 @@ DetailPage {
                 id: chipText
                 anchors.centerIn: parent
                 text: page.t("details.series.season").arg(chip.modelData.number)
+                textFormat: Text.PlainText
                 color: chip.selected ? "black" : "white"
                 font.pixelSize: 15
                 font.bold: chip.selected
@@ -323,6 +331,7 @@ DetailPage {
             text: ctl.loading ? page.t("details.series.loading_episodes")
                               : ctl.hasEpisodeError ? page.t("details.series.could_not_load")
                                                     : page.t("details.series.no_episodes")
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 18
             font.bold: true
@@ -336,6 +345,7 @@ DetailPage {
                               : !ctl.hasEpisodeError ? page.t("details.series.no_episode_info")
                                                      : ctl.episodeError === "" ? page.t("details.series.no_info")
                                                                                : page.t("details.series.failed").arg(ctl.episodeError)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 14
         }
@@ -423,7 +433,7 @@ DetailPage {
                     anchors.bottomMargin: 6
                     width: numberText.implicitWidth + 12; height: 20; radius: 4
                     color: AppTheme.primary
-                    Text { id: numberText; anchors.centerIn: parent; text: card.modelData.number; color: "white"; font.pixelSize: 11; font.bold: true }
+                    Text { textFormat: Text.PlainText; id: numberText; anchors.centerIn: parent; text: card.modelData.number; color: "white"; font.pixelSize: 11; font.bold: true }
                 }
                 Rectangle {
                     visible: !!card.modelData.duration
@@ -432,7 +442,7 @@ DetailPage {
                     y: 6
                     width: durationText.implicitWidth + 12; height: 20; radius: 4
                     color: Qt.rgba(0, 0, 0, 0.7)
-                    Text { id: durationText; anchors.centerIn: parent; text: "\u23F1 " + (card.modelData.duration || ""); color: "white"; font.pixelSize: 10 }
+                    Text { textFormat: Text.PlainText; id: durationText; anchors.centerIn: parent; text: "\u23F1 " + (card.modelData.duration || ""); color: "white"; font.pixelSize: 10 }
                 }
             }
             Column {
@@ -446,6 +456,7 @@ DetailPage {
                     objectName: "episodeTitle"
                     width: parent.width
                     text: card.modelData.title
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 15
                     font.bold: true
@@ -457,6 +468,7 @@ DetailPage {
                     visible: !!card.modelData.description
                     width: parent.width
                     text: card.modelData.description || ""
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText
                     font.pixelSize: 12
                     maximumLineCount: 2
@@ -466,6 +478,7 @@ DetailPage {
                 Text {
                     visible: !!card.modelData.releaseDate
                     text: "\uD83D\uDCC5 " + (card.modelData.releaseDate || "")
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText
                     font.pixelSize: 11
                 }

@@ -32,6 +32,7 @@ Rectangle {
         Text {
             anchors.centerIn: parent
             text: card.icon
+            textFormat: Text.PlainText
             font.family: card.iconFont
             font.pixelSize: 30
             color: card.accent
@@ -45,9 +46,9 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
-        Label { objectName: "cardTitle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.title; color: "white"; font.pixelSize: 17; font.bold: true; elide: Text.ElideRight }
-        Label { objectName: "cardHandle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.handle; color: card.accent; font.pixelSize: 14; elide: Text.ElideRight }
-        Label { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.description; color: AppTheme.secondaryText; font.pixelSize: 13; wrapMode: Text.Wrap }
+        Label { textFormat: Text.PlainText; objectName: "cardTitle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.title; color: "white"; font.pixelSize: 17; font.bold: true; elide: Text.ElideRight }
+        Label { textFormat: Text.PlainText; objectName: "cardHandle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.handle; color: card.accent; font.pixelSize: 14; elide: Text.ElideRight }
+        Label { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.description; color: AppTheme.secondaryText; font.pixelSize: 13; wrapMode: Text.Wrap }
     }
     Text {
         id: open

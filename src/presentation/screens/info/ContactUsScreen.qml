@@ -122,8 +122,8 @@ InfoPage {
                 Row {
                     required property var modelData
                     width: hours.width
-                    Label { width: 160; text: page.t(parent.modelData[0]); color: AppTheme.secondaryText; font.pixelSize: 14; wrapMode: Text.Wrap }
-                    Label { width: parent.width - 160; text: page.t(parent.modelData[1]); color: "white"; font.pixelSize: 14; wrapMode: Text.Wrap }
+                    Label { textFormat: Text.PlainText; width: 160; text: page.t(parent.modelData[0]); color: AppTheme.secondaryText; font.pixelSize: 14; wrapMode: Text.Wrap }
+                    Label { textFormat: Text.PlainText; width: parent.width - 160; text: page.t(parent.modelData[1]); color: "white"; font.pixelSize: 14; wrapMode: Text.Wrap }
                 }
             }
         }
@@ -178,6 +178,7 @@ InfoPage {
         radius: 8
         color: AppTheme.error
         Label {
+            textFormat: Text.PlainText
             id: snackText
             objectName: "snackBarText"
             anchors.centerIn: parent

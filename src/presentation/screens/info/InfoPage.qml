@@ -113,6 +113,7 @@ FocusScope {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: page.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 22
             font.bold: true

@@ -23,6 +23,7 @@ Rectangle {
             objectName: "sectionTitle"
             width: parent.width
             text: card.title
+            textFormat: Text.PlainText
             color: AppTheme.primary
             font.pixelSize: 18
             font.bold: true
@@ -32,6 +33,7 @@ Rectangle {
             objectName: "sectionBody"
             width: parent.width
             text: card.body
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 15
             lineHeight: 1.45

@@ -172,6 +172,7 @@ FocusScope {
                 width: parent.width - 12
                 height: 36
                 text: cell.model.name
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 13
                 maximumLineCount: 2

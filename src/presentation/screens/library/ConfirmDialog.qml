@@ -20,6 +20,7 @@ AppDialog {
         objectName: "dialogText"
         width: parent.width
         text: dialog.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: AppTheme.onSurface
         font: AppTheme.bodyMedium

@@ -83,18 +83,20 @@ FocusScope {
         anchors.topMargin: 24
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 6
-        Text { anchors.horizontalCenter: parent.horizontalCenter; text: detail.flag; font.pixelSize: 64 }
-        Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.countryName; color: "white"; font.pixelSize: 26; font.bold: true }
+        Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: detail.flag; font.pixelSize: 64 }
+        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.countryName; color: "white"; font.pixelSize: 26; font.bold: true }
         Label {
             objectName: "totalChannels"
             anchors.horizontalCenter: parent.horizontalCenter
             text: screen.t("library.total_channels").arg(detail.channelCount)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
         }
         Label {
             objectName: "itemsAvailable"
             anchors.horizontalCenter: parent.horizontalCenter
             text: screen.t("library.items_available").arg(detail.itemsAvailable)
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
         }
     }
@@ -163,13 +165,14 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 64; height: 64; radius: 32
                         color: screen.alpha(cell.modelData.color, 0.3)
-                        Text { anchors.centerIn: parent; text: screen.cardIcons[cell.modelData.key]; font.pixelSize: 30 }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: screen.cardIcons[cell.modelData.key]; font.pixelSize: 30 }
                     }
                     Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                         text: screen.t(screen.cardTitles[cell.modelData.key])
+                        textFormat: Text.PlainText
                         color: "white"; font.pixelSize: 18; font.bold: true
                     }
                     Label {
@@ -177,6 +180,7 @@ FocusScope {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: screen.t(cell.modelData.count === 1 ? "library.item_one" : "library.items_many").arg(cell.modelData.count)
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText
                     }
                 }

@@ -117,6 +117,7 @@ FocusScope {
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
             text: countries.loadingMessage !== "" ? countries.loadingMessage : screen.t("library.loading")
+            textFormat: Text.PlainText
             color: "white"
         }
         Column {
@@ -128,6 +129,7 @@ FocusScope {
                 objectName: "loadingPercent"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Math.floor(countries.loadingProgress * 100 + 0.5) + "%"
+                textFormat: Text.PlainText
                 color: AppTheme.secondaryText
             }
         }
@@ -190,7 +192,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 48; height: 48; radius: 10
                 color: "#1E252E"
-                Text { anchors.centerIn: parent; text: card.modelData.flag; font.pixelSize: 28 }
+                Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: card.modelData.flag; font.pixelSize: 28 }
             }
             Column {
                 anchors.left: flagBox.right
@@ -198,11 +200,13 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 Label {
                     text: card.modelData.code === "ALL" ? screen.t("library.all_countries") : Localization.countryName(card.modelData.code, card.modelData.name, screen.lang)
+                    textFormat: Text.PlainText
                     color: "white"; font.pixelSize: 16; font.bold: true
                 }
                 Label {
                     objectName: "countText"
                     text: "\uD83D\uDCFA " + screen.t("library.channels_count").arg(card.modelData.count)
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText; font.pixelSize: 13
                 }
             }

@@ -157,8 +157,8 @@ FocusScope {
                     anchors.right: heart.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Label { width: parent.width; text: rowItem.name; color: "white"; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
-                    Label { visible: text !== ""; text: rowItem.group || ""; color: "#9E9E9E"; font.pixelSize: 13 }
+                    Label { textFormat: Text.PlainText; width: parent.width; text: rowItem.name; color: "white"; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    Label { textFormat: Text.PlainText; visible: text !== ""; text: rowItem.group || ""; color: "#9E9E9E"; font.pixelSize: 13 }
                 }
                 IconButton {
                     id: heart

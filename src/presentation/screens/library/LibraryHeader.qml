@@ -38,6 +38,7 @@ Rectangle {
             objectName: "pageTitle"
             width: parent.width
             text: header.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             color: "white"
             font.pixelSize: 22
@@ -47,6 +48,7 @@ Rectangle {
             objectName: "pageSubtitle"
             visible: text !== ""
             text: header.subtitle
+            textFormat: Text.PlainText
             color: AppTheme.secondaryText
             font.pixelSize: 13
         }

@@ -49,6 +49,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 16
         Label {
+            textFormat: Text.PlainText
             id: label
             objectName: "snackBarText"
             anchors.verticalCenter: parent.verticalCenter
@@ -62,6 +63,7 @@ Rectangle {
             visible: bar.actionText !== ""
             anchors.verticalCenter: parent.verticalCenter
             text: bar.actionText
+            textFormat: Text.PlainText
             color: "#FFD54F"
             font.bold: true
             MouseArea { anchors.fill: parent; anchors.margins: -8; onClicked: bar.takeAction() }

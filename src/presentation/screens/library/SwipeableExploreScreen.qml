@@ -156,12 +156,13 @@ FocusScope {
                     visible: (page.model.group || "") !== ""
                     width: badge.implicitWidth + 20; height: 26; radius: 13
                     color: "#FB8C00"
-                    Label { id: badge; anchors.centerIn: parent; text: page.model.group || ""; color: "white"; font.bold: true }
+                    Label { textFormat: Text.PlainText; id: badge; anchors.centerIn: parent; text: page.model.group || ""; color: "white"; font.bold: true }
                 }
                 Label {
                     objectName: "pageTitle"
                     width: parent.width
                     text: page.model.name
+                    textFormat: Text.PlainText
                     color: "white"; font.pixelSize: 30; font.bold: true
                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                 }
@@ -180,7 +181,7 @@ FocusScope {
                         color: watchArea.containsMouse ? Qt.lighter(AppTheme.primary, 1.15) : AppTheme.primary
                         border.width: screen.activeFocus && page.current && screen.control === 0 ? 3 : 0
                         border.color: "white"
-                        Label { anchors.centerIn: parent; text: "\u25B6  " + screen.t("library.watch_now"); color: "white"; font.bold: true; font.pixelSize: 17 }
+                        Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: "\u25B6  " + screen.t("library.watch_now"); color: "white"; font.bold: true; font.pixelSize: 17 }
                         MouseArea { id: watchArea; anchors.fill: parent; hoverEnabled: true; onClicked: feed.watch(page.index) }
                     }
                     Rectangle {
@@ -190,7 +191,7 @@ FocusScope {
                         color: Qt.rgba(1, 1, 1, favArea.containsMouse ? 0.3 : 0.18)
                         border.width: screen.activeFocus && page.current && screen.control === 1 ? 3 : 0
                         border.color: "white"
-                        Text { anchors.centerIn: parent; text: parent.favorite ? "\u2665" : "\u2661"; color: parent.favorite ? "#E53935" : "white"; font.pixelSize: 24 }
+                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: parent.favorite ? "\u2665" : "\u2661"; color: parent.favorite ? "#E53935" : "white"; font.pixelSize: 24 }
                         MouseArea { id: favArea; anchors.fill: parent; hoverEnabled: true; onClicked: feed.toggleFavorite(page.index) }
                     }
                     Rectangle {

@@ -229,6 +229,7 @@ FocusScope {
                 id: chipLabel
                 anchors.centerIn: parent
                 text: screen.t(screen.filterKeys[modelData])
+                textFormat: Text.PlainText
                 color: parent.selected ? "#0F1419" : "white"
                 font.bold: parent.selected
             }
@@ -305,6 +306,7 @@ FocusScope {
                 text: rowItem.modelData.dayKind === "today" ? screen.t("library.today")
                     : rowItem.modelData.dayKind === "yesterday" ? screen.t("library.yesterday")
                     : (rowItem.modelData.dayText || "")
+                textFormat: Text.PlainText
                 color: "#6B7280"
                 font.pixelSize: 13
                 font.bold: true
@@ -366,6 +368,7 @@ FocusScope {
                         visible: logo.status !== Image.Ready
                         anchors.centerIn: parent
                         text: rowItem.modelData.isLive ? "\uD83D\uDCFA" : "\uD83C\uDF9E"
+                        textFormat: Text.PlainText
                         color: "#6B7280"
                         font.pixelSize: 32
                     }
@@ -380,12 +383,14 @@ FocusScope {
                     Label {
                         width: parent.width
                         text: rowItem.modelData.name || ""
+                        textFormat: Text.PlainText
                         color: "white"; font.pixelSize: 16; font.bold: true
                         maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight
                     }
                     Label {
                         visible: text !== ""
                         text: rowItem.modelData.group || ""
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText; font.pixelSize: 13
                     }
                     Row {
@@ -396,12 +401,13 @@ FocusScope {
                             width: 160; height: 4; radius: 2; color: AppTheme.progressTrack
                             Rectangle { width: parent.width * (rowItem.modelData.progress || 0); height: 4; radius: 2; color: AppTheme.primary }
                         }
-                        Label { objectName: "percent"; text: (rowItem.modelData.percent || 0) + "%"; color: AppTheme.secondaryText; font.pixelSize: 12 }
+                        Label { textFormat: Text.PlainText; objectName: "percent"; text: (rowItem.modelData.percent || 0) + "%"; color: AppTheme.secondaryText; font.pixelSize: 12 }
                     }
                     Label {
                         objectName: "timeLine"
                         text: rowItem.modelData.isLive ? "\uD83D\uDCFA " + screen.t("library.filter_live")
                                                        : "\u23F1 " + rowItem.modelData.watched + " / " + rowItem.modelData.total
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText; font.pixelSize: 12
                     }
                 }

@@ -16,7 +16,7 @@ AppDialog {
     anchors.centerIn: parent
     width: boxWidth
     buttons: [cancel, clear]
-    Label { width: dialog.boxWidth - dialog.leftPadding - dialog.rightPadding; text: dialog.question; color: AppTheme.onSurface; wrapMode: Text.Wrap }
+    Label { textFormat: Text.PlainText; width: dialog.boxWidth - dialog.leftPadding - dialog.rightPadding; text: dialog.question; color: AppTheme.onSurface; wrapMode: Text.Wrap }
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
         AppDialogButton {

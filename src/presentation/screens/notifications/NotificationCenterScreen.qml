@@ -118,7 +118,7 @@ Page {
                         color: AppTheme.error
                         implicitHeight: 20
                         implicitWidth: Math.max(20, badge.implicitWidth + 10)
-                        Label { id: badge; objectName: "badgeText"; anchors.centerIn: parent; text: NotificationCenter.badgeText; color: "white"; font.bold: true; font.pixelSize: 12 }
+                        Label { textFormat: Text.PlainText; id: badge; objectName: "badgeText"; anchors.centerIn: parent; text: NotificationCenter.badgeText; color: "white"; font.bold: true; font.pixelSize: 12 }
                     }
                     Item { Layout.fillWidth: true }
                 }
@@ -184,7 +184,7 @@ Page {
                         required property var modelData
                         width: ListView.view.width
                         spacing: 8
-                        Label { text: modelData.date; color: AppTheme.secondaryText; font.weight: Font.DemiBold }
+                        Label { textFormat: Text.PlainText; text: modelData.date; color: AppTheme.secondaryText; font.weight: Font.DemiBold }
                         Repeater { model: modelData.notifications; delegate: NotificationTile { Layout.fillWidth: true } }
                     }
                 }
@@ -211,9 +211,9 @@ Page {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 4
-            Label { Layout.fillWidth: true; text: modelData.title; color: "white"; font.bold: !modelData.isRead; elide: Text.ElideRight }
-            Label { Layout.fillWidth: true; text: modelData.body; color: AppTheme.secondaryText; wrapMode: Text.Wrap; visible: text !== "" }
-            Label { text: modelData.time; color: AppTheme.hintText; font.pixelSize: 12 }
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.title; color: "white"; font.bold: !modelData.isRead; elide: Text.ElideRight }
+            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: modelData.body; color: AppTheme.secondaryText; wrapMode: Text.Wrap; visible: text !== "" }
+            Label { textFormat: Text.PlainText; text: modelData.time; color: AppTheme.hintText; font.pixelSize: 12 }
         }
     }
 

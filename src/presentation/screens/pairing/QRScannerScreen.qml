@@ -128,6 +128,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 id: hint
                 objectName: "scannerHint"
                 visible: text !== ""

@@ -6,8 +6,10 @@ import Zuvelo.L10n
 import Zuvelo.Screens.Pairing
 
 // Asks before this device's session is handed to a TV: the code (to compare with the TV's
-// screen), "Cancel" and "Pair TV". While the confirmation runs both are disabled; a failure stays
-// in the dialog so the user can try again or cancel.
+// screen), "Cancel" and "Pair TV". The code comes from a link anyone can send, so it is shown as
+// plain text, and the keys start on "Cancel": a stray Return or Escape never hands the session
+// over. While the confirmation runs both are disabled; a failure stays in the dialog so the user
+// can try again or cancel.
 AppDialog {
     id: dialog
     objectName: "tvPairConfirmationDialog"
@@ -26,7 +28,7 @@ AppDialog {
     function tr(key) { return Localization.tr(key, Localization.language) }
 
     buttons: [cancelButton, pairButton]
-    defaultButton: 1
+    defaultButton: 0
     escapeButton: cancelButton
     dismissible: !confirming
     anchors.centerIn: parent
@@ -83,6 +85,7 @@ AppDialog {
                     objectName: "dialogCode"
                     Layout.fillWidth: true
                     text: dialog.code
+                    textFormat: Text.PlainText
                     font.family: "monospace"; font.pixelSize: 20; font.bold: true; font.letterSpacing: 3
                     color: "white"
                     wrapMode: Text.WrapAnywhere
@@ -108,6 +111,7 @@ AppDialog {
                 objectName: "dialogError"
                 anchors.fill: parent; anchors.margins: 10
                 text: "⚠ " + dialog.errorText
+                textFormat: Text.PlainText
                 color: AppTheme.error
                 wrapMode: Text.Wrap
             }

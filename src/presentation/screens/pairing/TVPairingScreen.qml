@@ -66,6 +66,7 @@ Page {
             objectName: "pairingErrorText"
             Layout.fillWidth: true
             text: TVPairingController.errorText
+            textFormat: Text.PlainText
             color: "#BDBDBD"
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -113,17 +114,20 @@ Page {
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: parent.items > 0 ? page.tr("pairing.almost_ready") : page.tr("pairing.loading_content")
+            textFormat: Text.PlainText
             color: "white"; font.pixelSize: 24; font.bold: true
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: page.catalogue && page.catalogue.loadingMessage ? page.catalogue.loadingMessage : page.tr("pairing.loading_your_content")
+            textFormat: Text.PlainText
             color: "#BDBDBD"
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             visible: parent.items > 0
             text: page.tr("pairing.items_loaded").replace("%n", parent.items)
+            textFormat: Text.PlainText
             color: "#9E9E9E"
         }
         ProgressBar {
@@ -135,6 +139,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             visible: parent.progress > 0
             text: Math.floor(parent.progress * 100) + "%"
+            textFormat: Text.PlainText
             color: AppTheme.primary
         }
         RowLayout {
@@ -144,8 +149,8 @@ Page {
                 model: [["📺", "pairing.live_tv"], ["🎬", "pairing.movies"], ["🎞", "pairing.series"]]
                 ColumnLayout {
                     spacing: 4
-                    Label { Layout.alignment: Qt.AlignHCenter; text: modelData[0]; color: AppTheme.primary; font.pixelSize: 24 }
-                    Label { Layout.alignment: Qt.AlignHCenter; text: page.tr(modelData[1]); color: "#9E9E9E" }
+                    Label { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: modelData[0]; color: AppTheme.primary; font.pixelSize: 24 }
+                    Label { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: page.tr(modelData[1]); color: "#9E9E9E" }
                 }
             }
         }
@@ -187,6 +192,7 @@ Page {
                         objectName: "pairingCodeText"
                         Layout.alignment: Qt.AlignHCenter
                         text: TVPairingController.pairingCode
+                        textFormat: Text.PlainText
                         color: "white"
                         font.family: "monospace"
                         font.pixelSize: 16
@@ -199,8 +205,8 @@ Page {
                         model: [["📱", "pairing.step1"], ["⚙", "pairing.step2"], ["▦", "pairing.step3"], ["📺", "pairing.step4"]]
                         RowLayout {
                             spacing: 10
-                            Label { text: modelData[0]; color: AppTheme.primary; font.pixelSize: 18 }
-                            Label { text: page.tr(modelData[1]); color: "white" }
+                            Label { textFormat: Text.PlainText; text: modelData[0]; color: AppTheme.primary; font.pixelSize: 18 }
+                            Label { textFormat: Text.PlainText; text: page.tr(modelData[1]); color: "white" }
                         }
                     }
                     RowLayout {

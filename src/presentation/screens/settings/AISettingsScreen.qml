@@ -207,6 +207,7 @@ FocusScope {
                             wrapMode: Text.Wrap
                             text: screen.t(screen.ai.isFetchingConfig ? "ai.connecting"
                                            : screen.ai.isAvailable ? "ai.ready" : "ai.unavailable")
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 16
                         }
@@ -268,7 +269,7 @@ FocusScope {
                         contentItem: Row {
                             spacing: 8
                             SettingsIcon { name: "refresh"; color: AppTheme.primary; font.pixelSize: 20 }
-                            Label { text: retryButton.text; color: AppTheme.primary; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                            Label { textFormat: Text.PlainText; text: retryButton.text; color: AppTheme.primary; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                         }
                         background: Rectangle {
                             radius: 8
@@ -300,6 +301,7 @@ FocusScope {
                             text: screen.ai.watchHistoryCount > 0
                                   ? screen.t("ai.history_count").replace("%1", screen.ai.watchHistoryCount)
                                   : screen.t("ai.no_history")
+                            textFormat: Text.PlainText
                             color: "white"
                         }
                     }
@@ -329,7 +331,7 @@ FocusScope {
                                     palette.dark: "white"
                                 }
                                 SettingsIcon { visible: !screen.ai.isAnalyzing; name: "brain"; color: "white"; font.pixelSize: 20 }
-                                Label { text: analyzeButton.text; color: "white"; font: AppTheme.labelLarge; anchors.verticalCenter: parent.verticalCenter }
+                                Label { textFormat: Text.PlainText; text: analyzeButton.text; color: "white"; font: AppTheme.labelLarge; anchors.verticalCenter: parent.verticalCenter }
                             }
                         }
                         background: Rectangle {
@@ -379,12 +381,13 @@ FocusScope {
                         SettingsIcon { name: modelData.icon; color: AppTheme.primary }
                         Column {
                             width: parent.width - 40
-                            Label { text: screen.t(modelData.key); color: "white"; font.bold: true }
+                            Label { textFormat: Text.PlainText; text: screen.t(modelData.key); color: "white"; font.bold: true }
                             Label {
                                 objectName: "insightValue"
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 text: value
+                                textFormat: Text.PlainText
                                 color: AppTheme.secondaryText
                             }
                         }
@@ -407,7 +410,7 @@ FocusScope {
                     Column {
                         width: parent.width - 40
                         Label { text: screen.t("ai.connection_error"); color: AppTheme.error; font.bold: true }
-                        Label { objectName: "errorText"; width: parent.width; wrapMode: Text.Wrap; text: screen.ai.errorText; color: "white" }
+                        Label { textFormat: Text.PlainText; objectName: "errorText"; width: parent.width; wrapMode: Text.Wrap; text: screen.ai.errorText; color: "white" }
                     }
                 }
             }
@@ -429,7 +432,7 @@ FocusScope {
                         anchors.centerIn: parent
                         spacing: 8
                         SettingsIcon { name: "delete"; color: AppTheme.error; font.pixelSize: 20 }
-                        Label { text: clearButton.text; color: AppTheme.error; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                        Label { textFormat: Text.PlainText; text: clearButton.text; color: AppTheme.error; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
                 background: Rectangle {

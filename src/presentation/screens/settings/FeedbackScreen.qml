@@ -191,8 +191,8 @@ FocusScope {
                     spacing: 12
                     SettingsIcon { name: "person"; color: AppTheme.primary }
                     Column {
-                        Label { visible: text.length > 0; text: FeedbackController.userName; color: "white"; font.bold: true }
-                        Label { visible: text.length > 0; text: FeedbackController.userEmail; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                        Label { textFormat: Text.PlainText; visible: text.length > 0; text: FeedbackController.userName; color: "white"; font.bold: true }
+                        Label { textFormat: Text.PlainText; visible: text.length > 0; text: FeedbackController.userEmail; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
                     }
                 }
                 SettingsIcon { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; name: "active"; color: "#4CAF50" }
@@ -212,6 +212,7 @@ FocusScope {
                 objectName: "subjectError"
                 visible: screen.subjectError.length > 0
                 text: screen.subjectError.length > 0 ? screen.t(screen.subjectError) : ""
+                textFormat: Text.PlainText
                 color: AppTheme.error
                 font: AppTheme.bodySmall
             }
@@ -256,6 +257,7 @@ FocusScope {
                 objectName: "messageError"
                 visible: screen.messageError.length > 0
                 text: screen.messageError.length > 0 ? screen.t(screen.messageError) : ""
+                textFormat: Text.PlainText
                 color: AppTheme.error
                 font: AppTheme.bodySmall
             }

@@ -206,7 +206,7 @@ FocusScope {
                         spacing: 3
                         Row {
                             spacing: 10
-                            Label { objectName: "deviceName"; text: card.modelData.name; color: "white"; font.pixelSize: 17; font.bold: true }
+                            Label { textFormat: Text.PlainText; objectName: "deviceName"; text: card.modelData.name; color: "white"; font.pixelSize: 17; font.bold: true }
                             Rectangle {
                                 objectName: "thisDeviceBadge"
                                 visible: card.modelData.current
@@ -218,13 +218,14 @@ FocusScope {
                                 Label { id: badgeText; anchors.centerIn: parent; text: screen.t("devices.this_device"); color: "white"; font: AppTheme.bodySmall }
                             }
                         }
-                        Label { text: card.modelData.type; color: AppTheme.secondaryText }
-                        Label { visible: text.length > 0; text: card.modelData.os; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                        Label { textFormat: Text.PlainText; text: card.modelData.type; color: AppTheme.secondaryText }
+                        Label { textFormat: Text.PlainText; visible: text.length > 0; text: card.modelData.os; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
                         Label {
                             text: screen.t("devices.last_active") + " "
                                   + (card.modelData.lastActiveCount >= 0
                                      ? Localization.plural(card.modelData.lastActiveKey, card.modelData.lastActiveCount, screen.lang)
                                      : screen.t(card.modelData.lastActiveKey))
+                            textFormat: Text.PlainText
                             color: Qt.rgba(1, 1, 1, 0.5)
                             font: AppTheme.bodySmall
                         }
@@ -254,7 +255,7 @@ FocusScope {
                             contentItem: Row {
                                 spacing: 10
                                 SettingsIcon { name: "delete"; color: AppTheme.error; font.pixelSize: 20 }
-                                Label { text: removeItem.text; color: AppTheme.error; anchors.verticalCenter: parent.verticalCenter }
+                                Label { textFormat: Text.PlainText; text: removeItem.text; color: AppTheme.error; anchors.verticalCenter: parent.verticalCenter }
                             }
                             // The dialog gives focus back to the device's menu button.
                             onTriggered: {

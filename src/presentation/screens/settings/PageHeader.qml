@@ -31,6 +31,7 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: header.title
+        textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 22
         font.bold: true

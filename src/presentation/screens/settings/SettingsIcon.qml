@@ -22,6 +22,7 @@ Text {
         source: "file:///usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"
     }
     text: (LayoutMirroring.enabled && mirroredCodes[name]) || codes[name] || ""
+    textFormat: Text.PlainText
     font.family: iconFont.name
     font.pixelSize: 24
     verticalAlignment: Text.AlignVCenter

@@ -59,6 +59,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             width: parent.width
             text: row.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 16
             font.weight: Font.Medium
@@ -71,6 +72,7 @@ Rectangle {
             width: parent.width
             visible: text.length > 0
             text: row.subtitle
+            textFormat: Text.PlainText
             color: row.activeFocus ? Qt.rgba(1, 1, 1, 0.7) : AppTheme.secondaryText
             font: AppTheme.bodySmall
             wrapMode: Text.Wrap

@@ -197,6 +197,7 @@ FocusScope {
                                 objectName: "telegramTitle"
                                 anchors.left: parent.left
                                 text: screen.t(telegramCard.linked ? "settings.telegram.linked_title" : "settings.telegram.link_title")
+                                textFormat: Text.PlainText
                                 color: "white"
                                 font.pixelSize: 16
                                 font.bold: true
@@ -211,6 +212,7 @@ FocusScope {
                                         + (SettingsController.telegramHandle.length > 0 ? " (@" + SettingsController.telegramHandle + ")" : "")
                                         + "\n" + screen.t("settings.telegram.resets_linked")
                                       : screen.t("settings.telegram.connect_hint")
+                                textFormat: Text.PlainText
                             }
                         }
                         ToolButton {
@@ -395,6 +397,7 @@ FocusScope {
                                     Label {
                                         objectName: "healthStatus"
                                         text: screen.t("settings.health.status_" + healthCard.status)
+                                        textFormat: Text.PlainText
                                         color: healthCard.statusColor
                                         font.bold: true
                                         font.pixelSize: 16
@@ -416,9 +419,9 @@ FocusScope {
                                         objectName: "stat_" + modelData.key
                                         width: parent.width / 3
                                         spacing: 2
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.count; color: screen.toneColor(parent.stat.tone); font.bold: true; font.pixelSize: 18 }
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: screen.statText(parent.modelData.key); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.percent + "%"; color: screen.toneColor(parent.stat.tone); font: AppTheme.bodySmall }
+                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.count; color: screen.toneColor(parent.stat.tone); font.bold: true; font.pixelSize: 18 }
+                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.statText(parent.modelData.key); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.percent + "%"; color: screen.toneColor(parent.stat.tone); font: AppTheme.bodySmall }
                                     }
                                 }
                             }

@@ -28,6 +28,7 @@ Rectangle {
             id: titleLabel
             objectName: "sectionTitle"
             text: section.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 17
             font.bold: true

@@ -34,6 +34,7 @@ Rectangle {
     radius: 8
 
     Label {
+        textFormat: Text.PlainText
         id: label
         objectName: "snackText"
         anchors.centerIn: parent

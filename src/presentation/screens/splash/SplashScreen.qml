@@ -14,7 +14,9 @@ Page {
 
     property real fade: 0
     NumberAnimation on fade { from: 0; to: 1; duration: 600; easing.type: Easing.OutCubic }
-    Component.onCompleted: SplashController.start()
+    property int visit: 0
+    Component.onCompleted: visit = SplashController.start()
+    Component.onDestruction: SplashController.close(visit)
 
     LanguageSelector {
         anchors.top: parent.top
@@ -74,6 +76,7 @@ Page {
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
                 text: SplashController.loadingText
+                textFormat: Text.PlainText
                 // The new line fades in while sliding up from below its place.
                 onTextChanged: entering.restart()
                 ParallelAnimation {

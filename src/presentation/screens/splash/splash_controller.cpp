@@ -25,12 +25,27 @@ SplashController* SplashController::create(QQmlEngine*, QJSEngine*)
     return RootInstance<SplashController>::forQml();
 }
 
-void SplashController::start()
+int SplashController::start()
 {
-    QTimer::singleShot(300, this, [this] {
+    const quint64 visit = m_visit.begin();
+    QTimer::singleShot(300, this, [this, visit] {
+        if (!m_visit.still(visit))
+            return;
         qCDebug(lcUi) << "🎬 Splash: Animation started, beginning initialization...";
+        m_decisionVisit = visit;
         initializeApp();
     });
+    return int(visit);
+}
+
+void SplashController::close(int visit)
+{
+    m_visit.end(quint64(visit));
+}
+
+bool SplashController::gone(const QPointer<SplashController>& self, quint64 visit)
+{
+    return !self || !self->m_visit.still(visit);
 }
 
 void SplashController::startTextRotation()
@@ -94,9 +109,10 @@ QCoro::Task<> SplashController::ensureMinimumDisplayTime()
 QCoro::Task<> SplashController::goHome()
 {
     QPointer<SplashController> self(this);
+    const quint64 visit = m_decisionVisit;
     const auto tab = m_env->lastTab();
     co_await ensureMinimumDisplayTime();
-    if (!self)
+    if (gone(self, visit))
         co_return;
     if (!tab) {
         go(Routes::home);
@@ -109,17 +125,18 @@ QCoro::Task<> SplashController::goHome()
 QCoro::Task<> SplashController::initializeApp()
 {
     QPointer<SplashController> self(this);
+    const quint64 visit = m_decisionVisit;
     m_startTime = std::chrono::steady_clock::now();
 
     co_await cleanupOrphanedSession();
-    if (!self)
+    if (gone(self, visit))
         co_return;
     const DeviceCheck check = co_await routeDeviceWithoutSession();
-    if (!self || check == DeviceCheck::Navigated || check == DeviceCheck::Gone)
+    if (gone(self, visit) || check == DeviceCheck::Navigated || check == DeviceCheck::Gone)
         co_return;
     if (check == DeviceCheck::Failed) {
         co_await ensureMinimumDisplayTime();
-        if (!self)
+        if (gone(self, visit))
             co_return;
         qCDebug(lcUi) << "🚀 Navigating to welcome (fallback)";
         go(Routes::welcome);
@@ -143,10 +160,11 @@ QCoro::Task<> SplashController::cleanupOrphanedSession()
 QCoro::Task<SplashController::DeviceCheck> SplashController::routeDeviceWithoutSession()
 {
     QPointer<SplashController> self(this);
+    const quint64 visit = m_decisionVisit;
     try {
         for (int waits = 0; m_env->preferencesLoading() && waits < m_timings.preferencesPolls; ++waits) {
             co_await waitFor(m_timings.preferencesPoll);
-            if (!self)
+            if (gone(self, visit))
                 co_return DeviceCheck::Gone;
         }
         m_env->checkVersionInBackground();
@@ -158,7 +176,7 @@ QCoro::Task<SplashController::DeviceCheck> SplashController::routeDeviceWithoutS
                                        QStringLiteral(", isDesktop=") +
                                        QString::fromLatin1(m_env->isDesktopPlatform() ? "true" : "false");
         co_await ensureMinimumDisplayTime();
-        if (!self)
+        if (gone(self, visit))
             co_return DeviceCheck::Gone;
         if (m_qrLogin) {
             qCDebug(lcUi) << "🚀 Navigating to TV welcome (QR login)";
@@ -182,21 +200,22 @@ QCoro::Task<SplashController::DeviceCheck> SplashController::routeDeviceWithoutS
 QCoro::Task<> SplashController::routeSignedInUser()
 {
     QPointer<SplashController> self(this);
+    const quint64 visit = m_decisionVisit;
     const QString signedOutDestination = QString::fromLatin1(m_qrLogin ? Routes::tvWelcome : Routes::guest);
     try {
         const std::optional<UserAccount> account = co_await m_env->getCurrentUserAccount();
-        if (!self)
+        if (gone(self, visit))
             co_return;
         if (!account) {
             qCWarning(lcUi) << "⚠️ User logged in but account not found in database - keeping session";
             co_await ensureMinimumDisplayTime();
-            if (self)
+            if (!gone(self, visit))
                 go(Routes::home);
             co_return;
         }
         if (account->isPending()) {
             co_await ensureMinimumDisplayTime();
-            if (self)
+            if (!gone(self, visit))
                 go(Routes::waitingActivation);
             co_return;
         }
@@ -208,16 +227,16 @@ QCoro::Task<> SplashController::routeSignedInUser()
         qCWarning(lcUi) << "⚠️ User is suspended/expired - signing out";
         co_await m_env->signOut();
         co_await ensureMinimumDisplayTime();
-        if (self)
+        if (!gone(self, visit))
             go(signedOutDestination);
         co_return;
     } catch (const std::exception& e) {
         qCWarning(lcUi).noquote() << "❌ Error checking auth status in splash:" << e.what();
     }
-    if (!self)
+    if (gone(self, visit))
         co_return;
     co_await ensureMinimumDisplayTime();
-    if (self)
+    if (!gone(self, visit))
         go(signedOutDestination);
 }
 
@@ -242,6 +261,7 @@ QCoro::Task<> SplashController::routeActiveAccount(UserAccount account)
 QCoro::Task<> SplashController::resumePlayback(SplashEnvironment::LastPlayback last)
 {
     QPointer<SplashController> self(this);
+    const quint64 visit = m_decisionVisit;
     qCDebug(lcUi).noquote() << QStringLiteral("🎬 Restoring player state: %1 at %2m")
                                    .arg(last.channel.name())
                                    .arg(last.positionSeconds / 60);
@@ -250,7 +270,7 @@ QCoro::Task<> SplashController::resumePlayback(SplashEnvironment::LastPlayback l
                           : *type == ContentType::vod         ? QVariant(QStringLiteral("movie"))
                                                               : QVariant(QStringLiteral("episode"));
     co_await ensureMinimumDisplayTime();
-    if (self)
+    if (!gone(self, visit))
         go(Routes::player, QVariantMap{{QStringLiteral("channel"), QVariant::fromValue(last.channel)},
                                        {QStringLiteral("type"), kind},
                                        {QStringLiteral("startPosition"), last.positionSeconds}});
@@ -261,36 +281,38 @@ QCoro::Task<> SplashController::resumePlayback(SplashEnvironment::LastPlayback l
 QCoro::Task<> SplashController::loadContentThenGoHome(UserAccount account)
 {
     QPointer<SplashController> self(this);
+    const quint64 visit = m_decisionVisit;
     qCDebug(lcUi).noquote() << "👤 Splash: loading content for account" << account.id();
     const bool hit = co_await m_env->loadFromCacheOnly(account.credentials()->m3uUrl(), account.id());
-    if (!self)
+    if (gone(self, visit))
         co_return;
     qCDebug(lcUi) << "🔄 Splash: Cache result =" << hit;
     if (hit) {
         qCDebug(lcUi) << "⚡ Splash: CACHE HIT - navigating with cached content";
         co_await goHome();
-        if (self)
+        if (!gone(self, visit))
             m_env->refreshPlaylistLater();
         co_return;
     }
     qCDebug(lcUi) << "📭 Splash: CACHE MISS - downloading fresh content via Xtream API";
     co_await m_env->smartLoadUserContent();
-    if (!self)
+    if (gone(self, visit))
         co_return;
     co_await waitForFirstContent();
-    if (self)
+    if (!gone(self, visit))
         co_await goHome();
 }
 
 QCoro::Task<> SplashController::waitForFirstContent()
 {
     QPointer<SplashController> self(this);
+    const quint64 visit = m_decisionVisit;
     for (int j = 0; m_env->loadedItemCount() == 0 && !m_env->loadError() && j < m_timings.contentPolls; ++j) {
         if (j % 25 == 0)
             qCDebug(lcUi).noquote()
                 << QStringLiteral("⏳ Splash: Waiting for initial content... (%1ms)").arg(j * 200);
         co_await waitFor(m_timings.contentPoll);
-        if (!self)
+        if (gone(self, visit))
             co_return;
     }
     if (m_env->loadedItemCount() > 0)

@@ -2,6 +2,7 @@
 
 #include "domain/entities/channel.h"
 #include "domain/entities/user_account.h"
+#include "presentation/screens/auth/screen_visit.h"
 #include "services/navigation/navigator.h"
 
 #include <QObject>
@@ -78,8 +79,10 @@ public:
                      QObject* parent = nullptr);
     static SplashController* create(QQmlEngine*, QJSEngine*);
 
-    // Starts the decision shortly after the page's first frame, so the fade-in is not held up.
-    Q_INVOKABLE void start();
+    // Starts the decision shortly after the page's first frame, so the fade-in is not held up;
+    // answers the page's visit. The decision ends without navigating once its page went (close).
+    Q_INVOKABLE int start();
+    Q_INVOKABLE void close(int visit);
 
     static QStringList loadingTexts();
     int textIndex() const { return m_textIndex; }
@@ -107,6 +110,8 @@ private:
     QCoro::Task<> goHome();
     QCoro::Task<> waitFor(std::chrono::milliseconds duration);
     void go(const QString& location, const QVariant& extra = {});
+    // The controller or the decision's page is gone: nothing may be touched or navigated.
+    static bool gone(const QPointer<SplashController>& self, quint64 visit);
 
     SplashEnvironment* m_env;
     Navigator& m_navigator;
@@ -114,6 +119,8 @@ private:
     int m_textIndex = 0;
     bool m_qrLogin = false;
     std::optional<std::chrono::steady_clock::time_point> m_startTime;
+    ScreenVisit m_visit;
+    quint64 m_decisionVisit = 0;  // the page the running decision belongs to
 };
 
 }  // namespace zuvelo

@@ -24,6 +24,7 @@ Rectangle {
         id: text
         anchors.centerIn: parent
         text: (chip.selected ? "✓ " : "") + chip.label + " (" + chip.count + ")"
+        textFormat: Text.PlainText
         color: chip.selected ? "white" : "#B0B8C1"
         font.bold: chip.selected
         font.pixelSize: 13

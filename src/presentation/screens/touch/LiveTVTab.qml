@@ -82,6 +82,7 @@ FocusScope {
             objectName: "liveTitle"
             anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
             text: tab.tr("touch.live_title") + (lists.liveCount > 0 ? " (" + lists.liveCount + ")" : "")
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 20
             font.bold: true
@@ -129,6 +130,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: tab.error
+                textFormat: Text.PlainText
                 color: "white"
             }
             TouchButton {
@@ -236,6 +238,7 @@ FocusScope {
                 font.pixelSize: 16
                 text: "📺\n" + (lists.selectedCategory === "" ? tab.tr("touch.no_live")
                                                              : tab.tr("touch.no_channels_in") + lists.selectedCategory)
+                textFormat: Text.PlainText
             }
 
             VirtualScrollGrid {
@@ -294,6 +297,7 @@ FocusScope {
                 height: visible ? 32 : 0
                 visible: lists.shownCount > 0
                 text: tab.tr("touch.all_loaded").replace("%n", lists.shownCount)
+                textFormat: Text.PlainText
                 color: "#6B7280"
                 font.pixelSize: 12
                 verticalAlignment: Text.AlignVCenter

@@ -190,6 +190,7 @@ FocusScope {
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: entry.modelData.icon
+                            textFormat: Text.PlainText
                             font.pixelSize: 20
                             color: entry.selected ? AppTheme.primary : "#B0B8C1"
                             opacity: entry.selected ? 1 : 0.7
@@ -197,6 +198,7 @@ FocusScope {
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: Localization.tr(entry.modelData.key, Localization.language)
+                            textFormat: Text.PlainText
                             font.pixelSize: 12
                             font.bold: entry.selected
                             color: entry.selected ? AppTheme.primary : "#B0B8C1"

@@ -41,6 +41,7 @@ Item {
             anchors.centerIn: parent
             visible: poster.status !== Image.Ready
             text: card.placeholder
+            textFormat: Text.PlainText
             font.pixelSize: 30
             opacity: 0.4
         }
@@ -59,7 +60,7 @@ Item {
             height: 20
             radius: 4
             color: "#CC000000"
-            Label { id: badgeText; objectName: "cardBadge"; anchors.centerIn: parent; text: card.badge; color: "white"; font.pixelSize: 11 }
+            Label { textFormat: Text.PlainText; id: badgeText; objectName: "cardBadge"; anchors.centerIn: parent; text: card.badge; color: "white"; font.pixelSize: 11 }
         }
     }
     Column {
@@ -67,6 +68,7 @@ Item {
         Label {
             width: parent.width
             text: card.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 12
             wrapMode: Text.Wrap
@@ -76,6 +78,7 @@ Item {
         Label {
             visible: card.caption.length > 0
             text: card.caption
+            textFormat: Text.PlainText
             color: "#B0B8C1"
             font.pixelSize: 11
         }

@@ -29,6 +29,7 @@ Rectangle {
         Label {
             visible: button.icon.length > 0
             text: button.icon
+            textFormat: Text.PlainText
             color: button.textColor
             font.pixelSize: 18
             anchors.verticalCenter: parent.verticalCenter
@@ -36,6 +37,7 @@ Rectangle {
         Label {
             visible: button.text.length > 0
             text: button.text
+            textFormat: Text.PlainText
             color: button.textColor
             font.pixelSize: 14
             font.bold: true

@@ -63,6 +63,7 @@ Rectangle {
                 id: name
                 anchors { left: parent.left; right: heart.left; verticalCenter: parent.verticalCenter }
                 text: card.channel.name || ""
+                textFormat: Text.PlainText
                 color: "white"
                 font.bold: true
                 font.pixelSize: 14
@@ -75,6 +76,7 @@ Rectangle {
                 objectName: "heart"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 text: card.favorite ? "♥" : "♡"
+                textFormat: Text.PlainText
                 color: card.favorite ? "#E53935" : "white"
                 font.pixelSize: 20
                 MouseArea {
@@ -89,6 +91,7 @@ Rectangle {
             visible: (card.channel.group || "").length > 0
             width: parent.width
             text: card.channel.group || ""
+            textFormat: Text.PlainText
             color: "#B0B8C1"
             font.pixelSize: 12
             elide: Text.ElideRight

@@ -105,6 +105,7 @@ FocusScope {
                 anchors.centerIn: parent
                 visible: parent.progress > 0
                 text: Math.floor(parent.progress * 100) + "%"
+                textFormat: Text.PlainText
                 color: AppTheme.primary
                 font.bold: true
             }
@@ -117,6 +118,7 @@ FocusScope {
             text: homeState.isWaitingForCredentials ? home.tr("touch.preparing_title")
                 : (TouchServices.source && TouchServices.source.loadingMessage.length > 0
                    ? TouchServices.source.loadingMessage : home.tr("touch.loading_content"))
+            textFormat: Text.PlainText
         }
         Label {
             width: parent.width
@@ -127,6 +129,7 @@ FocusScope {
             visible: homeState.isWaitingForCredentials
                      || (TouchServices.source && TouchServices.source.loadingProgress > 0)
             text: homeState.isWaitingForCredentials ? home.tr("touch.preparing_note") : home.tr("touch.first_setup")
+            textFormat: Text.PlainText
         }
     }
 
@@ -152,6 +155,7 @@ FocusScope {
             wrapMode: Text.Wrap
             text: homeState.errorKey.length > 0 ? home.tr(homeState.errorKey) + homeState.errorDetail
                                             : home.tr("touch.unknown_error")
+            textFormat: Text.PlainText
             color: "#B0B8C1"
         }
         TouchButton {
@@ -224,6 +228,7 @@ FocusScope {
                             // Set, so that it mirrors: a Latin title also starts at the right in Arabic.
                             horizontalAlignment: Text.AlignLeft
                             text: hero.item.name || ""
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 30
                             font.bold: true
@@ -282,6 +287,7 @@ FocusScope {
                             objectName: "countChip" + parent.index
                             anchors.centerIn: parent
                             text: parent.modelData.text
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                         }
@@ -349,11 +355,12 @@ FocusScope {
                     Column {
                         anchors.centerIn: parent
                         spacing: 2
-                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: countryCard.modelData.flag; font.pixelSize: 30 }
+                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: countryCard.modelData.flag; font.pixelSize: 30 }
                         Label {
                             width: 80
                             horizontalAlignment: Text.AlignHCenter
                             text: Localization.countryName(countryCard.modelData.code, countryCard.modelData.name, Localization.language)
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 11
                             elide: Text.ElideRight
@@ -361,6 +368,7 @@ FocusScope {
                         Label {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: countryCard.modelData.count
+                            textFormat: Text.PlainText
                             color: "#B0B8C1"
                             font.pixelSize: 11
                         }

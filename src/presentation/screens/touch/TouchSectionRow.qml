@@ -23,8 +23,8 @@ Column {
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            Label { text: row.title; color: "white"; font.pixelSize: 18; font.bold: true }
-            Label { text: row.subtitle; color: "#B0B8C1"; font.pixelSize: 12 }
+            Label { textFormat: Text.PlainText; text: row.title; color: "white"; font.pixelSize: 18; font.bold: true }
+            Label { textFormat: Text.PlainText; text: row.subtitle; color: "#B0B8C1"; font.pixelSize: 12 }
         }
         TouchButton {
             objectName: "seeAll"

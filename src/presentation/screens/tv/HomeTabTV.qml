@@ -29,7 +29,11 @@ FocusScope {
     readonly property bool showsContent: ctl.heroItems.length > 0
     readonly property bool showsEmpty: !showsContent && ctl.catalogueCount === 0 && !ctl.catalogueLoading
 
-    HomeTabTVController { id: ctl }
+    HomeTabTVController {
+        id: ctl
+        // The banner's items stay as they are while it holds the keys.
+        heroHeld: tab.shouldHaveFocus && tab.zone === "hero"
+    }
     Connections {
         target: ctl
         function onDetailsRequested(page, properties) { DetailPages.open(tab, page, properties) }
@@ -46,8 +50,7 @@ FocusScope {
         const target = row(index)
         if (!target)
             return
-        const items = ctl.rows[index].items
-        target.focusItem(Math.max(0, Math.min(column, items.length - 1)))
+        target.focusItem(Math.max(0, Math.min(column, target.count - 1)))
     }
 
     function scrollTo(y) {
@@ -68,7 +71,7 @@ FocusScope {
         console.debug("🏠 HomeTabTV: Hero navigate " + direction)
         if (direction === TVFocus.Left) {
             exitToSidebar()
-        } else if ((direction === TVFocus.Down || direction === TVFocus.Right) && ctl.rows.length > 0) {
+        } else if ((direction === TVFocus.Down || direction === TVFocus.Right) && ctl.rows.count > 0) {
             zone = "content"
             currentRow = 0
             focusContentRow(0, rememberedColumns[0] || 0)
@@ -90,15 +93,17 @@ FocusScope {
                 scrollTo(0)
             }
         } else if (direction === TVFocus.Down) {
-            if (index < ctl.rows.length - 1) {
+            if (index < ctl.rows.count - 1) {
                 currentRow = index + 1
                 focusContentRow(index + 1, column)
                 scrollToRow(index + 1)
             }
         } else if (direction === TVFocus.Left) {
             if (ctl.heroItems.length > 0) {
+                // The banner is above the page's top edge from a lower row: it comes into view.
                 zone = "hero"
                 heroSection.focusPlayButton()
+                scrollTo(0)
             } else {
                 exitToSidebar()
             }
@@ -117,9 +122,11 @@ FocusScope {
                 statusView.forceActiveFocus()
             } else if (tab.zone === "hero") {
                 heroSection.focusPlayButton()
+                // The page may have been left scrolled down to a row: Play comes into view.
+                tab.scrollTo(0)
                 console.debug("🏠 HomeTabTV: Focused hero play button")
-            } else if (ctl.rows.length > 0) {
-                tab.currentRow = Math.min(tab.currentRow, ctl.rows.length - 1)
+            } else if (ctl.rows.count > 0) {
+                tab.currentRow = Math.min(tab.currentRow, ctl.rows.count - 1)
                 const column = tab.rememberedColumns[tab.currentRow] || 0
                 tab.focusContentRow(tab.currentRow, column)
                 console.debug("🏠 HomeTabTV: Focused content row " + tab.currentRow + ", col " + column)
@@ -141,13 +148,23 @@ FocusScope {
         setupFocus()
     }
 
+    // The first sections: focus goes in. Later ones only add rows and cards below and after the
+    // focus, which stays where it is.
     Connections {
         target: ctl
         function onContentChanged() {
-            tab.rememberedColumns = ctl.rows.map(() => 0)
-            if (tab.zone === "content" && ctl.rows.length === 0)
+            tab.rememberedColumns = []
+            if (tab.zone === "content" && ctl.rows.count === 0)
                 tab.zone = "hero"
             tab.setupFocus()
+        }
+    }
+
+    // Escape and Back anywhere in the tab hand the keys to the sidebar.
+    Keys.onPressed: (event) => {
+        if (!event.isAutoRepeat && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back)) {
+            tab.exitToSidebar()
+            event.accepted = true
         }
     }
 
@@ -218,6 +235,7 @@ FocusScope {
                         anchors.centerIn: parent
                         visible: parent.progress > 0
                         text: Math.floor(parent.progress * 100) + "%"
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 18
                         font.bold: true
@@ -228,6 +246,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: ctl.loadingMessage.length > 0 ? ctl.loadingMessage
                                                         : Localization.tr("home.loading", Localization.language)
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 22
                     font.weight: Font.DemiBold
@@ -238,6 +257,7 @@ FocusScope {
                     text: ctl.catalogueCount === 0
                           ? Localization.tr("home.preparing", Localization.language)
                           : Localization.plural("home.items_ready", ctl.catalogueCount, Localization.language)
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.6)
                     font.pixelSize: 16
                 }
@@ -254,6 +274,7 @@ FocusScope {
                             Text {
                                 anchors.centerIn: parent
                                 text: Localization.tr(parent.modelData, Localization.language)
+                                textFormat: Text.PlainText
                                 color: Qt.rgba(1, 1, 1, 0.4)
                                 font.pixelSize: 14
                             }
@@ -341,21 +362,23 @@ FocusScope {
 
                 TVContentRow {
                     required property int index
-                    required property var modelData
+                    required property string rowTitle
+                    required property string rowTitleKey
+                    required property var rowItems
                     width: pageColumn.width
                     height: implicitHeight + 20
                     title: {
-                        const text = Localization.tr(modelData.titleKey, Localization.language)
-                        return text === modelData.titleKey ? modelData.title : text
+                        const text = Localization.tr(rowTitleKey, Localization.language)
+                        return text === rowTitleKey ? rowTitle : text
                     }
-                    items: modelData.items
+                    items: rowItems
                     rowIndex: index
                     hasFocus: tab.shouldHaveFocus && tab.zone === "content" && tab.currentRow === index
                     // The row's loader, the card's parent, holds the card's item.
                     itemDelegate: TVContentCard {
                         readonly property var card: parent ? parent.modelData : null
-                        imageUrl: card ? card.imageUrl : ""
-                        title: card ? card.title : ""
+                        imageUrl: card ? card.image : ""
+                        title: card ? card.name : ""
                         rating: card && typeof card.rating === "number" ? card.rating : NaN
                     }
                     onItemSelected: (item, column) => ctl.openItem(index, column)

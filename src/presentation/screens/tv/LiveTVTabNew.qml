@@ -20,6 +20,11 @@ FocusScope {
     property int focusedCategoryIndex: 0
     property int focusedChannelIndex: 0
     property int columnsInRow: 1
+    // The categories' width while the grid has the keys. The grid keeps the width it has then
+    // when the categories widen, and slides aside instead: its tiles never change size under a
+    // scrolled position (a view resized there lays its rows out from a shifted origin, which a
+    // later catalogue notice would put right, moving every tile).
+    readonly property int narrowPaneWidth: 190
 
     readonly property alias controller: ctl
     readonly property bool browsing: !ctl.showLoading && ctl.hasContent
@@ -35,6 +40,13 @@ FocusScope {
     property bool sessionRestored: false
 
     LiveTVTabController { id: ctl }
+    // A catalogue notice never moves the user: the grid keeps its place and its focused tile.
+    PlaceKeeper {
+        view: grid
+        model: ctl.channels
+        focusedIndex: tab.focusedChannelIndex
+        onMoved: (index) => { tab.focusedChannelIndex = index }
+    }
 
     function restoreSession() {
         if (sessionRestored || !ctl.loaded)
@@ -80,8 +92,8 @@ FocusScope {
                 statusView.forceActiveFocus()
             else if (tab.zone === "categories")
                 categoryList.forceActiveFocus()
-            else if (tab.zone === "searchBar" && tab.searchField)
-                tab.searchField.forceActiveFocus()
+            else if (tab.zone === "searchBar")
+                focusSearchField()
             else if (tab.zone === "content")
                 focusChannelIndex(tab.focusedChannelIndex)
         })
@@ -101,10 +113,12 @@ FocusScope {
         categoryList.forceActiveFocus()
     }
 
+    // The field heads the grid: the grid scrolls back to its top to show it.
     function focusSearchField() {
         zone = "searchBar"
         if (searchField)
             searchField.forceActiveFocus()
+        grid.positionViewAtBeginning()
     }
 
     function focusChannelIndex(index) {
@@ -135,7 +149,6 @@ FocusScope {
             focusCategories()
         } else if (direction === TVFocus.Up) {
             focusSearchField()
-            grid.positionViewAtBeginning()
         }
     }
 
@@ -261,7 +274,7 @@ FocusScope {
             id: categoriesPane
             objectName: "categoriesSidebar"
             anchors.left: parent.left
-            width: tab.zone === "categories" ? 220 : 190
+            width: tab.zone === "categories" ? 220 : tab.narrowPaneWidth
             height: parent.height
             color: Qt.rgba(0, 0, 0, 0.4)
             Behavior on width { NumberAnimation { duration: 200 } }
@@ -321,6 +334,7 @@ FocusScope {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: entry.modelData.isAll ? "📺" : entry.modelData.flag
+                            textFormat: Text.PlainText
                             font.pixelSize: 20
                         }
                         Column {
@@ -334,6 +348,7 @@ FocusScope {
                                 width: parent.width
                                 text: entry.modelData.isAll ? Localization.tr("live.all_channels", Localization.language)
                                                             : Localization.countryName(entry.modelData.id, entry.modelData.name, Localization.language)
+                                textFormat: Text.PlainText
                                 color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
                                 font.pixelSize: 14
                                 font.bold: entry.modelData.isUserCountry
@@ -358,6 +373,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.channelCount
+                        textFormat: Text.PlainText
                         color: entry.modelData.isUserCountry ? "#4CAF50" : Qt.rgba(1, 1, 1, 0.5)
                         font.pixelSize: 12
                     }
@@ -376,8 +392,12 @@ FocusScope {
         GridView {
             id: grid
             objectName: "channelGrid"
+            // No current item: the view gives its current item the focus whenever the list is
+            // reset, which would take it from the search field in the header as the user types.
+            // The tab keeps its own focused index.
+            currentIndex: -1
             anchors.left: categoriesPane.right
-            anchors.right: parent.right
+            width: parent.width - tab.narrowPaneWidth
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             // Margins inside the clip leave room for the focused tile's grown ring at the edges.
@@ -412,6 +432,7 @@ FocusScope {
                         Text {
                             visible: !!tab.selectedCategory
                             text: !tab.selectedCategory ? "" : tab.selectedCategory.isAll ? "📺" : tab.selectedCategory.flag
+                            textFormat: Text.PlainText
                             font.pixelSize: 36
                         }
                         Text {
@@ -420,6 +441,7 @@ FocusScope {
                             text: !tab.selectedCategory ? Localization.tr("live.title", Localization.language)
                                   : tab.selectedCategory.isAll ? Localization.tr("live.all_channels", Localization.language)
                                   : Localization.countryName(tab.selectedCategory.id, tab.selectedCategory.name, Localization.language)
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 28
                             font.bold: true
@@ -430,6 +452,7 @@ FocusScope {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: Localization.plural("live.channels_available", tab.tileCount, Localization.language)
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText
                         font.pixelSize: 14
                     }
@@ -530,6 +553,7 @@ FocusScope {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: tile.initials
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 22
                             font.bold: true
@@ -564,6 +588,7 @@ FocusScope {
                             anchors.fill: parent
                             anchors.margins: 6
                             text: tile.name
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             horizontalAlignment: Text.AlignHCenter

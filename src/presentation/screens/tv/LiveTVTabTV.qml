@@ -201,6 +201,7 @@ FocusScope {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: entry.modelData.isAll ? tab.t("series.all") : tab.nameOf(entry.modelData.name)
+                    textFormat: Text.PlainText
                     color: entry.selected ? AppTheme.primary : "white"
                     font.pixelSize: 15
                     font.bold: entry.selected
@@ -220,6 +221,7 @@ FocusScope {
                         objectName: "categoryCount"
                         anchors.centerIn: parent
                         text: entry.modelData.count
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 12
                     }
@@ -268,6 +270,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, header.width - 240)
                     text: tab.title
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 22
                     font.bold: true
@@ -284,6 +287,7 @@ FocusScope {
                         objectName: "liveBadge"
                         anchors.centerIn: parent
                         text: Localization.plural("tv_tabs.channels", tab.cardCount, Localization.language)
+                        textFormat: Text.PlainText
                         color: AppTheme.primary
                         font.pixelSize: 13
                     }
@@ -302,6 +306,7 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: ctl.selectedName === "" ? tab.t("tv_tabs.no_live")
                                               : tab.t("tv_tabs.no_channels_in").arg(tab.nameOf(ctl.selectedName))
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 20
             }
@@ -419,6 +424,7 @@ FocusScope {
                         Text {
                             width: parent.width
                             text: cell.name
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             font.bold: true
@@ -430,6 +436,7 @@ FocusScope {
                             width: parent.width
                             visible: cell.group !== ""
                             text: cell.group
+                            textFormat: Text.PlainText
                             color: AppTheme.secondaryText
                             font.pixelSize: 11
                             elide: Text.ElideRight

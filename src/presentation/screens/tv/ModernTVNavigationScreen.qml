@@ -213,6 +213,7 @@ FocusScope {
                         objectName: "menuIcon"
                         anchors.centerIn: parent
                         text: tile.modelData.icon
+                        textFormat: Text.PlainText
                         font.family: iconFont.name
                         font.pixelSize: 26
                         color: tile.selected ? "white" : "transparent"
@@ -236,6 +237,7 @@ FocusScope {
                             id: labelText
                             anchors.centerIn: parent
                             text: tile.label
+                            textFormat: Text.PlainText
                             font: labelMetrics.font
                             color: AppTheme.onSurface
                         }

@@ -234,6 +234,7 @@ FocusScope {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: entry.modelData.isAll ? tab.t("movies.all") : entry.modelData.name
+                    textFormat: Text.PlainText
                     color: entry.selected ? AppTheme.primary : "white"
                     font.pixelSize: 15
                     font.bold: entry.selected
@@ -253,6 +254,7 @@ FocusScope {
                         objectName: "genreCount"
                         anchors.centerIn: parent
                         text: entry.modelData.count
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 12
                     }
@@ -301,6 +303,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, header.width - 240)
                     text: tab.title
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 22
                     font.bold: true
@@ -317,6 +320,7 @@ FocusScope {
                         objectName: "moviesBadge"
                         anchors.centerIn: parent
                         text: Localization.plural("tv_tabs.movies", ctl.movieCount, Localization.language)
+                        textFormat: Text.PlainText
                         color: AppTheme.primary
                         font.pixelSize: 13
                     }
@@ -386,6 +390,7 @@ FocusScope {
                     Text {
                         objectName: "rowTitle"
                         text: tab.rowTitle(rowItem.modelData.title)
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 17
                         font.bold: true
@@ -393,6 +398,7 @@ FocusScope {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: rowItem.modelData.movies.length
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText
                         font.pixelSize: 13
                     }
@@ -494,6 +500,7 @@ FocusScope {
                                         id: ratingText
                                         anchors.centerIn: parent
                                         text: "★ " + cell.rating.toFixed(1)
+                                        textFormat: Text.PlainText
                                         color: "white"
                                         font.pixelSize: 11
                                         font.bold: true
@@ -520,6 +527,7 @@ FocusScope {
                                     id: nameText
                                     width: parent.width
                                     text: cell.modelData.name
+                                    textFormat: Text.PlainText
                                     color: "white"
                                     font.pixelSize: 12
                                     font.bold: true
@@ -531,6 +539,7 @@ FocusScope {
                                     width: parent.width
                                     visible: cell.modelData.genres !== ""
                                     text: cell.modelData.genres
+                                    textFormat: Text.PlainText
                                     color: AppTheme.secondaryText
                                     font.pixelSize: 10
                                     elide: Text.ElideRight

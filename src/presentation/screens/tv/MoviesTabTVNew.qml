@@ -317,6 +317,7 @@ FocusScope {
                         anchors.left: parent.left
                         anchors.leftMargin: 10
                         text: tab.icons[entry.modelData.icon] || "🎬"
+                        textFormat: Text.PlainText
                         font.pixelSize: 18
                         opacity: entry.highlighted || entry.selected ? 1 : 0.6
                     }
@@ -328,6 +329,7 @@ FocusScope {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.categoryLabel(entry.modelData)
+                        textFormat: Text.PlainText
                         color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
                         font.pixelSize: 14
                         font.weight: entry.selected ? Font.DemiBold : Font.Normal
@@ -339,6 +341,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.count
+                        textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.5)
                         font.pixelSize: 12
                     }
@@ -357,6 +360,10 @@ FocusScope {
         GridView {
             id: grid
             objectName: "moviesGrid"
+            // No current item: the view gives its current item the focus whenever the list is
+            // reset, which would take it from the search field in the header as the user types.
+            // The tab keeps its own focused index.
+            currentIndex: -1
             anchors.left: categoriesPane.right
             anchors.right: parent.right
             anchors.top: parent.top
@@ -392,6 +399,7 @@ FocusScope {
                         spacing: 12
                         Text {
                             text: tab.selectedCategory ? (tab.icons[tab.selectedCategory.icon] || "🎬") : "🎬"
+                            textFormat: Text.PlainText
                             color: "#FFC107"
                             font.pixelSize: 32
                         }
@@ -399,6 +407,7 @@ FocusScope {
                             objectName: "moviesHeading"
                             anchors.verticalCenter: parent.verticalCenter
                             text: tab.categoryName
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 28
                             font.bold: true
@@ -409,6 +418,7 @@ FocusScope {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: Localization.plural("movies.available", tab.cardCount, Localization.language)
+                        textFormat: Text.PlainText
                         color: AppTheme.secondaryText
                         font.pixelSize: 14
                     }
@@ -476,6 +486,7 @@ FocusScope {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: Localization.tr("movies.no_match", Localization.language).arg(tab.categoryName)
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 18
                     }
@@ -484,6 +495,7 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         visible: ctl.debugBuild
                         text: "_allMovies: " + ctl.movieCount + ", _contentRows: 1"
+                        textFormat: Text.PlainText
                         color: "grey"
                         font.pixelSize: 11
                     }

@@ -179,12 +179,14 @@ Popup {
                             spacing: 12
                             Text {
                                 text: entry.modelData.icon
+                                textFormat: Text.PlainText
                                 color: entry.chosen ? "black" : "grey"
                                 font.pixelSize: 20
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Text {
                                 text: Localization.tr(entry.modelData.key, Localization.language)
+                                textFormat: Text.PlainText
                                 color: entry.chosen ? "black" : "white"
                                 font.pixelSize: 16
                                 font.bold: entry.chosen
@@ -299,6 +301,7 @@ Popup {
                                     anchors.bottom: parent.bottom
                                     anchors.margins: 6
                                     text: cardItem.modelData.title
+                                    textFormat: Text.PlainText
                                     color: "white"
                                     font.pixelSize: 13
                                     horizontalAlignment: Text.AlignHCenter
@@ -325,9 +328,10 @@ Popup {
                 Row {
                     required property var modelData
                     spacing: 8
-                    Text { text: parent.modelData.icon; color: Qt.rgba(1, 1, 1, 0.5); font.pixelSize: 16 }
+                    Text { textFormat: Text.PlainText; text: parent.modelData.icon; color: Qt.rgba(1, 1, 1, 0.5); font.pixelSize: 16 }
                     Text {
                         text: Localization.tr(parent.modelData.key, Localization.language)
+                        textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.5)
                         font.pixelSize: 14
                     }

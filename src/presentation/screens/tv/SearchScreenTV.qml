@@ -7,6 +7,9 @@ import Zuvelo.L10n
 
 // The TV search: an on-screen keyboard driven by the arrows and Select at the left, the best
 // matches of the whole catalogue as a three-column poster grid at the right. Held arrows repeat.
+// The query box also takes what is typed on the computer's own keyboard (its input method
+// included): both keyboards edit the one query. The on-screen keys keep their QWERTY order from
+// left to right in every language.
 FocusScope {
     id: screen
     objectName: "searchScreen"
@@ -21,8 +24,13 @@ FocusScope {
         ["Z", "X", "C", "V", "B", "N", "M", "␣", "❌"]
     ]
     readonly property int resultColumns: 3
+    // The keys run left to right also where the screen is mirrored, that is against the reading
+    // order the directions follow: towards the sidebar is then towards a row's last key.
+    readonly property bool keysReversed: Qt.application.layoutDirection === Qt.RightToLeft
+    readonly property int firstKeyColumn: keysReversed ? rows[0].length - 1 : 0
     property int keyRow: 0
-    property int keyColumn: 0
+    // The cursor starts on the first row's key next to the sidebar: "1", or "0" when mirrored.
+    property int keyColumn: firstKeyColumn
     property bool inResults: false
     property int selectedResult: 0
 
@@ -42,7 +50,7 @@ FocusScope {
         if (!shouldHaveFocus)
             return
         keyRow = 0
-        keyColumn = 0
+        keyColumn = firstKeyColumn
         inResults = false
         selectedResult = 0
         requestFocus()
@@ -82,13 +90,15 @@ FocusScope {
         }
     }
 
+
+    // Towards the sidebar (in reading order).
     function handleLeft() {
         if (!inResults) {
-            if (keyColumn > 0) {
-                keyColumn -= 1
+            if (keyColumn !== (keysReversed ? lastKeyOf(keyRow) : 0)) {
+                keyColumn += keysReversed ? 1 : -1
             } else {
                 keyRow = 0
-                keyColumn = 0
+                keyColumn = firstKeyColumn
                 returnToSidebar()
             }
         } else if (selectedResult % resultColumns === 0) {
@@ -98,10 +108,11 @@ FocusScope {
         }
     }
 
+    // Towards the results (in reading order).
     function handleRight() {
         if (!inResults) {
-            if (keyColumn < lastKeyOf(keyRow)) {
-                keyColumn += 1
+            if (keyColumn !== (keysReversed ? 0 : lastKeyOf(keyRow))) {
+                keyColumn += keysReversed ? -1 : 1
             } else if (resultCount > 0) {
                 inResults = true
                 selectedResult = 0
@@ -149,12 +160,12 @@ FocusScope {
         }
     }
 
-    Item {
+    // Holds the keys in its query field.
+    FocusScope {
         id: body
         objectName: "searchBody"
         anchors.fill: parent
         focus: true
-        Keys.onPressed: (event) => { event.accepted = screen.handleKey(event) }
 
         MouseArea {
             anchors.fill: parent
@@ -214,15 +225,33 @@ FocusScope {
                     font.pixelSize: 20
                 }
                 Text {
+                    objectName: "queryHint"
+                    anchors.fill: queryInput
+                    verticalAlignment: Text.AlignVCenter
+                    visible: ctl.query.length === 0
+                    text: Localization.tr("search.hint", Localization.language)
+                    color: Qt.rgba(1, 1, 1, 0.4)
+                    font.pixelSize: 18
+                    elide: Text.ElideRight
+                }
+                // Typing goes here; the arrows, Select and Back stay the screen's.
+                TextInput {
+                    id: queryInput
                     objectName: "queryText"
                     anchors.left: queryIcon.right
                     anchors.leftMargin: 10
                     anchors.right: queryBusy.left
+                    anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
-                    text: ctl.query.length > 0 ? ctl.query : Localization.tr("search.hint", Localization.language)
-                    color: ctl.query.length > 0 ? "white" : Qt.rgba(1, 1, 1, 0.4)
+                    focus: true
+                    clip: true
+                    text: ctl.query
+                    color: "white"
+                    selectionColor: AppTheme.primary
                     font.pixelSize: 18
-                    elide: Text.ElideRight
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    onTextEdited: ctl.query = text
+                    Keys.onPressed: (event) => { event.accepted = screen.handleKey(event) }
                 }
                 BusyIndicator {
                     id: queryBusy
@@ -239,6 +268,8 @@ FocusScope {
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 8
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
                 Repeater {
                     model: screen.rows
                     Row {
@@ -276,6 +307,7 @@ FocusScope {
                                 Text {
                                     anchors.centerIn: parent
                                     text: keyCap.modelData
+                                    textFormat: Text.PlainText
                                     color: keyCap.modelData === "❌" ? "red" : keyCap.highlighted ? "black" : "white"
                                     font.pixelSize: 16
                                     font.bold: keyCap.highlighted
@@ -301,6 +333,7 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: screen.hasFocus ? Localization.tr("search.keys_focused", Localization.language)
                                       : Localization.tr("search.keys_unfocused", Localization.language)
+                textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.5)
                 font.pixelSize: 13
             }
@@ -340,7 +373,7 @@ FocusScope {
                     height: 22
                     radius: 11
                     color: "red"
-                    Text { id: countText; anchors.centerIn: parent; text: screen.resultCount; color: "white"; font.pixelSize: 12; font.bold: true }
+                    Text { textFormat: Text.PlainText; id: countText; anchors.centerIn: parent; text: screen.resultCount; color: "white"; font.pixelSize: 12; font.bold: true }
                 }
             }
 
@@ -352,6 +385,7 @@ FocusScope {
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: ctl.query.length === 0 ? "⌕" : "∅"
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.2)
                     font.pixelSize: 80
                 }
@@ -360,6 +394,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: ctl.query.length === 0 ? Localization.tr("search.start", Localization.language)
                                                  : Localization.tr("search.no_results", Localization.language)
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.5)
                     font.pixelSize: 18
                 }
@@ -444,7 +479,7 @@ FocusScope {
                             visible: !result.canLoad || resultImage.status === Image.Error
                             spacing: 6
                             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🎬"; font.pixelSize: 32; opacity: 0.6 }
-                            Text { anchors.horizontalCenter: parent.horizontalCenter; text: result.name.substring(0, 8); color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 12 }
+                            Text { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: result.name.substring(0, 8); color: Qt.rgba(1, 1, 1, 0.6); font.pixelSize: 12 }
                         }
                         Rectangle {
                             anchors.fill: parent
@@ -460,6 +495,7 @@ FocusScope {
                             anchors.bottom: parent.bottom
                             anchors.margins: 8
                             text: result.name
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             font.bold: true

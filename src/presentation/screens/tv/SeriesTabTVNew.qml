@@ -6,8 +6,8 @@ import Zuvelo.Screens.TV
 import Zuvelo.L10n
 
 // The series tab of the TV shell: genres at the left; a header, a search field and a six-column
-// poster grid at the right. Keys act on the genres or the grid; the search field is reached by
-// the pointer. The grid keeps one focused index and builds only the cards in view.
+// poster grid at the right. Keys act on the genres, the search field (Up from the grid's first
+// row) or the grid. The grid keeps one focused index and builds only the cards in view.
 FocusScope {
     id: tab
     objectName: "seriesTab"
@@ -30,8 +30,16 @@ FocusScope {
     readonly property alias searchField: searchInput
 
     SeriesTabController { id: ctl }
+    // A catalogue notice never moves the user: the grid keeps its place and its focused card.
+    PlaceKeeper {
+        view: grid
+        model: ctl.series
+        focusedIndex: tab.focusedSeriesIndex
+        onMoved: (index) => { tab.focusedSeriesIndex = index }
+    }
 
     Component.onCompleted: {
+        shownGenres = ctl.genres.map(genre => genre.name)
         Qt.callLater(() => ctl.start())
         if (shouldHaveFocus)
             setupFocus()
@@ -46,11 +54,18 @@ FocusScope {
         if (cardCount === 0 && zone === "content")
             focusGenres()
     }
+    // The names of the genres as last shown (a copy: it must still hold the old list when a new
+    // one comes), to find the focused one again in a changed list.
+    property var shownGenres: []
     Connections {
         target: ctl
-        function onStateChanged() {
-            if (tab.focusedGenreIndex >= ctl.genres.length)
-                tab.focusedGenreIndex = Math.max(ctl.genres.length - 1, 0)
+        function onGenresChanged() {
+            const focused = tab.shownGenres[tab.focusedGenreIndex]
+            const index = focused !== undefined ? ctl.genres.findIndex(genre => genre.name === focused) : -1
+            tab.shownGenres = ctl.genres.map(genre => genre.name)
+            tab.focusedGenreIndex = index >= 0 ? index : Math.max(0, Math.min(tab.focusedGenreIndex, ctl.genres.length - 1))
+            if (tab.zone === "sidebar")
+                genreList.positionViewAtIndex(tab.focusedGenreIndex, ListView.Contain)
         }
     }
 
@@ -66,9 +81,16 @@ FocusScope {
                 statusView.forceActiveFocus()
             else if (tab.zone === "content" && tab.cardCount > 0)
                 focusSeriesIndex(tab.focusedSeriesIndex)
+            else if (tab.zone === "search")
+                focusSearch()
             else
                 focusGenres()
         })
+    }
+
+    function focusSearch() {
+        zone = "search"
+        searchInput.forceActiveFocus()
     }
 
     function focusGenres() {
@@ -127,6 +149,18 @@ FocusScope {
             }
             return true
         }
+        if (zone === "search") {
+            // The field keeps Right and Select for its text.
+            if (direction === TVFocus.Down) {
+                if (cardCount > 0)
+                    focusSeriesIndex(Math.min(focusedSeriesIndex, cardCount - 1))
+            } else if (direction === TVFocus.Left) {
+                focusGenres()
+            } else if (direction !== TVFocus.Up) {
+                return false
+            }
+            return true
+        }
         if (select) {
             if (cardCount === 0)
                 return false
@@ -136,9 +170,11 @@ FocusScope {
         if (direction === TVFocus.None)
             return false
         if (cardCount > 0) {
-            const next = TVFocus.moveInGrid(focusedSeriesIndex, cardCount, columns, direction, false)
+            const next = TVFocus.moveInGrid(focusedSeriesIndex, cardCount, columns, direction, true)
             if (next >= 0)
                 focusSeriesIndex(next)
+            else if (direction === TVFocus.Up)
+                focusSearch()
             else
                 focusGenres()
         }
@@ -235,6 +271,7 @@ FocusScope {
                         anchors.left: parent.left
                         anchors.leftMargin: 10
                         text: entry.modelData.isAll ? "☰" : "◆"
+                        textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: 16
                     }
@@ -246,6 +283,7 @@ FocusScope {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.isAll ? Localization.tr("series.all", Localization.language) : entry.modelData.name
+                        textFormat: Text.PlainText
                         color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: 14
                         font.bold: entry.selected
@@ -257,6 +295,7 @@ FocusScope {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.count
+                        textFormat: Text.PlainText
                         color: Qt.rgba(1, 1, 1, 0.5)
                         font.pixelSize: 12
                     }
@@ -289,6 +328,7 @@ FocusScope {
                         objectName: "seriesHeading"
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.title
+                        textFormat: Text.PlainText
                         color: "white"
                         font.pixelSize: 26
                         font.bold: true
@@ -299,6 +339,7 @@ FocusScope {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: Localization.plural("series.available", tab.cardCount, Localization.language)
+                    textFormat: Text.PlainText
                     color: AppTheme.secondaryText
                     font.pixelSize: 14
                 }
@@ -330,11 +371,14 @@ FocusScope {
                     anchors.rightMargin: 8
                     background: null
                     color: "white"
-                    // Reached by the pointer only; the keys it does not use go on to the tab.
+                    // Reached by Up from the grid's first row or by the pointer; the arrows it
+                    // does not use lead on from it.
                     activeFocusOnTab: false
                     placeholderText: Localization.tr("live.search_within", Localization.language).arg(tab.title)
                     placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
                     onTextEdited: ctl.searchText = text
+                    onActiveFocusChanged: if (activeFocus) tab.zone = "search"
+                    Keys.onPressed: (event) => { event.accepted = tab.handleKey(event) }
                 }
                 ToolButton {
                     id: clearButton

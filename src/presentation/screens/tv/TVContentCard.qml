@@ -73,6 +73,7 @@ Item {
                     objectName: "cardTitle"
                     width: parent.width
                     text: card.title
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
@@ -85,6 +86,7 @@ Item {
                     width: parent.width
                     visible: card.subtitle.length > 0
                     text: card.subtitle
+                    textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.7)
                     font.pixelSize: 12
                     elide: Text.ElideRight

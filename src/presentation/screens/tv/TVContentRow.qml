@@ -87,6 +87,7 @@ FocusScope {
             anchors.left: parent.left
             anchors.leftMargin: row.inset
             text: row.title
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 22
             font.bold: true

@@ -228,6 +228,7 @@ FocusScope {
                         objectName: "heroRating"
                         anchors.centerIn: parent
                         text: "★ " + (details.hasRating ? details.item.rating.toFixed(1) : "")
+                        textFormat: Text.PlainText
                         color: "black"
                         font.bold: true
                         font.pixelSize: 14
@@ -237,6 +238,7 @@ FocusScope {
                     objectName: "heroYear"
                     visible: details.hasYear
                     text: details.item.year || ""
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 16
                 }
@@ -251,6 +253,7 @@ FocusScope {
                     objectName: "heroDuration"
                     visible: details.hasDuration
                     text: details.item.duration || ""
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 16
                 }
@@ -261,6 +264,7 @@ FocusScope {
                 horizontalAlignment: Text.AlignLeft
                 width: Math.min(parent.width, 900)
                 text: details.item.title || ""
+                textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 42
                 font.bold: true
@@ -274,6 +278,7 @@ FocusScope {
                 readonly property var genres: details.item.genres || []
                 visible: genres.length > 0
                 text: genres.slice(0, 4).join(" • ")
+                textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.8)
                 font.pixelSize: 16
             }
@@ -284,6 +289,7 @@ FocusScope {
                 visible: !!details.item.overview && details.item.overview.length > 0
                 width: Math.min(parent.width, 700)
                 text: details.item.overview || ""
+                textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.85)
                 font.pixelSize: 16
                 maximumLineCount: 3
@@ -374,9 +380,10 @@ FocusScope {
             id: buttonRow
             anchors.centerIn: parent
             spacing: 8
-            Text { text: button.icon; color: button.primary ? "black" : "white"; font.pixelSize: 18; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; text: button.icon; color: button.primary ? "black" : "white"; font.pixelSize: 18; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: button.label
+                textFormat: Text.PlainText
                 color: button.primary ? "black" : "white"
                 font.pixelSize: 18
                 font.weight: Font.DemiBold

@@ -3,14 +3,9 @@
 namespace zuvelo {
 
 ChannelGridModel::ChannelGridModel(QList<TileRole> roles, QObject* parent)
-    : QAbstractListModel(parent),
+    : KeyedListModel(parent),
       m_roles(std::move(roles))
 {}
-
-int ChannelGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_channels.size());
-}
 
 QVariant ChannelGridModel::data(const QModelIndex& index, int role) const
 {
@@ -30,14 +25,34 @@ QHash<int, QByteArray> ChannelGridModel::roleNames() const
     return names;
 }
 
-void ChannelGridModel::setChannels(QList<Channel> channels)
+QString ChannelGridModel::keyAt(int index) const
 {
-    const bool countChanges = channels.size() != m_channels.size();
-    beginResetModel();
-    m_channels = std::move(channels);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
+    return index >= 0 && index < m_channels.size() ? m_channels[index].id() : QString();
+}
+
+int ChannelGridModel::indexOfKey(const QString& key) const
+{
+    const QByteArray wanted = key.toUtf8();
+    for (qsizetype i = 0; i < m_channels.size(); ++i)
+        if (m_channels[i].idUtf8() == QUtf8StringView(wanted))
+            return int(i);
+    return -1;
+}
+
+QVariantMap ChannelGridModel::get(int index) const
+{
+    if (index < 0 || index >= m_channels.size())
+        return {};
+    const Channel& channel = m_channels[index];
+    QVariantMap values{{QStringLiteral("id"), channel.id()}};
+    for (const TileRole& role : m_roles)
+        values.insert(QString::fromLatin1(role.name), role.read(channel));
+    return values;
+}
+
+void ChannelGridModel::setChannels(QList<Channel> channels, Cause cause)
+{
+    replaceList(m_channels, std::move(channels), cause);
 }
 
 }  // namespace zuvelo

@@ -25,12 +25,6 @@ QString nonEmpty(const std::optional<QString>& text)
     return text && !text->isEmpty() ? *text : QString();
 }
 
-// The translation key of a section title ("New Movies" -> "home.sections.new_movies").
-QString titleKey(const QString& title)
-{
-    return QStringLiteral("home.sections.") + title.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
-}
-
 QVariantMap heroMap(const Channel& channel)
 {
     QString backdrop;
@@ -50,18 +44,6 @@ QVariantMap heroMap(const Channel& channel)
                        {"year", channel.releaseYear().value_or(QString())},
                        {"duration", channel.duration().value_or(QString())},
                        {"genres", channel.genresJson().value_or(QStringList())}};
-}
-
-QVariantMap cardMap(const Channel& channel)
-{
-    const QString poster = nonEmpty(channel.tmdbPosterPath());
-    const auto rating = channel.tmdbRating();
-    return QVariantMap{{"id", channel.id()},
-                       {"title", channel.name()},
-                       {"imageUrl", poster.isEmpty()
-                                        ? channel.logo().value_or(QString())
-                                        : tmdbImageAddress(QLatin1StringView("/t/p/w342"), poster)},
-                       {"rating", rating ? *rating : qQNaN()}};
 }
 
 }  // namespace
@@ -160,6 +142,7 @@ QCoro::Task<> HomeTabTVController::compute(QList<Channel> items)
 
 void HomeTabTVController::apply(const QList<Channel>& items, const QList<RotatedSection>& sections)
 {
+    const bool first = !m_loaded;
     const RotatedSection* source = heroSource(sections);
     const QList<Channel> heroSourceItems = source ? source->items : items.mid(0, kHeroItems);
     if (source)
@@ -167,35 +150,53 @@ void HomeTabTVController::apply(const QList<Channel>& items, const QList<Rotated
                                 << source->items.size() << "items)";
     else
         qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Using fallback channels for hero";
-
-    m_heroChannels = heroSourceItems.mid(0, kHeroItems);
-    m_heroMaps.clear();
-    for (const Channel& channel : std::as_const(m_heroChannels))
-        m_heroMaps.append(heroMap(channel));
-    m_rowChannels.clear();
-    m_rowMaps.clear();
-    for (const RotatedSection& section : sections) {
-        if (section.items.isEmpty())
-            continue;
-        QVariantList cards;
-        for (const Channel& channel : section.items)
-            cards.append(cardMap(channel));
-        m_rowChannels.append(section.items);
-        m_rowMaps.append(
-            QVariantMap{{"title", section.title}, {"titleKey", titleKey(section.title)}, {"items", cards}});
-    }
-    qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Loaded" << m_heroMaps.size() << "hero items," << m_rowMaps.size()
+    if (first || !m_heroHeld)
+        setHero(heroSourceItems.mid(0, kHeroItems));
+    else
+        m_pendingHero = heroSourceItems.mid(0, kHeroItems);
+    m_rows.merge(sections);
+    qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Loaded" << m_heroMaps.size() << "hero items," << m_rows.count()
                             << "rows";
     m_computedData = items.constData();
     m_computedSize = items.size();
     m_running = false;
     m_loaded = true;
-    emit contentChanged();
+    if (first)
+        emit contentChanged();
     emit stateChanged();
     if (m_pending) {
         m_pending = false;
         load();
     }
+}
+
+void HomeTabTVController::setHeroHeld(bool held)
+{
+    if (held == m_heroHeld)
+        return;
+    m_heroHeld = held;
+    emit heroHeldChanged();
+    // Later, not in the middle of the key handling that moved the focus off the banner.
+    if (!held && m_pendingHero)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_heroHeld && m_pendingHero)
+                    setHero(*m_pendingHero);
+            },
+            Qt::QueuedConnection);
+}
+
+void HomeTabTVController::setHero(QList<Channel> items)
+{
+    m_pendingHero.reset();
+    if (items == m_heroChannels)
+        return;
+    m_heroChannels = std::move(items);
+    m_heroMaps.clear();
+    for (const Channel& channel : std::as_const(m_heroChannels))
+        m_heroMaps.append(heroMap(channel));
+    emit heroChanged();
 }
 
 void HomeTabTVController::onSourceChanged()
@@ -281,11 +282,11 @@ void HomeTabTVController::showHeroInfo(int index)
 
 void HomeTabTVController::openItem(int row, int index)
 {
-    if (row < 0 || row >= m_rowChannels.size() || index < 0 || index >= m_rowChannels[row].size())
+    const std::optional<Channel> channel = m_rows.channelAt(row, index);
+    if (!channel)
         return;
-    const Channel channel = m_rowChannels[row][index];
-    qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Selected" << channel.name();
-    TVServices::instance().openPlayer(QVariant::fromValue(channel));
+    qCDebug(lcUi).noquote() << "🏠 HomeTabTV: Selected" << channel->name();
+    TVServices::instance().openPlayer(QVariant::fromValue(*channel));
 }
 
 }  // namespace zuvelo

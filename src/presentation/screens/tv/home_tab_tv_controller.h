@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/channel.h"
+#include "presentation/screens/tv/home_rows_model.h"
 #include "services/content_rotation_service.h"
 
 #include <QList>
@@ -12,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 
 namespace zuvelo {
 
@@ -19,14 +21,18 @@ class TVCatalogueSource;
 
 // The TV home's data: the hero items and the content rows, computed from the catalogue by the
 // content rotation on a worker thread, once per catalogue (a new list of items recomputes them;
-// notifications that leave the list alone do not). Focus and keys stay in the QML.
+// notifications that leave the list alone do not). A later computation only adds rows and cards
+// (HomeRowsModel), and changes the hero's items only while the banner does not hold the keys, so
+// the user's focus stays on what it was on. Focus and keys stay in the QML.
 class HomeTabTVController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList heroItems READ heroItems NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY contentChanged)
+    Q_PROPERTY(QVariantList heroItems READ heroItems NOTIFY heroChanged)
+    // Set while the banner holds the keys: new hero items wait until it no longer does.
+    Q_PROPERTY(bool heroHeld READ heroHeld WRITE setHeroHeld NOTIFY heroHeldChanged)
+    Q_PROPERTY(zuvelo::HomeRowsModel* rows READ rows CONSTANT)
     Q_PROPERTY(int catalogueCount READ catalogueCount NOTIFY catalogueChanged)
     Q_PROPERTY(bool catalogueLoading READ catalogueLoading NOTIFY catalogueChanged)
     Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY catalogueChanged)
@@ -44,7 +50,9 @@ public:
     bool loading() const { return m_running; }
     bool loaded() const { return m_loaded; }
     QVariantList heroItems() const { return m_heroMaps; }
-    QVariantList rows() const { return m_rowMaps; }
+    bool heroHeld() const { return m_heroHeld; }
+    void setHeroHeld(bool held);
+    HomeRowsModel* rows() { return &m_rows; }
     int catalogueCount() const;
     bool catalogueLoading() const;
     double loadingProgress() const;
@@ -67,7 +75,10 @@ public:
 
 signals:
     void stateChanged();
+    // The hero and the first rows are there.
     void contentChanged();
+    void heroChanged();
+    void heroHeldChanged();
     void catalogueChanged();
     // "More Info" on a film or a live channel: the detail page (no path) and its properties.
     void detailsRequested(const QString& page, const QVariantMap& properties);
@@ -80,10 +91,13 @@ private:
 
     QPointer<TVCatalogueSource> m_source;
     ContentRotationService* m_rotation;
+    void setHero(QList<Channel> items);
+
     QList<Channel> m_heroChannels;
-    QList<QList<Channel>> m_rowChannels;
     QVariantList m_heroMaps;
-    QVariantList m_rowMaps;
+    bool m_heroHeld = false;
+    std::optional<QList<Channel>> m_pendingHero;
+    HomeRowsModel m_rows;
     // The catalogue list the sections were computed from, by identity.
     const void* m_computedData = nullptr;
     qsizetype m_computedSize = -1;

@@ -110,7 +110,7 @@ void LiveTVTabController::onSourceChanged()
         return;
     }
     // Once loaded, the categories stay; only the grid follows the catalogue.
-    refreshGrid();
+    refreshGrid(KeyedListModel::Cause::notice);
 }
 
 LiveTVLists LiveTVTabController::liveTVLists() const
@@ -170,21 +170,21 @@ void LiveTVTabController::selectCategory(int index)
     refreshGrid();
 }
 
-void LiveTVTabController::refreshGrid()
+void LiveTVTabController::refreshGrid(KeyedListModel::Cause cause)
 {
     const quint64 generation = ++m_gridGeneration;
     QList<Channel> channels = categoryChannels();
     if (m_searchText.isEmpty() || channels.size() <= kSyncSearchLimit) {
-        m_grid.setChannels(search(channels, m_searchText));
+        m_grid.setChannels(search(channels, m_searchText), cause);
         emit gridUpdated();
         return;
     }
     auto* watcher = new QFutureWatcher<QList<Channel>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, cause] {
         watcher->deleteLater();
         if (generation != m_gridGeneration)
             return;  // a newer category or search has been asked for since
-        m_grid.setChannels(watcher->result());
+        m_grid.setChannels(watcher->result(), cause);
         emit gridUpdated();
     });
     watcher->setFuture(QtConcurrent::run(&LiveTVTabController::search, std::move(channels), m_searchText));

@@ -85,7 +85,7 @@ private:
     void buildCategories();
     void buildContentRows();
     QList<Channel> categoryChannels() const;
-    void refreshGrid();
+    void refreshGrid(KeyedListModel::Cause cause = KeyedListModel::Cause::choice);
 
     QPointer<TVCatalogueSource> m_source;
     LiveChannelGridModel m_grid;

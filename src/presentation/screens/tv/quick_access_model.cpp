@@ -38,7 +38,7 @@ bool QuickAccessModel::matches(Category category, const Channel& channel)
     case LiveTV:
         return !groupHas(channel, "movie") && !groupHas(channel, "series");
     case Favorites:
-        return channel.isFavorite();
+        return false;  // not a mark of the item: the user library's list
     }
     return false;
 }
@@ -55,7 +55,9 @@ void QuickAccessModel::setCategory(int category)
 void QuickAccessModel::refresh()
 {
     m_cards.clear();
-    if (m_source) {
+    if (m_source && m_category == Favorites) {
+        m_cards = m_source->favorites().mid(0, kMaxCards);
+    } else if (m_source) {
         const QList<Channel> channels = m_source->channels();
         for (const Channel& channel : channels) {
             if (matches(Category(m_category), channel))

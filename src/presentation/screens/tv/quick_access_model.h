@@ -13,7 +13,8 @@ namespace zuvelo {
 class TVCatalogueSource;
 
 // The quick-access overlay's cards: the first 20 items of the selected category, taken from the
-// whole catalogue in one pass and again whenever the catalogue changes.
+// whole catalogue in one pass and again whenever the catalogue changes; the favourites are the
+// user's own, from the user library (catalogue items carry no favourite mark).
 class QuickAccessModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,7 +37,7 @@ public:
     // Opens the player with the card at index; nothing outside the cards.
     Q_INVOKABLE void open(int index);
 
-    // Whether an item belongs to a category (groups compared in lower case).
+    // Whether an item belongs to Movies, Series or Live TV (groups compared in lower case).
     static bool matches(Category category, const Channel& channel);
 
 signals:

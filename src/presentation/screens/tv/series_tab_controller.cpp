@@ -17,11 +17,6 @@
 
 namespace zuvelo {
 
-int SeriesGridModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_series.size());
-}
-
 QVariant SeriesGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_series.size())
@@ -47,14 +42,14 @@ QHash<int, QByteArray> SeriesGridModel::roleNames() const
         {TitleRole, "title"}, {PosterRole, "poster"}, {SeasonsRole, "seasons"}, {EpisodesRole, "episodes"}};
 }
 
-void SeriesGridModel::setSeries(QList<Series> series)
+QString SeriesGridModel::keyAt(int index) const
 {
-    const bool countChanges = series.size() != m_series.size();
-    beginResetModel();
-    m_series = std::move(series);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
+    return index >= 0 && index < m_series.size() ? m_series[index].id() : QString();
+}
+
+void SeriesGridModel::setSeries(QList<Series> series, Cause cause)
+{
+    replaceList(m_series, std::move(series), cause);
 }
 
 std::pair<int, int> SeriesGridModel::infoCounts(const Series& series)
@@ -205,14 +200,18 @@ void SeriesTabController::onSourceChanged()
 void SeriesTabController::setAll(QList<Series> series)
 {
     m_all = std::move(series);
-    m_genres = genresOf(m_all);
-    m_genreMaps.clear();
-    for (const SeriesGenre& genre : std::as_const(m_genres))
-        m_genreMaps.append(
-            QVariantMap{{"name", genre.name}, {"count", genre.count}, {"isAll", genre.name.isEmpty()}});
-    emit stateChanged();
-    emit selectionChanged();
-    refreshGrid();
+    // A notice that leaves the genres as they are leaves their list alone, so it stays in place.
+    QList<SeriesGenre> genres = genresOf(m_all);
+    if (genres != m_genres) {
+        m_genres = std::move(genres);
+        m_genreMaps.clear();
+        for (const SeriesGenre& genre : std::as_const(m_genres))
+            m_genreMaps.append(
+                QVariantMap{{"name", genre.name}, {"count", genre.count}, {"isAll", genre.name.isEmpty()}});
+        emit genresChanged();
+        emit selectionChanged();
+    }
+    refreshGrid(KeyedListModel::Cause::notice);
 }
 
 void SeriesTabController::selectGenre(int index)
@@ -224,9 +223,9 @@ void SeriesTabController::selectGenre(int index)
     refreshGrid();
 }
 
-void SeriesTabController::refreshGrid()
+void SeriesTabController::refreshGrid(KeyedListModel::Cause cause)
 {
-    m_grid.setSeries(filter(m_all, m_selectedGenre, m_searchText));
+    m_grid.setSeries(filter(m_all, m_selectedGenre, m_searchText), cause);
     qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Showing" << m_grid.count() << "series";
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/entities/series.h"
+#include "presentation/screens/tv/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,33 +16,29 @@ namespace zuvelo {
 class TVCatalogueSource;
 class TVContentFetch;
 
-// The series cards of the TV series grid.
-class SeriesGridModel : public QAbstractListModel {
+// The series cards of the TV series grid; a card's key is its series' id.
+class SeriesGridModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The series tab's controller owns its grid model")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     // seasons and episodes are the counts the card's info line shows; 0 leaves a part out.
     enum Role { TitleRole = Qt::UserRole + 1, PosterRole, SeasonsRole, EpisodesRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit SeriesGridModel(QObject* parent = nullptr) : KeyedListModel(parent) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_series.size()); }
+    int count() const override { return int(m_series.size()); }
+    QString keyAt(int index) const override;
     const QList<Series>& series() const { return m_series; }
-    void setSeries(QList<Series> series);
+    void setSeries(QList<Series> series, Cause cause = Cause::choice);
 
     // The counts of a card's info line: the series' seasons and episodes when it has real
     // episodes or both server counts, else none (the card then reads "TV Series").
     static std::pair<int, int> infoCounts(const Series& series);
-
-signals:
-    void countChanged();
 
 private:
     QList<Series> m_series;
@@ -63,7 +59,7 @@ class SeriesTabController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool showLoading READ showLoading NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList genres READ genres NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList genres READ genres NOTIFY genresChanged)
     Q_PROPERTY(QString selectedGenre READ selectedGenre NOTIFY selectionChanged)
     Q_PROPERTY(int selectedGenreIndex READ selectedGenreIndex NOTIFY selectionChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY selectionChanged)
@@ -103,6 +99,8 @@ public:
 
 signals:
     void stateChanged();
+    // The genre entries differ from the ones shown (a new genre, another count).
+    void genresChanged();
     void selectionChanged();
 
 private:
@@ -110,7 +108,7 @@ private:
     QCoro::Task<> fetchSeriesFromXtreamAPI();
     void onSourceChanged();
     void setAll(QList<Series> series);
-    void refreshGrid();
+    void refreshGrid(KeyedListModel::Cause cause = KeyedListModel::Cause::choice);
 
     QPointer<TVCatalogueSource> m_source;
     QPointer<TVContentFetch> m_fetch;

@@ -52,8 +52,10 @@ public:
     virtual bool isCheckingSeries() const = 0;
     virtual void loadSeriesForUser() = 0;
 
-    // Whether the user's favourites hold the item.
+    // Whether the user's favourites hold the item, and the favourites themselves, as the user
+    // library keeps them (the favourite toggles of every screen write there).
     virtual bool isFavorite(const QString& channelId) const = 0;
+    virtual QList<Channel> favorites() const = 0;
     // The catalogue's movie list paged in so far (pages of 200), its restart at the first page,
     // and the next page of it (nothing while one is being added or when none is left).
     virtual QList<Channel> paginatedMovies() const = 0;

@@ -36,6 +36,7 @@ FocusScope {
             anchors.centerIn: parent
             visible: image.status !== Image.Ready
             text: card.live ? "📺" : "🎬"
+            textFormat: Text.PlainText
             font.pixelSize: 36
             color: "#6B7280"
         }
@@ -60,6 +61,7 @@ FocusScope {
             anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
             anchors.margins: 10
             text: card.item.name || ""
+            textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 14; font.bold: true
             wrapMode: Text.Wrap
@@ -76,7 +78,7 @@ FocusScope {
                 anchors.centerIn: parent
                 spacing: 4
                 Rectangle { width: 6; height: 6; radius: 3; color: "white"; anchors.verticalCenter: parent.verticalCenter }
-                Label { text: card.liveText; color: "white"; font.pixelSize: 11; font.bold: true }
+                Label { textFormat: Text.PlainText; text: card.liveText; color: "white"; font.pixelSize: 11; font.bold: true }
             }
         }
         Rectangle {
@@ -84,7 +86,7 @@ FocusScope {
             anchors.right: parent.right; anchors.top: parent.top; anchors.margins: 8
             width: ratingLabel.implicitWidth + 10; height: 20; radius: 4
             color: "#CC000000"
-            Label { id: ratingLabel; anchors.centerIn: parent; text: "★ " + (card.item.rating || ""); color: "#FFC107"; font.pixelSize: 11; font.bold: true }
+            Label { textFormat: Text.PlainText; id: ratingLabel; anchors.centerIn: parent; text: "★ " + (card.item.rating || ""); color: "#FFC107"; font.pixelSize: 11; font.bold: true }
         }
     }
     Rectangle {

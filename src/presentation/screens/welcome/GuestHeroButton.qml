@@ -41,8 +41,8 @@ FocusScope {
             id: row
             anchors.centerIn: parent
             spacing: 8
-            Label { text: button.glyph; color: button.foreground; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
-            Label { text: button.text; color: button.foreground; font.pixelSize: 16; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+            Label { textFormat: Text.PlainText; text: button.glyph; color: button.foreground; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
+            Label { textFormat: Text.PlainText; text: button.text; color: button.foreground; font.pixelSize: 16; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
         }
     }
     Rectangle {

@@ -55,6 +55,7 @@ Page {
             anchors.horizontalCenter: parent.horizontalCenter
             property real dots: 0
             text: page.tr("welcome.pager.loading") + ".".repeat(Math.floor(4 * dots) % 4)
+            textFormat: Text.PlainText
             color: AppTheme.primary; font.pixelSize: 16
             NumberAnimation on dots { from: 0; to: 1; duration: 1500; loops: Animation.Infinite; running: !page.ready }
         }
@@ -172,7 +173,7 @@ Page {
                             Rectangle {
                                 width: pill.implicitWidth + 28; height: 40; radius: 20
                                 color: Qt.rgba(1, 1, 1, 0.12); border.color: Qt.rgba(1, 1, 1, 0.25)
-                                Label { id: pill; anchors.centerIn: parent; text: modelData[0] + "  " + page.tr(modelData[1]); color: "white"; font.pixelSize: 16 }
+                                Label { textFormat: Text.PlainText; id: pill; anchors.centerIn: parent; text: modelData[0] + "  " + page.tr(modelData[1]); color: "white"; font.pixelSize: 16 }
                             }
                         }
                     }
@@ -256,6 +257,7 @@ Page {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: bars.top; anchors.bottomMargin: 16
             text: "👆 " + page.tr("welcome.pager.swipe")
+            textFormat: Text.PlainText
             color: "#B0B8C1"; font.pixelSize: 14
         }
 

@@ -78,7 +78,7 @@ Page {
                     Rectangle { width: parent.width * (answers.currentPage + 1) / 5; height: 6; radius: 3; color: AppTheme.primary }
                 }
             }
-            Label { objectName: "pageLabel"; text: (answers.currentPage + 1) + "/5"; color: "#B0B8C1"; font.pixelSize: 14 }
+            Label { textFormat: Text.PlainText; objectName: "pageLabel"; text: (answers.currentPage + 1) + "/5"; color: "#B0B8C1"; font.pixelSize: 14 }
         }
 
         StackLayout {
@@ -106,11 +106,11 @@ Page {
                         height: 68; radius: 12; color: "#1E252E"
                         RowLayout {
                             anchors.fill: parent; anchors.margins: 16; spacing: 16
-                            Label { text: modelData[0]; font.pixelSize: 26 }
+                            Label { textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 26 }
                             ColumnLayout {
                                 spacing: 2
-                                Label { text: page.tr("welcome.onboarding." + modelData[1]); color: "white"; font.pixelSize: 16; font.bold: true }
-                                Label { text: page.tr("welcome.onboarding." + modelData[1] + "_line"); color: "#B0B8C1"; font.pixelSize: 13 }
+                                Label { textFormat: Text.PlainText; text: page.tr("welcome.onboarding." + modelData[1]); color: "white"; font.pixelSize: 16; font.bold: true }
+                                Label { textFormat: Text.PlainText; text: page.tr("welcome.onboarding." + modelData[1] + "_line"); color: "#B0B8C1"; font.pixelSize: 13 }
                             }
                         }
                     }

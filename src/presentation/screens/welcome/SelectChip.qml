@@ -41,15 +41,15 @@ FocusScope {
             anchors.centerIn: parent
             visible: chip.card
             spacing: 8
-            Label { anchors.horizontalCenter: parent.horizontalCenter; text: chip.glyph; font.pixelSize: 32; color: chip.selected ? "black" : AppTheme.primary }
-            Label { anchors.horizontalCenter: parent.horizontalCenter; text: chip.text; font.pixelSize: 16; font.bold: chip.selected; color: chip.selected ? "black" : "white" }
+            Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: chip.glyph; font.pixelSize: 32; color: chip.selected ? "black" : AppTheme.primary }
+            Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: chip.text; font.pixelSize: 16; font.bold: chip.selected; color: chip.selected ? "black" : "white" }
         }
         Row {
             anchors.centerIn: parent
             visible: !chip.card
             spacing: 6
             Label { visible: chip.selected; text: "✓"; color: "black"; font.bold: true; font.pixelSize: 15 }
-            Label { id: label; text: chip.text; color: chip.selected ? "black" : "white"; font.bold: chip.selected; font.pixelSize: 15 }
+            Label { textFormat: Text.PlainText; id: label; text: chip.text; color: chip.selected ? "black" : "white"; font.bold: chip.selected; font.pixelSize: 15 }
         }
     }
     MouseArea {

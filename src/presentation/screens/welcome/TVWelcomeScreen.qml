@@ -88,8 +88,8 @@ Page {
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 24
-            Label { text: "◀ ▶  " + page.tr("welcome.tv.navigate"); color: "#6B7280"; font.pixelSize: 14 }
-            Label { text: "✔  " + page.tr("welcome.tv.select"); color: "#6B7280"; font.pixelSize: 14 }
+            Label { textFormat: Text.PlainText; text: "◀ ▶  " + page.tr("welcome.tv.navigate"); color: "#6B7280"; font.pixelSize: 14 }
+            Label { textFormat: Text.PlainText; text: "✔  " + page.tr("welcome.tv.select"); color: "#6B7280"; font.pixelSize: 14 }
         }
     }
 }

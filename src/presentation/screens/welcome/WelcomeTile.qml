@@ -48,18 +48,21 @@ FocusScope {
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: tile.glyph
+                textFormat: Text.PlainText
                 font.pixelSize: 32
                 color: tile.activeFocus ? (tile.accent ? "white" : AppTheme.primary) : "#9E9E9E"
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: tile.title
+                textFormat: Text.PlainText
                 font.pixelSize: 20; font.bold: true
                 color: tile.activeFocus || tile.accent ? "white" : "#9E9E9E"
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: tile.line
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: "#B0B8C1"
             }

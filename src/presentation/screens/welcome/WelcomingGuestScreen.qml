@@ -164,9 +164,9 @@ Page {
                         Rectangle {
                             visible: !!(page.hero && page.hero.rating)
                             width: heroRating.implicitWidth + 12; height: 24; radius: 4; color: "#FFC107"
-                            Label { id: heroRating; anchors.centerIn: parent; text: "★ " + (page.hero ? page.hero.rating : ""); color: "black"; font.bold: true }
+                            Label { textFormat: Text.PlainText; id: heroRating; anchors.centerIn: parent; text: "★ " + (page.hero ? page.hero.rating : ""); color: "black"; font.bold: true }
                         }
-                        Label { visible: !!(page.hero && page.hero.year); text: page.hero && page.hero.year ? page.hero.year : ""; color: "#B0B8C1"; font.pixelSize: 15; anchors.verticalCenter: parent.verticalCenter }
+                        Label { textFormat: Text.PlainText; visible: !!(page.hero && page.hero.year); text: page.hero && page.hero.year ? page.hero.year : ""; color: "#B0B8C1"; font.pixelSize: 15; anchors.verticalCenter: parent.verticalCenter }
                         Rectangle {
                             width: 34; height: 22; radius: 4; color: "transparent"; border.color: "#B0B8C1"; border.width: 1
                             Label { anchors.centerIn: parent; text: "HD"; color: "#B0B8C1"; font.pixelSize: 12; font.bold: true }
@@ -176,6 +176,7 @@ Page {
                         objectName: "heroTitle"
                         width: parent.width
                         text: page.hero ? page.hero.name : ""
+                        textFormat: Text.PlainText
                         color: "white"; font.pixelSize: 36; font.bold: true
                         wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                     }
@@ -183,6 +184,7 @@ Page {
                         width: parent.width
                         visible: !!(page.hero && page.hero.overview)
                         text: page.hero && page.hero.overview ? page.hero.overview : ""
+                        textFormat: Text.PlainText
                         color: "#B0B8C1"; font.pixelSize: 15
                         wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                     }
@@ -239,7 +241,7 @@ Page {
                 width: parent.width
                 visible: page.channels.length > 0
                 spacing: 4
-                Label { leftPadding: 40; text: "🔴 " + page.tr("welcome.guest.live_now"); color: "white"; font.pixelSize: 22; font.bold: true }
+                Label { textFormat: Text.PlainText; leftPadding: 40; text: "🔴 " + page.tr("welcome.guest.live_now"); color: "white"; font.pixelSize: 22; font.bold: true }
                 Label { leftPadding: 40; text: page.tr("welcome.guest.trending"); color: "#B0B8C1"; font.pixelSize: 14 }
                 ListView {
                     id: channelList
@@ -275,7 +277,7 @@ Page {
                 width: parent.width
                 visible: page.movies.length > 0
                 spacing: 4
-                Label { leftPadding: 40; text: "🎬 " + page.tr("welcome.guest.popular_movies"); color: "white"; font.pixelSize: 22; font.bold: true }
+                Label { textFormat: Text.PlainText; leftPadding: 40; text: "🎬 " + page.tr("welcome.guest.popular_movies"); color: "white"; font.pixelSize: 22; font.bold: true }
                 Label { leftPadding: 40; text: page.tr("welcome.guest.handpicked"); color: "#B0B8C1"; font.pixelSize: 14 }
                 ListView {
                     id: movieList
@@ -328,7 +330,7 @@ Page {
         visible: !page.loading && page.errorText !== ""
         spacing: 16
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "☁"; color: "#6B7280"; font.pixelSize: 64 }
-        Label { objectName: "guestErrorText"; anchors.horizontalCenter: parent.horizontalCenter; text: page.errorText; color: "white"; font.pixelSize: 18 }
+        Label { textFormat: Text.PlainText; objectName: "guestErrorText"; anchors.horizontalCenter: parent.horizontalCenter; text: page.errorText; color: "white"; font.pixelSize: 18 }
         GuestHeroButton {
             id: retry
             objectName: "tryAgain"

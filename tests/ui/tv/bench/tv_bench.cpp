@@ -1,5 +1,5 @@
-// Cost of one focus move in the live TV grid and of one category switch, at 20k and 200k
-// channels: the figures should stay flat as the catalogue grows.
+// Cost of one focus move in the live TV grid, of one category switch and of a catalogue notice,
+// at 20k and 200k channels: the figures should stay flat as the catalogue grows.
 #include "core/l10n/localization.h"
 #include "core/qml/root_instance.h"
 #include "fake_tv_catalogue.h"
@@ -61,6 +61,34 @@ private slots:
         }
     }
 
+    // Catalogue notices under the live grid: a progress step (the same list, left alone), and a
+    // reload of the same channels as new records, which the grid refreshes in place (this one
+    // includes the catalogue's own index, measured alone below).
+    void liveNotice_data() { sizes(); }
+    void liveNotice()
+    {
+        QFETCH(int, count);
+        openTab(count);
+        double progress = 0;
+        QBENCHMARK
+        {
+            m_catalogue.setProgress(progress = 0.5 - progress);
+            QMetaObject::invokeMethod(grid(), "forceLayout");
+        }
+    }
+
+    void liveReload_data() { sizes(); }
+    void liveReload()
+    {
+        QFETCH(int, count);
+        openTab(count);
+        QBENCHMARK
+        {
+            m_catalogue.generate(count, {QStringLiteral("KE"), QStringLiteral("US")});
+            QMetaObject::invokeMethod(grid(), "forceLayout");
+        }
+    }
+
     // The one index built whenever the catalogue changes, the live TV tab's lists included (the
     // tab makes none of its own).
     void catalogueIndex_data() { sizes(); }
@@ -102,11 +130,10 @@ private slots:
         QBENCHMARK
         {
             m_catalogue.generateMixed(count / 2, count / 2);  // a new list each time
-            QSignalSpy rows(&home, &HomeTabTVController::contentChanged);
             uiThread.start();
             home.load();
             qint64 spent = uiThread.elapsed();
-            QVERIFY(rows.count() == 1 || rows.wait(10'000));
+            QVERIFY(QTest::qWaitFor([&] { return home.loaded() && !home.loading(); }, 10'000));
             longest = std::max(longest, spent);
         }
         qInfo("UI thread, longest step: %lld ms", longest);

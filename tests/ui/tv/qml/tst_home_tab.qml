@@ -139,12 +139,23 @@ Item {
         }
 
         function waitForContent(tab) {
-            tryVerify(() => tab.showsContent && tab.controller.rows.length > 0, 5000)
+            tryVerify(() => tab.showsContent && tab.controller.rows.count > 0, 5000)
             tryVerify(() => tab.hero.playButton.activeFocus)
         }
 
         function rowTitles(tab) {
-            return tab.controller.rows.map(row => row.title)
+            const titles = []
+            for (let i = 0; i < tab.controller.rows.count; ++i)
+                titles.push(tab.row(i).title)
+            return titles
+        }
+
+        // The ids of a row's first count cards.
+        function cardIds(tab, row, count) {
+            const ids = []
+            for (let i = 0; i < count; ++i)
+                ids.push(tab.row(row).itemAt(i).id)
+            return ids
         }
 
         function test_heroAndRowsFromTheCatalogue() {
@@ -154,8 +165,7 @@ Item {
             compare(rowTitles(tab), ["New Movies", "Trending Movies", "You Might Like", "Popular Channels",
                                      "Featured Channels"])
             // The hero shows the first five of "You Might Like", which is also a row.
-            const picks = tab.controller.rows[2].items.slice(0, 5).map(item => item.id)
-            compare(tab.controller.heroItems.map(item => item.id), picks)
+            compare(tab.controller.heroItems.map(item => item.id), cardIds(tab, 2, 5))
             compare(findChild(tab.row(0), "rowList").count, 15)
         }
 
@@ -217,12 +227,32 @@ Item {
             compare(focusedColumn(tab, 4), 2)
             keyClick(Qt.Key_Down)
             compare(focusedColumn(tab, 4), 2)
+            // Back from inside the tab hands the keys to the sidebar.
+            keyClick(Qt.Key_Escape)
+            compare(back.count, 1)
             keyClick(Qt.Key_Left); keyClick(Qt.Key_Left)
-            compare(back.count, 0)
+            compare(back.count, 1)
+            // From the last row's start to Play, which comes into view at the top of the page.
             keyClick(Qt.Key_Left)
             verify(tab.hero.playButton.activeFocus)
+            tryCompare(tab.page, "contentY", 0)
             keyClick(Qt.Key_Left)
-            compare(back.count, 1)
+            compare(back.count, 2)
+        }
+
+        // Back from a lower row, then in again from the sidebar: the keys land on Play, in view.
+        function test_enteringAgainShowsPlay() {
+            catalogue.generateMixed(3, 40)
+            const tab = createTab()
+            waitForContent(tab)
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Down)
+            tryVerify(() => tab.page.contentY > 0)
+            keyClick(Qt.Key_Escape)
+            tab.shouldHaveFocus = false                // the shell's sidebar has the keys
+            tab.shouldHaveFocus = true
+            tryVerify(() => tab.hero.playButton.activeFocus)
+            tryCompare(tab.page, "contentY", 0)
         }
 
         function test_selectingOpensThePlayer() {
@@ -234,10 +264,10 @@ Item {
             keyClick(Qt.Key_Return)
             compare(navigation.count, 1)
             compare(navigation.signalArguments[0][0], "/player")
-            compare(catalogue.idOf(navigation.signalArguments[0][1]), tab.controller.rows[0].items[1].id)
+            compare(catalogue.idOf(navigation.signalArguments[0][1]), tab.row(0).itemAt(1).id)
             // A click on a card opens it too.
             mouseClick(findChild(tab.row(0), "rowList").itemAtIndex(0))
-            compare(catalogue.idOf(navigation.signalArguments[1][1]), tab.controller.rows[0].items[0].id)
+            compare(catalogue.idOf(navigation.signalArguments[1][1]), tab.row(0).itemAt(0).id)
         }
 
         // Play opens the very item the hero shows, not an item of the catalogue found by its id.
@@ -277,19 +307,53 @@ Item {
             compare(catalogue.idOf(details.signalArguments[0][1][data.property]), "x1")
         }
 
-        // A new catalogue recomputes the rows; the player and other notifications do not.
+        // A new catalogue adds rows; the player and other notifications do not. The banner keeps
+        // its items while it holds the keys, and takes the new ones once they move to a row.
         function test_rowsFollowTheCatalogue() {
             catalogue.generate(5, [])
             const tab = createTab()
             waitForContent(tab)
             compare(rowTitles(tab), ["Popular Channels", "Featured Channels"])
-            const shown = tab.controller.heroItems
+            const titles = () => tab.controller.heroItems.map(item => item.title)
+            const shown = titles()
             catalogue.loading = true
             wait(50)
-            compare(tab.controller.heroItems, shown)
+            compare(titles(), shown)
             catalogue.generateMixed(5, 20)
-            tryVerify(() => tab.controller.rows.length === 5)
+            tryVerify(() => tab.controller.rows.count === 5)
             tryVerify(() => tab.hero.playButton.activeFocus)
+            compare(titles(), shown)
+            keyClick(Qt.Key_Down)
+            tryVerify(() => titles()[0].startsWith("Film"))
+            compare(titles(), cardIds(tab, 4, 5).map(id => "Film " + id.substring(2)))  // "You Might Like"
+        }
+
+        // Films arriving in a later batch while the user is on a card of a channel row: that row
+        // and its cards stay as they were, the film rows come below, and Select plays the card
+        // the user was on.
+        function test_filmsBatchKeepsTheFocusedItem() {
+            catalogue.generate(30, [])
+            const tab = createTab()
+            waitForContent(tab)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right); keyClick(Qt.Key_Right); keyClick(Qt.Key_Right)
+            compare(focusedColumn(tab, 1), 3)
+            const titles = rowTitles(tab)
+            const shown = [cardIds(tab, 0, tab.row(0).count), cardIds(tab, 1, tab.row(1).count)]
+            const focused = tab.row(1).itemAt(3).id
+            wait(400)                                  // the page's scroll to the row has ended
+            const y = tab.page.contentY
+
+            catalogue.generateMovies(40, "Action")
+            tryVerify(() => tab.controller.rows.count > titles.length, 5000)
+            compare(rowTitles(tab).slice(0, titles.length), titles)
+            compare(cardIds(tab, 0, shown[0].length), shown[0])
+            compare(cardIds(tab, 1, shown[1].length), shown[1])
+            compare(focusedColumn(tab, 1), 3)
+            fuzzyCompare(tab.page.contentY, y, 1)
+            keyClick(Qt.Key_Return)
+            compare(catalogue.idOf(navigation.signalArguments[0][1]), focused)
         }
 
         function test_loadingViewShowsProgressAndLeadsBack() {

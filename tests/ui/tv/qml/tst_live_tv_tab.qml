@@ -121,6 +121,52 @@ Item {
             compare(ui.tab.focusedChannelIndex, 4)
         }
 
+        // Catalogue notices while the user is down the grid: a progress step, a batch added at the
+        // end, a reload with a new channel in front. Each keeps the grid where it was and the
+        // focus on the channel it was on, which Select then plays.
+        function test_catalogueNoticesKeepTheGridsPlace() {
+            catalogue.loading = true
+            catalogue.generate(300, [])
+            const tab = enterLiveTab().tab
+            const grid = tab.grid
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Down)
+            const name = "Channel " + tab.focusedChannelIndex
+            verify(grid.contentY > 1000, "scrolled down: " + grid.contentY)
+            // Where the focused tile's row is seen.
+            const seenAt = (index) => grid.itemAtIndex(index).mapToItem(grid, 0, 0).y
+            const y = seenAt(tab.focusedChannelIndex)
+            const stays = (what, index) => {
+                wait(50)                               // the view's layout after the change
+                compare(tab.focusedChannelIndex, index, what)
+                compare(grid.itemAtIndex(index).name, name, what)
+                verify(grid.itemAtIndex(index).focused, what)
+                verify(grid.activeFocus, what)
+                fuzzyCompare(seenAt(index), y, 1, what)
+            }
+            const focused = tab.focusedChannelIndex
+            catalogue.progress = 0.5
+            stays("progress", focused)
+            catalogue.generate(400, [])
+            compare(tab.tileCount, 400)
+            stays("batch", focused)
+            catalogue.insertItem(0, { id: "new", name: "New channel", url: "http://iptv.test/live/u/p/new.ts" })
+            compare(tab.tileCount, 401)
+            stays("reload", focused + 1)
+            keyClick(Qt.Key_Return)
+            compare(catalogue.nameOf(navigation.signalArguments[0][1]), name)
+            // Out to the categories and on to the search field, which heads the grid: it is
+            // brought into view with the focus.
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            compare(tab.zone, "categories")
+            keyClick(Qt.Key_Right)
+            verify(tab.searchField.activeFocus)
+            verify(tab.searchField.mapToItem(grid, 0, 0).y >= 0)
+        }
+
         // The ring is drawn whole at the grid's edges, goes with focus to the sidebar, and follows
         // a click that opens a channel so the keys carry on from the clicked tile.
         function test_oneRingWhereTheKeysGo() {

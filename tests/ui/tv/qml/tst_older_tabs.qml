@@ -74,9 +74,11 @@ Item {
         function fillLive() {
             for (let i = 0; i < 8; ++i)
                 catalogue.addItem({ id: "n" + i, name: "News " + i, group: "News" })
-            catalogue.addItem({ id: "s0", name: "Sport 0", group: "Sports", favorite: true })
+            catalogue.addItem({ id: "s0", name: "Sport 0", group: "Sports" })
             catalogue.addItem({ id: "u0", name: "Loose" })
             catalogue.addItem({ id: "m0", name: "Film", group: "Movies 2024" })
+            catalogue.toggleFavorite("s0")
+            tryCompare(catalogue, "favoriteToggles", 1)
         }
 
         function test_liveCategoriesAndGridByKeys() {
@@ -164,6 +166,7 @@ Item {
             fillLive()
             tryCompare(tab, "cardCount", 10)
             verify(!findChild(tab, "liveEmpty").visible)
+            tryVerify(() => tab.grid.itemAtIndex(2))      // laid out in the next frame
             mouseClick(tab.grid.itemAtIndex(2))
             compare(navigation.count, 1)
         }

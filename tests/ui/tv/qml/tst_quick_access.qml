@@ -72,12 +72,16 @@ Item {
             return overlay.model.cards.map(card => card.title)
         }
 
+        // The favourites are the user's, saved through the user library as a favourite button
+        // saves them.
         function test_categoriesFilterTheCatalogue() {
             add("Film A", "Films")
             add("Show B", "TV Shows")
             add("Saga C", "Movie Series")
             add("Plain D", "")
-            add("Fav E", "News", { favorite: true })
+            add("Fav E", "News")
+            catalogue.toggleFavorite("x4")
+            tryCompare(catalogue, "favoriteToggles", 1)
             const overlay = openOverlay()
             compare(cardTitles(overlay), ["Film A", "Saga C"])
             const expected = [["Show B", "Saga C"], ["Film A", "Show B", "Plain D", "Fav E"], ["Fav E"]]

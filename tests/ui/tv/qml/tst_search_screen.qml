@@ -129,6 +129,32 @@ Item {
             compare(findChild(screen, "keysHint").text, "Venez ici et appuyez sur → pour saisir")
         }
 
+        // Letters typed on the computer's keyboard edit the same query as the on-screen keys;
+        // the arrows still drive the on-screen cursor and the results.
+        function test_typedLettersReachTheSearch() {
+            catalogue.addMovie("Big Buck Bunny")
+            catalogue.addMovie("Heat")
+            const screen = enterSearch().screen
+            for (const letter of "Bug")
+                keyClick(letter)
+            compare(screen.controller.query, "Bug")
+            compare(cursor(screen), [0, 0])
+            keyClick(Qt.Key_Backspace)
+            keys([Qt.Key_Down, Qt.Key_Down, Qt.Key_Return])    // "A" on the screen
+            compare(screen.controller.query, "Bua")
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Space)
+            keyClick("b")
+            compare(screen.controller.query, "Bu b")
+            compare(findChild(screen, "queryText").text, "Bu b")
+            tryCompare(screen, "resultCount", 1)
+            for (let i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Right)
+            verify(screen.inResults)
+            keyClick(Qt.Key_Return)
+            compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Big Buck Bunny")
+        }
+
         function test_noResultsKeepTheKeyboard() {
             catalogue.addMovie("Heat")
             const screen = enterSearch().screen

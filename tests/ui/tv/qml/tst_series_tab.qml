@@ -60,7 +60,15 @@ Item {
             compare(tab.zone, "content")
             verify(tab.grid.activeFocus)
             compare(findChild(tab, "seriesHeading").text, "Drama")
-            const moves = [[Qt.Key_Up, 0], [Qt.Key_Right, 1], [Qt.Key_Up, 1], [Qt.Key_Down, 7], [Qt.Key_Down, 12],
+            // Up from the first row reaches the search field; Down leads back to the card.
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
+            verify(tab.searchField.activeFocus)
+            compare(tab.zone, "search")
+            keyClick(Qt.Key_Down)
+            verify(tab.grid.activeFocus)
+            compare(tab.focusedSeriesIndex, 1)
+            const moves = [[Qt.Key_Down, 7], [Qt.Key_Down, 12],
                            [Qt.Key_Right, 12], [Qt.Key_Up, 6], [Qt.Key_Left, 6]]
             for (const [key, expected] of moves) {
                 keyClick(key)
@@ -93,6 +101,48 @@ Item {
             compare(findChild(tab.grid.itemAtIndex(0), "seriesCard").subtitle, "3 Staffeln - 26 Folgen")
         }
 
+        // Catalogue notices while the user is down the grid, then in the genres: a progress step,
+        // a series added at the end, a genre that sorts in before the focused one. The grid keeps
+        // its place and its focused card, the genres their focused entry.
+        function test_catalogueNoticesKeepThePlace() {
+            for (let i = 0; i < 60; ++i)
+                catalogue.addSeries("Show " + i, "Drama")
+            const tab = enterSeriesTab().tab
+            const grid = tab.grid
+            keyClick(Qt.Key_Right)                     // "All"
+            for (let i = 0; i < 6; ++i)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            compare(tab.focusedSeriesIndex, 37)
+            verify(grid.contentY > 500, "scrolled down: " + grid.contentY)
+            const y = grid.contentY
+            const stays = (what) => {
+                wait(50)                               // the view's layout after the change
+                compare(tab.focusedSeriesIndex, 37, what)
+                compare(findChild(grid.itemAtIndex(37), "seriesCard").title, "Show 37", what)
+                verify(grid.itemAtIndex(37).focused, what)
+                compare(grid.contentY, y, what)
+            }
+            catalogue.progress = 0.5
+            stays("progress")
+            catalogue.addSeries("Show 60", "Drama")
+            compare(tab.cardCount, 61)
+            stays("new series")
+
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Left)
+            verify(tab.genreList.activeFocus)
+            keyClick(Qt.Key_Down)
+            const focusedGenre = () => findChild(tab.genreList.itemAtIndex(tab.focusedGenreIndex), "genreName").text
+            compare(focusedGenre(), "Drama")
+            catalogue.addSeries("Alpha", "Comedy")
+            compare(tab.controller.genres.map(g => g.name), ["", "Comedy", "Drama"])
+            compare(focusedGenre(), "Drama")
+            verify(tab.genreList.itemAtIndex(tab.focusedGenreIndex).highlighted)
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.selectedGenre, "Drama")
+        }
+
         // A genre whose series the search hides keeps the keys in the genres.
         function test_genreEmptiedBySearchStaysInTheSidebar() {
             catalogue.addSeries("Dark", "Drama")
@@ -103,8 +153,9 @@ Item {
             for (const letter of "dark")
                 keyClick(letter)
             compare(tab.controller.searchText, "dark")
-            keyClick(Qt.Key_Down)                      // the field's unused keys go to the tab
+            keyClick(Qt.Key_Left)                      // the field leads on to the genres
             verify(tab.genreList.activeFocus)
+            keyClick(Qt.Key_Down)
             compare(tab.focusedGenreIndex, 1)
             keyClick(Qt.Key_Return)
             compare(tab.controller.selectedGenre, "Crime")

@@ -103,6 +103,35 @@ Item {
             tryVerify(() => shell.entry(data.index).activeFocus)
         }
 
+        // The search keys keep their QWERTY order from left to right; the arrows move over them
+        // as they are seen, towards the results on the left and the sidebar on the right.
+        function test_searchKeysRunLeftToRight() {
+            catalogue.addMovie("Film")
+            const shell = createShell(1)
+            keyClick(Qt.Key_Left)
+            const screen = shell.currentTab
+            tryVerify(() => screen.hasFocus)
+            screen.controller.debounceInterval = 20
+            for (const row of ["1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"])
+                for (let i = 1; i < row.length; ++i)
+                    verify(sceneX(findChild(screen, "key_" + row[i - 1])) < sceneX(findChild(screen, "key_" + row[i])))
+            verify(sceneX(findChild(screen, "key_1")) > sceneX(screen.resultGrid))
+            compare(screen.keyColumn, 9)                       // "0", next to the sidebar
+            keyClick(Qt.Key_Left)
+            compare(screen.keyColumn, 8)                       // "9"
+            keyClick("f")
+            tryCompare(screen, "resultCount", 1)
+            for (let i = 0; i < 8; ++i)
+                keyClick(Qt.Key_Left)
+            compare(screen.keyColumn, 0)                       // "1"
+            verify(!screen.inResults)
+            keyClick(Qt.Key_Left)
+            verify(screen.inResults)
+            keyClick(Qt.Key_Right)
+            verify(!screen.inResults)
+            compare(screen.keyColumn, 0)
+        }
+
         // The live grid runs from the right: Left steps to the next tile, which is seen further
         // left; Right steps back, and from the first column leaves for the categories, then the
         // sidebar.

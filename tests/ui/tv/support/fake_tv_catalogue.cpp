@@ -1,9 +1,11 @@
 #include "fake_tv_catalogue.h"
 
 #include "core/qml/root_instance.h"
+#include "data/repositories/channel_repository_impl.h"
 #include "presentation/screens/tv/tv_services.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -37,8 +39,38 @@ void FakeTVCatalogue::clearChannels()
 
 bool FakeTVCatalogue::isFavorite(const QString& channelId) const
 {
-    return std::any_of(m_channels.cbegin(), m_channels.cend(),
-                       [&](const Channel& c) { return c.isFavorite() && c.id() == channelId; });
+    return m_library && m_library->isFavorite(channelId);
+}
+
+QList<Channel> FakeTVCatalogue::favorites() const
+{
+    return m_library ? m_library->favorites() : QList<Channel>();
+}
+
+void FakeTVCatalogue::toggleFavorite(const QString& channelId)
+{
+    runToggleFavorite(channelId);
+}
+
+QCoro::Task<> FakeTVCatalogue::runToggleFavorite(QString channelId)
+{
+    QPointer<FakeTVCatalogue> self(this);
+    if (!m_library) {
+        m_libraryDir = std::make_unique<QTemporaryDir>();
+        m_storage = std::make_unique<LocalStorage>(m_secrets);
+        co_await m_storage->init(m_libraryDir->path());
+        if (!self)
+            co_return;
+        ChannelProviderServices services;
+        services.repository = std::make_shared<ChannelRepositoryImpl>(M3UParserService{}, *m_storage);
+        m_library = std::make_unique<UserLibrary>(*m_storage, services);
+    }
+    m_library->setCatalogue(m_index);
+    co_await m_library->toggleFavorite(channelId);
+    if (!self)
+        co_return;
+    ++m_favoriteToggles;
+    emit changed();
 }
 
 void FakeTVCatalogue::initializeMoviesPagination()
@@ -95,7 +127,7 @@ void FakeTVCatalogue::setMessage(const QString& message)
 void FakeTVCatalogue::setChannels(QList<Channel> channels)
 {
     m_channels = std::move(channels);
-    m_index = std::make_unique<CatalogueIndex>(m_channels, nullptr);
+    m_index = std::make_shared<CatalogueIndex>(m_channels, nullptr);
     emit changed();
 }
 
@@ -139,6 +171,11 @@ void FakeTVCatalogue::add(const QString& name, const QString& url, const QString
 
 void FakeTVCatalogue::addItem(const QVariantMap& map)
 {
+    insertItem(int(m_channels.size()), map);
+}
+
+void FakeTVCatalogue::insertItem(int index, const QVariantMap& map)
+{
     const auto text = [&map](const char* key) -> std::optional<QString> {
         const QString value = map.value(QLatin1String(key)).toString();
         return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -152,7 +189,6 @@ void FakeTVCatalogue::addItem(const QVariantMap& map)
     fields.logo = text("logo");
     if (const auto type = text("type"))
         fields.contentType = contentTypeFromName(*type);
-    fields.isFavorite = map.value(QStringLiteral("favorite")).toBool();
     fields.tmdbPosterPath = text("posterPath");
     fields.tmdbBackdropPath = text("backdropPath");
     if (map.contains(QStringLiteral("rating")))
@@ -165,7 +201,7 @@ void FakeTVCatalogue::addItem(const QVariantMap& map)
     if (map.contains(QStringLiteral("genres")))
         fields.genresJson = map.value(QStringLiteral("genres")).toStringList();
     QList<Channel> list = m_channels;
-    list.append(Channel(fields));
+    list.insert(std::clamp<qsizetype>(index, 0, list.size()), Channel(fields));
     setChannels(std::move(list));
 }
 
@@ -272,6 +308,10 @@ void FakeTVCatalogue::reset()
     m_message.clear();
     m_loadRequests = 0;
     m_clearRequests = 0;
+    m_library.reset();
+    m_storage.reset();
+    m_libraryDir.reset();
+    m_favoriteToggles = 0;
     setChannels({});
 }
 

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "data/datasources/local/local_storage.h"
+#include "platform/storage/secret_store.h"
 #include "presentation/screens/tv/tv_catalogue_source.h"
 #include "presentation/state/catalogue_index.h"
+#include "presentation/state/user_library.h"
 
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 
 namespace zuvelo {
 
-// A catalogue of generated channels for the TV screens' tests and measurements.
+// A catalogue of generated channels for the TV screens' tests and measurements. The user's
+// favourites are kept by the app's own user library, over a store in a folder of its own.
 class FakeTVCatalogue : public TVCatalogueSource {
     Q_OBJECT
     QML_ELEMENT
@@ -25,6 +32,7 @@ class FakeTVCatalogue : public TVCatalogueSource {
     Q_PROPERTY(int moviePagingStarts MEMBER m_moviePagingStarts NOTIFY changed)
     Q_PROPERTY(int moreMoviesRequests MEMBER m_moreMoviesRequests NOTIFY changed)
     Q_PROPERTY(int moreLiveRequests MEMBER m_moreLiveRequests NOTIFY changed)
+    Q_PROPERTY(int favoriteToggles READ favoriteToggles NOTIFY changed)
 
 public:
     using TVCatalogueSource::TVCatalogueSource;
@@ -49,8 +57,12 @@ public:
     QList<Series> hierarchicalSeries() const override { return m_series; }
     bool isCheckingSeries() const override { return m_checkingSeries; }
     void loadSeriesForUser() override;
-    // The items with the favourite flag count as the user's favourites.
     bool isFavorite(const QString& channelId) const override;
+    QList<Channel> favorites() const override;
+    // The user library's favourite toggle of the app, as a favourite button calls it; when it has
+    // finished, favoriteToggles counts it and the catalogue notifies. One at a time.
+    Q_INVOKABLE void toggleFavorite(const QString& channelId);
+    int favoriteToggles() const { return m_favoriteToggles; }
     // The vod items, paged by pageSize.
     QList<Channel> paginatedMovies() const override { return m_pagedMovies; }
     void initializeMoviesPagination() override;
@@ -76,8 +88,10 @@ public:
     Q_INVOKABLE void add(const QString& name, const QString& url, const QString& country = {},
                          const QString& group = {}, const QString& logo = {});
     // One item from a map of its fields: id, name, url, group, type ("live", "vod", "series"),
-    // logo, favorite, posterPath, backdropPath, rating, votes, year, duration, overview, genres.
+    // logo, posterPath, backdropPath, rating, votes, year, duration, overview, genres.
     Q_INVOKABLE void addItem(const QVariantMap& fields);
+    // The same, placed at index: a reloaded catalogue with a new item before the others.
+    Q_INVOKABLE void insertItem(int index, const QVariantMap& fields);
     // live channels "Channel <i>" (group "News") then movies "Film <i>" (group "Action", type vod).
     Q_INVOKABLE void generateMixed(int live, int movies);
     // A vod item "name" (id "m<n>") in the group, with the release year when given.
@@ -97,8 +111,15 @@ private:
     static Channel movie(const QString& id, const QString& name, const QString& group,
                          const QString& releaseYear);
 
+    QCoro::Task<> runToggleFavorite(QString channelId);
+
     QList<Channel> m_channels;
-    std::unique_ptr<CatalogueIndex> m_index = std::make_unique<CatalogueIndex>(QList<Channel>(), nullptr);
+    std::shared_ptr<CatalogueIndex> m_index = std::make_shared<CatalogueIndex>(QList<Channel>(), nullptr);
+    MemorySecretStore m_secrets;
+    std::unique_ptr<QTemporaryDir> m_libraryDir;
+    std::unique_ptr<LocalStorage> m_storage;
+    std::unique_ptr<UserLibrary> m_library;
+    int m_favoriteToggles = 0;
     bool m_loading = false;
     double m_progress = 0;
     QString m_message;

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# A session in the running app, with the keys alone, against a private development stack:
+# 1. two instances of the demo account: the first removes the second from its device list, and
+#    the second, at its next heartbeat, lands on the sign-in screen with the reason;
+# 2. signed in, the app quits, the stack stops and the app starts again: the home shows the
+#    cached catalogue under the offline banner and a cached film's page opens; the stack starts
+#    again: the banner goes and the user is still signed in.
+# Usage: app_session.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
+set -euo pipefail
+source "$(dirname "$0")/app_env.sh" "$@"
+export XDG_RUNTIME_DIR=$app_home/run
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+export stack_dir repo
+stack_dir=$(cd "$(dirname "$stack_env")" && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+# The stack's own script on the walk's private stack (a text the Xvfb part evaluates too: xvfb-run's
+# shell does not pass exported functions on).
+stack_function='stack() { (set -a; source "$stack_dir/ports.env"; set +a; "$repo/scripts/devstack" "$1") > /dev/null 2>&1; }'
+export stack_function
+eval "$stack_function"
+# A stopped stack is started again however the walk ends: the tests after it need it.
+trap 'stack start || true; rm -rf "$app_home"' EXIT
+export laptop_log=$out/session_laptop.log tv_log=$out/session_tv.log
+
+# 1. The removed device. The TV signs in first and beats every 3 s, so it stays the most recently
+# active device, the first in the laptop's list; the laptop's own beat never comes in the walk.
+in_xvfb '
+  log=$tv_log
+  ZUVELO_INSTANCE=tv ZUVELO_HEARTBEAT_SECONDS=3 "$app" > "$tv_log" 2>&1 & tv=$!
+  sign_in
+  wait_for "MenuItem 0 gained focus" 60
+  wait_for "Heartbeat sent" 20
+  front $tv 1280
+
+  log=$laptop_log
+  ZUVELO_INSTANCE=laptop ZUVELO_HEARTBEAT_SECONDS=3600 "$app" > "$laptop_log" 2>&1 & laptop=$!
+  wait_for "Allowing access to public route: /welcome"
+  front $laptop 0
+  welcome_to_sign_in
+  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  open_settings
+  to_row myDevicesRow
+  xdotool key Return
+  wait_for "Devices: [0-9]+ listed"; sleep 1
+  shot session_devices.png
+  xdotool key Return; sleep 0.5                # the first device menu: the TV
+  xdotool key Return; sleep 0.5                # "Remove Device"
+  xdotool key Right; sleep 0.2; xdotool key Return
+  wait_for "Device removed successfully"
+
+  log=$tv_log
+  wait_for "Session ended by the server" 20
+  wait_for "Screen ready: loginScreen"
+  right_shot session_tv_removed.png
+  sleep 4                                      # the laptop beats on? its session is untouched
+  kill $tv $laptop; wait $tv $laptop 2>/dev/null || true
+' 2560x720
+
+fail() { echo "$1"; for f in "$@"; do [[ -f "$f" ]] && { echo "--- $f"; tail -25 "$f"; }; done; exit 1; }
+QT_QPA_PLATFORM=offscreen "$checker" "$out/session_devices.png" 200 || fail "the device list is empty"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/session_tv_removed.png" 24 --colour FF5252 2000 ||
+  fail "the removed device shows no reason" "$tv_log"
+grep -q "Heartbeat failed: 401" "$tv_log" || fail "the removed device was not refused at its heartbeat" "$tv_log"
+if grep -qE "Session ended by the server|Signing out" "$laptop_log"; then
+  fail "the laptop lost its session" "$laptop_log"
+fi
+
+# 2. The offline start, in a home of its own.
+rm -rf "${app_home:?}/data" "$app_home/config" "$app_home/cache"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+log=$out/session_online.log
+in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
+  "$app" > "$log" 2>&1 & pid=$!
+  sign_in_to_settled_home
+  kill $pid; wait $pid 2>/dev/null || true
+'
+stack stop
+export offline_log=$out/session_offline.log
+in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
+  eval "$stack_function"
+  log=$offline_log
+  "$app" > "$log" 2>&1 & pid=$!
+  focus_window
+  wait_for "MenuItem 0 gained focus" 60
+  home_settled
+  shot_until offline_home.png 200 --colour FF5252 4000
+  xdotool key Right; wait_for "Focused hero play button"
+  xdotool key Right Return                     # "More Info" of the hero'"'"'s film
+  wait_for "Screen ready: movieDetail"
+  shot_until offline_movie.png 200 --colour 00829B 1500  # "Play Now" with its ring
+  stack start
+  wait_for "Internet connection available" 40
+  sleep 4                                      # "Back online", then no banner
+  shot online_movie.png
+  xdotool key Escape                           # the home, then the sidebar and the settings
+  repeat_until "Returning to sidebar" key Left
+  open_settings
+  shot online_settings.png
+  kill $pid; wait $pid 2>/dev/null || true
+'
+grep -q "using the one read last" "$offline_log" || fail "the offline start did not use the kept account" "$offline_log"
+grep -q "CACHE HIT" "$offline_log" || fail "the offline start did not show the cached catalogue" "$offline_log"
+if grep -qE "Session ended by the server|Signing out|Screen ready: loginScreen" "$offline_log"; then
+  fail "the offline start signed the user out" "$offline_log"
+fi
+QT_QPA_PLATFORM=offscreen "$checker" "$out/offline_home.png" 200 --colour FF5252 4000 || fail "no offline banner on the home"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/offline_movie.png" 200 --colour 00829B 1500 || fail "the film page is empty"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/offline_movie.png" 200 --colour FF5252 4000 || fail "no offline banner on the film page"
+QT_QPA_PLATFORM=offscreen "$checker" "$out/online_settings.png" 200 || fail "the settings are empty"
+# Nothing secret reached the logs.
+if grep -qF "$DEMO_PASSWORD" "$out"/session_*.log; then echo "the password reached a log"; exit 1; fi

@@ -1,0 +1,82 @@
+// The pairing confirmation dialog over the real scanner controller and deep-link service, with a
+// confirmer that records the codes it was asked to confirm and a local server that counts every
+// connection made to it (an image the dialog must never fetch).
+#include "core/qml/root_instance.h"
+#include "core/services/deep_link_service.h"
+#include "presentation/screens/pairing/qr_scanner_controller.h"
+
+#include <QHostAddress>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+class PairingTesting : public QObject, public zuvelo::TVPairingConfirmer {
+    Q_OBJECT
+    Q_PROPERTY(QStringList confirmed MEMBER confirmed NOTIFY changed)
+    Q_PROPERTY(int fetches MEMBER fetches NOTIFY changed)
+    Q_PROPERTY(QString imageUrl READ imageUrl CONSTANT)
+
+public:
+    PairingTesting()
+    {
+        m_images.listen(QHostAddress::LocalHost);
+        connect(&m_images, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_images.nextPendingConnection()) {
+                socket->close();
+                socket->deleteLater();
+                ++fetches;
+                emit changed();
+            }
+        });
+    }
+
+    Q_INVOKABLE void reset()
+    {
+        confirmed.clear();
+        fetches = 0;
+        emit changed();
+    }
+    QString imageUrl() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/x.png").arg(m_images.serverPort());
+    }
+
+    QCoro::Task<std::optional<Tokens>> currentSessionTokens() override
+    {
+        std::optional<Tokens> tokens = Tokens{QStringLiteral("access"), QStringLiteral("refresh")};
+        co_return tokens;
+    }
+    QCoro::Task<bool> confirm(QString code, Tokens) override
+    {
+        confirmed << code;
+        emit changed();
+        co_return true;
+    }
+
+    QStringList confirmed;
+    int fetches = 0;
+
+signals:
+    void changed();
+
+private:
+    QTcpServer m_images;
+};
+
+}  // namespace
+
+void setUpUiTest()
+{
+    using namespace zuvelo;
+    static PairingTesting testing;
+    static DeepLinkService links(QStringLiteral("zuvelo-pairing-ui-test"), QStringLiteral("api.test"));
+    links.setConfirmer(&testing);
+    static QRScannerController scanner(links);
+    RootInstance<QRScannerController>::set(&scanner);
+    qmlRegisterSingletonInstance("Zuvelo.Testing.Pairing", 1, 0, "PairingTesting", &testing);
+}
+
+#include "setup.moc"

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Pairing
+import Zuvelo.L10n
+import Zuvelo.Testing.Pairing
+
+// The dialog that hands this device's session to a TV: a code from a link is shown as the
+// characters it is, markup included, and nothing it names is fetched; the keys start on "Cancel",
+// so Return or Escape right after it opens never pairs; "Pair TV" reached on purpose does.
+Item {
+    id: root
+    width: 900; height: 700
+
+    Button { id: host; text: "page" }
+    TVPairConfirmationDialog { id: dialog }
+    Text { id: literal; textFormat: Text.PlainText }
+
+    function codeLabel() { return dialog.contentItem ? findLabel(dialog.contentItem, "dialogCode") : null }
+    function findLabel(item, name) {
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findLabel(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    TestCase {
+        name: "TVPairConfirmationDialog"
+        when: windowShown
+
+        function init() {
+            PairingTesting.reset()
+            Localization.language = "en"
+            host.forceActiveFocus()
+        }
+        function cleanup() {
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+        }
+        function openWith(code) {
+            dialog.show(code)
+            tryCompare(dialog, "opened", true)
+            tryVerify(() => findChild(dialog.footer, "cancelPairButton").activeFocus
+                            || findChild(dialog.footer, "pairTvButton").activeFocus)
+        }
+
+        function test_aCodeWithMarkupShowsLiterallyAndFetchesNothing() {
+            const code = "<b>x</b><img src=\"" + PairingTesting.imageUrl + "\">"
+            openWith(code)
+            const label = root.codeLabel()
+            compare(label.text, code)
+            literal.font = label.font
+            literal.text = code
+            compare(label.implicitWidth, literal.implicitWidth)
+            wait(300)  // time enough for an image request to reach the server
+            compare(PairingTesting.fetches, 0)
+        }
+
+        function test_returnOrEscapeOnTheFirstFocusDoNotPair_data() {
+            return [{ tag: "return", key: Qt.Key_Return }, { tag: "escape", key: Qt.Key_Escape },
+                    { tag: "enter", key: Qt.Key_Enter }]
+        }
+        function test_returnOrEscapeOnTheFirstFocusDoNotPair(data) {
+            openWith("ABC123")
+            verify(findChild(dialog.footer, "cancelPairButton").activeFocus)
+            keyClick(data.key)
+            tryCompare(dialog, "visible", false)
+            wait(100)
+            compare(PairingTesting.confirmed, [])
+            verify(host.activeFocus)
+        }
+
+        function test_pairTvChosenOnPurposePairs() {
+            openWith("ABC123")
+            dialog.focusButton(0)
+            keyClick(Qt.Key_Right)
+            verify(findChild(dialog.footer, "pairTvButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(PairingTesting, "confirmed", ["ABC123"])
+            tryCompare(dialog, "visible", false)
+        }
+    }
+}
