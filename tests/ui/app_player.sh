@@ -15,10 +15,7 @@ trap 'clear_demo_library; rm -rf "$app_home"' EXIT
 in_xvfb '
   source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
-  sign_in
-  wait_for "MenuItem 0 gained focus"
-  wait_for "Progressive download complete: [1-9][0-9]* items" 60
-  home_settled
+  sign_in_to_settled_home
   xdotool key Right; wait_for "Focused hero play button"
   xdotool key Return
   wait_for "HomeTabTV: Play "
