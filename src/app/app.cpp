@@ -390,6 +390,14 @@ public:
     {
         co_return co_await checkUserContent(*m_app.m_api, m_app.backend(), userId);
     }
+    LoadedCatalogue loadedCatalogue() override
+    {
+        // Channels as the live TV grid counts them: a channel in a group named after films is
+        // still a channel the account has.
+        const CatalogueIndex& index = m_app.channelProvider().index();
+        return {int(index.liveTV().liveChannels().size()), int(index.movies().size()),
+                int(index.series().size())};
+    }
     QCoro::Task<HealthRun> runHealthCheck() override;
 
 private:
@@ -733,7 +741,9 @@ QHash<QString, QUrl> MyApp::screenTable()
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/FeedbackScreen.qml")));
     screens.insert(QStringLiteral("AISettingsScreen"),
                    QUrl(QStringLiteral("qrc:/qt/qml/Zuvelo/Screens/Settings/AISettingsScreen.qml")));
-    // The older TV tabs, which the touch layout's live TV and movies tabs show under the TV layout.
+    // The older TV tabs, registered by name. The touch tabs would show them under the TV layout,
+    // but the desktop never combines the touch layout with the TV layout: no page of the app opens
+    // them, only their own tests do.
     for (const char* name : {"LiveTVTabTV", "MoviesTabTV"})
         screens.insert(
             QString::fromLatin1(name),

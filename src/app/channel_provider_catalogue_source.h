@@ -20,6 +20,7 @@ public:
     bool isLoading() const override { return m_provider.isLoading(); }
     double loadingProgress() const override { return m_provider.loadingProgress(); }
     QString loadingMessage() const override { return m_provider.loadingMessageText(); }
+    bool accountWithoutPlaylist() const override { return m_provider.accountWithoutPlaylist(); }
     // The catalogue model's first load for a signed-in user; not awaited.
     void loadLastPlaylist() override { m_provider.smartLoadUserContent(); }
     void clearChannels() override { m_provider.clearChannels(); }

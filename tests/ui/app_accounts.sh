@@ -13,20 +13,6 @@ export NEW_EMAIL="new-$run_id@test.zuvelo.local" NEW_PASSWORD="Chosen-Pass-1"
 export PENDING_EMAIL="pending-$run_id@test.zuvelo.local" PENDING_PASSWORD="Pending-Pass-1"
 export PENDING_HANDLE="tg_user_$run_id"
 
-# The newest message of a kind in the stack's mailbox for an address (a function the parts
-# define for themselves: xvfb-run's shell does not pass exported functions on).
-mailbox_function='mailbox() {
-  curl -sf -H "apikey: $SERVICE_ROLE_KEY" "$MAILBOX_URL?email=$1" |
-    python3 -c "import json,sys; print(next(m[\"code\"] for m in json.load(sys.stdin)[\"messages\"] if m[\"kind\"]==sys.argv[1]))" "$2"
-}'
-export mailbox_function
-
-# Each part starts the app in a home of its own, as a first start.
-fresh_home() {
-  rm -rf "$app_home"/*
-  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-}
-
 # A part starts on the welcome pager, or on another first page (a development build's
 # ZUVELO_FIRST_PAGE) when the pager has no key path to it.
 part() {
@@ -35,7 +21,6 @@ part() {
   log=$out/accounts_$name.log
   export body first
   in_xvfb '
-    eval "$mailbox_function"
     if [ "$first" != /welcome ]; then export ZUVELO_FIRST_PAGE=$first; fi
     "$app" > "$log" 2>&1 & pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT
@@ -79,14 +64,7 @@ curl -sf -o /dev/null -H "apikey: $SERVICE_ROLE_KEY" -H "Content-Type: applicati
   -d '{"path": "/api/users/create", "status": 404, "count": 1}' "$BACKEND_URL/devstack/v1/faults"
 part setup_failed '
   wait_for "Screen ready: modernAuthScreen"
-  xdotool key Tab Return                                      # "Sign up with Email"
-  wait_for "Screen ready: emailSignupScreen"
-  xdotool type --delay 15 "$SETUP_EMAIL"; xdotool key Return
-  wait_for "Screen ready: otpVerificationScreen"
-  xdotool type --delay 40 "$(mailbox "$SETUP_EMAIL" email)"
-  wait_for "Screen ready: passwordSetupScreen"
-  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Tab
-  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Return
+  email_sign_up "$SETUP_EMAIL" "$NEW_PASSWORD"
   wait_for "Screen ready: accountSetupScreen"; sleep 1; shot setup_failed.png
   xdotool key Return                                          # "Retry"
   wait_for "Screen ready: welcomeSuccessScreen"

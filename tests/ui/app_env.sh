@@ -15,6 +15,12 @@ export ZUVELO_CONNECTIVITY_PROBES=$BACKEND_URL/health
 unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
 export SIGN_IN_EMAIL=$DEMO_EMAIL SIGN_IN_PASSWORD=$DEMO_PASSWORD
 
+# Empties the throw-away home, so the next start is a first start.
+fresh_home() {
+  rm -rf "$app_home"/*
+  mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
+}
+
 # Runs a part of the walk (bash text) in an Xvfb session of its own, 1280x720 unless $2 names
 # another size, with the steps of app_steps.sh at hand and $app, $out, $log, $checker and $steps
 # set; the walk's other variables reach it exported.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The home after signing in, with the keys alone, against a private development stack: the hero
-# banner over rows of the demo account's own channels and films, two rows of cards further down,
-# and the quick-access overlay over it.
+# banner with its picture over rows of the demo account's own channels and films, two rows of
+# cards further down, and the quick-access overlay over it.
 # Usage: app_home.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -15,6 +15,7 @@ in_xvfb '
   wait_for "HomeTabTV: Loaded [1-9] hero items, [2-9] rows"
   xdotool key Right                                     # into the home: the hero'"'"'s Play
   wait_for "Focused hero play button"
+  wait_for "Hero backdrop shown"; sleep 0.3             # the picture behind the title
   shot_until home_hero.png 200 --colour 00829B 300      # Play'"'"'s focus ring and the indicators
   xdotool key Down
   wait_for "Hero navigate 1"
@@ -30,3 +31,5 @@ in_xvfb '
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_hero.png" 200 --colour 00829B 300
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_rows.png" 200 --differs "$out/home_hero.png" 20000
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_quick_access.png" 200 --colour 00829B 3000
+# The provider's full image addresses load as they are.
+if grep -q "QML Image: Error transferring" "$log"; then grep "QML Image: Error" "$log" | head -3; exit 1; fi

@@ -51,8 +51,8 @@ in_xvfb '
   wait_for "Screen ready: seriesDetail"
   wait_for "Series page: [1-9][0-9]* seasons" 30
   sleep 1
-  # The page opened on "My List" while the episodes were on their way: Left to "Play Now".
-  xdotool key Left Return
+  # The keys move on to "Play Now" once the episodes are in.
+  xdotool key Return
   wait_for "Series page: playing .* from QVariant\(Invalid\)"
   saves=$(log_count "Watch position updated")
   start_playing

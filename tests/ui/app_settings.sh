@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Settings in the running app, with the keys alone, against a private development stack: sign in,
 # open Settings from the sidebar, edit the profile and see it read again, leave with Left, remove
-# another device (whose sign-in then ends) and send feedback that lands in the stand-in's table.
+# another device (whose sign-in then ends) and send feedback that lands in the stand-in's table,
+# its thanks still shown over the settings once its page has closed.
 # Usage: app_settings.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -60,11 +61,13 @@ in_xvfb '
   xdotool type --delay 15 "The settings screen works with the keys alone."
   xdotool key Tab; sleep 0.2
   shot feedback_form.png
+  shown=$(grep -c "Screen ready: adaptiveNavigationScreen" "$log" || true)
   xdotool key Return
   wait_for "Feedback submitted"; sleep 0.3
   shot feedback_sent.png
-  wait_for "Settings: account shown.*3" 10 || true
-  sleep 1.5
+  # The page closes a second later; the thanks stay over the settings until 3 s have passed.
+  wait_count "Screen ready: adaptiveNavigationScreen" $((shown + 1)) 10
+  sleep 0.5
   shot settings_after_feedback.png
   kill $pid; wait $pid 2>/dev/null || true
 '
@@ -72,6 +75,7 @@ in_xvfb '
 for picture in settings_list settings_saved devices_list devices_removed feedback_form; do
   QT_QPA_PLATFORM=offscreen "$checker" "$out/$picture.png" 200
 done
+QT_QPA_PLATFORM=offscreen "$checker" "$out/settings_after_feedback.png" 200 --colour 2E7D32 5000
 # The profile change is stored, the removed device can no longer refresh, the feedback is stored.
 [[ $(psql "$DATABASE_URL" -tAc "select country from public.users where email = '$DEMO_EMAIL'") == "Land $tag" ]]
 status=$(curl -s -o /dev/null -w '%{http_code}' -H "apikey: $ANON_KEY" -H "Content-Type: application/json" \

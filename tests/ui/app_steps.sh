@@ -120,3 +120,23 @@ open_settings() {
   xdotool key Return
   wait_for "Settings: account shown"; sleep 1
 }
+
+# The code of the newest message of kind $2 ("email", "telegram-reset", "telegram-password") in
+# the private stack's mailbox for the address $1.
+mailbox() {
+  curl -sf -H "apikey: $SERVICE_ROLE_KEY" "$MAILBOX_URL?email=$1" |
+    python3 -c "import json,sys; print(next(m[\"code\"] for m in json.load(sys.stdin)[\"messages\"] if m[\"kind\"]==sys.argv[1]))" "$2"
+}
+
+# From the sign-up choice page, its first control focused, to the password sent: "Sign up with
+# Email", the address $1, the code from the stack's mailbox and the password $2 twice.
+email_sign_up() {
+  xdotool key Tab Return                                      # "Sign up with Email"
+  wait_for "Screen ready: emailSignupScreen"
+  xdotool type --delay 15 "$1"; xdotool key Return
+  wait_for "Screen ready: otpVerificationScreen"
+  xdotool type --delay 40 "$(mailbox "$1" email)"
+  wait_for "Screen ready: passwordSetupScreen"
+  xdotool type --delay 15 "$2"; xdotool key Tab
+  xdotool type --delay 15 "$2"; xdotool key Return
+}

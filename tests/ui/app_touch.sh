@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The touch layout on the desktop (its development switch) against a private development stack:
-# sign in, the touch home with its hero and rows of the demo account's catalogue, then the live
-# TV, movies and series tabs from the bottom bar by the keys, each with the account's items, and
-# back by the mouse; then the drawer's sign-out, refused by the server, ends on the guest home.
+# sign in, the touch home with its hero and rows of the demo account's catalogue, its settings
+# (counting the channels the live TV tab shows) from the drawer and back by a click, then the
+# live TV, movies and series tabs from the bottom bar by the keys, each with the account's items,
+# and back by the mouse; then the drawer's sign-out, refused by the server, ends on the guest home.
 # Usage: app_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -14,6 +15,16 @@ in_xvfb '
   wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
   # The hero'"'"'s Play button and the bar'"'"'s shown entry in the accent colour.
   shot_until touch_home.png 200 --colour 00829B 1500
+  # Settings from the drawer'"'"'s "My Account Settings", left by a click on its back button.
+  xdotool mousemove 28 28 click 1
+  sleep 0.5  # the drawer slides in; its first entry takes the keys
+  for i in 1 2 3; do xdotool key Down; sleep 0.1; done
+  xdotool key Return
+  wait_for "Settings: account shown"; sleep 1
+  shot touch_settings.png
+  xdotool mousemove 34 28 click 1
+  wait_count "Screen ready: adaptiveNavigationScreen" 2; sleep 1
+  shot touch_home_again.png
   # Keys alone: Down walks the home'"'"'s controls to the bottom bar, Right shows live TV.
   for i in $(seq 12); do xdotool key Down; done
   wait_for "MainNavigation: bar focused"
@@ -55,3 +66,11 @@ QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home.png" 200 --colour 00829B 1
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_live_tv.png" 200 --differs "$out/touch_home.png" 20000
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_movies.png" 200 --differs "$out/touch_live_tv.png" 20000
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_series.png" 200 --differs "$out/touch_movies.png" 20000
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_settings.png" 200 --differs "$out/touch_home.png" 20000
+QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home_again.png" 200 --differs "$out/touch_settings.png" 20000
+# The hero's and the cards' pictures load: no image address was prefixed twice.
+if grep -q "QML Image: Error transferring" "$log"; then grep "QML Image: Error" "$log" | head -3; exit 1; fi
+# The settings count the account's channels as the live TV tab does.
+live=$(grep -oE "TouchLiveTV: [1-9][0-9]* channels" "$log" | tail -1 | grep -oE "[0-9]+")
+grep -q "Settings: on this device $live channels" "$log" ||
+  { grep "Settings: on this device" "$log"; echo "settings count other channels than the live TV tab ($live)"; exit 1; }

@@ -51,7 +51,7 @@ ApplicationWindow {
             else
                 stack.push(url, props)
         }
-        function onNotice(message) { snackBar.show(message, false) }
+        function onNotice(message) { window.showSnack(message, false) }
     }
 
     ConnectivityIndicator { }
@@ -68,8 +68,12 @@ ApplicationWindow {
     }
 
     SnackBar { id: snackBar }
-    // For a page that closes as it reports (its own notice would close with it).
-    function showSnack(message, success) { snackBar.show(message, success) }
+    // For a page that closes as it reports (its own notice would close with it); 4 s unless
+    // the page says otherwise.
+    function showSnack(message, success, durationMs) {
+        snackBar.duration = durationMs > 0 ? durationMs : 4000
+        snackBar.show(message, success)
+    }
 
     UpdateRequiredDialog {
         id: updateDialog

@@ -3,16 +3,24 @@ import QtQuick.Controls.Basic as Basic
 import Zuvelo.Theme
 
 // The filled text input of the theme: no border at rest, the primary border when focused and
-// the error border when `hasError` is set.
+// the error border when `hasError` is set. An `icon` stays at the start of the field, beside the
+// text and the caret rather than under them; `trailingSpace` keeps room at the end for a control
+// placed there (a password's eye).
 Basic.TextField {
     id: field
     property bool hasError: false
+    property string icon
+    property real trailingSpace: 0
+    readonly property real leadingSpace: icon.length > 0 ? 48 : 16
 
     font: AppTheme.bodyLarge
     color: AppTheme.onSurface
     placeholderTextColor: AppTheme.hintText
     selectionColor: AppTheme.primary
-    leftPadding: 16; rightPadding: 16; topPadding: 14; bottomPadding: 14
+    // Padding does not mirror by itself: the start is on the right in Arabic.
+    leftPadding: LayoutMirroring.enabled ? 16 + trailingSpace : leadingSpace
+    rightPadding: LayoutMirroring.enabled ? leadingSpace : 16 + trailingSpace
+    topPadding: 14; bottomPadding: 14
 
     background: Rectangle {
         objectName: "fieldBackground"
@@ -21,5 +29,16 @@ Basic.TextField {
         border.width: field.hasError ? AppTheme.errorBorderWidth
                                      : field.activeFocus ? AppTheme.focusedBorderWidth : 0
         border.color: field.hasError ? AppTheme.error : AppTheme.primary
+    }
+
+    Text {
+        objectName: "fieldIcon"
+        visible: field.icon.length > 0
+        anchors.left: parent.left
+        anchors.leftMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        text: field.icon
+        color: field.activeFocus ? AppTheme.primary : AppTheme.hintText
+        font.pixelSize: 18
     }
 }

@@ -3,9 +3,20 @@
 #include "core/config/service_addresses.h"
 
 namespace zuvelo {
+namespace {
+
+bool isFullAddress(const QString& path)
+{
+    return path.startsWith(QLatin1StringView("http://"), Qt::CaseInsensitive) ||
+           path.startsWith(QLatin1StringView("https://"), Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 QString tmdbImageAddress(QLatin1StringView size, const QString& path)
 {
+    if (isFullAddress(path))
+        return path;
     return ServiceAddresses::current().tmdbImageBase + size + path;
 }
 
@@ -13,8 +24,6 @@ std::optional<QString> tmdbRowImageUrl(const std::optional<QString>& path, QLati
 {
     if (!path || path->isEmpty())
         return std::nullopt;
-    if (path->startsWith(QLatin1StringView("http")))
-        return path;
     return tmdbImageAddress(size, *path);
 }
 

@@ -237,6 +237,7 @@ void CatalogueLoader::clear()
     m_isBackgroundCachingSeries = false;
     m_hierarchicalSeries.clear();
     m_error.reset();
+    m_accountWithoutPlaylist = false;
     m_isLoading = false;
     m_loadingProgress = 0;
     m_loadingMessage.reset();
@@ -379,6 +380,7 @@ QCoro::Task<void> CatalogueLoader::runSmartLoad(bool forceRefresh)
     m_loadingProgress = 0;
     m_loadingMessage = tr("Checking for content...");
     m_error.reset();
+    m_accountWithoutPlaylist = false;
     emit changed();
 
     QString failure;
@@ -399,6 +401,7 @@ QCoro::Task<void> CatalogueLoader::runSmartLoad(bool forceRefresh)
         } else {
             // The guest catalogue is loaded by its own road; nothing of this account is shown.
             qCDebug(lcCatalogue) << "👤 Account without an active playlist: no personal catalogue";
+            m_accountWithoutPlaylist = true;
             m_isLoading = false;
             m_loadingMessage.reset();
             emit changed();
@@ -504,11 +507,8 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
 
     QString failure;
     try {
-        // A playlist URL decides the account; the stored codes serve only when there is none.
-        const std::optional<XtreamCodes> codes =
-            credentials.hasM3u() ? XtreamApiService::convertM3uUrlToXtream(*credentials.m3uUrl())
-                                 : credentials.xtreamCodes();
-        if (credentials.hasM3u() && (!codes || isPlainPlaylistFile(*credentials.m3uUrl()))) {
+        const std::optional<XtreamCodes> codes = xtreamDownloadCodes(credentials);
+        if (!codes && credentials.hasM3u()) {
             // A plain playlist address: no player API to download from, so it is parsed.
             co_await loadM3uPlaylist(userId, *credentials.m3uUrl());
             co_return;

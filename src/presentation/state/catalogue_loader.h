@@ -65,6 +65,9 @@ public:
     const std::optional<QString>& loadingMessage() const { return m_loadingMessage; }
     // The model's one error line: a refused favourite writes it too.
     const std::optional<QString>& error() const { return m_error; }
+    // The last load found the signed-in account without an active playlist: nothing will load
+    // until one is assigned.
+    bool accountWithoutPlaylist() const { return m_accountWithoutPlaylist; }
     void setError(std::optional<QString> error) { m_error = std::move(error); }
 
     // --- the roads (see ChannelProvider) ---
@@ -237,6 +240,7 @@ private:
     double m_loadingProgress = 0;
     std::optional<QString> m_loadingMessage;
     std::optional<QString> m_error;
+    bool m_accountWithoutPlaylist = false;
 
     bool m_smartLoadRunning = false;
     CoroutineQueue m_smartLoadJoiners;  // calls made while a smart load runs

@@ -92,6 +92,7 @@ public:
     const std::optional<QString>& error() const { return m_loader->error(); }
     QString errorText() const { return error().value_or(QString()); }
     bool isLoading() const { return m_loader->isLoading(); }
+    bool accountWithoutPlaylist() const { return m_loader->accountWithoutPlaylist(); }
     double loadingProgress() const { return m_loader->loadingProgress(); }
     const std::optional<QString>& loadingMessage() const { return m_loader->loadingMessage(); }
     QString loadingMessageText() const { return loadingMessage().value_or(QString()); }

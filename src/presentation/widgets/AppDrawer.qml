@@ -49,6 +49,8 @@ Drawer {
     interactive: !AppDrawerController.signingOut
     closePolicy: AppDrawerController.signingOut ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { color: "#12161C" }
+    // The page beside the open drawer is dimmed, as under a dialog, not washed grey.
+    Overlay.modal: Rectangle { color: AppTheme.modalVeil }
 
     function focusables() {
         const list = []
@@ -161,7 +163,8 @@ Drawer {
                     }
                     Text {
                         objectName: "drawerVersion"
-                        text: "v1.0.0"
+                        // The build's version, the one the settings show too.
+                        text: "v" + AppDrawerController.version
                         color: Qt.rgba(0.04, 0.11, 0.13, 0.6)
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
@@ -209,7 +212,8 @@ Drawer {
                                 readonly property string route: modelData.route
                                 objectName: "drawerEntry_" + modelData.id
                                 width: group.width
-                                height: subtitleLabel.visible ? 64 : 52
+                                // A long subtitle (German, say) wraps and the row grows with it.
+                                height: Math.max(subtitleLabel.visible ? 64 : 52, texts.implicitHeight + 20)
                                 focusPolicy: Qt.StrongFocus
                                 onActiveFocusChanged: if (activeFocus) flick.reveal(row)
                                 onClicked: drawer.activate(row)
@@ -245,6 +249,7 @@ Drawer {
                                         horizontalAlignment: Text.AlignHCenter
                                     }
                                     Column {
+                                        id: texts
                                         anchors.left: icon.right
                                         anchors.leftMargin: 16
                                         anchors.right: chevron.left
@@ -269,6 +274,8 @@ Drawer {
                                             textFormat: Text.PlainText
                                             color: AppTheme.secondaryText
                                             font.pixelSize: 12
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
                                             elide: Text.ElideRight
                                         }
                                     }

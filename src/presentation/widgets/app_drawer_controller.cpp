@@ -1,5 +1,6 @@
 #include "presentation/widgets/app_drawer_controller.h"
 
+#include "core/config/build_settings.h"
 #include "core/logging/log.h"
 #include "core/qml/root_instance.h"
 #include "services/navigation/navigator.h"
@@ -18,6 +19,11 @@ AppDrawerController::AppDrawerController(AppDrawerServices& services, Navigator&
 AppDrawerController* AppDrawerController::create(QQmlEngine*, QJSEngine*)
 {
     return RootInstance<AppDrawerController>::forQml();
+}
+
+QString AppDrawerController::version()
+{
+    return QString::fromUtf8(settings::kAppVersion);
 }
 
 void AppDrawerController::open(const QString& route)

@@ -31,12 +31,15 @@ class AppDrawerController : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool signingOut READ signingOut NOTIFY signingOutChanged)
+    // The build's version (the project version CMake sets), as the header shows it.
+    Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
     AppDrawerController(AppDrawerServices& services, Navigator& navigator, QObject* parent = nullptr);
     static AppDrawerController* create(QQmlEngine*, QJSEngine*);
 
     bool signingOut() const { return m_signingOut; }
+    static QString version();
 
     // An entry's page: the home replaces the page stack, every other page goes on top, so Back
     // returns to the page that had the drawer.

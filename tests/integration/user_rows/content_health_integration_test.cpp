@@ -4,6 +4,7 @@
 #include "api_support.h"
 #include "stack_sql.h"
 
+#include "core/l10n/localization.h"
 #include "data/services/hosted/content_health_check_service.h"
 #include "data/services/hosted/content_sync_service.h"
 #include "data/services/hosted/premium_content_service.h"
@@ -43,13 +44,18 @@ struct SyncRecord {
 
 class ContentHealthTest : public ::testing::Test {
 protected:
+    // The findings read as the app shows them: counts in their plural forms.
+    Localization l10n{QStringLiteral(ZUVELO_SOURCE_DIR "/resources/translations")};
+    void SetUp() override { ASSERT_TRUE(l10n.initialize()); }
+
     MemorySecretStore secrets;
     std::unique_ptr<HostedBackendClient> client = makeClient(secrets);
     QNetworkAccessManager network;
     std::unique_ptr<RestApiClient> api = makeApiClient(network, *client);
     QString userId;
-    std::optional<QString> playlistUrl =
-        QStringLiteral("http://provider.example/get.php?username=u&password=p");
+    // A playlist file: its catalogue is parsed and kept in the cloud, so the cloud copy is what
+    // the check looks at.
+    std::optional<QString> playlistUrl = QStringLiteral("http://provider.example/lists/all.m3u");
 
     void signUp(const QString& tag) { userId = createUser(*client, tag).user.id; }
 
@@ -138,7 +144,7 @@ TEST_F(ContentHealthTest, PartialCatalogueReportsEveryFindingAndAsksForItsRepair
     stackScalar("insert into public.premium_live_channels (user_id, data) values (?::uuid, '{}')", {userId});
     const HealthCheckResult result = await(service().runHealthCheck(), std::chrono::seconds(60));
     EXPECT_FALSE(result.isHealthy);
-    EXPECT_EQ(result.message, "Found 1 critical issues and 2 warnings");
+    EXPECT_EQ(result.message, "Found 1 critical issue and 2 warnings");
     // Series import, re-download, re-parse; the older tables cleared for the re-download.
     EXPECT_EQ(importRequestsSettled(3), 3);
     EXPECT_EQ(olderRows(), 0);
@@ -150,13 +156,33 @@ TEST_F(ContentHealthTest, EmptyCatalogueAsksForAnInitialImport)
     arrange(0, 0, 0, std::nullopt);
     const HealthCheckResult result = await(service().runHealthCheck(), std::chrono::seconds(60));
     EXPECT_FALSE(result.isHealthy);
-    EXPECT_EQ(result.message, "Found 1 critical issues and 0 warnings");
+    EXPECT_EQ(result.message, "Found 1 critical issue");
     EXPECT_EQ(importRequestsSettled(1), 1);
 
     // Without a playlist address there is nothing to import.
     playlistUrl.reset();
-    EXPECT_EQ(await(service().runHealthCheck()).message, "Found 1 critical issues and 0 warnings");
+    EXPECT_EQ(await(service().runHealthCheck()).message, "Found 1 critical issue");
     EXPECT_EQ(importRequestsSettled(1), 1);
+}
+
+// A panel's catalogue is downloaded straight to the device: no cloud copy is no finding.
+TEST_F(ContentHealthTest, AnXtreamCatalogueWithoutACloudCopyIsNoGap)
+{
+    signUp("health-xtream");
+    playlistUrl = QStringLiteral("http://provider.example/get.php?username=u&password=p");
+    arrange(0, 0, 0, std::nullopt);
+    const HealthCheckResult result = await(service().runHealthCheck(), std::chrono::seconds(60));
+    EXPECT_TRUE(result.isHealthy);
+    EXPECT_TRUE(result.ran);
+    EXPECT_EQ(result.message,
+              "Your catalogue comes straight from your provider; it is not kept in the cloud");
+    EXPECT_EQ(importRequestsSettled(0), 0);
+
+    // A check that fails is still a finding, whatever the road.
+    injectFault(QStringLiteral("/api/premium/check-content"), 500, 1, userId);
+    const HealthCheckResult failing = await(service().runHealthCheck(), std::chrono::seconds(60));
+    EXPECT_FALSE(failing.isHealthy);
+    EXPECT_EQ(failing.message, "Found 1 critical issue");
 }
 
 TEST_F(ContentHealthTest, NoRecordOfADownloadIsNoFindingAndClearsNothing)
@@ -178,7 +204,7 @@ TEST_F(ContentHealthTest, FailingContentCheckCountsAsNoContent)
     injectFault(QStringLiteral("/api/premium/check-content"), 500, 1, userId);
     const HealthCheckResult result = await(service().runHealthCheck(), std::chrono::seconds(60));
     EXPECT_FALSE(result.isHealthy);
-    EXPECT_EQ(result.message, "Found 1 critical issues and 0 warnings");
+    EXPECT_EQ(result.message, "Found 1 critical issue");
     EXPECT_EQ(importRequestsSettled(1), 1);
 }
 
@@ -192,8 +218,7 @@ TEST_F(ContentHealthTest, OneRunAtATimeInTheWholeProcess)
     EXPECT_TRUE(meanwhile.isHealthy);
     EXPECT_FALSE(meanwhile.ran);  // a screen shows it as skipped, not as a healthy catalogue
     EXPECT_EQ(meanwhile.message, "Check already in progress");
-    EXPECT_EQ(await(std::move(running), std::chrono::seconds(60)).message,
-              "Found 1 critical issues and 0 warnings");
+    EXPECT_EQ(await(std::move(running), std::chrono::seconds(60)).message, "Found 1 critical issue");
     EXPECT_FALSE(ContentHealthCheckService::isRunning());
 }
 

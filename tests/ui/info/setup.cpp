@@ -30,6 +30,8 @@ class InfoTesting : public QObject,
     // and an error to throw instead.
     Q_PROPERTY(bool appInstalled MEMBER appInstalled)
     Q_PROPERTY(bool opens MEMBER opens)
+    // The version the project's build sets.
+    Q_PROPERTY(QString projectVersion READ projectVersion CONSTANT)
     Q_PROPERTY(QString failure MEMBER failure)
 
 public:
@@ -43,6 +45,7 @@ public:
         failure.clear();
         emit changed();
     }
+    static QString projectVersion() { return QStringLiteral(ZUVELO_PROJECT_VERSION); }
     // Ends the sign-out that is waiting: told = whether the server heard of it.
     Q_INVOKABLE void finishSignOut(bool told) { emit signOutFinished(told); }
 

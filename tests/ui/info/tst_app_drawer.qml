@@ -43,7 +43,18 @@ Item {
                             "Privacy Policy", "Terms of Service", "Logout"])
             compare(findChild(drawer.contentItem, "drawerSection_1").text, "SETTINGS")
             compare(findChild(drawer.contentItem, "drawerSection_2").text, "SUPPORT")
-            compare(findChild(drawer.contentItem, "drawerVersion").text, "v1.0.0")
+            // The build's version, from the one the project sets (the settings show it too).
+            compare(findChild(drawer.contentItem, "drawerVersion").text, "v" + InfoTesting.projectVersion)
+        }
+
+        // A long subtitle wraps in its row instead of being cut short.
+        function test_longSubtitlesWrap() {
+            Localization.language = "de"
+            const history = drawer.entry("history")
+            const subtitle = findChild(history, "entrySubtitle")
+            compare(subtitle.text, "Dort weitermachen, wo du aufgehört hast")
+            verify(!subtitle.truncated)
+            verify(subtitle.mapToItem(history, 0, subtitle.height).y <= history.height)
         }
 
         // Each entry reached with the arrows alone and opened with Return.

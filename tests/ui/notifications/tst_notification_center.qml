@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Zuvelo.Screens.Notifications
 import Zuvelo.Testing.Notifications
+import Zuvelo.L10n
 
 // The notification centre driven by keys: the empty states, the badge, the dialogs' Cancel and
 // Clear, and "Mark all read".
@@ -18,6 +19,7 @@ Item {
         property var page
 
         function init() { page = createTemporaryObject(screen, root); tryVerify(() => find("tabBar").activeFocus) }
+        function cleanup() { Localization.language = "en" }
         function find(name) { return findChild(page, name) }
         function snackText() { const bar = find("snackBar"); return bar.visible ? findChild(bar, "snackBarText").text : "" }
 
@@ -40,6 +42,20 @@ Item {
             for (let i = 0; i < entry; ++i)
                 keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
+        }
+
+        // The menu is as wide as its longest entry: German's are not cut short.
+        function test_2_menuEntriesAreWhole() {
+            Localization.language = "de"
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            const menu = find("overflowMenu")
+            tryCompare(menu, "opened", true)
+            const entry = findChild(menu.contentItem, "clearAllItem")
+            verify(entry.text.indexOf("Alle Benachrichtigungen löschen") >= 0)
+            verify(entry.contentItem.implicitWidth <= entry.availableWidth, "the entry fits")
+            keyClick(Qt.Key_Escape)
+            tryCompare(menu, "visible", false)
         }
 
         function test_2_clearOnEmptyStillReports_data() {

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,7 +131,11 @@ TEST_F(ActivityTrackerTest, FirstStartCreatesTheDeviceIdentityBeforeTheRequest)
     EXPECT_EQ(body.value("firstInstallDate").toString(), "2025-12-06T05:46:40.123Z");
     EXPECT_EQ(body.value("ipAddress").toString(), "198.51.100.4");
     EXPECT_EQ(body.value("userEmail").toString(), "a@b.c");
-    EXPECT_EQ(body.value("deviceInfo").toObject().value("device_type").toString(), "tv");
+    const QJsonObject device = body.value("deviceInfo").toObject();
+    EXPECT_EQ(device.value("device_type").toString(), "desktop");
+    // The device list names it by its model: the computer's name, not the system's.
+    EXPECT_EQ(device.value("model").toString(), QSysInfo::machineHostName());
+    EXPECT_FALSE(device.contains("manufacturer"));
     EXPECT_EQ(boxes.preferences().get<QString>("device_fingerprint"), fingerprint);
     EXPECT_EQ(boxes.preferences().get<QString>("last_session_id"), "s-1");
 

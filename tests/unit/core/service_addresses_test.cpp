@@ -71,6 +71,31 @@ TEST(ServiceAddresses, TheCurrentAddressesReachTheirUsers)
     ServiceAddresses::setCurrent(saved);
 }
 
+// A provider's full image address is used as it is; only a bare path gets the image base.
+TEST(ServiceAddresses, OnlyABarePathGetsTheImageBase)
+{
+    const ServiceAddresses saved = ServiceAddresses::current();
+    ServiceAddresses::setCurrent(
+        defaults().withOverrides(environment({{"ZUVELO_BACKEND_URL", "http://stack:1"}})));
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/a.jpg", "http://stack:1/tmdb/t/p/original/a.jpg"},
+        {"http://img.provider/t/p/w1280/b.jpg", "http://img.provider/t/p/w1280/b.jpg"},
+        {"https://img.provider/c.jpg", "https://img.provider/c.jpg"},
+        {"HTTPS://IMG.PROVIDER/D.JPG", "HTTPS://IMG.PROVIDER/D.JPG"},
+        {"httpdocs/e.jpg", "http://stack:1/tmdb/t/p/originalhttpdocs/e.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tmdbImageAddress(QLatin1StringView("/t/p/original"), c.path), c.expected) << c.path;
+    // A hosted row's path takes the same rule; none stays none.
+    EXPECT_EQ(tmdbRowImageUrl(QStringLiteral("https://img.provider/c.jpg")), "https://img.provider/c.jpg");
+    EXPECT_EQ(tmdbRowImageUrl(QStringLiteral("/f.jpg")), "http://stack:1/tmdb/t/p/w500/f.jpg");
+    EXPECT_EQ(tmdbRowImageUrl(QString()), std::nullopt);
+    ServiceAddresses::setCurrent(saved);
+}
+
 }  // namespace
 
 // A link from the service is opened only over https on the Telegram host.

@@ -225,6 +225,35 @@ TEST_F(SettingsTest, ContentCheckFailureIsNotNoContent)
     EXPECT_EQ(settings.contentState(), "absent");
 }
 
+// The section counts what the account has on its road: a catalogue downloaded from a panel is
+// kept on the device, so its counts are the device's; a parsed playlist's are the cloud copy's.
+TEST_F(SettingsTest, ContentCountsFollowTheAccountsRoad)
+{
+    const auto withPlaylist = [](const char* url) {
+        QVariantMap row = accountRow();
+        row.insert("credentials", QVariantMap{{"m3u_url", url}});
+        return row;
+    };
+    services.loaded = {{"live", 300}, {"movies", 180}, {"series", 5}};
+    services.counts = {{"has_content", false}};
+    services.account = withPlaylist("http://panel.example/get.php?username=u&password=p&type=m3u_plus");
+    SettingsController settings(&services, &navigator, clock);
+    settings.reload();
+    EXPECT_EQ(settings.contentState(), "ready");
+    EXPECT_EQ(settings.content().value("status"), "device");
+    EXPECT_EQ(settings.content().value("live"), 300);
+    EXPECT_EQ(settings.content().value("movies"), 180);
+    EXPECT_EQ(settings.content().value("series"), 5);
+    EXPECT_FALSE(services.calls.contains("checkContent"));
+
+    services.calls.clear();
+    services.account = withPlaylist("http://lists.example/all.m3u");
+    settings.reload();
+    EXPECT_EQ(settings.content().value("status"), "none");
+    EXPECT_TRUE(services.calls.contains("checkContent"));
+    EXPECT_FALSE(services.calls.contains("loadedCatalogue"));
+}
+
 TEST_F(SettingsTest, EachHealthRunOutcomeHasItsOwnMessage)
 {
     SettingsController settings(&services, &navigator, clock);

@@ -1,3 +1,4 @@
+#include "core/utils/genre_label.h"
 #include "fake_tv_catalogue.h"
 #include "fake_tv_content_fetch.h"
 #include "presentation/screens/tv/movies_tab_controller.h"
@@ -107,6 +108,25 @@ TEST(MoviesTabTest, GenreFilterTakesGroupsThatHoldItsKey)
     EXPECT_EQ(MoviesTabController::genreIcon("Sci-Fi & Fantasy"), "rocket_launch");
     EXPECT_EQ(MoviesTabController::genreIcon("Romantic Comedy"), "sentiment_very_satisfied");
     EXPECT_EQ(MoviesTabController::genreIcon("Westerns"), "movie");
+}
+
+// A provider's group names its catalogue first ("Movies | Horror"): the filter shows the genre.
+TEST(MoviesTabTest, GenreFiltersShowTheGenreWithoutTheCataloguesName)
+{
+    const struct {
+        const char* group;
+        const char* label;
+    } cases[] = {
+        {"Movies | Horror", "Horror"},  {"VOD - Action & Adventure", "Action & Adventure"},
+        {"films: Drama", "Drama"},      {"Movies", "Movies"},
+        {"EN | Comedy", "EN | Comedy"}, {"Horror", "Horror"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(genreLabel(c.group), c.label) << c.group;
+    const MovieShelf shelf = MoviesTabController::shelve(many(10, "Movies | Horror"), 2026);
+    ASSERT_EQ(shelf.categories.size(), 2);
+    EXPECT_EQ(shelf.categories[1].name, "Horror");
+    EXPECT_EQ(MoviesTabController::filter(shelf, shelf.categories[1].id).size(), 10);
 }
 
 TEST(MoviesTabTest, MoviesAreVodItemsElseMovieLikeOnes)

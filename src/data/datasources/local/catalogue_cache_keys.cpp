@@ -1,6 +1,7 @@
 #include "data/datasources/local/catalogue_cache_keys.h"
 
 #include "core/utils/string_hash.h"
+#include "data/services/xtream/xtream_api_service.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -27,6 +28,16 @@ bool isPlainPlaylistFile(const QString& playlistUrl)
         return false;
     const QString path = url.path().toLower();
     return path.endsWith(QLatin1String(".m3u")) || path.endsWith(QLatin1String(".m3u8"));
+}
+
+std::optional<XtreamCodes> xtreamDownloadCodes(const UserCredentials& credentials)
+{
+    // A playlist address decides the account; the stored codes serve only when there is none.
+    if (!credentials.hasM3u())
+        return credentials.xtreamCodes();
+    if (isPlainPlaylistFile(*credentials.m3uUrl()))
+        return std::nullopt;
+    return XtreamApiService::convertM3uUrlToXtream(*credentials.m3uUrl());
 }
 
 }  // namespace zuvelo

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "domain/entities/user_credentials.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace zuvelo {
 
@@ -18,5 +22,10 @@ QString catalogueMemoryKey(const QString& userId);
 // account, so it is parsed instead of asked through a player API. An address that names a
 // username and a password in its query is a panel's export whatever its path.
 bool isPlainPlaylistFile(const QString& playlistUrl);
+
+// The Xtream Codes panel an account's catalogue downloads from: the playlist address's panel
+// unless that address is a plain playlist file, or the stored codes when there is no address.
+// None means the catalogue is parsed from the M3U playlist instead (or there is nothing to load).
+std::optional<XtreamCodes> xtreamDownloadCodes(const UserCredentials& credentials);
 
 }  // namespace zuvelo

@@ -96,14 +96,17 @@ ActivityTrackerService::~ActivityTrackerService() = default;
 
 QJsonObject ActivityTrackerService::deviceDescription()
 {
+    // The device list names a device by its model: the computer's own name, so that two
+    // computers can be told apart, and a desktop is listed as one (not as a TV).
     const QString os = operatingSystemId();
+    const QString host = QSysInfo::machineHostName();
+    const QString name = host.isEmpty() ? os : host;
     const QString version = QString::fromUtf8(settings::kAppVersion);
-    return QJsonObject{{"device_type", "tv"},
-                       {"device_name", os},
+    return QJsonObject{{"device_type", "desktop"},
+                       {"device_name", name},
                        {"os", QSysInfo::prettyProductName()},
                        {"app_version", version.isEmpty() ? QStringLiteral("1.0.0") : version},
-                       {"manufacturer", os},
-                       {"model", os}};
+                       {"model", name}};
 }
 
 QCoro::Task<bool> ActivityTrackerService::startSession(QString userId, std::optional<QString> email,

@@ -2,6 +2,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "data/datasources/local/catalogue_cache_keys.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 
@@ -112,6 +113,8 @@ QCoro::Task<HealthCheckResult> ContentHealthCheckService::run()
         co_return HealthCheckResult{true, tr("No account found"), false};
     const QString accountId = account->id();
     const bool hasPlaylist = account->credentials() && account->credentials()->hasM3u();
+    // Downloaded straight from an Xtream Codes panel, the catalogue is kept on the device only.
+    const bool keptOnDevice = account->credentials() && xtreamDownloadCodes(*account->credentials());
 
     QList<HealthIssue> issues;
     const ContentStats content = co_await checkDatabaseContent(accountId);
@@ -139,6 +142,11 @@ QCoro::Task<HealthCheckResult> ContentHealthCheckService::run()
                 co_await triggerRedownload(*account);
             }
         }
+    } else if (keptOnDevice && !content.response.contains(QLatin1StringView("error"))) {
+        // No cloud copy is no gap for such a catalogue: there is nothing to repair.
+        qCDebug(lcCatalogue) << "🏥 No cloud copy: the catalogue comes straight from the provider";
+        co_return HealthCheckResult{
+            true, tr("Your catalogue comes straight from your provider; it is not kept in the cloud")};
     } else {
         issues.append({IssueSeverity::critical, QStringLiteral("No content found in database")});
         triggerInitialImport(*account);
@@ -151,8 +159,10 @@ QCoro::Task<HealthCheckResult> ContentHealthCheckService::run()
         qCDebug(lcCatalogue).noquote() << "🏥" << toString(issue.severity) << issue.message;
     if (critical == 0)
         co_return HealthCheckResult{true, tr("Content is healthy")};
-    co_return HealthCheckResult{false,
-                                tr("Found %1 critical issues and %2 warnings").arg(critical).arg(warnings)};
+    QString message = tr("Found %n critical issues", nullptr, int(critical));
+    if (warnings > 0)
+        message += tr(" and %n warnings", nullptr, int(warnings));
+    co_return HealthCheckResult{false, message};
 }
 
 QCoro::Task<ContentHealthCheckService::ContentStats>

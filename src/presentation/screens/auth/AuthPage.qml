@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Splash
 import Zuvelo.L10n
 
 // The frame of the account screens: a back arrow (none when `backVisible` is false), a centred
@@ -23,7 +24,15 @@ Page {
     }
 
     background: Rectangle { color: AppTheme.pageBackground }
-    onBack: page.StackView.view && page.StackView.view.depth > 1 ? page.StackView.view.pop() : AppRouter.go("/auth")
+    // Back to the page below; with none (the stack was replaced on the way here), to the page a
+    // signed-out user starts on.
+    onBack: {
+        if (StackView.view && StackView.view.depth > 1)
+            StackView.view.pop()
+        else
+            AppRouter.go(SplashController.signedOutStart())
+    }
+    Keys.onEscapePressed: if (backVisible) back()
 
     header: ToolBar {
         visible: page.backVisible

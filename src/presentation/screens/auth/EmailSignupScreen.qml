@@ -38,7 +38,8 @@ AuthPage {
         objectName: "emailField"
         Layout.fillWidth: true
         focus: true
-        placeholderText: "✉  " + Localization.tr("login.email", Localization.language) + " (name@example.com)"
+        icon: "✉"
+        placeholderText: Localization.tr("login.email", Localization.language) + " (name@example.com)"
         inputMethodHints: Qt.ImhEmailCharactersOnly
         hasError: SignupController.errors.email !== undefined
         onAccepted: page.submit()

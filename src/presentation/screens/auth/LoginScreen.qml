@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
 import Zuvelo.Screens.Auth
+import Zuvelo.Screens.Splash
 import Zuvelo.L10n
 
-// E-mail and password sign-in. Fields are checked only when Localization.tr("common.sign_in", Localization.language) is pressed; Enter in a
+// E-mail and password sign-in. Fields are checked only when "Sign In" is pressed; Enter in a
 // field submits, Tab moves between the controls, Escape goes back.
 Page {
     id: page
@@ -24,10 +25,22 @@ Page {
     header: ToolBar {
         background: Rectangle { color: AppTheme.pageBackground }
         ToolButton {
+            objectName: "backButton"
             text: LayoutMirroring.enabled ? "→" : "←"
             font.pixelSize: 20
-            onClicked: page.StackView.view ? page.StackView.view.pop() : AppRouter.go("/auth")
+            Accessible.name: Localization.tr("common.go_back", Localization.language)
+            onClicked: page.leave()
         }
+    }
+    Keys.onEscapePressed: page.leave()
+
+    // Back to the page below; with none (after signing out, or from the sign-up form's "Sign
+    // In"), to the page a signed-out user starts on.
+    function leave() {
+        if (StackView.view && StackView.view.depth > 1)
+            StackView.view.pop()
+        else
+            AppRouter.go(SplashController.signedOutStart())
     }
 
     function submit() { LoginController.submit(email.text, password.text) }
@@ -63,7 +76,8 @@ Page {
                 objectName: "emailField"
                 Layout.fillWidth: true
                 focus: true
-                placeholderText: "✉  " + Localization.tr("login.email", Localization.language)
+                icon: "✉"
+                placeholderText: Localization.tr("login.email", Localization.language)
                 inputMethodHints: Qt.ImhEmailCharactersOnly
                 hasError: LoginController.emailError !== ""
                 onAccepted: page.submit()
@@ -78,10 +92,11 @@ Page {
                 id: password
                 objectName: "passwordField"
                 Layout.fillWidth: true
-                placeholderText: "🔒  " + Localization.tr("login.password", Localization.language)
+                icon: "🔒"
+                placeholderText: Localization.tr("login.password", Localization.language)
                 echoMode: reveal.checked ? TextInput.Normal : TextInput.Password
                 hasError: LoginController.passwordError !== ""
-                rightPadding: 48
+                trailingSpace: 32
                 onAccepted: page.submit()
                 ToolButton {
                     id: reveal

@@ -8,9 +8,10 @@ import Zuvelo.L10n
 AppTextField {
     id: field
     property string label
-    placeholderText: "🔒  " + label
+    icon: "🔒"
+    placeholderText: label
     echoMode: reveal.checked ? TextInput.Normal : TextInput.Password
-    rightPadding: 48
+    trailingSpace: 32
     Layout.fillWidth: true
     ToolButton {
         id: reveal

@@ -50,6 +50,7 @@ AuthPage {
         focus: true
         label: Localization.tr("login.password", Localization.language)
         hasError: PasswordController.errors.password !== undefined
+        onTextChanged: PasswordController.clearErrors(["password", "passwordConfirm"])
         onAccepted: confirmation.forceActiveFocus()
     }
     FieldError { text: PasswordController.errors.password || "" }
@@ -59,6 +60,7 @@ AuthPage {
         objectName: "confirmationField"
         label: Localization.tr("password.confirm", Localization.language)
         hasError: PasswordController.errors.passwordConfirm !== undefined
+        onTextChanged: PasswordController.clearErrors(["passwordConfirm"])
         onAccepted: page.submit()
     }
     FieldError { text: PasswordController.errors.passwordConfirm || "" }

@@ -48,6 +48,7 @@ AuthPage {
         focus: true
         label: Localization.tr("password.new", Localization.language)
         hasError: PasswordController.errors.password !== undefined
+        onTextChanged: PasswordController.clearErrors(["password", "passwordConfirm"])
         onAccepted: confirmation.forceActiveFocus()
     }
     FieldError { text: PasswordController.errors.password || "" }
@@ -57,6 +58,7 @@ AuthPage {
         objectName: "confirmationField"
         label: Localization.tr("password.confirm", Localization.language)
         hasError: PasswordController.errors.passwordConfirm !== undefined
+        onTextChanged: PasswordController.clearErrors(["passwordConfirm"])
         onAccepted: page.submit()
     }
     FieldError { text: PasswordController.errors.passwordConfirm || "" }

@@ -46,7 +46,8 @@ AuthPage {
         objectName: "emailField"
         Layout.fillWidth: true
         focus: true
-        placeholderText: "✉  " + Localization.tr("login.email", Localization.language) + " (name@example.com)"
+        icon: "✉"
+        placeholderText: Localization.tr("login.email", Localization.language) + " (name@example.com)"
         hasError: SignupController.errors.email !== undefined
         onAccepted: handle.forceActiveFocus()
     }
@@ -55,7 +56,8 @@ AuthPage {
         id: handle
         objectName: "handleField"
         Layout.fillWidth: true
-        placeholderText: "✈  " + Localization.tr("unified.handle", Localization.language) + " (@username)"
+        icon: "✈"
+        placeholderText: Localization.tr("unified.handle", Localization.language) + " (@username)"
         hasError: SignupController.errors.handle !== undefined
         onAccepted: handleConfirm.forceActiveFocus()
     }
@@ -68,11 +70,21 @@ AuthPage {
         selectByMouse: false
         persistentSelection: false
         Keys.onPressed: (event) => { if (event.matches(StandardKey.Paste)) event.accepted = true }
-        placeholderText: "✔  " + Localization.tr("unified.handle_confirm", Localization.language)
+        icon: "✔"
+        placeholderText: Localization.tr("unified.handle_confirm", Localization.language)
         hasError: SignupController.errors.handleConfirm !== undefined
         onAccepted: password.forceActiveFocus()
     }
     FieldError { text: SignupController.errors.handleConfirm || "" }
+    // What to do goes under the field, whose width holds only its name, until a message replaces it.
+    Label {
+        visible: SignupController.errors.handleConfirm === undefined
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        text: Localization.tr("unified.handle_confirm_hint", Localization.language)
+        color: AppTheme.secondaryText
+        font: AppTheme.bodySmall
+    }
     PasswordField {
         id: password
         objectName: "passwordField"
@@ -97,6 +109,15 @@ AuthPage {
         busy: SignupController.loading
         onClicked: page.submit()
         Keys.onReturnPressed: page.submit()
+    }
+    // Without Telegram: the sign-up by a code sent to the e-mail address.
+    Button {
+        objectName: "emailSignupLink"
+        Layout.alignment: Qt.AlignHCenter
+        flat: true
+        text: "✉  " + Localization.tr("unified.email_instead", Localization.language)
+        onClicked: AppRouter.push("/auth")
+        Keys.onReturnPressed: clicked()
     }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter

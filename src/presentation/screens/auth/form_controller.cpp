@@ -17,6 +17,15 @@ void FormController::close()
     setLoading(false);
 }
 
+void FormController::clearErrors(const QStringList& fields)
+{
+    qsizetype removed = 0;
+    for (const QString& field : fields)
+        removed += m_errors.remove(field);
+    if (removed > 0)
+        emit errorsChanged();
+}
+
 QVariantMap FormController::strength(const QString& password) const
 {
     const PasswordStrength s = AccountForms::passwordStrength(password);

@@ -26,6 +26,9 @@ public:
 
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
+    // Drops the messages of fields the user has changed since: a message says what was wrong
+    // with the text sent, not with the text being typed (which is checked at the next submit).
+    Q_INVOKABLE void clearErrors(const QStringList& fields);
     // {value, label, color} of the password-strength rule.
     Q_INVOKABLE QVariantMap strength(const QString& password) const;
 

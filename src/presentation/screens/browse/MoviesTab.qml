@@ -149,6 +149,7 @@ FocusScope {
                 Layout.rightMargin: 16
                 Layout.preferredHeight: 50
                 chips: movies.genres
+                labels: movies.genreLabels.map((label, i) => i === 0 ? Localization.tr("browse.all", Localization.language) : label)
                 selected: movies.selectedGenre
                 onChosen: (chip) => movies.selectGenre(chip)
                 Keys.onUpPressed: searchButton.forceActiveFocus(Qt.TabFocusReason)

@@ -467,8 +467,16 @@ Page {
                                     wrapMode: Text.Wrap
                                     elide: Text.ElideRight
                                 }
-                                BrowseIcon { visible: result.rating !== ""; name: "star"; color: "#FFC107"; font.pixelSize: 16 }
-                                Label { textFormat: Text.PlainText; visible: result.rating !== ""; text: result.rating; color: "#FFC107" }
+                                // One item of the row, always there and only as wide as what it
+                                // shows: a rating that arrives with the result does not change the
+                                // row's items, which left it drawn over the title.
+                                Row {
+                                    objectName: "rating_" + result.index
+                                    Layout.alignment: Qt.AlignTop
+                                    spacing: 4
+                                    BrowseIcon { visible: result.rating !== ""; name: "star"; color: "#FFC107"; font.pixelSize: 16 }
+                                    Label { textFormat: Text.PlainText; visible: result.rating !== ""; text: result.rating; color: "#FFC107" }
+                                }
                             }
                             Label {
                                 objectName: "details_" + result.index

@@ -53,18 +53,31 @@ AppDialog {
                 objectName: isChoice ? "sortChoice_" + modelData.option : "sortDivider"
                 Layout.fillWidth: true
                 enabled: !isChoice || modelData.enabled
-                height: isChoice ? implicitHeight : 1
-                implicitHeight: isChoice ? 56 : 1
+                height: implicitHeight
+                // A divider is a line with room above and below it.
+                implicitHeight: isChoice ? 56 : 17
                 focusPolicy: isChoice ? Qt.StrongFocus : Qt.NoFocus
                 background: Rectangle {
-                    color: !row.isChoice ? AppTheme.divider : row.hovered ? AppTheme.inputFill : "transparent"
+                    color: row.isChoice && row.hovered ? AppTheme.inputFill : "transparent"
                     border.width: row.activeFocus ? 2 : 0
                     border.color: AppTheme.primary
+                    Rectangle {
+                        objectName: "dividerLine"
+                        visible: !row.isChoice
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 16
+                        width: parent.width - 32
+                        height: 1
+                        color: Qt.rgba(1, 1, 1, 0.18)
+                    }
                 }
                 contentItem: RowLayout {
                     visible: row.isChoice
                     spacing: 16
+                    // Every row's texts start at one edge, whatever its icon's width.
                     BrowseIcon {
+                        Layout.preferredWidth: 28
+                        horizontalAlignment: Text.AlignHCenter
                         name: row.modelData.icon || ""
                         color: !row.enabled ? "#616161" : row.isCurrent ? AppTheme.primary : "#BDBDBD"
                     }
@@ -72,6 +85,8 @@ AppDialog {
                         Layout.fillWidth: true
                         spacing: 2
                         Label {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
                             text: row.isChoice ? Localization.tr(row.modelData.title, Localization.language) : ""
                             textFormat: Text.PlainText
                             color: !row.enabled ? "#616161" : row.isCurrent ? AppTheme.primary : "white"
@@ -79,6 +94,8 @@ AppDialog {
                             font.pixelSize: 16
                         }
                         Label {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
                             visible: !!row.modelData.subtitle
                             text: visible ? Localization.tr(row.modelData.subtitle, Localization.language) : ""
                             textFormat: Text.PlainText

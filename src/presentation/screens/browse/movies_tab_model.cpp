@@ -6,6 +6,7 @@
 
 #include "core/logging/log.h"
 #include "core/qml/root_instance.h"
+#include "core/utils/genre_label.h"
 
 #include <QFutureWatcher>
 #include <QRegularExpression>
@@ -147,6 +148,15 @@ QList<Channel> MoviesTabModel::moviesOf(const QList<Channel>& catalogue)
         if (item.contentType() == ContentType::vod)
             movies.append(item);
     return movies;
+}
+
+QStringList MoviesTabModel::genreLabels() const
+{
+    QStringList labels;
+    labels.reserve(m_genres.size());
+    for (const QString& genre : m_genres)
+        labels.append(genreLabel(genre));
+    return labels;
 }
 
 QStringList MoviesTabModel::genresOf(const QList<Channel>& movies)

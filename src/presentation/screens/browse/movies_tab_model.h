@@ -38,6 +38,8 @@ class MoviesTabModel : public QObject {
     Q_PROPERTY(bool computing READ computing NOTIFY viewChanged)
     Q_PROPERTY(int movieCount READ movieCount NOTIFY viewChanged)
     Q_PROPERTY(QStringList genres READ genres NOTIFY viewChanged)
+    // What the chips show for the genres: "Movies | Horror" as "Horror" (see genreLabel).
+    Q_PROPERTY(QStringList genreLabels READ genreLabels NOTIFY viewChanged)
     Q_PROPERTY(QString selectedGenre READ selectedGenre NOTIFY selectionChanged)  // empty: "All"
     Q_PROPERTY(int sortOption READ sortOption NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList sortChoices READ sortChoices CONSTANT)
@@ -56,6 +58,7 @@ public:
     bool computing() const { return m_computing; }
     int movieCount() const { return m_movieCount; }
     QStringList genres() const { return m_genres; }
+    QStringList genreLabels() const;
     QString selectedGenre() const { return m_selectedGenre; }
     int sortOption() const { return int(m_sort); }
     // The dialog's entries: {option, title key, subtitle key, icon, enabled}; -1 is the divider.

@@ -87,7 +87,7 @@ DetailPage {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: page.t("details.movie.tap_to_play")
+                text: page.t("details.movie.click_to_play")
                 color: "white"
                 font.pixelSize: 13
                 font.bold: true

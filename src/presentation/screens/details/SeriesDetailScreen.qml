@@ -22,8 +22,22 @@ DetailPage {
 
     pageTitle: facts.title || ""
     headerHeight: Math.max(300, height / 2)
-    // Play Now waits for episodes; until then the keys start on My List.
+    // Play Now waits for episodes; until then the keys start on My List. When the episodes
+    // arrive while the keys are still where the page put them, they move on to Play Now.
     firstControl: ctl.episodes.length > 0 ? playButton : myListButton
+    property bool focusMoved: false
+    onFirstControlChanged: {
+        if (firstControl === playButton && myListButton.activeFocus && !focusMoved)
+            playButton.forceActiveFocus()
+    }
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() {
+            const item = page.Window.window ? page.Window.window.activeFocusItem : null
+            if (item && item !== myListButton && (page.inBody(item) || item === page.backButton))
+                page.focusMoved = true
+        }
+    }
 
     function seasonsText(n) { return page.t(n >= 2 ? "details.series.seasons_many" : "details.series.seasons_one").arg(n) }
     function episodesText(n) { return page.t(n >= 2 ? "details.series.episodes_many" : "details.series.episodes_one").arg(n) }
@@ -109,17 +123,7 @@ DetailPage {
                 anchors.bottom: parent.bottom
                 width: parent.width - 116
                 spacing: 6
-                Text {
-                    width: parent.width
-                    text: page.facts.title || ""
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: 24
-                    font.bold: true
-                    maximumLineCount: 2
-                    wrapMode: Text.Wrap
-                    elide: Text.ElideRight
-                }
+                // The title itself stands in large type just below the header, once.
                 Row {
                     spacing: 12
                     Text { textFormat: Text.PlainText; visible: !!page.facts.releaseYear; text: "\uD83D\uDCC5 " + (page.facts.releaseYear || ""); color: "white"; font.pixelSize: 14 }
@@ -218,7 +222,7 @@ DetailPage {
             width: (parent.width - 12) / 3
             icon: ctl.isFavorite ? "\u2713" : "+"
             text: page.t("details.series.my_list")
-            onClicked: ctl.addToMyList()
+            onClicked: { page.focusMoved = true; ctl.addToMyList() }
             KeyNavigation.left: playButton.enabled ? playButton : null
             KeyNavigation.down: seasonList.count > 0 ? seasonList : retryButton.visible ? retryButton : null
         }

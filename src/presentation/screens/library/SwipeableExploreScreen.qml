@@ -166,10 +166,24 @@ FocusScope {
                     color: "white"; font.pixelSize: 30; font.bold: true
                     wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                 }
+                // What the item is: a live channel (an item without a kind plays as one), a film
+                // or a series.
                 Row {
+                    objectName: "kindBadge"
+                    readonly property string kind: page.model.contentType || ""
                     spacing: 8
-                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 10; height: 10; radius: 5; color: "#E53935" }
-                    Label { text: screen.t("library.live_now"); color: "white"; font.bold: true }
+                    Rectangle {
+                        visible: parent.kind !== "vod" && parent.kind !== "series"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 10; height: 10; radius: 5; color: "#E53935"
+                    }
+                    Label {
+                        objectName: "kindText"
+                        text: parent.kind === "vod" ? "🎬  " + screen.t("details.movie.badge")
+                            : parent.kind === "series" ? "📺  " + screen.t("details.series.badge")
+                            : screen.t("library.live_now")
+                        color: "white"; font.bold: true
+                    }
                 }
                 Row {
                     width: parent.width

@@ -77,6 +77,13 @@ Page {
                     id: menu
                     objectName: "overflowMenu"
                     y: menuButton.height
+                    // As wide as its longest entry (German's are long), never cut short.
+                    width: {
+                        let widest = 0
+                        for (let i = 0; i < count; ++i)
+                            widest = Math.max(widest, itemAt(i).implicitWidth)
+                        return Math.max(200, widest + leftPadding + rightPadding)
+                    }
                     onOpened: currentIndex = 0
                     onClosed: if (!clearAllDialog.visible && !clearHistoryDialog.visible) menuButton.forceActiveFocus()
                     MenuItem {

@@ -73,7 +73,32 @@ Page {
         asynchronous: true
     }
     ScannerOverlayPainter {
+        id: overlay
         anchors.fill: parent
+        bottomReserve: infoBox.height + 40
+    }
+    // Before a picture is read, the scan window says what goes in it.
+    Column {
+        objectName: "scannerPlaceholder"
+        visible: page.picture.toString() === ""
+        x: overlay.windowLeft + (overlay.side - width) / 2
+        y: overlay.windowTop + (overlay.side - height) / 2
+        width: overlay.side - 48
+        spacing: 12
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "▦"
+            color: AppTheme.primary
+            opacity: 0.6
+            font.pixelSize: Math.min(120, overlay.side / 3)
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: page.tr("scanner.point")
+            color: "#BDBDBD"
+        }
     }
 
     Rectangle {

@@ -1,17 +1,20 @@
 import QtQuick
 import Zuvelo.Theme
 
-// The scan window over the picture: a centred square of 0.7 × the width with rounded corners,
-// the rest dimmed, its outline and four corner marks in the primary colour. A guide only: the
-// whole picture is read.
+// The scan window over the picture: a centred square of 0.7 × the shorter side with rounded
+// corners (a desktop window is wider than high), the rest dimmed, its outline and four corner
+// marks in the primary colour. `bottomReserve` keeps the square clear of what the page puts at
+// its bottom. A guide only: the whole picture is read.
 Canvas {
     id: canvas
-    readonly property real side: 0.7 * width
+    property real bottomReserve: 0
+    readonly property real side: 0.7 * Math.min(width, height - bottomReserve)
     readonly property real windowLeft: (width - side) / 2
-    readonly property real windowTop: (height - side) / 2
+    readonly property real windowTop: (height - bottomReserve - side) / 2
 
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
+    onBottomReserveChanged: requestPaint()
 
     function roundedWindow(ctx) {
         const r = 12

@@ -6,8 +6,9 @@ import Zuvelo.Screens.Settings
 import "focus_chain.js" as FocusChain
 
 // The feedback form: a type, a subject and a message, checked when sent. After a successful
-// send the form empties and the page closes one second later. Up and Down (Tab in the message)
-// move between the controls, Left and Right between the type chips; Escape leaves.
+// send the form empties, the window thanks the user for 3 s and the page closes one second
+// later. Up and Down (Tab in the message) move between the controls, Left and Right between the
+// type chips; Escape leaves.
 FocusScope {
     id: screen
     objectName: "feedbackScreen"
@@ -59,7 +60,10 @@ FocusScope {
     Connections {
         target: FeedbackController
         function onSubmitted() {
-            snackBar.show("feedback.sent", "success", 3000, "")
+            // The window's snack bar: the page closes a second later, the thanks stay 3 s.
+            const win = screen.Window.window
+            if (win && win.showSnack)
+                win.showSnack(screen.t("feedback.sent"), true, 3000)
             subjectField.text = ""
             messageField.text = ""
             screen.feedbackType = "other"

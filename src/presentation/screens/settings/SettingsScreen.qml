@@ -69,9 +69,21 @@ FocusScope {
         height: 56
         color: AppTheme.pageBackground
         z: 1
-        Row {
+        // As a page of its own (not inside the TV shell) it has a way back for the pointer too.
+        HeaderButton {
+            id: backButton
+            objectName: "settingsBackButton"
+            visible: screen.StackView.view !== null
             anchors.left: parent.left
-            anchors.leftMargin: 24
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "back"
+            tip: screen.t("common.go_back")
+            onClicked: screen.StackView.view.pop()
+        }
+        Row {
+            anchors.left: backButton.visible ? backButton.right : parent.left
+            anchors.leftMargin: backButton.visible ? 8 : 24
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
             SettingsIcon { name: "settings"; color: AppTheme.primary }
@@ -371,7 +383,10 @@ FocusScope {
                         id: healthCard
                         objectName: "healthCard"
                         readonly property string status: SettingsController.content.status || "unknown"
+                        // "device": a catalogue kept on this device only, counted there.
+                        readonly property bool onDevice: status === "device"
                         readonly property color statusColor: status === "healthy" ? "#4CAF50"
+                                                           : onDevice ? AppTheme.primary
                                                            : status === "incomplete" ? "#FF9800"
                                                            : status === "none" ? AppTheme.error : AppTheme.secondaryText
                         visible: SettingsController.contentState === "ready" || SettingsController.contentState === "failed"
@@ -389,7 +404,8 @@ FocusScope {
                             Row {
                                 spacing: 10
                                 SettingsIcon {
-                                    name: healthCard.status === "healthy" ? "active" : healthCard.status === "incomplete" ? "warning" : "error"
+                                    name: healthCard.status === "healthy" ? "active" : healthCard.onDevice ? "devices"
+                                        : healthCard.status === "incomplete" ? "warning" : "error"
                                     color: healthCard.statusColor
                                 }
                                 Column {
@@ -403,6 +419,15 @@ FocusScope {
                                         font.pixelSize: 16
                                     }
                                 }
+                            }
+                            Label {
+                                objectName: "healthDeviceNote"
+                                visible: healthCard.onDevice
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: screen.t("settings.health.device_note")
+                                color: AppTheme.secondaryText
+                                font: AppTheme.bodySmall
                             }
                             Row {
                                 visible: SettingsController.contentState === "ready"
@@ -419,9 +444,11 @@ FocusScope {
                                         objectName: "stat_" + modelData.key
                                         width: parent.width / 3
                                         spacing: 2
-                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.count; color: screen.toneColor(parent.stat.tone); font.bold: true; font.pixelSize: 18 }
+                                        // A device's catalogue has no expected size: its counts stand alone.
+                                        readonly property color tone: healthCard.onDevice ? "white" : screen.toneColor(stat.tone)
+                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.count; color: parent.tone; font.bold: true; font.pixelSize: 18 }
                                         Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: screen.statText(parent.modelData.key); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
-                                        Label { textFormat: Text.PlainText; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.percent + "%"; color: screen.toneColor(parent.stat.tone); font: AppTheme.bodySmall }
+                                        Label { textFormat: Text.PlainText; visible: !healthCard.onDevice; anchors.horizontalCenter: parent.horizontalCenter; text: parent.stat.percent + "%"; color: parent.tone; font: AppTheme.bodySmall }
                                     }
                                 }
                             }

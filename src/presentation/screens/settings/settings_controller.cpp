@@ -6,6 +6,7 @@
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
 #include "core/qml/root_instance.h"
+#include "data/datasources/local/catalogue_cache_keys.h"
 #include "services/navigation/navigator.h"
 #include "services/navigation/routes.h"
 
@@ -179,8 +180,22 @@ QCoro::Task<> SettingsController::readAccount()
     emit accountChanged();
     if (m_account)
         qCDebug(lcUi).noquote() << "⚙️ Settings: account shown (read" << ++m_accountReads << ")";
-    if (m_account)
-        readContent(m_account->id());
+    if (!m_account)
+        co_return;
+    const std::optional<UserCredentials> credentials = m_account->credentials();
+    if (credentials && xtreamDownloadCodes(*credentials)) {
+        // Downloaded straight from the provider's panel, this catalogue is kept on the device
+        // and never in the cloud: the device's counts are what the account has.
+        const LoadedCatalogue loaded = m_services->loadedCatalogue();
+        qCDebug(lcUi).noquote() << "⚙️ Settings: on this device" << loaded.live << "channels,"
+                                << loaded.movies << "movies," << loaded.series << "series";
+        setContent(QStringLiteral("ready"), {{"status", QStringLiteral("device")},
+                                             {"live", loaded.live},
+                                             {"movies", loaded.movies},
+                                             {"series", loaded.series}});
+        co_return;
+    }
+    readContent(m_account->id());
 }
 
 QCoro::Task<> SettingsController::readContent(QString userId)

@@ -27,6 +27,13 @@ struct HealthRun {
     QString message;
 };
 
+// The items of the catalogue loaded on this device, by kind.
+struct LoadedCatalogue {
+    int live = 0;
+    int movies = 0;
+    int series = 0;
+};
+
 // What the settings screens ask of the account, its devices and the local settings. The root
 // implements it over its services; tests give their own.
 class SettingsServices {
@@ -45,6 +52,8 @@ public:
 
     // The hosted catalogue's counts for the user; throws when the check fails.
     virtual QCoro::Task<QJsonObject> checkContent(QString userId) = 0;
+    // What the catalogue on this device holds, for an account whose catalogue is kept there only.
+    virtual LoadedCatalogue loadedCatalogue() = 0;
     // The health check and the series import after it. Never throws.
     virtual QCoro::Task<HealthRun> runHealthCheck() = 0;
 

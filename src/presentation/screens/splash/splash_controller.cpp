@@ -178,21 +178,26 @@ QCoro::Task<SplashController::DeviceCheck> SplashController::routeDeviceWithoutS
         co_await ensureMinimumDisplayTime();
         if (gone(self, visit))
             co_return DeviceCheck::Gone;
-        if (m_qrLogin) {
+        const QString start = signedOutStart();
+        if (start == QLatin1StringView(Routes::tvWelcome))
             qCDebug(lcUi) << "🚀 Navigating to TV welcome (QR login)";
-            go(Routes::tvWelcome);
-        } else if (m_env->hasSeenWelcome()) {
+        else if (start == QLatin1StringView(Routes::guest))
             qCDebug(lcUi) << "🚀 Navigating to guest mode";
-            go(Routes::guest);
-        } else {
+        else
             qCDebug(lcUi) << "🚀 Navigating to welcome screen";
-            go(Routes::welcome);
-        }
+        go(start);
         co_return DeviceCheck::Navigated;
     } catch (const std::exception& e) {
         qCWarning(lcUi).noquote() << "❌ Error in splash initialization:" << e.what();
     }
     co_return DeviceCheck::Failed;
+}
+
+QString SplashController::signedOutStart()
+{
+    if (m_env->requiresQRLogin())
+        return QString::fromLatin1(Routes::tvWelcome);
+    return QString::fromLatin1(m_env->hasSeenWelcome() ? Routes::guest : Routes::welcome);
 }
 
 // Phase B: a device with a session. The account row decides; a failure leads where a signed-out

@@ -91,6 +91,11 @@ public:
     // The decision; runs once, never fails, ends with at most one navigation.
     QCoro::Task<> initializeApp();
 
+    // The page a signed-out user starts on: the TV welcome on a device that signs in by QR code,
+    // else the guest home once the welcome pager was seen, else the pager. Pages with nothing
+    // below them go back there.
+    Q_INVOKABLE QString signedOutStart();
+
 signals:
     void textIndexChanged();
 

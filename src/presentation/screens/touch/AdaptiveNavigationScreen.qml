@@ -12,6 +12,7 @@ FocusScope {
     property var initialTabIndex: undefined
     readonly property bool useTVLayout: TouchServices.shouldUseTVLayout(width, height)
     readonly property alias shell: shellLoader.item
+    StackView.onActivated: console.info("📄 Screen ready:", objectName)
 
     Loader {
         id: shellLoader

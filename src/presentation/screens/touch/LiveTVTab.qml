@@ -162,6 +162,20 @@ FocusScope {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
 
+                // A mouse wheel turns vertically: it moves the strip sideways. Beneath the
+                // chips, and blind to buttons, so clicks and hovering reach them.
+                MouseArea {
+                    objectName: "categoryStripWheel"
+                    width: chipStrip.contentWidth
+                    height: chipStrip.height
+                    acceptedButtons: Qt.NoButton
+                    onWheel: (wheel) => {
+                        const delta = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x
+                        const end = Math.max(0, chipStrip.contentWidth - chipStrip.width)
+                        chipStrip.contentX = Math.max(0, Math.min(end, chipStrip.contentX - delta))
+                    }
+                }
+
                 FocusScope {
                     id: chipScope
                     width: chipRow.width

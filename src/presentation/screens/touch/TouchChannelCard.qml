@@ -61,7 +61,11 @@ Rectangle {
             height: Math.max(name.height, heart.height)
             Label {
                 id: name
-                anchors { left: parent.left; right: heart.left; verticalCenter: parent.verticalCenter }
+                objectName: "channelName"
+                anchors { left: parent.left; right: heart.left; rightMargin: 6; verticalCenter: parent.verticalCenter }
+                // Set, so that it mirrors: in Arabic a Latin name starts at the right too, away
+                // from the heart.
+                horizontalAlignment: Text.AlignLeft
                 text: card.channel.name || ""
                 textFormat: Text.PlainText
                 color: "white"
@@ -90,6 +94,7 @@ Rectangle {
         Label {
             visible: (card.channel.group || "").length > 0
             width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: card.channel.group || ""
             textFormat: Text.PlainText
             color: "#B0B8C1"

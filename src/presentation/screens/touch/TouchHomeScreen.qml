@@ -169,11 +169,56 @@ FocusScope {
         }
     }
 
+    // An account without a playlist: what that means, and a way to look again. The app bar
+    // above keeps the menu (settings, sign-out).
+    Column {
+        objectName: "homeNoPlaylist"
+        visible: !homeState.isLoading && !homeState.hasError && homeState.noPlaylist
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 560)
+        spacing: 12
+        Label { anchors.horizontalCenter: parent.horizontalCenter; text: "📋"; font.pixelSize: 48 }
+        Label {
+            objectName: "homeNoPlaylistTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: home.tr("home.no_playlist_title")
+            color: "white"
+            font.pixelSize: 20
+            font.bold: true
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: home.tr("home.no_playlist_text")
+            color: "#B0B8C1"
+        }
+        TouchButton {
+            objectName: "homeCheckAgain"
+            anchors.horizontalCenter: parent.horizontalCenter
+            primary: true
+            icon: "⟳"
+            text: home.tr("home.check_again")
+            focus: parent.visible
+            onClicked: homeState.loadContent(true)
+        }
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: home.tr("touch.no_playlist_menu")
+            color: "#6B7280"
+            font.pixelSize: 12
+        }
+    }
+
     // Content view
     Flickable {
         id: page
         objectName: "homeContent"
-        visible: !homeState.isLoading && !homeState.hasError
+        visible: !homeState.isLoading && !homeState.hasError && !homeState.noPlaylist
         anchors.fill: parent
         contentHeight: sections.height
         boundsBehavior: Flickable.DragOverBounds
@@ -184,6 +229,9 @@ FocusScope {
         Column {
             id: sections
             width: page.width
+
+            // Without a hero the page starts below the app bar.
+            Item { width: 1; height: appBar.height; visible: !hero.visible }
 
             // Hero
             Item {
@@ -390,15 +438,60 @@ FocusScope {
         }
     }
 
-    // The app bar over the page, with a dark gradient from the top.
-    Rectangle {
+    // Pulled down past its top, the page shows how far and whether letting go reloads.
+    Column {
+        objectName: "pullIndicator"
+        readonly property real pulled: page.visible ? Math.max(0, -page.contentY) : 0
+        readonly property bool armed: pulled > 80
+        visible: pulled > 4
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: appBar.height + Math.min(pulled, 120) / 2 - 20
+        spacing: 6
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 40; height: 40; radius: 20
+            color: "#252B35"
+            border.width: 2
+            border.color: parent.armed ? AppTheme.primary : "#6B7280"
+            Label {
+                anchors.centerIn: parent
+                text: "⟳"
+                color: parent.parent.armed ? AppTheme.primary : "white"
+                font.pixelSize: 22
+                rotation: Math.min(parent.parent.pulled, 80) / 80 * 270
+            }
+        }
+        Label {
+            objectName: "pullIndicatorText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: home.tr(parent.armed ? "touch.release_to_refresh" : "touch.pull_to_refresh")
+            color: "#B0B8C1"
+            font.pixelSize: 12
+        }
+    }
+
+    // The app bar, on every view so the menu stays in reach. Over the hero it is a shade from
+    // the top; once the page scrolls (or has no hero) it turns solid, so nothing passes under
+    // its title and buttons.
+    Item {
         id: appBar
-        visible: page.visible
+        objectName: "touchAppBar"
+        readonly property bool solid: !page.visible || !hero.visible || page.contentY > 8
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 56
-        gradient: Gradient {
-            GradientStop { position: 0; color: "#E00F1419" }
-            GradientStop { position: 1; color: "transparent" }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#E00F1419" }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: AppTheme.pageBackground
+            opacity: appBar.solid ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.08) }
         }
         TouchButton {
             objectName: "menuButton"

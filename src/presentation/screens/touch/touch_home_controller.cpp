@@ -83,6 +83,7 @@ QCoro::Task<> TouchHomeController::runLoad(bool forceRefresh)
     QPointer<TouchHomeController> self(this);
     const auto step = std::chrono::milliseconds(m_waitStepMs);
     m_isLoading = true;
+    m_noPlaylist = false;
     m_error.reset();
     m_errorKey.clear();
     m_errorDetail.clear();
@@ -120,7 +121,11 @@ QCoro::Task<> TouchHomeController::runLoad(bool forceRefresh)
             if (!self)
                 co_return;
         }
-        for (int i = 0; i < kContentWaitSteps && source && source->channelCount() == 0; ++i) {
+        // An account without a playlist brings no content to wait for: the page says so at
+        // once, and the credentials wait below still picks up a playlist assigned meanwhile.
+        m_noPlaylist = source && !source->isLoading() && source->accountWithoutPlaylist();
+        for (int i = 0; !m_noPlaylist && i < kContentWaitSteps && source && source->channelCount() == 0;
+             ++i) {
             co_await QCoro::sleepFor(step);
             if (!self)
                 co_return;
@@ -128,6 +133,8 @@ QCoro::Task<> TouchHomeController::runLoad(bool forceRefresh)
                 break;
         }
         takeLists();
+        if (m_noPlaylist)
+            qCDebug(lcUi) << "📋 TouchHome: the account has no playlist yet";
         qCDebug(lcUi).noquote() << "✅ TouchHome: content ready:" << m_live.size() << "live,"
                                 << m_movies.size() << "movies," << m_series.size() << "series";
         m_isLoading = false;
@@ -283,6 +290,11 @@ QCoro::Task<> TouchHomeController::pollCredentials()
     if (m_credentialReads >= kCredentialReads) {
         m_credentialsTimer.stop();
         m_waitingForCredentials = false;
+        if (m_noPlaylist) {
+            // The page already says there is no playlist and offers to check again.
+            emit stateChanged();
+            co_return;
+        }
         m_error = QStringLiteral("Content is still being prepared. Please try again in a few minutes.");
         m_errorKey = QStringLiteral("touch.still_preparing");
         m_isLoading = false;

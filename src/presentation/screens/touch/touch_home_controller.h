@@ -26,6 +26,8 @@ class TouchHomeController : public QObject {
     Q_PROPERTY(QString errorKey MEMBER m_errorKey NOTIFY stateChanged)
     Q_PROPERTY(QString errorDetail MEMBER m_errorDetail NOTIFY stateChanged)
     Q_PROPERTY(bool isWaitingForCredentials READ isWaitingForCredentials NOTIFY stateChanged)
+    // The account has no playlist yet: the page says so instead of waiting for content.
+    Q_PROPERTY(bool noPlaylist READ noPlaylist NOTIFY stateChanged)
     Q_PROPERTY(QVariantList liveChannels READ liveChannels NOTIFY listsChanged)
     Q_PROPERTY(QVariantList movies READ movies NOTIFY listsChanged)
     Q_PROPERTY(QVariantList series READ series NOTIFY listsChanged)
@@ -57,6 +59,7 @@ public:
     QString error() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
     bool isWaitingForCredentials() const { return m_waitingForCredentials; }
+    bool noPlaylist() const { return m_noPlaylist; }
     QVariantList liveChannels() const { return m_live; }
     QVariantList movies() const { return m_movies; }
     QVariantList series() const { return m_series; }
@@ -97,6 +100,7 @@ private:
     QString m_errorKey;
     QString m_errorDetail;
     bool m_waitingForCredentials = false;
+    bool m_noPlaylist = false;
     QVariantList m_live;
     QVariantList m_movies;
     QVariantList m_series;

@@ -284,10 +284,86 @@ FocusScope {
             }
         }
 
+        // An account without a playlist: nothing will load until one is assigned. The sidebar
+        // (Left) keeps settings and sign-out; the button reads the account again.
+        Column {
+            objectName: "homeNoPlaylistView"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 80, 640)
+            visible: tab.showsEmpty && ctl.accountWithoutPlaylist
+            spacing: 16
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "📋"; font.pixelSize: 64; color: "#777777" }
+            Text {
+                objectName: "homeNoPlaylistTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localization.tr("home.no_playlist_title", Localization.language)
+                color: "white"
+                font.pixelSize: 26
+                font.bold: true
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localization.tr("home.no_playlist_text", Localization.language)
+                color: Qt.rgba(1, 1, 1, 0.7)
+                font.pixelSize: 17
+                lineHeight: 1.2
+            }
+            Item { width: 1; height: 8 }
+            Rectangle {
+                id: checkAgain
+                objectName: "homeCheckAgain"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: checkAgainText.implicitWidth + 56
+                height: 52
+                radius: 26
+                focus: parent.visible
+                activeFocusOnTab: true
+                color: checkAgainPointer.containsMouse || activeFocus ? AppTheme.primary : Qt.rgba(0, 0.51, 0.61, 0.6)
+                border.width: activeFocus ? 3 : 0
+                border.color: "white"
+                scale: activeFocus ? 1.05 : 1
+                Behavior on scale { NumberAnimation { duration: 150 } }
+                Text {
+                    id: checkAgainText
+                    anchors.centerIn: parent
+                    text: "⟳  " + Localization.tr("home.check_again", Localization.language)
+                    color: "white"
+                    font.pixelSize: 18
+                    font.bold: true
+                }
+                MouseArea {
+                    id: checkAgainPointer
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: ctl.checkAgain()
+                }
+                Keys.onPressed: (event) => {
+                    if (!event.isAutoRepeat && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                || event.key === Qt.Key_Select || event.key === Qt.Key_Space)) {
+                        ctl.checkAgain()
+                        event.accepted = true
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localization.tr("home.no_playlist_menu", Localization.language)
+                color: Qt.rgba(1, 1, 1, 0.45)
+                font.pixelSize: 14
+            }
+        }
+
         Column {
             objectName: "homeEmptyView"
             anchors.centerIn: parent
-            visible: tab.showsEmpty
+            visible: tab.showsEmpty && !ctl.accountWithoutPlaylist
             spacing: 12
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🎬"; font.pixelSize: 64; color: "#777777" }
             Text {

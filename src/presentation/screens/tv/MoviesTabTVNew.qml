@@ -33,10 +33,11 @@ FocusScope {
 
     MoviesTabController { id: ctl }
 
-    // Emoji stand-ins for the filter entries' Material icon names.
+    // Emoji stand-ins for the filter entries' Material icon names; each has a colour glyph of its
+    // own (the warning sign and the heart fall back to plain text glyphs on some systems).
     readonly property var icons: ({
         movie: "🎬", calendar_today: "📅", sports_mma: "🥊", sentiment_very_satisfied: "😆",
-        theater_comedy: "🎭", warning: "⚠️", psychology: "🧠", favorite: "❤️", rocket_launch: "🚀",
+        theater_comedy: "🎭", warning: "😱", psychology: "🧠", favorite: "💕", rocket_launch: "🚀",
         animation: "🎨", camera_outdoor: "🏕️", family_restroom: "👪", music_note: "🎵"
     })
 
@@ -317,6 +318,8 @@ FocusScope {
                         anchors.left: parent.left
                         anchors.leftMargin: 10
                         text: tab.icons[entry.modelData.icon] || "🎬"
+                        // A glyph without colours of its own is drawn in the text's colour.
+                        color: "white"
                         textFormat: Text.PlainText
                         font.pixelSize: 18
                         opacity: entry.highlighted || entry.selected ? 1 : 0.6

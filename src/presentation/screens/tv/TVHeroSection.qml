@@ -174,6 +174,7 @@ FocusScope {
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             visible: status === Image.Ready
+            onStatusChanged: if (status === Image.Ready) console.info("Hero backdrop shown")
         }
         Rectangle {
             anchors.left: parent.left

@@ -90,6 +90,17 @@ QString HomeTabTVController::loadingMessage() const
     return m_source ? m_source->loadingMessage() : QString();
 }
 
+bool HomeTabTVController::accountWithoutPlaylist() const
+{
+    return m_source && m_source->accountWithoutPlaylist();
+}
+
+void HomeTabTVController::checkAgain()
+{
+    if (m_source && !m_source->isLoading())
+        m_source->loadLastPlaylist();
+}
+
 bool HomeTabTVController::isCurrent(const QList<Channel>& items) const
 {
     return items.constData() == m_computedData && items.size() == m_computedSize;

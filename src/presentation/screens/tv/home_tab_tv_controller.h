@@ -37,6 +37,7 @@ class HomeTabTVController : public QObject {
     Q_PROPERTY(bool catalogueLoading READ catalogueLoading NOTIFY catalogueChanged)
     Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY catalogueChanged)
     Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY catalogueChanged)
+    Q_PROPERTY(bool accountWithoutPlaylist READ accountWithoutPlaylist NOTIFY catalogueChanged)
 
 public:
     static constexpr int kHeroItems = 5;
@@ -57,6 +58,7 @@ public:
     bool catalogueLoading() const;
     double loadingProgress() const;
     QString loadingMessage() const;
+    bool accountWithoutPlaylist() const;
 
     // Computes the sections unless they are being computed or match the current catalogue.
     Q_INVOKABLE void load();
@@ -66,6 +68,8 @@ public:
     Q_INVOKABLE void showHeroInfo(int index);
     // Opens the player with the row's item; nothing outside the rows.
     Q_INVOKABLE void openItem(int row, int index);
+    // Reads the account again for a playlist assigned since (not awaited).
+    Q_INVOKABLE void checkAgain();
 
     // Five sections from a shuffled copy of the items and the first movies and series, for when
     // the rotation raises.

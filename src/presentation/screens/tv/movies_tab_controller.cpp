@@ -8,6 +8,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/logging/redact.h"
+#include "core/utils/genre_label.h"
 
 #include <QDate>
 #include <QFutureWatcher>
@@ -294,7 +295,8 @@ MovieShelf MoviesTabController::shelve(QList<Channel> movies, int currentYear)
         return a.second != b.second ? a.second > b.second : a.first < b.first;
     });
     for (const auto& [genre, count] : genres.first(std::min<qsizetype>(genres.size(), kMaxGenres)))
-        shelf.categories.append({QStringLiteral("genre_") + genreKey(genre), genre, genreIcon(genre), count});
+        shelf.categories.append(
+            {QStringLiteral("genre_") + genreKey(genre), genreLabel(genre), genreIcon(genre), count});
     shelf.movies = std::move(movies);
     return shelf;
 }

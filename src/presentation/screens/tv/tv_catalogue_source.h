@@ -20,6 +20,7 @@ class TVCatalogueSource : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY changed)
     Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY changed)
+    Q_PROPERTY(bool accountWithoutPlaylist READ accountWithoutPlaylist NOTIFY changed)
 
 public:
     using QObject::QObject;
@@ -32,6 +33,8 @@ public:
     // The running load's progress (0 to 1) and status text (empty when none).
     virtual double loadingProgress() const { return 0; }
     virtual QString loadingMessage() const { return {}; }
+    // The signed-in account has no playlist yet: the catalogue stays empty until one is assigned.
+    virtual bool accountWithoutPlaylist() const { return false; }
     // Starts the first load when nothing is loaded; does not wait for it.
     Q_INVOKABLE virtual void loadLastPlaylist() = 0;
     virtual void clearChannels() = 0;

@@ -256,7 +256,7 @@ Page {
             visible: pager.currentIndex !== 2
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: bars.top; anchors.bottomMargin: 16
-            text: "👆 " + page.tr("welcome.pager.swipe")
+            text: page.tr("welcome.pager.continue_hint")
             textFormat: Text.PlainText
             color: "#B0B8C1"; font.pixelSize: 14
         }

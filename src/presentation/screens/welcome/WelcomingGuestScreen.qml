@@ -349,9 +349,12 @@ Page {
         anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
         height: 70
         readonly property real topOpacity: WelcomeController.headerOpacity(flick.contentY)
+        // Once the page scrolls, the header fills in downwards too, so the hero's buttons that
+        // pass beneath it do not show through the header's own button.
+        readonly property real bottomOpacity: Math.max(0, Math.min(1, flick.contentY / 150))
         gradient: Gradient {
             GradientStop { position: 0; color: Qt.rgba(0.059, 0.078, 0.098, header.topOpacity) }
-            GradientStop { position: 1; color: "transparent" }
+            GradientStop { position: 1; color: Qt.rgba(0.059, 0.078, 0.098, header.bottomOpacity) }
         }
         Row {
             anchors.left: parent.left; anchors.leftMargin: 40

@@ -40,6 +40,19 @@ Item {
         }
         function chipLabels(tab) { return find("moviesGenres", tab).chips }
 
+        // A provider's group that names its catalogue first shows the genre alone; choosing it
+        // still filters by the group.
+        function test_genreChipsShowTheGenre() {
+            FakeBrowse.addItem({ name: "Alien (1979)", type: "vod", group: "Movies | Horror" })
+            FakeBrowse.addItem({ name: "Heat (1995)", type: "vod", group: "Movies | Action" })
+            const tab = openTab()
+            compare(chipLabels(tab), ["All", "Movies | Action", "Movies | Horror"])
+            compare(find("moviesGenres", tab).labels, ["All", "Action", "Horror"])
+            mouseClick(find("chip_Movies | Horror", tab))
+            tryCompare(tab.model.movies, "count", 1)
+            compare(tab.model.selectedGenre, "Movies | Horror")
+        }
+
         function test_genresCountsAndSortByKeys() {
             FakeBrowse.addItem({ name: "Heat (1995)", type: "vod", group: "Action" })
             FakeBrowse.addItem({ name: "Clip", type: "vod", group: "action" })

@@ -144,6 +144,12 @@ Item {
             tryVerify(() => searched(page))
             compare(names(page).length, 5)
             tryVerify(() => findChild(page, "details_0"))
+            // A result's rating stands at the row's end, not over the start of its title.
+            for (const i of [0, 1, 2, 3, 4]) {
+                const rating = find("rating_" + i, page)
+                if (rating.width > 0)
+                    verify(rating.mapToItem(page, 0, 0).x > page.width / 2, "rating " + i)
+            }
 
             // The type chips and the sort bar only reorder what is held: no new search.
             const runs = page.model.searchesRun

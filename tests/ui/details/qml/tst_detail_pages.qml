@@ -279,6 +279,28 @@ Item {
             verify(find("playNowButton", page).enabled)
         }
 
+        // The keys wait on My List while the episodes load, then move to Play Now; once the
+        // user has moved them, they stay.
+        function test_seriesKeysStartOnPlayNowOnceTheEpisodesArrive() {
+            FakeDetails.holdFetch = true
+            const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series({ id: "xtream_series_5", title: "Lost" }) })
+            tryVerify(() => focusedName() === "myListButton")
+            FakeDetails.setFetched(FakeDetails.series(seriesSpec()))
+            FakeDetails.release()
+            tryCompare(page.episodeList, "count", 4)
+            tryVerify(() => focusedName() === "playNowButton")
+
+            FakeDetails.holdFetch = true
+            const other = open("SeriesDetailScreen.qml", { series: FakeDetails.series({ id: "xtream_series_6", title: "Dark" }) })
+            tryVerify(() => focusedName() === "myListButton")
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "backButton")
+            FakeDetails.setFetched(FakeDetails.series(seriesSpec()))
+            FakeDetails.release()
+            tryCompare(other.episodeList, "count", 4)
+            compare(focusedName(), "backButton")
+        }
+
         function test_contentDetailsSaveFollowsTheFavourites() {
             FakeDetails.setFavorite("c9", true)
             const page = open("ContentDetailsScreen.qml", { channel: FakeDetails.channel({ id: "c9", name: "Arte", url: "" }) })

@@ -109,6 +109,20 @@ Item {
             verify(findChild(notice, "exploreVideoErrorText").text === "Unable to load video")
         }
 
+        // A page says what its item is: a live channel, or a film.
+        function test_pagesNameTheirKind() {
+            LibraryTestFeed.reset()
+            LibraryTestFeed.addItem("c0", "live", "News", "", "Channel 0")
+            LibraryTestFeed.addItem("m0", "vod", "Movies", "", "Film 0")
+            LibraryTestFeed.notify()
+            const screen = createTemporaryObject(pageComponent, root)
+            screen.channels = LibraryTestFeed.channelsValue()
+            tryCompare(screen.pager, "count", 2)
+            compare(find("kindText", find("page_0", screen)).text, "LIVE NOW")
+            tryVerify(() => findChild(screen, "page_1") !== null)
+            compare(find("kindText", find("page_1", screen)).text, "🎬  MOVIE")
+        }
+
         function test_oneItemHasNoIndicatorAndEscapeLeaves() {
             const screen = openFeed(1)
             tryCompare(screen.pager, "count", 1)

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Zuvelo.Testing
 import Zuvelo.Screens.Settings
@@ -13,12 +14,31 @@ Item {
 
     Component { id: devicesComponent; MyDevicesScreen { anchors.fill: parent } }
     Component { id: feedbackComponent; FeedbackScreen { anchors.fill: parent } }
+    // A window like the app's, whose snack bar outlives the pages in it.
+    Component {
+        id: windowComponent
+        Window {
+            width: 800; height: 600
+            visible: true
+            property var snacks: []
+            property alias feedback: page
+            function showSnack(message, success, durationMs) {
+                snacks = snacks.concat([{ message: message, success: success, duration: durationMs }])
+            }
+            FeedbackScreen { id: page; anchors.fill: parent }
+        }
+    }
 
     UiTestCase {
         name: "DevicesAndFeedback"
         when: windowShown
 
         function init() {
+            // The keys come back to the tests' own window after a test whose window took them.
+            if (!root.Window.window.active) {
+                root.Window.window.requestActivate()
+                tryVerify(() => root.Window.window.active)
+            }
             FakeSettings.reset()
             FakeSettings.account = { id: "u-1", email: "ann@example.com", name: "Ann", status: "active",
                                      created_at: "2024-01-01T00:00:00Z" }
@@ -79,28 +99,32 @@ Item {
         }
 
         function test_feedbackChecksTheFormAndClosesOneSecondAfterSending() {
-            const screen = createTemporaryObject(feedbackComponent, root)
+            const window = createTemporaryObject(windowComponent, root)
+            // The keys go to the active window, this one.
+            window.requestActivate()
+            tryVerify(() => window.active)
+            const screen = window.feedback
             const closed = createTemporaryObject(spyComponent, root, { target: screen, signalName: "closed" })
-            tryVerify(() => focused() && focused().objectName === "chip_other")
+            tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === "chip_other")
             tryVerify(() => find("accountPanel", screen).visible)
             keyClick(Qt.Key_Left)
-            compare(focused().objectName, "chip_improvement")
+            compare(window.activeFocusItem.objectName, "chip_improvement")
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Right)  // the row stops at its end
-            compare(focused().objectName, "chip_other")
+            compare(window.activeFocusItem.objectName, "chip_other")
             keyClick(Qt.Key_Down)
-            compare(focused().objectName, "subjectField")
+            compare(window.activeFocusItem.objectName, "subjectField")
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_Down)
-            compare(focused().objectName, "messageField")
+            compare(window.activeFocusItem.objectName, "messageField")
             for (const key of [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4, Qt.Key_5, Qt.Key_6, Qt.Key_7, Qt.Key_8, Qt.Key_9])
                 keyClick(key)
             keyClick(Qt.Key_Tab)
-            compare(focused().objectName, "submitButton")
+            compare(window.activeFocusItem.objectName, "submitButton")
             keyClick(Qt.Key_Return)
             compare(find("subjectError", screen).text, "Please enter a subject")
             compare(find("messageError", screen).text, "Please provide more details (at least 10 characters)")
-            compare(focused().objectName, "subjectField")
+            compare(window.activeFocusItem.objectName, "subjectField")
             compare(FakeSettings.feedback.length, 0)
 
             keyClick(Qt.Key_H); keyClick(Qt.Key_I)
@@ -113,7 +137,11 @@ Item {
             compare(FakeSettings.feedback[0].subject, "hi")
             compare(FakeSettings.feedback[0].message, "1234567890")
             compare(FakeSettings.feedback[0].name, "Ann")
-            compare(screen.snackBar.text, "Thank you! Your feedback has been submitted successfully.")
+            // The thanks go to the window, for 3 s: the page closes after one.
+            compare(window.snacks.length, 1)
+            compare(window.snacks[0].message, "Thank you! Your feedback has been submitted successfully.")
+            verify(window.snacks[0].success)
+            compare(window.snacks[0].duration, 3000)
             compare(screen.subjectField.text, "")
             verify(screen.closeTimer.running)
             compare(screen.closeTimer.interval, 1000)

@@ -28,6 +28,7 @@ void FakeSettingsServices::reset()
 {
     account.clear();
     counts.clear();
+    loaded.clear();
     devices.clear();
     thisDevice.clear();
     failing.clear();
@@ -86,6 +87,12 @@ QCoro::Task<QJsonObject> FakeSettingsServices::checkContent(QString)
     if (fails("checkContent"))
         throw std::runtime_error("Failed to check content: 500");
     co_return QJsonObject::fromVariantMap(counts);
+}
+
+LoadedCatalogue FakeSettingsServices::loadedCatalogue()
+{
+    calls.append(QStringLiteral("loadedCatalogue"));
+    return {loaded.value("live").toInt(), loaded.value("movies").toInt(), loaded.value("series").toInt()};
 }
 
 QCoro::Task<HealthRun> FakeSettingsServices::runHealthCheck()

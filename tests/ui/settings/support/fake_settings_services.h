@@ -21,6 +21,7 @@ class FakeSettingsServices : public QObject, public SettingsServices {
     QML_SINGLETON
     Q_PROPERTY(QVariantMap account MEMBER account)   // a "users" row; empty: signed out
     Q_PROPERTY(QVariantMap counts MEMBER counts)     // the content check's answer
+    Q_PROPERTY(QVariantMap loaded MEMBER loaded)     // the device's catalogue: live, movies, series
     Q_PROPERTY(QVariantList devices MEMBER devices)  // DeviceInfo rows
     Q_PROPERTY(QString thisDevice MEMBER thisDevice)
     Q_PROPERTY(QStringList failing MEMBER failing)  // names of the calls that fail
@@ -45,6 +46,7 @@ public:
     std::optional<bool> autoplay() override;
     QCoro::Task<> saveAutoplay(bool value) override;
     QCoro::Task<QJsonObject> checkContent(QString userId) override;
+    LoadedCatalogue loadedCatalogue() override;
     QCoro::Task<HealthRun> runHealthCheck() override;
     bool openLink(const QUrl& url) override;
     QCoro::Task<> signOut() override;
@@ -56,6 +58,7 @@ public:
 
     QVariantMap account;
     QVariantMap counts;
+    QVariantMap loaded;
     QVariantList devices;
     QString thisDevice;
     QStringList failing;

@@ -185,6 +185,32 @@ Item {
             }
         }
 
+        // An account without a playlist sees a page that says so under the app bar (menu,
+        // search), not a wait that ends in an error; its button looks again.
+        function test_accountWithoutAPlaylist() {
+            FakeTouchSession.signedIn = true
+            catalogue.withoutPlaylist = true
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false, 3000)
+            verify(home.controller.noPlaylist)
+            const page = findChild(home, "homeNoPlaylist")
+            verify(page.visible)
+            verify(!findChild(home, "homeContent").visible)
+            verify(findChild(home, "touchAppBar").visible)
+            verify(findChild(home, "menuButton").visible)
+            compare(findChild(home, "homeNoPlaylistTitle").text, "No playlist on this account yet")
+            // The account is still read for a while; when nothing comes, the page stays.
+            tryCompare(home.controller, "isWaitingForCredentials", false, 3000)
+            compare(FakeTouchSession.reads, 12)
+            verify(!home.controller.hasError)
+            verify(page.visible)
+            home.forceActiveFocus()  // as the shell hands its tab the keys
+            verify(findChild(home, "homeCheckAgain").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(FakeTouchSession.loadCalls, 2)
+            compare(FakeTouchSession.lastForce, true)
+        }
+
         function test_notSignedInShowsEmptyContent() {
             const home = createHome()
             tryCompare(home.controller, "isLoading", false, 3000)

@@ -31,7 +31,10 @@ Item {
             FakeTouchSession.reset()
             navigation.clear()
         }
-        function cleanup() { stack.clear(StackView.Immediate) }
+        function cleanup() {
+            stack.clear(StackView.Immediate)
+            root.LayoutMirroring.enabled = false
+        }
 
         function createTab() {
             const tab = stack.push(tabComponent, { pageStack: stack }, StackView.Immediate)
@@ -115,6 +118,20 @@ Item {
             }
         }
 
+        // The mouse wheel turns vertically, and moves the strip of categories sideways.
+        function test_wheelScrollsTheCategoryStrip() {
+            for (let i = 0; i < 20; ++i)
+                live("Ch" + i, "Category number " + i)
+            const tab = createTab()
+            const strip = findChild(tab, "categoryStrip")
+            verify(strip.contentWidth > strip.width)
+            compare(strip.contentX, 0)
+            mouseWheel(strip, strip.width / 2, strip.height / 2, 0, -120)
+            tryVerify(() => strip.contentX > 0)
+            mouseWheel(strip, strip.width / 2, strip.height / 2, 0, 120 * 100)
+            tryCompare(strip, "contentX", 0)
+        }
+
         function test_keysWalkChipsAndGrid() {
             for (let i = 0; i < 7; ++i)
                 live("Ch" + i, i < 4 ? "News" : "Sports")
@@ -144,6 +161,22 @@ Item {
             keyClick(Qt.Key_Down)
             verify(grid.activeFocus)
             compare(tab.currentIndex, 0)
+        }
+
+        // In Arabic the heart is at the card's left and a Latin name starts at the right, away
+        // from it.
+        function test_arabicCardsKeepTheNameAwayFromTheHeart() {
+            live("BBC One", "News")
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = true
+            const tab = createTab()
+            const grid = findChild(tab, "channelGrid")
+            tryVerify(() => grid.itemAtIndex(0) !== null)
+            const card = grid.itemAtIndex(0)
+            const name = findChild(card, "channelName")
+            const heart = findChild(card, "heart")
+            compare(name.effectiveHorizontalAlignment, Text.AlignRight)
+            verify(heart.mapToItem(card, 0, 0).x < name.mapToItem(card, 0, 0).x)
         }
 
         function test_heartFollowsTheFavourites() {

@@ -375,6 +375,30 @@ Item {
             tryVerify(() => tab.showsContent)
         }
 
+        // An account without a playlist: the page says so, its button reads the account again
+        // (keys or mouse), and Left still leads to the sidebar with settings and sign-out.
+        function test_accountWithoutAPlaylistOffersToCheckAgain() {
+            catalogue.withoutPlaylist = true
+            const tab = createTab()
+            const back = spy(tab, "returnToSidebar")
+            const check = findChild(tab, "homeCheckAgain")
+            tryVerify(() => check.activeFocus)
+            verify(findChild(tab, "homeNoPlaylistView").visible)
+            verify(!findChild(tab, "homeEmptyView").visible)
+            compare(findChild(tab, "homeNoPlaylistTitle").text, "No playlist on this account yet")
+            keyClick(Qt.Key_Return)
+            compare(catalogue.loadRequests, 1)
+            mouseClick(check)
+            compare(catalogue.loadRequests, 2)
+            keyClick(Qt.Key_Left)
+            compare(back.count, 1)
+            // A playlist arrives: the page gives way to the loading view and the rows.
+            catalogue.withoutPlaylist = false
+            verify(!findChild(tab, "homeNoPlaylistView").visible)
+            catalogue.generateMixed(5, 20)
+            tryVerify(() => tab.showsContent)
+        }
+
         function test_emptyViewLeadsBack_data() {
             return [{ tag: "left", key: Qt.Key_Left }, { tag: "back", key: Qt.Key_Escape }]
         }

@@ -32,6 +32,8 @@ class FakeTVCatalogue : public TVCatalogueSource {
     Q_PROPERTY(int moviePagingStarts MEMBER m_moviePagingStarts NOTIFY changed)
     Q_PROPERTY(int moreMoviesRequests MEMBER m_moreMoviesRequests NOTIFY changed)
     Q_PROPERTY(int moreLiveRequests MEMBER m_moreLiveRequests NOTIFY changed)
+    // The signed-in account has no playlist, as the catalogue model finds it.
+    Q_PROPERTY(bool withoutPlaylist MEMBER m_withoutPlaylist NOTIFY changed)
     Q_PROPERTY(int favoriteToggles READ favoriteToggles NOTIFY changed)
 
 public:
@@ -41,6 +43,7 @@ public:
     bool isLoading() const override { return m_loading; }
     double loadingProgress() const override { return m_progress; }
     QString loadingMessage() const override { return m_message; }
+    bool accountWithoutPlaylist() const override { return m_withoutPlaylist; }
     void loadLastPlaylist() override;
     void clearChannels() override;
     // Answered by the catalogue model's own index, as the app's catalogue answers them.
@@ -127,6 +130,7 @@ private:
     int m_clearRequests = 0;
     QList<Series> m_series;
     bool m_checkingSeries = false;
+    bool m_withoutPlaylist = false;
     int m_seriesRequests = 0;
     QList<Channel> m_pagedMovies;
     int m_moviePagingStarts = 0;

@@ -1,0 +1,92 @@
+// The root objects the account pages reach: the profile store of this run and its controller;
+// the sign-in and password controllers over account actions that answer at once; the splash's
+// choice of a signed-out user's first page, with a welcome pager the tests mark as seen or not;
+// and a router without a guard, whose page requests the tests watch.
+#include "app/router/app_router.h"
+#include "core/qml/root_instance.h"
+#include "presentation/screens/auth/account_actions.h"
+#include "presentation/screens/auth/login_controller.h"
+#include "presentation/screens/auth/password_controller.h"
+#include "presentation/screens/auth/profile_controller.h"
+#include "presentation/screens/splash/splash_controller.h"
+#include "presentation/state/profile_provider.h"
+
+#include <QQmlEngine>
+
+#include <stdexcept>
+
+namespace {
+
+class AccountTesting : public QObject, public zuvelo::AccountActions, public zuvelo::SplashEnvironment {
+    Q_OBJECT
+    // Whether the welcome pager has been seen: a signed-out user then starts on the guest home.
+    Q_PROPERTY(bool welcomeSeen MEMBER welcomeSeen)
+
+public:
+    bool welcomeSeen = false;
+
+    // The account side: a new account is made at once.
+    QCoro::Task<> sendEmailOTP(QString) override { co_return; }
+    QCoro::Task<> sendPasswordResetOTP(QString) override { co_return; }
+    QCoro::Task<> verifyOTP(QString, QString) override { co_return; }
+    QCoro::Task<std::optional<QString>> setPasswordAndCreateAccount(QString, QString) override
+    {
+        co_return QStringLiteral("u-1");
+    }
+    QCoro::Task<QString> createAccountRow() override { co_return QStringLiteral("new@example.com"); }
+    QCoro::Task<> registerViaBackend(QString, QString, QString) override { co_return; }
+    QCoro::Task<> requestPasswordResetViaBackend(QString) override { co_return; }
+    QCoro::Task<> updatePassword(QString) override { co_return; }
+    QCoro::Task<> signOut() override { co_return; }
+    QCoro::Task<> loadUserContent() override { co_return; }
+    bool openLink(QString) override { return false; }
+
+    // The splash's view of this device: signed out, no QR login.
+    QCoro::Task<> cleanupOrphanedSession() override { co_return; }
+    bool preferencesLoading() override { return false; }
+    bool hasSeenWelcome() override { return welcomeSeen; }
+    bool requiresQRLogin() override { return false; }
+    bool isDesktopPlatform() override { return true; }
+    bool hasSession() override { return false; }
+    QCoro::Task<std::optional<zuvelo::UserAccount>> getCurrentUserAccount() override
+    {
+        co_return std::nullopt;
+    }
+    bool wasRecentlyWatching() override { return false; }
+    std::optional<LastPlayback> lastPlayback() override { return std::nullopt; }
+    std::optional<int> lastTab() override { return std::nullopt; }
+    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString>, QString) override { co_return false; }
+    QCoro::Task<> smartLoadUserContent() override { co_return; }
+    void refreshPlaylistLater() override {}
+    int loadedItemCount() override { return 0; }
+    std::optional<QString> loadError() override { return std::nullopt; }
+    void checkVersionInBackground() override {}
+};
+
+}  // namespace
+
+void setUpUiTest()
+{
+    using namespace zuvelo;
+    static ProfileRepositoryImpl repository;
+    static ProfileProvider provider(repository, [] { return QStringLiteral("viewer-1"); });
+    static ProfileController controller(provider);
+    static AppRouter router(nullptr);
+    static AccountTesting testing;
+    static LoginController login(
+        [](QString, QString) -> QCoro::Task<UserAccount> {
+            throw std::runtime_error("Invalid login credentials");
+            co_return UserAccount(UserAccount::Fields{});
+        },
+        router);
+    static PasswordController passwords(testing, router);
+    static SplashController splash(testing, router);
+    RootInstance<ProfileController>::set(&controller);
+    RootInstance<AppRouter>::set(&router);
+    RootInstance<LoginController>::set(&login);
+    RootInstance<PasswordController>::set(&passwords);
+    RootInstance<SplashController>::set(&splash);
+    qmlRegisterSingletonInstance("Zuvelo.Testing.Accounts", 1, 0, "AccountTesting", &testing);
+}
+
+#include "setup.moc"
