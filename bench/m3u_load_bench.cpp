@@ -15,6 +15,7 @@
 #include "data/datasources/local/local_storage.h"
 #include "data/services/hosted/premium_content_service.h"
 #include "data/services/m3u/chunked_m3u_parser_service.h"
+#include "domain/grouping/series_grouping_util.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/storage/file_secret_store.h"
 #include "platform/storage/secret_store.h"
@@ -311,9 +312,16 @@ private:
     std::atomic<qint64> m_rows{0};
 };
 
-// The whole playlist parsed as fast as the parser goes, with nothing else done: entries kept by
-// the chunked road (series left out) and the seconds it took.
-std::pair<qsizetype, double> bareParse(const QString& url)
+// The whole playlist parsed as fast as the parser goes, with nothing else done: the live channels
+// and films the chunked road keeps (and uploads), the series its episodes group into (each shown
+// as one entry), and the seconds the parse took.
+struct BareParse {
+    qsizetype kept = 0;
+    qsizetype series = 0;
+    double seconds = 0;
+};
+
+BareParse bareParse(const QString& url)
 {
     ChunkedM3UParserOptions options;
     options.instantBatchPause = std::chrono::milliseconds(0);
@@ -328,10 +336,16 @@ std::pair<qsizetype, double> bareParse(const QString& url)
             steps.append(std::move(step->channels));
     }());
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    for (const QList<Channel>& channels : steps)
-        for (const Channel& item : channels)
-            kept += ChunkedLoadingManager::getContentType(item) != QLatin1String("series");
-    return {kept, seconds};
+    QList<Channel> episodes;
+    for (const QList<Channel>& channels : steps) {
+        for (const Channel& item : channels) {
+            if (ChunkedLoadingManager::kindOf(item) == ContentType::series)
+                episodes.append(item);
+            else
+                ++kept;
+        }
+    }
+    return {kept, SeriesGroupingUtil::groupChannelsIntoSeries(episodes).size(), seconds};
 }
 
 // Runs until `done` holds or the deadline passes; false on the deadline.
@@ -370,7 +384,10 @@ void BM_M3uWholeRoad(benchmark::State& state)
 {
     ServerThread servers;
     const qint64 total = playlistSize(kItems, servers.providerBase());
-    const auto [kept, parseSeconds] = bareParse(servers.playlistUrl());
+    const BareParse parsed = bareParse(servers.playlistUrl());
+    const qsizetype kept = parsed.kept;
+    const qsizetype shown = parsed.kept + parsed.series;
+    const double parseSeconds = parsed.seconds;
     // The bare parse lets its lines go on a pool thread: done before the baseline is taken.
     QThreadPool::globalInstance()->waitForDone();
 
@@ -422,7 +439,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         stalls.onTick = [&] {
-            if (allShownSeconds == 0 && provider->channelCount() == kept && !provider->isLoading()) {
+            if (allShownSeconds == 0 && provider->channelCount() == shown && !provider->isLoading()) {
                 allShownSeconds = double(clock.nsecsElapsed()) / 1e9;
                 stallLoad = stalls.take();
                 // The peak of the load, then that of the cache save and the upload on their own.
@@ -445,7 +462,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
         stallAfter = stalls.take();
         stalls.onTick = {};
         uploaded = *stored && servers.uploadedRows() == kept;
-        if (provider->channelCount() != kept) {
+        if (provider->channelCount() != shown) {
             state.SkipWithError("the catalogue is not whole");
             return;
         }
@@ -458,6 +475,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
     const double pauses = 2.0;  // the pause after the instant batch
     state.counters["playlistBytes"] = double(total);
     state.counters["keptEntries"] = double(kept);
+    state.counters["shownSeries"] = double(parsed.series);
     state.counters["bareParseS"] = parseSeconds;
     state.counters["allShownS"] = allShownSeconds;
     state.counters["allShownBudgetS"] = pauses + 3 * parseSeconds;

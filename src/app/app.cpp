@@ -2,10 +2,10 @@
 
 #include "app/accounts_wiring.h"
 #include "app/browse_wiring.h"
+#include "app/channel_provider_catalogue_source.h"
 #include "app/navigation_wiring.h"
 #include "app/pairing_wiring.h"
 #include "app/playback_wiring.h"
-#include "app/channel_provider_catalogue_source.h"
 #include "app/qml/screen_registry.h"
 #include "app/router/sign_in_guard.h"
 #include "app/settings_wiring.h"
@@ -305,8 +305,8 @@ void MyApp::wireModelsAndScreens()
     RootInstance<ScreenRegistry>::set(m_screens.get());
 
     m_settings = wireSettings(state, *m_backend, *m_api, accounts, *m_activityTracker, router);
-    m_browse = wireBrowse(state, *m_backend, accounts, *m_tv->catalogue, state.explorePreloadManagerIfMade(),
-                          router);
+    m_browse =
+        wireBrowse(state, *m_backend, accounts, *m_tv->catalogue, &state.explorePreloadManager(), router);
     m_welcome = wireWelcome(state, router);
 
     // A session the server ended takes the user to the sign-in screen, with the reason.
@@ -314,6 +314,7 @@ void MyApp::wireModelsAndScreens()
     m_sessionEnd = std::make_unique<SessionEndRoutine>(m_backend->auth(), *m_sessionSteps, router);
     state.setSessionEnd(*m_sessionEnd);
     connect(m_sessionEnd.get(), &SessionEndRoutine::notice, &router, &AppRouter::notice);
+    connect(&state.channelProvider(), &ChannelProvider::notice, &router, &AppRouter::notice);
 
     connect(&m_application, &QGuiApplication::applicationStateChanged, this,
             &MyApp::onApplicationStateChanged);

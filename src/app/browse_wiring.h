@@ -32,8 +32,7 @@ struct BrowseWiring {
     std::unique_ptr<BrowseSource> browse;
 };
 
-// The touch screens read the catalogue through the TV screens' view of it; `explorePreload` may
-// be null.
+// The touch screens read the catalogue through the TV screens' view of it.
 std::unique_ptr<BrowseWiring> wireBrowse(AppRoot& root, HostedBackendClient& backend,
                                          SupabaseAuthRepository& accounts, TVCatalogueSource& catalogue,
                                          ExplorePreloadManager* explorePreload, AppRouter& router);

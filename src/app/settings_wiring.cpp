@@ -152,12 +152,8 @@ QCoro::Task<> SettingsSource::importXtreamSeries()
         if (!self || !account)
             co_return;
         const std::optional<UserCredentials> credentials = account->credentials();
-        std::optional<XtreamCodes> codes;
-        // The playlist address gives the panel; when it does not, the stored panel account does.
-        if (credentials && credentials->m3uUrl())
-            codes = XtreamApiService::convertM3uUrlToXtream(*credentials->m3uUrl());
-        if (!codes && credentials)
-            codes = credentials->xtreamCodes();
+        const std::optional<XtreamCodes> codes =
+            credentials ? XtreamSeriesImporterService::panelOf(*credentials) : std::nullopt;
         if (!codes)
             co_return;
         qCDebug(lcUi) << "📺 Starting Xtream series import...";

@@ -8,14 +8,15 @@
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/repositories/supabase_content_repository.h"
 #include "data/services/hosted/content_health_check_service.h"
+#include "data/services/hosted/content_sync_service.h"
 #include "data/services/hosted/premium_content_service.h"
-#include "data/services/hosted/series_importer_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 #include "presentation/state/catalogue_services.h"
 #include "presentation/state/channel_provider.h"
 #include "presentation/state/channel_provider_chunked_loading.h"
 #include "presentation/state/demo_channels_provider.h"
+#include "presentation/state/hosted_series_source.h"
 #include "presentation/state/notification_provider.h"
 #include "presentation/state/pending_models.h"
 #include "presentation/state/preferences_provider.h"
@@ -28,42 +29,14 @@
 namespace zuvelo {
 namespace {
 
-// The user's hosted series, through the hosted catalogue service.
-class PremiumSeriesSource final : public HostedSeries {
-public:
-    PremiumSeriesSource(std::shared_ptr<PremiumContentService> service, HostedBackendClient& client)
-        : m_service(std::move(service)),
-          m_client(client)
-    {}
-    QCoro::Task<QJsonArray> fetchSeriesHierarchical(QString userId) override
-    {
-        return m_service->fetchSeriesHierarchical(std::move(userId));
-    }
-    QCoro::Task<QJsonArray> cachedSeriesCounts(QString userId) override
-    {
-        return m_service->cachedSeriesCounts(std::move(userId));
-    }
-    QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString userId, QString xtreamSeriesId) override
-    {
-        return m_service->loadCachedSeries(std::move(userId), std::move(xtreamSeriesId));
-    }
-    QCoro::Task<void> saveSeries(QString userId, QJsonObject series) override
-    {
-        return m_service->saveSeries(std::move(userId), std::move(series));
-    }
-
-    QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
-                                               ImportProgress onProgress) override
-    {
-        SeriesImporterService importer(m_client);
-        co_await importer.importSeriesFromChannels(std::move(items), std::move(userId),
-                                                   std::move(onProgress));
-    }
-
-private:
-    std::shared_ptr<PremiumContentService> m_service;
-    HostedBackendClient& m_client;
-};
+QCoro::Task<QJsonObject> syncParsedContent(HostedBackendClient& client, const RestApiClient& api,
+                                           QJsonArray movies, QJsonArray series, QString playlistUrl)
+{
+    ContentSyncService sync(client, api);
+    QJsonObject answer =
+        co_await sync.syncParsedContent(std::move(movies), std::move(series), std::move(playlistUrl));
+    co_return answer;
+}
 
 }  // namespace
 
@@ -169,14 +142,19 @@ ChannelProvider& SharedState::channelProvider()
         services.checkUserContent = [this](QString userId) {
             return checkUserContent(m_api, m_backend, std::move(userId));
         };
-        const auto premium = std::make_shared<PremiumContentService>(m_backend);
-        services.hostedSeries = std::make_shared<PremiumSeriesSource>(premium, m_backend);
+        const auto premium = std::make_shared<PremiumContentService>(m_backend, &m_api);
+        services.hostedSeries = std::make_shared<HostedSeriesSource>(premium, m_backend);
         // Accounts without a catalogue of their own browse the guest catalogue.
         services.fetchPublicContent = [source = std::make_shared<HostedGuestContentSource>(m_backend)] {
             return readPublicContent(*source);
         };
         ChunkedLoadingOptions chunked;
         chunked.hosted = premium;  // the hosted copy of M3U catalogues
+        // A parse's movies and episodes go to the service's content notifications.
+        chunked.syncParsedContent = [this](QJsonArray movies, QJsonArray series, QString playlistUrl) {
+            return syncParsedContent(m_backend, m_api, std::move(movies), std::move(series),
+                                     std::move(playlistUrl));
+        };
         m_channelProvider =
             std::make_unique<ChannelProvider>(m_storage, std::move(services), std::move(chunked));
     }

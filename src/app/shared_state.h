@@ -51,8 +51,6 @@ public:
     PlaylistProvider& playlistProvider();
     PreloadProvider& preloadProvider();
     ExplorePreloadManager& explorePreloadManager();
-    // The explore feed's preloader as the tree holds it now: null until something looked it up.
-    ExplorePreloadManager* explorePreloadManagerIfMade() const { return m_explorePreloadManager.get(); }
     NotificationProvider& notificationProvider() override;
     NavigationStateService& navigationState() override;
     PlayerStateService& playerState() override;

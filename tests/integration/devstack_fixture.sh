@@ -34,6 +34,7 @@ IPTV_PORT=$((base + 2))
 ZUVELO_DEVSTACK_BIN=$bin
 DEVSTACK_FAST=1
 DEVSTACK_MOVIE_SECONDS=90
+DEVSTACK_SERIES_SECONDS=90
 ENV
     set -a
     source "$dir/ports.env"

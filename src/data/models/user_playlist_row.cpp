@@ -2,8 +2,14 @@
 
 #include "domain/entities/channel.h"
 
+#include "core/logging/log.h"
+#include "core/utils/country_inference.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include <stdexcept>
+#include <string>
 
 namespace zuvelo {
 
@@ -74,20 +80,41 @@ QJsonObject userPlaylistMovieRow(const Channel& item, const QString& userId)
     return row;
 }
 
-Channel channelFromUserPlaylistRow(const QJsonObject& row, ContentType type)
+namespace {
+
+// The text form of each element of a list column; none for none or for a value that is no list
+// (logged: the row itself is still read).
+std::optional<QStringList> textListOf(const QJsonObject& row, const char* column)
+{
+    const QJsonValue value = row.value(QLatin1StringView(column));
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isArray()) {
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ Failed to parse" << QLatin1StringView(column) << ": not a list";
+        return std::nullopt;
+    }
+    QStringList texts;
+    for (const QJsonValue& element : value.toArray())
+        texts.append(textOf(element).value_or(element.toVariant().toString()));
+    return texts;
+}
+
+// The fields both hosted forms of a catalogue item share.
+ChannelFields commonFields(const QJsonObject& row)
 {
     ChannelFields fields;
-    fields.id = row.value(QStringLiteral("channel_id")).toString();
     fields.name = textOf(row.value(QStringLiteral("title"))).value_or(QStringLiteral("Unknown"));
     fields.url = row.value(QStringLiteral("stream_url")).toString();
     fields.logo = textOf(row.value(QStringLiteral("logo_url")));
-    fields.group = textOf(row.value(QStringLiteral("category")));
     fields.tvgId = textOf(row.value(QStringLiteral("tvg_id")));
     fields.isPremium = true;
-    fields.contentType = type;
     fields.description = textOf(row.value(QStringLiteral("description")));
     fields.releaseYear = textOf(row.value(QStringLiteral("release_year")));
-    fields.rating = textOf(row.value(QStringLiteral("tmdb_rating")));
+    // The item's own rating as uploaded; rows written without one give the TMDB rating.
+    fields.rating = textOf(row.value(QStringLiteral("rating")));
+    if (!fields.rating)
+        fields.rating = textOf(row.value(QStringLiteral("tmdb_rating")));
     fields.duration = textOf(row.value(QStringLiteral("duration")));
     fields.cast = textOf(row.value(QStringLiteral("cast")));
     fields.director = textOf(row.value(QStringLiteral("director")));
@@ -100,6 +127,63 @@ Channel channelFromUserPlaylistRow(const QJsonObject& row, ContentType type)
     if (const QJsonValue votes = row.value(QStringLiteral("tmdb_vote_count")); votes.isDouble())
         fields.tmdbVoteCount = votes.toInt();
     fields.tmdbOverview = textOf(row.value(QStringLiteral("tmdb_overview")));
+    fields.castJson = textListOf(row, "cast_json");
+    fields.genresJson = textListOf(row, "genres_json");
+    return fields;
+}
+
+}  // namespace
+
+Channel channelFromUserPlaylistRow(const QJsonObject& row, ContentType type)
+{
+    ChannelFields fields = commonFields(row);
+    fields.id = row.value(QStringLiteral("channel_id")).toString();
+    fields.group = textOf(row.value(QStringLiteral("category")));
+    fields.country = inferCountryFromGroup(fields.group.value_or(QString()));
+    fields.contentType = type;
+    return Channel(fields);
+}
+
+Channel channelFromCatalogueElement(const QJsonObject& element)
+{
+    // A value of the wrong kind fails the whole read: the reply is not what the service sends.
+    const auto require = [&element](const char* key, bool (QJsonValue::*is)() const) {
+        const QJsonValue value = element.value(QLatin1StringView(key));
+        if (!value.isUndefined() && !value.isNull() && !(value.*is)())
+            throw std::runtime_error(std::string("the catalogue element's ") + key + " has the wrong type");
+    };
+    for (const char* key : {"channel_id", "title", "stream_url", "logo_url", "category", "group_title",
+                            "tvg_id", "content_type", "description", "cast", "director", "tmdb_poster_path",
+                            "tmdb_backdrop_path", "tmdb_overview"})
+        require(key, &QJsonValue::isString);
+    for (const char* key : {"tmdb_id", "tmdb_rating", "tmdb_vote_count"})
+        require(key, &QJsonValue::isDouble);
+    for (const char* key : {"cast_json", "genres_json"})
+        require(key, &QJsonValue::isArray);
+
+    ChannelFields fields = commonFields(element);
+    fields.id = textOf(element.value(QStringLiteral("channel_id")))
+                    .or_else([&] { return textOf(element.value(QStringLiteral("id"))); })
+                    .value_or(QString());
+    fields.group = textOf(element.value(QStringLiteral("category"))).or_else([&] {
+        return textOf(element.value(QStringLiteral("group_title")));
+    });
+    fields.country = inferCountryFromGroup(fields.group.value_or(QString()));
+    const QJsonValue type = element.value(QStringLiteral("content_type"));
+    if (type.isString()) {
+        const QString name = type.toString().toLower();
+        if (name == QLatin1String("live"))
+            fields.contentType = ContentType::live;
+        else if (name == QLatin1String("vod") || name == QLatin1String("movie"))
+            fields.contentType = ContentType::vod;
+        else if (name == QLatin1String("series"))
+            fields.contentType = ContentType::series;
+    } else if (fields.url.contains(QLatin1String("/movie/")) || fields.url.contains(QLatin1String("/vod/"))) {
+        fields.contentType = ContentType::vod;
+    } else {
+        fields.contentType =
+            fields.url.contains(QLatin1String("/series/")) ? ContentType::series : ContentType::live;
+    }
     return Channel(fields);
 }
 

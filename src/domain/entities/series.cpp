@@ -1,6 +1,7 @@
 #include "domain/entities/series.h"
 
 #include "core/utils/json_fields.h"
+#include "core/utils/series_key.h"
 
 #include <QJsonArray>
 
@@ -98,6 +99,23 @@ std::optional<Episode> Series::neighbour(const Episode& episode, int step) const
     if (!other || other->episodes().isEmpty())
         return std::nullopt;
     return step > 0 ? other->episodes().first() : other->episodes().last();
+}
+
+QString Series::watchId(const Episode& episode) const
+{
+    return episodeIdentity(m_fields.title, episode.seasonNumber(), episode.episodeNumber());
+}
+
+QString Series::watchName(const Episode& episode) const
+{
+    return m_fields.title + QStringLiteral(" - ") + episode.title();
+}
+
+std::optional<FormerWatchKey> Series::formerWatchKey(const Episode& episode) const
+{
+    if (episode.id().isEmpty() || episode.id() == watchId(episode))
+        return std::nullopt;
+    return FormerWatchKey{episode.id(), watchName(episode)};
 }
 
 std::optional<Episode> Series::getNextEpisode(const Episode& episode) const

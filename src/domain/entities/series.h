@@ -2,6 +2,7 @@
 
 #include "domain/entities/episode.h"
 #include "domain/entities/season.h"
+#include "domain/entities/watch_history.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -82,6 +83,16 @@ public:
     // below; none at either end or when the episode is not found.
     std::optional<Episode> getNextEpisode(const Episode& episode) const;
     std::optional<Episode> getPreviousEpisode(const Episode& episode) const;
+
+    // The id an episode of this series is saved, listed and synced under, whichever road
+    // (panel, playlist, hosted copy) it came by: the series' key with the season and episode
+    // numbers.
+    QString watchId(const Episode& episode) const;
+    // The name the episode is listed under in the history: the title, " - ", the episode's title.
+    QString watchName(const Episode& episode) const;
+    // The key the episode's entry was saved under before it had its watch id; none when its own
+    // id is that id.
+    std::optional<FormerWatchKey> formerWatchKey(const Episode& episode) const;
 
     // The list form when present, else the comma-separated text split and trimmed (empty pieces
     // stay), else none.

@@ -25,6 +25,12 @@ double WatchHistory::progress() const
     return std::clamp(double(m_watchDuration) / double(m_totalDuration), 0.0, 1.0);
 }
 
+bool FormerWatchKey::matches(const WatchHistory& entry) const
+{
+    return entry.channelId() == id &&
+           entry.channelName().trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 bool operator==(const WatchHistory& a, const WatchHistory& b)
 {
     return a.m_channelId == b.m_channelId && a.m_channelName == b.m_channelName &&

@@ -43,4 +43,14 @@ private:
 
 std::size_t qHash(const WatchHistory& entry, std::size_t seed = 0);
 
+// Where an item's entry was kept before the item had its present id (an episode saved under
+// its own id, which differs from road to road). A former id can be shared ("ep_1_2" names that
+// episode of every series), so only an entry saved under the item's name is the item's.
+struct FormerWatchKey {
+    QString id;
+    QString name;
+
+    bool matches(const WatchHistory& entry) const;
+};
+
 }  // namespace zuvelo

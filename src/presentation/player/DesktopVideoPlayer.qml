@@ -5,13 +5,17 @@ import Zuvelo.Theme
 import Zuvelo.L10n
 
 // Plays one stream: the picture on black, the keyboard (Space, arrows, M, F, Esc), a loading view
-// and an error view with Go Back and Retry. The player screen lays its controls over it.
+// and an error view with Go Back and Retry, a top bar with back and the title (shown at first and
+// while the pointer is over the view), and a moment's sign for pause and mute. The player screen
+// lays its controls over it once the stream plays, and the top bar then gives way to theirs.
 FocusScope {
     id: root
     property string url
     property string title
     property bool autoplay: true
     property int startPosition: 0   // whole seconds; 0: from the start
+    // The top bar; off while the player screen's own controls are up.
+    property bool showTopBar: true
     readonly property alias playerState: playerState
     // The one engine, which the player screen's controls and settings drive.
     readonly property alias engine: video.engine
@@ -34,6 +38,10 @@ FocusScope {
         onBack: root.back()
         onCompleted: root.completed()
         onPositionReport: (position, duration) => root.positionReport(position, duration)
+        onIndicated: (change) => {
+            sign.glyph = ({ pause: "\u23F8", play: "\u25B6", mute: "\uD83D\uDD07", unmute: "\uD83D\uDD0A" })[change]
+            sign.restart()
+        }
     }
 
     Component.onCompleted: {
@@ -56,6 +64,99 @@ FocusScope {
         // Shown (black) while the stream opens: its render context comes up with its first
         // frame, and the engine holds the stream until then.
         visible: playerState.errorMessage === ""
+    }
+
+    // The pointer over the view shows the top bar, leaving it hides it, a click flips it.
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.showTopBar
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        onEntered: playerState.showControls = true
+        onPositionChanged: playerState.showControls = true
+        onExited: playerState.showControls = false
+        onClicked: playerState.showControls = !playerState.showControls
+    }
+
+    // Pause, play and mute by key show here for a moment.
+    Rectangle {
+        id: sign
+        objectName: "keySign"
+        property string glyph
+        function restart() {
+            opacity = 1
+            fade.restart()
+        }
+        anchors.centerIn: parent
+        width: 96; height: 96; radius: 48
+        color: AppTheme.videoScrim
+        opacity: 0
+        visible: opacity > 0
+        Text {
+            anchors.centerIn: parent
+            text: sign.glyph
+            color: AppTheme.onVideo
+            font.pixelSize: 40
+        }
+        SequentialAnimation {
+            id: fade
+            PauseAnimation { duration: 600 }
+            NumberAnimation { target: sign; property: "opacity"; to: 0; duration: 300 }
+        }
+    }
+
+    // The top bar: back and the title over a shade, fading in and out; invisible, it still takes
+    // clicks, so the way back never hides.
+    Rectangle {
+        id: topBar
+        objectName: "engineTopBar"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 64
+        visible: root.showTopBar && playerState.errorMessage === ""
+        opacity: playerState.showControls ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        gradient: Gradient {
+            GradientStop { position: 0; color: AppTheme.videoScrim }
+            GradientStop { position: 1; color: "transparent" }
+        }
+        Row {
+            anchors { left: parent.left; right: parent.right; leftMargin: 8; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            spacing: 8
+            Rectangle {
+                id: topBack
+                objectName: "engineBackButton"
+                width: 44; height: 44; radius: 22
+                color: backArea.containsMouse ? AppTheme.videoOverlay : "transparent"
+                Text {
+                    anchors.centerIn: parent
+                    text: root.LayoutMirroring.enabled ? "\u2192" : "\u2190"
+                    color: AppTheme.onVideo
+                    font.pixelSize: 28
+                }
+                MouseArea {
+                    id: backArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onEntered: playerState.showControls = true
+                    onClicked: root.back()
+                }
+                ToolTip.visible: backArea.containsMouse
+                ToolTip.text: Localization.tr("player.back_tooltip", Localization.language)
+            }
+            Text {
+                objectName: "engineTitle"
+                width: parent.width - topBack.width - parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft  // beside back, also on the right in Arabic
+                color: AppTheme.onVideo
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+        }
     }
 
     // Loading

@@ -4,7 +4,8 @@ import Zuvelo.Theme
 import Zuvelo.L10n
 
 // The card laid over the video when an episode has ended and another follows. It counts down
-// from `seconds` and calls playNext when the count has run out; Cancel stops it first.
+// from `seconds` and calls playNext when the count has run out; Cancel stops it first. Cancel
+// holds the keys from the start: Return, Enter, Select and Space press it.
 Rectangle {
     id: root
     property int seconds: 10
@@ -21,6 +22,7 @@ Rectangle {
     Component.onCompleted: {
         remainingSeconds = seconds
         timer.start()
+        cancelButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     Timer {
@@ -58,12 +60,27 @@ Rectangle {
             font.bold: true
         }
         Button {
+            id: cancelButton
             objectName: "cancelButton"
             anchors.horizontalCenter: parent.horizontalCenter
             text: Localization.tr("common.cancel", Localization.language)
             onClicked: {
                 timer.stop()
                 root.cancel()
+            }
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            Keys.onSelectPressed: clicked()
+            // The focus ring: the style's shade alone is too faint over video.
+            Rectangle {
+                objectName: "focusRing"
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: 6
+                color: "transparent"
+                border.width: 2
+                border.color: AppTheme.onVideo
+                visible: cancelButton.activeFocus
             }
         }
     }

@@ -8,7 +8,9 @@ import Zuvelo.L10n
 // cast where a sender exists, lock), the bottom controls (progress with times and seek bar for
 // on-demand media, the live marker for live channels, skips, play/pause, episodes, volume), arrow
 // navigation between them, hiding after a quiet period, a lock mode, and the volume and brightness
-// drags along the left and right edges. Keys no control takes go to `fallbackKey`.
+// drags along the left and right edges. Keys no control takes go to `fallbackKey`. Left and
+// Right follow the controls as they are drawn, so in a right-to-left language they follow the
+// reading order.
 FocusScope {
     id: root
     objectName: "playerControlsOverlay"
@@ -27,13 +29,43 @@ FocusScope {
     signal settingsPressed()
     signal previousEpisode()
     signal nextEpisode()
+    // The big button after the media played to its end: play it again.
+    signal replay()
 
     PlayerControlsOverlayState {
         id: overlay
         isLiveContent: root.isLiveContent
         // Only while the keys are with the controls (not with the settings menu, say).
         onFocusPlayPauseRequested: if (root.activeFocus) playPause.forceActiveFocus(Qt.OtherFocusReason)
+        onReplayRequested: root.replay()
     }
+
+    // The keys go to play/pause (after a countdown or a menu had them).
+    function focusPlayPause() { playPause.forceActiveFocus(Qt.OtherFocusReason) }
+
+    // Every control asks this first: hidden, the controls come back on Select, Enter, Up and the
+    // media keys, and that press does nothing else; locked, no key does anything.
+    function wake(event) {
+        if (overlay.isLocked || overlay.handleHiddenKey(event.key)) {
+            event.accepted = true
+            return true
+        }
+        return false
+    }
+    // Moves focus to the control the arrow points at as the controls are drawn; a null target
+    // keeps focus where it is. Answers whether the key was an arrow.
+    function moveBy(event, left, right, up, down) {
+        const moves = { [Qt.Key_Left]: left, [Qt.Key_Right]: right, [Qt.Key_Up]: up, [Qt.Key_Down]: down }
+        const key = AppTheme.readingKey(event.key)
+        if (!(key in moves))
+            return false
+        const target = moves[key]
+        if (root.present(target))
+            target.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+    // Whether a control is part of the controls now (hidden or not).
+    function present(control) { return control !== null && control.present !== false }
 
     Component.onCompleted: {
         console.debug("🎛️ Player controls ready:", root.isLiveContent ? "live" : "on demand")
@@ -43,10 +75,10 @@ FocusScope {
 
     function tr(key) { return Localization.tr(key, Localization.language) }
 
-    // Hidden controls: Select, Enter, Up and the media keys bring them back; the rest goes on.
+    // What no control took (or the overlay itself had): waking, then the engine's own keys.
     Keys.onPressed: (event) => {
-        if (overlay.isLocked) { event.accepted = true; return }
-        event.accepted = overlay.handleHiddenKey(event.key) || root.fallbackKey(event.key)
+        if (!root.wake(event))
+            event.accepted = root.fallbackKey(event.key)
     }
 
     // The video area: a click shows or hides the controls, the pointer brings them back.
@@ -69,6 +101,10 @@ FocusScope {
         property Item moveDown: null
         property string controlName
         property bool navigable: true
+        // Part of the controls for this media (the skips are not for live, the episode buttons
+        // only where there is such an episode).
+        property bool present: true
+        visible: present
         signal activated()
         implicitWidth: glyphSize + 16 * root.tvScale
         implicitHeight: implicitWidth
@@ -95,9 +131,9 @@ FocusScope {
         ToolTip.visible: tip !== "" && mouse.containsMouse
         ToolTip.text: tip
         Keys.onPressed: (event) => {
-            const moves = { [Qt.Key_Left]: moveLeft, [Qt.Key_Right]: moveRight, [Qt.Key_Up]: moveUp, [Qt.Key_Down]: moveDown }
-            if (event.key in moves) {
-                if (moves[event.key]) moves[event.key].forceActiveFocus(Qt.TabFocusReason)
+            if (root.wake(event))
+                return
+            if (root.moveBy(event, moveLeft, moveRight, moveUp, moveDown)) {
                 event.accepted = navigable
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
                 button.activated()
@@ -132,10 +168,13 @@ FocusScope {
                 onActivated: root.back()
             }
             Text {
+                objectName: "overlayTitle"
                 width: topBar.width - 5 * 48 * root.tvScale
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
                 textFormat: Text.PlainText
+                // Beside the back button, which is on the right in Arabic, whatever the title's script.
+                horizontalAlignment: Text.AlignLeft
                 color: AppTheme.onVideo
                 font.pixelSize: 16 * root.tvScale
                 font.weight: Font.DemiBold
@@ -218,9 +257,11 @@ FocusScope {
                 visible: !root.isLiveContent
                 width: parent.width
                 height: times.height + seekBar.height
+                // The position where the reading starts, what remains at the other end.
                 Text {
                     id: times
                     objectName: "positionLabel"
+                    anchors.left: parent.left
                     text: overlay.positionText
                     textFormat: Text.PlainText
                     color: AppTheme.onVideo
@@ -239,6 +280,8 @@ FocusScope {
                     id: seekBar
                     objectName: "seekBar"
                     anchors { top: times.bottom; left: parent.left; right: parent.right }
+                    // Tall enough for the focused handle, which would cover the times above.
+                    implicitHeight: 32
                     from: 0; to: 1
                     value: pressed ? value : overlay.progress
                     focusPolicy: Qt.StrongFocus
@@ -261,7 +304,9 @@ FocusScope {
                         radius: 2
                         color: AppTheme.videoOverlay
                         Rectangle {
-                            width: seekBar.visualPosition * parent.width
+                            objectName: "seekBarFill"
+                            width: seekBar.position * parent.width
+                            x: seekBar.mirrored ? parent.width - width : 0
                             height: parent.height
                             radius: 2
                             color: AppTheme.primary
@@ -278,7 +323,10 @@ FocusScope {
                         border.width: seekBar.activeFocus ? 2 : 0
                     }
                     Keys.onPressed: (event) => {
-                        switch (event.key) {
+                        if (root.wake(event))
+                            return
+                        // The bar fills from the side the reading starts at.
+                        switch (AppTheme.readingKey(event.key)) {
                         case Qt.Key_Left: overlay.seekBackward(10); break
                         case Qt.Key_Right: overlay.seekForward(10); break
                         case Qt.Key_Up: backButton.forceActiveFocus(Qt.TabFocusReason); break
@@ -298,10 +346,15 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 12 * root.tvScale
                     ControlButton {
+                        id: previousEpisodeButton
                         objectName: "previousEpisodeButton"
-                        visible: root.hasPreviousEpisode
-                        navigable: false
+                        controlName: "previous_episode"
+                        present: root.hasPreviousEpisode
                         glyph: "\u23EE"
+                        moveLeft: previousEpisodeButton
+                        moveRight: root.isLiveContent ? playPause : rewind30
+                        moveUp: root.isLiveContent ? backButton : seekBar
+                        moveDown: playPause
                         tip: Localization.tr("player.previous_episode", Localization.language)
                         onActivated: root.previousEpisode()
                     }
@@ -309,18 +362,19 @@ FocusScope {
                         id: rewind30
                         objectName: "rewind30Button"
                         controlName: "rewind_30"
-                        visible: !root.isLiveContent
+                        present: !root.isLiveContent
                         glyph: "-30"
                         glyphSize: 14 * root.tvScale
                         tip: "-30s"
-                        moveLeft: rewind30; moveRight: rewind10; moveUp: seekBar; moveDown: playPause
+                        moveLeft: previousEpisodeButton.present ? previousEpisodeButton : rewind30
+                        moveRight: rewind10; moveUp: seekBar; moveDown: playPause
                         onActivated: overlay.seekBackward(30)
                     }
                     ControlButton {
                         id: rewind10
                         objectName: "rewind10Button"
                         controlName: "rewind_10"
-                        visible: !root.isLiveContent
+                        present: !root.isLiveContent
                         glyph: "-10"
                         glyphSize: 14 * root.tvScale
                         tip: "-10s"
@@ -356,22 +410,26 @@ FocusScope {
                         }
                         MouseArea { anchors.fill: parent; onClicked: overlay.playPause() }
                         Keys.onPressed: (event) => {
-                            switch (event.key) {
-                            case Qt.Key_Left: if (!root.isLiveContent) rewind10.forceActiveFocus(Qt.TabFocusReason); break
-                            case Qt.Key_Right: if (!root.isLiveContent) forward10.forceActiveFocus(Qt.TabFocusReason); break
-                            case Qt.Key_Up: (root.isLiveContent ? backButton : seekBar).forceActiveFocus(Qt.TabFocusReason); break
-                            case Qt.Key_Down: backButton.forceActiveFocus(Qt.TabFocusReason); break
-                            case Qt.Key_Return: case Qt.Key_Enter: case Qt.Key_Select: overlay.playPause(); break
-                            default: return
+                            if (root.wake(event))
+                                return
+                            const live = root.isLiveContent
+                            // Live: the episode buttons are the neighbours, when there are any.
+                            const left = live ? previousEpisodeButton : rewind10
+                            const right = live ? nextEpisodeButton : forward10
+                            if (root.moveBy(event, left, right, live ? backButton : seekBar, backButton)) {
+                                const key = AppTheme.readingKey(event.key)
+                                event.accepted = (key !== Qt.Key_Left || root.present(left)) && (key !== Qt.Key_Right || root.present(right))
+                            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
+                                overlay.playPause()
+                                event.accepted = true
                             }
-                            event.accepted = !root.isLiveContent || (event.key !== Qt.Key_Left && event.key !== Qt.Key_Right)
                         }
                     }
                     ControlButton {
                         id: forward10
                         objectName: "forward10Button"
                         controlName: "forward_10"
-                        visible: !root.isLiveContent
+                        present: !root.isLiveContent
                         glyph: "+10"
                         glyphSize: 14 * root.tvScale
                         tip: "+10s"
@@ -382,18 +440,25 @@ FocusScope {
                         id: forward30
                         objectName: "forward30Button"
                         controlName: "forward_30"
-                        visible: !root.isLiveContent
+                        present: !root.isLiveContent
                         glyph: "+30"
                         glyphSize: 14 * root.tvScale
                         tip: "+30s"
-                        moveLeft: forward10; moveRight: forward30; moveUp: seekBar; moveDown: playPause
+                        moveLeft: forward10
+                        moveRight: nextEpisodeButton.present ? nextEpisodeButton : forward30
+                        moveUp: seekBar; moveDown: playPause
                         onActivated: overlay.seekForward(30)
                     }
                     ControlButton {
+                        id: nextEpisodeButton
                         objectName: "nextEpisodeButton"
-                        visible: root.hasNextEpisode
-                        navigable: false
+                        controlName: "next_episode"
+                        present: root.hasNextEpisode
                         glyph: "\u23ED"
+                        moveLeft: root.isLiveContent ? playPause : forward30
+                        moveRight: nextEpisodeButton
+                        moveUp: root.isLiveContent ? backButton : seekBar
+                        moveDown: playPause
                         tip: Localization.tr("player.next_episode_button", Localization.language)
                         onActivated: root.nextEpisode()
                     }

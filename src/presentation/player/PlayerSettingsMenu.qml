@@ -6,7 +6,8 @@ import Zuvelo.L10n
 
 // The player's settings over the video: playback speed, quality (automatic only), audio track,
 // subtitles and aspect ratio, each choice sent to the engine at once. It takes focus when it
-// opens; the arrows and Tab move between the choices, Return picks one, Escape closes it.
+// opens; Left, Right and Tab move from choice to choice, Up and Down from row to row, Return
+// picks one, Escape closes the menu (and only the menu: the page's own Escape waits).
 FocusScope {
     id: root
     objectName: "playerSettingsMenu"
@@ -35,6 +36,23 @@ FocusScope {
             }
         }
     }
+    // To the next or previous row (section) that offers a choice: its selected one, else its first.
+    function moveRow(from, down) {
+        const rows = sections.children
+        let row = -1
+        for (let p = from; p && row < 0; p = p.parent)
+            row = Array.prototype.indexOf.call(rows, p)
+        for (let r = row + (down ? 1 : -1); r >= 0 && r < rows.length; r += down ? 1 : -1) {
+            const choices = rows[r].choiceItems ? rows[r].choiceItems() : []
+            if (choices.length > 0) {
+                const selected = choices.find((c) => c.selected)
+                ;(selected || choices[0]).forceActiveFocus(down ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return
+            }
+        }
+    }
+    function isBack(event) { return event.key === Qt.Key_Escape || event.key === Qt.Key_Back }
+    Keys.onShortcutOverride: (event) => event.accepted = isBack(event)
     Keys.onEscapePressed: root.close()
     Keys.onBackPressed: root.close()
 
@@ -73,28 +91,49 @@ FocusScope {
             hoverEnabled: true
             onClicked: if (chip.enabledChoice) chip.picked()
         }
-        ToolTip.visible: tip !== "" && (area.containsMouse || activeFocus)
+        // Only for the pointer: over the keys' way it would hide the choices above.
+        ToolTip.visible: tip !== "" && area.containsMouse
         ToolTip.text: tip
+        // The window's Escape (leave the page) waits while the menu has the keys.
+        Keys.onShortcutOverride: (event) => event.accepted = root.isBack(event)
         Keys.onReturnPressed: if (enabledChoice) picked()
         Keys.onEnterPressed: if (enabledChoice) picked()
         Keys.onSelectPressed: if (enabledChoice) picked()
         // Chips of a row run from the right in Arabic: Left and Right follow what is seen.
         Keys.onRightPressed: root.move(chip, !AppTheme.mirrored)
-        Keys.onDownPressed: root.move(chip, true)
+        Keys.onDownPressed: root.moveRow(chip, true)
         Keys.onTabPressed: root.move(chip, true)
         Keys.onLeftPressed: root.move(chip, AppTheme.mirrored)
-        Keys.onUpPressed: root.move(chip, false)
+        Keys.onUpPressed: root.moveRow(chip, false)
         Keys.onBacktabPressed: root.move(chip, false)
         onActiveFocusChanged: if (activeFocus) body.contentY = Math.max(0, Math.min(mapToItem(sections, 0, 0).y - 40, body.contentHeight - body.height))
     }
 
     component Section: Column {
+        id: section
         property string title
+        // A line under the choices, brighter while they have the keys (a tool tip would cover
+        // the row above).
+        property string note
+        property bool showNote: false
         default property alias choices: flow.data
+        function choiceItems() {
+            return Array.prototype.filter.call(flow.children, (c) => c.visible && c.activeFocusOnTab)
+        }
         width: parent.width
         spacing: 8
-        Text { textFormat: Text.PlainText; text: parent.title; color: AppTheme.secondaryText; font.bold: true }
+        Text { textFormat: Text.PlainText; text: section.title; color: AppTheme.secondaryText; font.bold: true }
         Flow { id: flow; width: parent.width; spacing: 8 }
+        Text {
+            objectName: "sectionNote"
+            visible: section.note !== ""
+            opacity: section.showNote ? 1 : 0.6
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: section.note
+            color: AppTheme.secondaryText
+            font.pixelSize: 12
+        }
     }
 
     Rectangle {
@@ -157,8 +196,13 @@ FocusScope {
                     }
                 }
                 Section {
+                    objectName: "qualitySection"
                     title: Localization.tr("player.quality", Localization.language)
+                    note: Localization.tr("player.quality_tooltip", Localization.language)
+                    showNote: qualityChoice.activeFocus
                     Choice {
+                        id: qualityChoice
+                        objectName: "qualityChoice"
                         label: Localization.tr("player.quality_auto", Localization.language)
                         enabledChoice: false
                         tip: Localization.tr("player.quality_tooltip", Localization.language)

@@ -52,6 +52,7 @@ FocusScope {
 
     // Settings menu requested by the controls.
     property bool showSettingsMenu: false
+    onShowSettingsMenuChanged: console.info("⚙️ Player settings", showSettingsMenu ? "opened" : "closed")
     readonly property bool isLive: playbackType === 0
     readonly property var videoPlayer: player.item
     readonly property bool playing: videoPlayer !== null && videoPlayer.playerState.isInitialized
@@ -84,6 +85,7 @@ FocusScope {
                 title: screenState.displayTitle
                 autoplay: screenState.autoplay
                 startPosition: screenState.engineStartPosition
+                showTopBar: !root.playing
                 onBack: screenState.goBack()
                 onCompleted: screenState.handleVideoCompleted()
                 onPositionReport: (position, duration) => screenState.onPositionReport(position, duration)
@@ -95,7 +97,7 @@ FocusScope {
             id: controls
             anchors.fill: parent
             active: root.playing
-            focus: root.playing && !root.showSettingsMenu
+            focus: root.playing && !root.showSettingsMenu && !screenState.showNextEpisodeCountdown
             sourceComponent: PlayerControlsOverlay {
                 controller: root.videoPlayer.engine
                 isFullscreen: screenState.isFullscreen
@@ -109,6 +111,7 @@ FocusScope {
                 onSettingsPressed: root.showSettingsMenu = true
                 onPreviousEpisode: screenState.playPreviousEpisode()
                 onNextEpisode: screenState.playNextEpisode()
+                onReplay: root.videoPlayer.playerState.replay()
             }
         }
 
@@ -153,6 +156,8 @@ FocusScope {
             }
         }
 
+        // The countdown takes the keys while it shows (Return on Cancel cancels it, never pauses
+        // the video beneath) and gives them back to the controls.
         Rectangle {
             anchors.fill: parent
             visible: screenState.showNextEpisodeCountdown
@@ -160,10 +165,15 @@ FocusScope {
             Loader {
                 anchors.centerIn: parent
                 active: screenState.showNextEpisodeCountdown
+                focus: active
                 sourceComponent: NextEpisodeCountdown {
                     seconds: screenState.countdownSeconds
                     onPlayNext: screenState.playNextEpisode()
-                    onCancel: screenState.cancelNextEpisodeCountdown()
+                    onCancel: {
+                        screenState.cancelNextEpisodeCountdown()
+                        if (controls.item)
+                            controls.item.focusPlayPause()
+                    }
                 }
             }
         }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/models/watch_history_model.h"
 #include "domain/entities/channel.h"
+#include "domain/entities/watch_history.h"
 
 #include <QList>
 #include <QObject>
@@ -21,6 +23,10 @@ public:
 
     // The store behind the settings ("autoplay") and the local watch history.
     virtual LocalStorage& localStorage() = 0;
+    // The item's saved watch entry; one kept under the former key is carried over to the id
+    // (locally and, signed in, in the hosted history). Raises when the store cannot be read.
+    virtual QCoro::Task<std::optional<WatchHistoryModel>>
+    watchEntry(QString channelId, std::optional<FormerWatchKey> former) = 0;
     // Keeps the item's watch position (whole seconds) locally and, signed in, in the hosted
     // history. Never raises.
     virtual QCoro::Task<void> updateWatchPosition(QString channelId, int position, int duration,

@@ -99,6 +99,14 @@ void DesktopVideoPlayerState::retry()
     initializePlayer();
 }
 
+void DesktopVideoPlayerState::replay()
+{
+    if (!m_engine)
+        return;
+    qCDebug(lcPlayer) << "🔁 Playing again from the start";
+    m_engine->open(m_url, true, std::nullopt);
+}
+
 void DesktopVideoPlayerState::togglePause()
 {
     if (m_engine)
@@ -139,6 +147,7 @@ bool DesktopVideoPlayerState::handleKey(int key, bool isAutoRepeat)
         emit back();
         return true;
     case Qt::Key_Space:
+        emit indicated(m_engine && !m_engine->isPaused() ? QStringLiteral("pause") : QStringLiteral("play"));
         togglePause();
         return true;
     case Qt::Key_Left:
@@ -155,6 +164,7 @@ bool DesktopVideoPlayerState::handleKey(int key, bool isAutoRepeat)
         return true;
     case Qt::Key_M:
         setVolume(volume != 0 ? 0 : 100);
+        emit indicated(volume != 0 ? QStringLiteral("mute") : QStringLiteral("unmute"));
         return true;
     case Qt::Key_F:
         toggleFullscreen();

@@ -53,6 +53,8 @@ public:
     // Opens the URL (the view calls this once it is set up); the top bar hides after the delay.
     Q_INVOKABLE void start();
     Q_INVOKABLE void retry();
+    // The media again from its start (after it played to its end).
+    Q_INVOKABLE void replay();
     // A key press from the view; answers whether it was acted on. Repeats do nothing.
     Q_INVOKABLE bool handleKey(int key, bool isAutoRepeat = false);
     Q_INVOKABLE void toggleFullscreen();
@@ -75,6 +77,9 @@ signals:
     void back();
     void completed();
     void positionReport(double position, double duration);
+    // A key changed playback or the sound: "pause", "play", "mute" or "unmute", for a moment's
+    // sign on screen.
+    void indicated(const QString& change);
 
 private:
     void initializePlayer();

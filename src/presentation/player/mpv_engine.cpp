@@ -463,6 +463,7 @@ void MpvEngine::onProperty(int id, double value)
             return;
         if (m_paused != (value != 0)) {
             m_paused = value != 0;
+            qCDebug(lcPlayer) << (m_paused ? "⏸️ Playback paused" : "⏯️ Playback goes on");
             armWatchdog();
             emit pausedChanged(m_paused);
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zuvelo {
 
@@ -69,7 +70,24 @@ void PlayerControlsOverlayState::setController(VideoEngine* engine)
             if (!paused)
                 startHideTimer();
         });
+        // At the end the last picture stays: the controls come up over it with the play button,
+        // never a frozen picture under a pause button.
+        m_engineLinks[2] = connect(engine, &VideoEngine::completed, this, [this] {
+            m_ended = true;
+            emit playingChanged();
+            if (!m_isLocked && !m_showControls) {
+                setShowControls(true);
+                emit focusPlayPauseRequested();
+            }
+        });
+        m_engineLinks[3] = connect(engine, &VideoEngine::opened, this, [this] {
+            if (std::exchange(m_ended, false)) {
+                emit playingChanged();
+                startHideTimer();
+            }
+        });
     }
+    m_ended = false;
     emit controllerChanged();
     emit playingChanged();
     emit progressChanged();
@@ -154,6 +172,7 @@ void PlayerControlsOverlayState::setShowControls(bool show)
     if (show == m_showControls)
         return;
     m_showControls = show;
+    qCDebug(lcPlayer) << (show ? "🎛️ Controls shown" : "🎛️ Controls hidden");
     emit controlsChanged();
 }
 
@@ -213,6 +232,10 @@ void PlayerControlsOverlayState::playPause()
 {
     if (!m_engine)
         return;
+    if (m_ended) {
+        emit replayRequested();
+        return;
+    }
     if (isCasting()) {
         // The receiver plays what the last command said; the local picture stays paused.
         m_castPlaying = !m_castPlaying;

@@ -26,6 +26,7 @@ class PlayerControlsOverlayState : public QObject {
     Q_PROPERTY(bool showControls READ showControls NOTIFY controlsChanged)
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY controlsChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool hasEnded READ hasEnded NOTIFY playingChanged)
     Q_PROPERTY(QString focusedControl READ focusedControl NOTIFY controlsChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString positionText READ positionText NOTIFY progressChanged)
@@ -53,7 +54,9 @@ public:
     void setController(VideoEngine* engine);
     bool showControls() const { return m_showControls; }
     bool isLocked() const { return m_isLocked; }
-    bool isPlaying() const { return m_engine && !m_engine->isPaused(); }
+    // Not once the media played to its end: the big button then offers to play it again.
+    bool isPlaying() const { return m_engine && !m_engine->isPaused() && !m_ended; }
+    bool hasEnded() const { return m_ended; }
     QString focusedControl() const { return m_focusedControl; }
     double progress() const;
     QString positionText() const;
@@ -106,6 +109,8 @@ signals:
     void levelsChanged();
     // Focus goes back to play/pause (the reset timer, or the controls shown on a TV).
     void focusPlayPauseRequested();
+    // Play/pause after the media played to its end: the owner opens it again from the start.
+    void replayRequested();
 
 private:
     void startHideTimer();
@@ -115,9 +120,10 @@ private:
 
     CastService& m_cast;
     QPointer<VideoEngine> m_engine;
-    QMetaObject::Connection m_engineLinks[2];
+    QMetaObject::Connection m_engineLinks[4];
     bool m_isLiveContent = false;
     bool m_showControls = true;
+    bool m_ended = false;
     bool m_isLocked = false;
     QString m_focusedControl = QStringLiteral("play_pause");
     bool m_castPlaying = true;  // the last command sent to the receiver

@@ -2,7 +2,6 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
-#include "core/utils/series_key.h"
 #include "data/datasources/local/local_storage.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/channel_provider_interface.h"
@@ -235,18 +234,19 @@ QCoro::Task<void> UnifiedPlayerScreenState::restoreWatchPosition()
 {
     if (m_request.playbackType == PlaybackType::live)
         co_return;
-    if (m_request.startPosition && *m_request.startPosition > 0) {
-        m_currentPosition = *m_request.startPosition;
-        co_return;
-    }
+    const std::optional<int> start = m_request.startPosition;
+    if (start && *start > 0)
+        m_currentPosition = *start;
     const auto id = contentId();
-    if (!id || !m_services.channelProvider)
+    const std::optional<FormerWatchKey> former = formerContentKey();
+    // A start the user chose (a position, or 0 to start over) decides where playback begins and
+    // what is saved; the entry is still read to carry one kept under a former key over.
+    if (!id || !m_services.channelProvider || (start && !former))
         co_return;
     QPointer<UnifiedPlayerScreenState> self(this);
-    LocalStorage& storage = m_services.channelProvider->localStorage();
     try {
-        const auto entry = co_await storage.getWatchHistoryForChannel(*id);
-        if (!self || !entry || entry->watchDuration() <= 0)
+        const auto entry = co_await m_services.channelProvider->watchEntry(*id, former);
+        if (!self || start || !entry || entry->watchDuration() <= 0)
             co_return;
         m_currentPosition = entry->watchDuration();
         m_totalDuration = entry->totalDuration();
@@ -271,11 +271,17 @@ std::optional<QString> UnifiedPlayerScreenState::contentId() const
         return m_request.channel->id();
     // An episode of a known series is the same episode on every road.
     if (m_request.episode && m_request.series)
-        return episodeIdentity(m_request.series->title(), m_request.episode->seasonNumber(),
-                               m_request.episode->episodeNumber());
+        return m_request.series->watchId(*m_request.episode);
     if (m_request.episode)
         return m_request.episode->id();
     return std::nullopt;
+}
+
+std::optional<FormerWatchKey> UnifiedPlayerScreenState::formerContentKey() const
+{
+    if (m_request.channel || !m_request.episode || !m_request.series)
+        return std::nullopt;
+    return m_request.series->formerWatchKey(*m_request.episode);
 }
 
 std::optional<QString> UnifiedPlayerScreenState::watchHistoryGroup() const
@@ -297,7 +303,7 @@ std::optional<QString> UnifiedPlayerScreenState::contentImageUrl() const
 QString UnifiedPlayerScreenState::contentTitle() const
 {
     if (m_request.episode && m_request.series)
-        return m_request.series->title() + QStringLiteral(" - ") + m_request.episode->title();
+        return m_request.series->watchName(*m_request.episode);
     if (m_request.channel)
         return m_request.channel->name();
     return QStringLiteral("Video");

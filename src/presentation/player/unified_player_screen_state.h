@@ -23,7 +23,8 @@ namespace zuvelo {
 // screen closes or the app is paused), and offers the next episode when an episode ends.
 //
 // A saved resume point stays until playback passes it: opening an item without a start position
-// (playback then begins at the start) does not overwrite its saved point with an earlier one.
+// (playback then begins at the start) does not overwrite its saved point with an earlier one. A
+// start position the user chose, 0 included (Start Over), replaces the point from the first save.
 class UnifiedPlayerScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -122,6 +123,7 @@ private:
     void replaceWith(const QVariantMap& extra, const QVariantMap& properties);
 
     std::optional<QString> contentId() const;
+    std::optional<FormerWatchKey> formerContentKey() const;
     std::optional<QString> watchHistoryGroup() const;
     std::optional<QString> contentImageUrl() const;
     QString contentTitle() const;

@@ -18,6 +18,7 @@
 #include "data/services/xtream/xtream_api_service.h"
 #include "presentation/state/user_library.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QPointer>
 #include <QScopeGuard>
@@ -56,6 +57,10 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
             &CatalogueLoader::onDownloadProgress);
     connect(m_downloader.get(), &CatalogueDownloader::finished, this,
             [this](const QString& userId, const DownloadProgress&, const QString& error) {
+                if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
+                    onRefreshFinished(userId, error);
+                    return;
+                }
                 if (!error.isEmpty()) {
                     qCDebug(lcCatalogue).noquote() << "⚠️ Catalogue download ended early:" << error;
                     return;
@@ -204,6 +209,27 @@ void CatalogueLoader::forgetRemembered(const QString& userId)
     m_services.memoryCache->put(catalogueMemoryKey(userId), std::any());  // an empty value reads as a miss
 }
 
+void CatalogueLoader::playlistChanged(const QString& userId)
+{
+    forgetRemembered(userId);
+    m_playlistChange = PlaylistChange{userId, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)};
+}
+
+QCoro::Task<void> CatalogueLoader::removeEarlierPlaylistSeries(PlaylistChange change)
+{
+    if (!m_services.hostedSeries)
+        co_return;
+    // The series cached for the account before the change are of the earlier playlist (its
+    // panel numbers its series as the new one does): they go, and background caching fills the
+    // new panel's in.
+    try {
+        co_await m_services.hostedSeries->removeSeriesBefore(change.userId, change.since);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote()
+            << "⚠️ The earlier playlist's series could not be removed:" << zuvelo::errorText(e);
+    }
+}
+
 std::optional<QString> CatalogueLoader::signedInUserId() const
 {
     return m_services.accounts ? m_services.accounts->signedInUserId() : std::nullopt;
@@ -216,6 +242,11 @@ void CatalogueLoader::stopDeliveringLoads()
     if (!m_downloadUserId.isEmpty()) {
         m_downloader->cancel(m_downloadUserId);
         m_downloadUserId.clear();
+    }
+    if (!m_refreshUserId.isEmpty()) {
+        m_downloader->cancel(std::exchange(m_refreshUserId, QString()));
+        m_refreshItems.clear();
+        m_refreshSeries.reset();
     }
     if (!m_chunkedReleased) {
         m_chunkedReleased = true;
@@ -284,7 +315,7 @@ QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> play
                 co_return false;
             if (metadata && metadata->playlistUrlHash() != playlistUrlHash(*playlistUrl)) {
                 qCDebug(lcCatalogue) << "🔄 The cached catalogue belongs to another playlist: cleared";
-                forgetRemembered(userId);
+                playlistChanged(userId);
                 co_await m_cache->clearCache(userId);
                 co_return false;
             }
@@ -440,7 +471,8 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
 
         const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
         const bool urlChanged = !metadata || metadata->playlistUrlHash() != hash;
-        if (!items.isEmpty() && !urlChanged && !metadata->isStale(*m_services.clock)) {
+        // A cache older than its lifetime is shown all the same, and refreshed behind it.
+        if (!items.isEmpty() && !urlChanged) {
             bool migrated = false;
             bool showable = false;
             for (Channel& item : items) {
@@ -473,6 +505,10 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
                 startBackgroundSync();
                 qCDebug(lcCatalogue) << "✅ Catalogue shown from the disk cache:" << m_channels.size()
                                      << "items";
+                if (metadata->isStale(*m_services.clock)) {
+                    QCoro::Task<void> refresh = refreshStaleCatalogue(userId, credentials);
+                    Q_UNUSED(refresh);  // runs on by itself
+                }
                 co_return;
             }
             qCDebug(lcCatalogue)
@@ -481,7 +517,7 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
             // Only a cache of another playlist is dropped: a missing record may sit beside an
             // unfinished download of this playlist, which the download resumes.
             qCDebug(lcCatalogue) << "🔄 The playlist changed: the cached catalogue is cleared";
-            forgetRemembered(userId);
+            playlistChanged(userId);
             co_await m_cache->clearCache(userId);
             if (!self)
                 co_return;
@@ -516,6 +552,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
         if (!codes)
             throw LoadError(tr("No valid credentials found"));
         const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
+        m_refreshUserId.clear();  // a refresh still running is superseded: its end is not shown
         m_downloadUserId = userId;
         const Result<QList<Channel>> delivered = co_await m_downloader->download(userId, hash, *codes);
         if (!self)
@@ -555,6 +592,19 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
 void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, const QList<Channel>& batch,
                                    const QList<Channel>& all)
 {
+    // The new playlist's series list is in: what was cached of the earlier one can go.
+    if (kind == ContentType::series && m_playlistChange && m_playlistChange->userId == userId) {
+        QCoro::Task<void> removal =
+            removeEarlierPlaylistSeries(*std::exchange(m_playlistChange, std::nullopt));
+        Q_UNUSED(removal);  // runs on by itself
+    }
+    if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
+        // A refresh shows nothing until it is whole.
+        m_refreshItems = all;
+        if (kind == ContentType::series)
+            m_refreshSeries = CatalogueDownloader::seriesFromItems(batch);
+        return;
+    }
     if (userId != m_downloadUserId)
         return;
     setChannels(all);
@@ -595,33 +645,41 @@ QString CatalogueLoader::chunkedFailureText(const std::optional<PlaylistLimitErr
 
 QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString playlistUrl)
 {
+    co_await runChunkedLoad(std::move(userId), std::move(playlistUrl), false);
+}
+
+QCoro::Task<void> CatalogueLoader::runChunkedLoad(QString userId, QString playlistUrl, bool background)
+{
     QPointer<CatalogueLoader> self(this);
     const quint64 run = ++m_chunkedRunId;
     if (m_chunkedLoad)
         std::exchange(m_chunkedLoad, nullptr)->cancel();
     if (!m_chunkedReleased)
         m_chunkedReleaseWaiters.resumeAll();  // a caller of the superseded load goes on
-    m_chunkedReleased = false;
+    m_chunkedReleased = background;
     const auto release = [this, run] {
         if (run == m_chunkedRunId && !m_chunkedReleased) {
             m_chunkedReleased = true;
             m_chunkedReleaseWaiters.resumeAll();
         }
     };
-    m_isLoading = true;
-    m_error.reset();
-    emit changed();
+    if (!background) {
+        m_isLoading = true;
+        m_error.reset();
+        emit changed();
+    }
 
     std::optional<QList<Channel>> delivered;
+    QList<Channel> parsed;  // a refresh's items, shown only once the playlist is whole
     auto onChunk = [&delivered](const QList<Channel>& items) { delivered = items; };
-    auto onStatus = [this, self, run](const QString& text) {
-        if (!self || run != m_chunkedRunId)
+    auto onStatus = [this, self, run, background](const QString& text) {
+        if (!self || run != m_chunkedRunId || background)
             return;
         m_loadingMessage = text;
         emit progressed();
     };
     std::unique_ptr<ChunkedLoad> load =
-        m_chunkedLoadingManager->smartLoadPlaylist(playlistUrl, onChunk, onStatus, userId);
+        m_chunkedLoadingManager->smartLoadPlaylist(playlistUrl, onChunk, onStatus, userId, background);
     m_chunkedLoad = load.get();
     // However the load ends, the provider no longer points at it.
     const auto forget = qScopeGuard([this, self, raw = load.get()] {
@@ -641,7 +699,10 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
                 qCDebug(lcCatalogue) << "⏹️ Chunked load stopped";
                 co_return;
             }
-            if (delivered) {
+            if (delivered && background) {
+                parsed = std::move(*delivered);
+                delivered.reset();
+            } else if (delivered) {
                 QList<Channel> items = std::move(*delivered);
                 delivered.reset();
                 // The index of a large list is built off the UI thread; a grown list goes on
@@ -671,10 +732,14 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
             percent = std::max(percent, share);
             qCDebug(lcCatalogue).noquote()
                 << "📊 Chunked load:" << QString::number(percent, 'f', 1) + QLatin1Char('%')
-                << m_channels.size() << "items";
+                << (background ? parsed.size() : m_channels.size()) << "items";
             if (step->isComplete) {
-                co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels);
-                if (!self || run != m_chunkedRunId)
+                QList<Channel> items = background ? std::move(parsed) : m_channels;
+                if (!background)
+                    grownFrom = m_index;
+                const bool whole = co_await completePlaylist(userId, playlistUrl, *load, std::move(items),
+                                                             std::move(grownFrom), run);
+                if (!self || run != m_chunkedRunId || !whole)
                     co_return;
             }
         }
@@ -687,21 +752,110 @@ QCoro::Task<void> CatalogueLoader::loadChannelsChunked(QString userId, QString p
     }
     if (!self || run != m_chunkedRunId)
         co_return;
+    if (background) {
+        // A failed refresh never touched the catalogue on screen: it stays, and the user is told.
+        if (failure)
+            refreshFailed();
+        else
+            qCDebug(lcCatalogue) << "✅ Catalogue refreshed in the background:" << m_channels.size()
+                                 << "items";
+        co_return;
+    }
     if (!failure) {
         co_await afterCatalogueLoaded(false);
         if (!self || run != m_chunkedRunId)
             co_return;
-        // A plain playlist lists episodes one by one: its series come from their names.
-        if (m_hierarchicalSeries.isEmpty()) {
-            co_await groupPlaylistSeries(m_channels);
-            if (!self || run != m_chunkedRunId)
-                co_return;
-        }
     }
     m_error = failure;  // items already delivered stay
     m_isLoading = false;
     emit changed();
     release();
+}
+
+QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString playlistUrl, ChunkedLoad& load,
+                                                    QList<Channel> items,
+                                                    std::shared_ptr<const CatalogueIndex> shownIndex,
+                                                    quint64 run)
+{
+    QPointer<CatalogueLoader> self(this);
+    const auto stopped = [&] { return !self || run != m_chunkedRunId; };
+    QList<Channel> entries;
+    std::optional<QList<Series>> playlistSeries;  // grouped from the parse, for the account
+    if (load.isFromHostedCopy()) {
+        // The hosted copy holds live channels and movies: the series are the account's hosted
+        // ones.
+        co_await readSeriesOrImport(userId, playlistUrl);
+        if (stopped())
+            co_return false;
+        entries = seriesEntriesOf(m_hierarchicalSeries);
+    } else {
+        // The playlist lists episodes one by one: grouped into series (off the UI thread), which
+        // replace any shown before, those of an earlier playlist included.
+        // The episodes' records go with them there: the series hold episodes of their own.
+        auto group = [episodes = load.takeEpisodes()]() mutable {
+            QList<Series> series = SeriesGroupingUtil::groupChannelsIntoSeries(episodes);
+            episodes = {};
+            return std::pair(series, seriesEntriesOf(series));
+        };
+        std::pair<QList<Series>, QList<Channel>> series =
+            co_await runOnWorker(m_indexWorker, std::move(group));
+        if (stopped())
+            co_return false;
+        setHierarchicalSeries(series.first);
+        entries = std::move(series.second);
+        playlistSeries = std::move(series.first);
+    }
+    // Each series stands in the catalogue as one entry, as a panel's series list has it; only
+    // what follows the shown items is indexed anew.
+    if (!entries.isEmpty() || !shownIndex) {
+        // The list is shared with the one on screen: the copy of its handles (one touch of every
+        // record of a large catalogue) is made off the UI thread.
+        auto append = [items = std::move(items), entries]() mutable {
+            items.append(entries);
+            return items;
+        };
+        QList<Channel> all = co_await runOnWorker(m_indexWorker, std::move(append));
+        if (stopped())
+            co_return false;
+        if (shownIndex && shownIndex != m_index)
+            shownIndex.reset();
+        co_await publishChannels(std::move(all), std::move(shownIndex));
+        if (stopped())
+            co_return false;
+        emit catalogueGrew();
+    }
+    if (playlistSeries) {
+        // The import replaces the earlier playlist's series itself, by the series it writes.
+        if (m_playlistChange && m_playlistChange->userId == userId)
+            m_playlistChange.reset();
+        QCoro::Task<void> import = importPlaylistSeries(userId, std::move(*playlistSeries));
+        Q_UNUSED(import);  // runs on by itself
+    }
+    co_await cacheChunkedCatalogue(userId, playlistUrl, m_channels, m_hierarchicalSeries);
+    co_return !stopped();
+}
+
+QList<Channel> CatalogueLoader::seriesEntriesOf(const QList<Series>& series)
+{
+    QList<Channel> entries;
+    entries.reserve(series.size());
+    for (const Series& one : series) {
+        ChannelFields fields;
+        fields.id = one.id();
+        fields.name = one.title();
+        const QList<Season>& seasons = one.seasons();
+        if (!seasons.isEmpty() && !seasons.first().episodes().isEmpty())
+            fields.url = seasons.first().episodes().first().url();
+        fields.logo = one.posterUrl();
+        fields.group = one.genre();
+        fields.isPremium = true;
+        fields.contentType = ContentType::series;
+        fields.episodeCount = one.totalEpisodes();
+        fields.seasonCount = one.totalSeasons();
+        fields.releaseYear = one.releaseYear();
+        entries.append(Channel(fields));
+    }
+    return entries;
 }
 
 QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
@@ -743,10 +897,7 @@ QCoro::Task<void> CatalogueLoader::loadChannelsFromUserCredentials()
         co_return;
     if (playlistUrl && !playlistUrl->isEmpty()) {
         const QString url = *playlistUrl;
-        co_await loadChannelsChunked(userId, url);
-        if (!self)
-            co_return;
-        co_await readSeriesOrImport(userId, url);
+        co_await loadChannelsChunked(userId, url);  // its series come with it
         co_return;
     }
     m_error = tr("Content not ready yet. Please contact support.");
@@ -785,8 +936,8 @@ QCoro::Task<bool> CatalogueLoader::loadHostedCopy(QString userId, std::optional<
         m_loadingMessage = tr("Getting your content ready...");
         m_loadingProgress = 0.3;
         emit changed();
-        // Live channels, then movies, each read page by page until a short page.
-        items = co_await m_hostedCatalogue->loadUserContent(userId);
+        // The service's catalogue of the account: live channels, then movies, page by page.
+        items = co_await m_hostedCatalogue->fetchCatalogue(userId);
         if (!self)
             co_return false;
         m_loadingMessage = tr("Almost there...");
@@ -798,14 +949,16 @@ QCoro::Task<bool> CatalogueLoader::loadHostedCopy(QString userId, std::optional<
     if (items.isEmpty())
         co_return false;
     stopDeliveringLoads();  // a load still delivering would replace this catalogue
-    co_await publishChannels(std::move(items));
-    if (!self)
-        co_return false;
-    m_catalogueOwner = userId;
     const QString url = playlistUrl.value_or(QString());
     co_await readSeriesOrImport(userId, url);
     if (!self)
         co_return false;
+    // Each series of the account an entry of the catalogue, as on the other roads.
+    items.append(seriesEntriesOf(m_hierarchicalSeries));
+    co_await publishChannels(std::move(items));
+    if (!self)
+        co_return false;
+    m_catalogueOwner = userId;
     // Categories, favourites, watch history and the first pages, against this catalogue.
     co_await afterCatalogueLoaded(true);
     if (!self)
@@ -977,7 +1130,7 @@ QCoro::Task<void> CatalogueLoader::loadM3uPlaylist(QString userId, QString playl
 }
 
 QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString playlistUrl,
-                                                         QList<Channel> items)
+                                                         QList<Channel> items, QList<Series> series)
 {
     QPointer<CatalogueLoader> self(this);
     const QString hash = playlistUrlHash(playlistUrl);
@@ -987,6 +1140,8 @@ QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString
         for (const Channel& item : items) {
             if (item.contentType() == ContentType::vod)
                 ++counted.downloadedVod;
+            else if (item.contentType() == ContentType::series)
+                ++counted.downloadedSeries;
             else
                 ++counted.downloadedLive;
         }
@@ -997,13 +1152,13 @@ QCoro::Task<void> CatalogueLoader::cacheChunkedCatalogue(QString userId, QString
         co_return;
     progress.expectedLive = progress.downloadedLive;
     progress.expectedVod = progress.downloadedVod;
+    progress.expectedSeries = progress.downloadedSeries;
     progress.status = DownloadStatus::complete;
     progress.lastUpdated = localNow(*m_services.clock);
     PendingDownload complete{CacheMetadata(hash, progress.lastUpdated,
                                            QLatin1StringView(CacheMetadata::kVersion),
                                            DownloadProgress(progress)),
-                             items,
-                             {}};
+                             items, series};
     try {
         // One transaction: a complete catalogue replaces the cached one, or nothing changes.
         co_await m_cache->commitDownload(userId, std::move(complete));
@@ -1029,6 +1184,76 @@ void CatalogueLoader::startBackgroundSync()
     m_isBackgroundSyncing = false;
 }
 
+QCoro::Task<void> CatalogueLoader::refreshStaleCatalogue(QString userId, UserCredentials credentials)
+{
+    // A load or refresh under way brings a fresh catalogue itself.
+    if (!m_refreshUserId.isEmpty() || m_downloader->isDownloading(userId) || m_chunkedLoad)
+        co_return;
+    qCDebug(lcCatalogue) << "🔄 The cached catalogue is older than its lifetime: refreshing in the background";
+    const std::optional<QString> playlistUrl = credentials.m3uUrl();
+    const std::optional<XtreamCodes> codes = xtreamDownloadCodes(credentials);
+    if (!codes && credentials.hasM3u()) {
+        const QString url = *playlistUrl;
+        co_await runChunkedLoad(userId, url, true);
+        co_return;
+    }
+    if (!codes) {
+        refreshFailed();
+        co_return;
+    }
+    m_refreshUserId = userId;
+    m_refreshItems.clear();
+    m_refreshSeries.reset();
+    if (m_downloadUserId == userId)
+        m_downloadUserId.clear();  // an earlier download's user: the refresh's batches are not shown
+    const QString hash = playlistUrlHash(playlistUrl.value_or(QString()));
+    const XtreamCodes panel = *codes;
+    // Its end, whole or failed, comes through finished() (onRefreshFinished).
+    const Result<QList<Channel>> started = co_await m_downloader->download(userId, hash, panel);
+    if (!started)
+        qCDebug(lcCatalogue).noquote() << "⚠️ Background refresh:" << started.error().message();
+}
+
+void CatalogueLoader::onRefreshFinished(const QString& userId, const QString& error)
+{
+    m_refreshUserId.clear();
+    QList<Channel> items = std::exchange(m_refreshItems, {});
+    std::optional<QList<Series>> series = std::exchange(m_refreshSeries, std::nullopt);
+    if (!error.isEmpty()) {
+        if (error != QLatin1String("cancelled"))
+            refreshFailed();
+        return;
+    }
+    QCoro::Task<void> shown = showRefreshed(userId, std::move(items), std::move(series));
+    Q_UNUSED(shown);  // runs on by itself
+}
+
+QCoro::Task<void> CatalogueLoader::showRefreshed(QString userId, QList<Channel> items,
+                                                 std::optional<QList<Series>> series)
+{
+    QPointer<CatalogueLoader> self(this);
+    if (userId != m_catalogueOwner)
+        co_return;  // signed out or another user meanwhile
+    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(items));
+    co_await publishChannels(std::move(items));
+    if (!self || userId != m_catalogueOwner)
+        co_return;
+    if (series)
+        setHierarchicalSeries(std::move(*series));
+    emit catalogueGrew();  // the lists keep what they show
+    co_await afterCatalogueLoaded(false);
+    if (!self)
+        co_return;
+    emit changed();
+    qCDebug(lcCatalogue) << "✅ Catalogue refreshed in the background:" << m_channels.size() << "items";
+}
+
+void CatalogueLoader::refreshFailed()
+{
+    qCWarning(lcCatalogue) << "⚠️ Background refresh failed: the cached catalogue stays";
+    emit notice(tr("Your catalogue could not be refreshed. The saved one is still shown."));
+}
+
 QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
 {
     QPointer<CatalogueLoader> self(this);
@@ -1042,21 +1267,26 @@ QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
             co_return false;
         if (!account)
             co_return false;
+        const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(account->id());
+        if (!self)
+            co_return false;
         std::optional<QString> shownHash = m_loadedPlaylistHash;
-        if (!shownHash) {
-            const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(account->id());
-            if (!self)
-                co_return false;
-            if (metadata)
-                shownHash = metadata->playlistUrlHash();
-        }
+        if (!shownHash && metadata)
+            shownHash = metadata->playlistUrlHash();
         const auto& credentials = account->credentials();
         const QString currentHash =
             playlistUrlHash(credentials ? credentials->m3uUrl().value_or(QString()) : QString());
-        if (!shownHash || *shownHash == currentHash)
+        if (!shownHash || *shownHash == currentHash) {
+            // The same playlist: a cache older than its lifetime is refreshed behind the screen.
+            if (credentials && account->isActive() && metadata &&
+                metadata->playlistUrlHash() == currentHash && metadata->isStale(*m_services.clock)) {
+                QCoro::Task<void> refresh = refreshStaleCatalogue(account->id(), *credentials);
+                Q_UNUSED(refresh);  // runs on by itself
+            }
             co_return true;
+        }
         qCDebug(lcCatalogue) << "🔄 The account's playlist changed: reloading";
-        forgetRemembered(account->id());
+        playlistChanged(account->id());
         co_await m_cache->clearCache(account->id());
         if (!self)
             co_return false;

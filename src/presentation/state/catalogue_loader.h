@@ -33,11 +33,13 @@ enum class SeriesImportState { idle, checking, importing, complete, error };
 QString toString(SeriesImportState state);
 
 // Brings the signed-in user's catalogue in and keeps it with the state of its load: the
-// cache-only start (memory, then the per-user disk cache), the main entry point (a usable disk
-// cache, else a progressive download that resumes an unfinished one of the same playlist, or a
-// chunked parse of a plain playlist file), the chunked M3U road with its hosted copy and
-// background upload, and the refresh after a cache start. The load operations never raise: a
-// failure ends in error() with isLoading() false; content already shown stays.
+// cache-only start (memory, then the per-user disk cache), the main entry point (the disk cache of
+// the account's playlist, else a progressive download that may resume the unfinished one before
+// it, or a chunked parse of a plain playlist file), the chunked M3U road with its hosted copy,
+// background upload and series import, and the refresh after a cache start. A cache older than
+// its lifetime is shown and refreshed behind it on either start (replaced only when the refresh
+// is whole; a failed one is told through notice()). The load operations never raise: a failure
+// ends in error() with isLoading() false; content already shown stays.
 //
 // Once a catalogue is in place the user's lists are reloaded against it (UserLibrary). What the
 // owner shows follows the signals: changed() for a state to notify at once, progressed() for a
@@ -126,6 +128,9 @@ public:
     // The first four characters of a date; none for a shorter text.
     static std::optional<QString> extractYearFromDate(const std::optional<QString>& date);
     static Series seriesFromEntry(const Channel& entry);
+    // The catalogue's entry of each series grouped from a playlist, as a panel's series list has
+    // one: its id, title, poster and genre, its counts and its first episode's address.
+    static QList<Channel> seriesEntriesOf(const QList<Series>& series);
     // The series of a "get_series_info" reply, over the known series of that id; none without
     // a readable season. A bad season key or episode is skipped alone.
     static std::optional<Series> seriesFromXtreamInfo(const QJsonObject& reply, const XtreamCodes& codes,
@@ -141,6 +146,9 @@ public:
     // playlist and writes its series to the hosted series tables, reading the hierarchy back
     // after every 50 series and at the end. Raises the failure after logging it.
     QCoro::Task<void> importSeriesFromM3U(QString userId, QString playlistUrl);
+    // The series grouped from a parsed playlist written as the account's series, replacing those
+    // of an earlier playlist once all are written. Never raises.
+    QCoro::Task<void> importPlaylistSeries(QString userId, QList<Series> series);
 
 signals:
     void changed();
@@ -151,6 +159,8 @@ signals:
     void catalogueGrew();
     // The items of one list (live, vod or series) are in place: its first page is due.
     void listReplaced(ContentType list);
+    // A line for the user about the catalogue (a background refresh that failed).
+    void notice(const QString& message);
 
 private:
     // What the user reads when a chunked load fails, for a limit of the playlist or any other cause.
@@ -171,6 +181,15 @@ private:
     std::optional<QString> signedInUserId() const;
     // Drops the user's list from the memory cache, so no cache start shows it again.
     void forgetRemembered(const QString& userId);
+    // The account's playlist is another than the cached catalogue's: the list in memory goes,
+    // and the series cached before now are removed once a panel's series list arrives (a parsed
+    // playlist's import replaces them itself).
+    struct PlaylistChange {
+        QString userId;
+        QString since;  // ISO-8601, UTC
+    };
+    void playlistChanged(const QString& userId);
+    QCoro::Task<void> removeEarlierPlaylistSeries(PlaylistChange change);
 
     // A catalogue of the memory or the disk cache on screen, with its series when it has them;
     // false when the loader went away meanwhile.
@@ -195,7 +214,24 @@ private:
     // The user's hosted series; when there are none, the playlist's series are imported in the
     // background and read back.
     QCoro::Task<void> readSeriesOrImport(QString userId, QString playlistUrl);
-    QCoro::Task<void> cacheChunkedCatalogue(QString userId, QString playlistUrl, QList<Channel> items);
+    QCoro::Task<void> cacheChunkedCatalogue(QString userId, QString playlistUrl, QList<Channel> items,
+                                            QList<Series> series);
+    // A chunked load; in the background (a refresh) its items are shown only once the playlist
+    // is whole, and a failure leaves the catalogue on screen and says so.
+    QCoro::Task<void> runChunkedLoad(QString userId, QString playlistUrl, bool background);
+    // The end of a chunked load: its series (grouped from the parse, or the account's hosted
+    // ones with the hosted copy) and the cache. False when the load was stopped meanwhile.
+    QCoro::Task<bool> completePlaylist(QString userId, QString playlistUrl, ChunkedLoad& load,
+                                       QList<Channel> items, std::shared_ptr<const CatalogueIndex> shownIndex,
+                                       quint64 run);
+
+    // A cached catalogue older than its lifetime, on screen: downloaded or parsed again behind
+    // it, shown when whole; a failure keeps it and says so.
+    QCoro::Task<void> refreshStaleCatalogue(QString userId, UserCredentials credentials);
+    void onRefreshFinished(const QString& userId, const QString& error);
+    QCoro::Task<void> showRefreshed(QString userId, QList<Channel> items,
+                                    std::optional<QList<Series>> series);
+    void refreshFailed();
 
     // --- series state ---
     void setSeriesImportState(SeriesImportState state);
@@ -246,6 +282,10 @@ private:
     CoroutineQueue m_smartLoadJoiners;  // calls made while a smart load runs
     bool m_isBackgroundSyncing = false;
     QString m_downloadUserId;  // whose download batches are shown
+    std::optional<PlaylistChange> m_playlistChange;
+    QString m_refreshUserId;  // whose download is a background refresh, shown only when whole
+    QList<Channel> m_refreshItems;
+    std::optional<QList<Series>> m_refreshSeries;
     std::optional<QString> m_loadedPlaylistHash;
     std::unique_ptr<ChunkedLoadingManager> m_chunkedLoadingManager;
     quint64 m_chunkedRunId = 0;            // the running chunked load; a newer one or clearing stops it

@@ -9,6 +9,7 @@
 #include "data/services/hosted/xtream_series_importer_service.h"
 #include "data/services/xtream/xtream_api_service.h"
 
+#include "data/datasources/local/local_cache_service.h"
 #include "data/services/m3u/m3u_fetch_parser_service.h"
 
 #include <QJsonArray>
@@ -249,12 +250,30 @@ QCoro::Task<void> CatalogueLoader::loadSeriesForUser()
             co_return;
         }
         QList<Series> series;
-        for (const Channel& item : m_channels)
-            if (item.contentType() == ContentType::series)
+        bool fromPlaylist = false;  // entries of series grouped from a playlist, not a panel's
+        for (const Channel& item : m_channels) {
+            if (item.contentType() == ContentType::series) {
                 series.append(seriesFromEntry(item));
+                fromPlaylist = fromPlaylist || !item.id().startsWith(kXtreamPrefix);
+            }
+        }
         if (series.isEmpty()) {
             setSeriesImportState(SeriesImportState::idle);
             co_return;
+        }
+        // A playlist's series carry their episodes only in the cache they were grouped into (a
+        // start from the memory cache brings the entries alone), and no panel has them.
+        const std::optional<QString> user = signedInUserId();
+        if (fromPlaylist && user) {
+            QList<Series> cached = co_await m_cache->getSeries(*user);
+            if (!self)
+                co_return;
+            if (m_hierarchicalSeries.isEmpty() && !cached.isEmpty())
+                setHierarchicalSeries(std::move(cached));
+            if (!m_hierarchicalSeries.isEmpty()) {
+                setSeriesImportState(SeriesImportState::complete);
+                co_return;
+            }
         }
         ++m_seriesGeneration;
         m_hierarchicalSeries = std::move(series);
@@ -555,6 +574,20 @@ QCoro::Task<void> CatalogueLoader::importSeriesFromM3U(QString userId, QString p
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ M3U series import failed:" << zuvelo::errorText(e);
         throw;
+    }
+}
+
+QCoro::Task<void> CatalogueLoader::importPlaylistSeries(QString userId, QList<Series> series)
+{
+    if (!m_services.hostedSeries)
+        co_return;
+    // The grouped series on screen are the playlist's own: the import is for the account's other
+    // devices and its hosted search, so it is not read back over them (hosted rows carry other
+    // ids than the catalogue's series entries).
+    try {
+        co_await m_services.hostedSeries->replaceSeries(std::move(series), userId);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ M3U series import failed:" << zuvelo::errorText(e);
     }
 }
 

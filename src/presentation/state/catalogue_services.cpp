@@ -36,4 +36,14 @@ QCoro::Task<void> HostedSeries::importSeriesFromChannels(QList<Channel>, QString
     co_return;
 }
 
+QCoro::Task<void> HostedSeries::replaceSeries(QList<Series>, QString)
+{
+    co_return;
+}
+
+QCoro::Task<void> HostedSeries::removeSeriesBefore(QString, QString)
+{
+    co_return;
+}
+
 }  // namespace zuvelo

@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "data/repositories/hosted_watch_history.h"
 #include "domain/entities/channel.h"
+#include "domain/entities/series.h"
 #include "domain/entities/user_account.h"
 #include "domain/entities/watch_history.h"
 #include "domain/entities/xtream_codes.h"
@@ -75,6 +76,13 @@ public:
     using ImportProgress = std::function<void(int imported, int total)>;
     virtual QCoro::Task<void> importSeriesFromChannels(QList<Channel> items, QString userId,
                                                        ImportProgress onProgress);
+    // A playlist's whole set of series, grouped already, written as the user's series: once
+    // every one of them is written, the user's series it did not write (of an earlier playlist)
+    // are removed; a failed series removes nothing. Raises as the import does.
+    virtual QCoro::Task<void> replaceSeries(QList<Series> series, QString userId);
+    // Removes the user's series written before `since` (ISO-8601): those of an earlier playlist.
+    // Raises.
+    virtual QCoro::Task<void> removeSeriesBefore(QString userId, QString since);
 };
 
 // What ChannelProvider works with beside the local store. Every member may stay empty:

@@ -60,6 +60,7 @@ ChannelProvider::ChannelProvider(LocalStorage& storage, ChannelProviderServices 
     connect(m_loader.get(), &CatalogueLoader::catalogueGrew, this, &ChannelProvider::refreshPagesQuietly);
     connect(m_loader.get(), &CatalogueLoader::listReplaced, this,
             [this](ContentType list) { initializePagination(listOf(list)); });
+    connect(m_loader.get(), &CatalogueLoader::notice, this, &ChannelProvider::notice);
 
     m_notifyTimer.setSingleShot(true);
     m_notifyTimer.setInterval(m_services.notifyThrottle);

@@ -230,6 +230,11 @@ public:
     QCoro::Task<void> updateWatchPosition(QString channelId, int position, int duration,
                                           std::optional<QString> channelGroup,
                                           std::optional<QString> channelLogo, QString channelName) override;
+    QCoro::Task<std::optional<WatchHistoryModel>> watchEntry(QString channelId,
+                                                             std::optional<FormerWatchKey> former) override
+    {
+        return m_library->watchEntry(std::move(channelId), std::move(former));
+    }
     QCoro::Task<void> loadWatchHistory();
     // These two raise their failure after logging it.
     QCoro::Task<void> deleteWatchHistory(QString channelId);
@@ -246,6 +251,8 @@ public:
 
 signals:
     void changed();
+    // A line for the user about the catalogue, such as a background refresh that failed.
+    void notice(const QString& message);
 
 private:
     struct PagedList {

@@ -7,6 +7,8 @@
 #include "data/datasources/local/playlist_url_tracker.h"
 #include "data/services/common/worker_task.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -31,13 +33,19 @@ std::unordered_set<ChunkedLoad*>& runningLoads()
 // One load
 
 ChunkedLoad::ChunkedLoad(ChunkedLoadingManager& manager, QString url, ChunkHandler onChunk,
-                         StatusHandler onStatus, QString userId)
+                         StatusHandler onStatus, QString userId, bool parseOnly)
     : m_manager(manager),
       m_url(std::move(url)),
       m_onChunk(std::move(onChunk)),
       m_onStatus(std::move(onStatus)),
-      m_userId(std::move(userId))
+      m_userId(std::move(userId)),
+      m_parseOnly(parseOnly)
 {}
+
+QList<Channel> ChunkedLoad::takeEpisodes()
+{
+    return std::exchange(m_manager.m_accumulatedEpisodes, {});
+}
 
 ChunkedLoad::~ChunkedLoad()
 {
@@ -88,7 +96,7 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
         qCWarning(lcCatalogue).noquote()
             << "⚠️ Could not read the parsed playlist record:" << errorText(e);
     }
-    if (unchanged && m_manager.m_options.hosted) {
+    if (unchanged && m_manager.m_options.hosted && !m_parseOnly) {
         status(tr("Loading from database..."));
         QList<Channel> items = co_await m_manager.loadFromDatabase(m_userId);
         if (!manager || m_done) {
@@ -97,7 +105,9 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
         }
         if (!items.isEmpty()) {
             const qsizetype n = items.size();
+            m_fromHostedCopy = true;
             m_manager.m_accumulatedChannels = items;
+            m_manager.m_accumulatedEpisodes.clear();
             m_manager.m_totalItems = n;
             m_manager.m_processedItems = n;
             m_done = true;
@@ -110,9 +120,10 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::start()
     }
 
     status(tr("Downloading playlist..."));
-    // The account's hosted series stay: other devices and the panel's importer wrote them, and
-    // only an import that has just written the new set may remove the stale ones.
+    // The account's hosted series stay until the series import of this playlist has written its
+    // set (the loader runs it once the parse is complete): a failed parse removes nothing.
     m_manager.m_accumulatedChannels.clear();
+    m_manager.m_accumulatedEpisodes.clear();
     m_manager.m_totalItems = 0;
     m_manager.m_processedItems = 0;
     m_parse = m_manager.m_parserService.parseM3UInChunks(m_url, m_onStatus);
@@ -138,29 +149,30 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::parseStep()
     m_manager.m_processedItems = step->processedLines;
     // Typing the step's items and growing the list (a copy while the screens hold the last one)
     // cost in proportion to the catalogue: both run on the worker.
+    // The episodes are held by nothing else: moved, not copied, to the worker and back.
     auto grow = [accumulated = m_manager.m_accumulatedChannels,
+                 episodes = std::move(m_manager.m_accumulatedEpisodes),
                  channels = std::move(step->channels)]() mutable {
         accumulated.reserve(accumulated.size() + channels.size());
         for (const Channel& item : channels) {
-            // The parser tells only series from the rest; typed here, so the pages, the cache
-            // and the upload all sort an item the same way.
-            const QString kind = ChunkedLoadingManager::getContentType(item);
-            if (kind == QLatin1String("live"))
-                accumulated.append(
-                    item.contentType() == ContentType::live ? item : item.copyWith(ContentType::live));
-            else if (kind == QLatin1String("vod"))
-                accumulated.append(item.contentType() == ContentType::vod ? item
-                                                                          : item.copyWith(ContentType::vod));
+            // The parser tells only series from the rest; typed here, so the pages, the cache,
+            // the series grouping and the upload all sort an item the same way.
+            const ContentType kind = ChunkedLoadingManager::kindOf(item);
+            // Episodes are kept apart: the loader groups them into series once all are in.
+            (kind == ContentType::series ? episodes : accumulated)
+                .append(item.contentType() == kind ? item : item.copyWith(kind));
         }
         channels = {};
-        return accumulated;
+        return std::pair(std::move(accumulated), std::move(episodes));
     };
-    QList<Channel> grown = co_await runOnWorker(m_manager.m_worker, std::move(grow));
+    std::pair<QList<Channel>, QList<Channel>> grown =
+        co_await runOnWorker(m_manager.m_worker, std::move(grow));
     if (!manager || m_done) {
         m_done = true;
         co_return std::nullopt;
     }
-    m_manager.m_accumulatedChannels = std::move(grown);
+    m_manager.m_accumulatedChannels = std::move(grown.first);
+    m_manager.m_accumulatedEpisodes = std::move(grown.second);
     // The first batch replaces whatever the legacy item box held.
     if (step->isFirstBatch)
         co_await m_manager.saveToLocalCache(false);
@@ -189,8 +201,8 @@ QCoro::Task<void> ChunkedLoad::complete()
     status(tr("All content loaded!"));
     if (m_manager.m_options.hosted) {
         // The upload records the playlist as parsed once the hosted copy is whole.
-        QCoro::Task<void> upload =
-            m_manager.uploadToDatabase(m_userId, m_url, m_manager.m_accumulatedChannels);
+        QCoro::Task<void> upload = m_manager.uploadToDatabase(
+            m_userId, m_url, m_manager.m_accumulatedChannels, m_manager.m_accumulatedEpisodes);
         Q_UNUSED(upload);  // runs on by itself
     } else {
         try {
@@ -235,16 +247,49 @@ QCoro::Task<void> ChunkedLoadingManager::initialize()
 std::unique_ptr<ChunkedLoad> ChunkedLoadingManager::smartLoadPlaylist(QString url,
                                                                       ChunkedLoad::ChunkHandler onChunk,
                                                                       ChunkedLoad::StatusHandler onStatus,
-                                                                      QString userId)
+                                                                      QString userId, bool parseOnly)
 {
-    auto* load =
-        new ChunkedLoad(*this, std::move(url), std::move(onChunk), std::move(onStatus), std::move(userId));
+    auto* load = new ChunkedLoad(*this, std::move(url), std::move(onChunk), std::move(onStatus),
+                                 std::move(userId), parseOnly);
     runningLoads().insert(load);
     return std::unique_ptr<ChunkedLoad>(load);
 }
 
-QString ChunkedLoadingManager::getContentType(const Channel& item)
+namespace {
+
+// Whether the address holds this path segment ("/live/"), ASCII case ignored; reads the item's
+// own bytes, so typing a large playlist makes no copy per entry.
+bool hasPathSegment(QUtf8StringView url, QLatin1StringView segment)
 {
+    const char* data = url.data();
+    const qsizetype n = segment.size();
+    const auto lowered = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+    for (qsizetype i = 0; i + n <= url.size(); ++i) {
+        if (data[i] != '/')
+            continue;
+        qsizetype k = 1;
+        while (k < n && lowered(data[i + k]) == segment[k].toLatin1())
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ContentType ChunkedLoadingManager::kindOf(const Channel& item)
+{
+    // A panel's export says the kind in the stream path: a live channel of a "Movies" group
+    // stays live, an episode in an "Action" group is an episode.
+    const QUtf8StringView address = item.urlUtf8();
+    if (hasPathSegment(address, QLatin1StringView("/live/")))
+        return ContentType::live;
+    if (hasPathSegment(address, QLatin1StringView("/movie/")))
+        return ContentType::vod;
+    if (hasPathSegment(address, QLatin1StringView("/series/")))
+        return ContentType::series;
+
     static const QRegularExpression episodeCode(QStringLiteral("s\\d{2}e\\d{2}"),
                                                 QRegularExpression::CaseInsensitiveOption);
     // A season code as a word of its own ("Show S01", "S02 E03"): a name like "News24" is a
@@ -254,17 +299,19 @@ QString ChunkedLoadingManager::getContentType(const Channel& item)
     const QString url = item.url().toLower();
     const QString name = item.name().toLower();
     const QString group = item.group().value_or(QString()).toLower();
-    const auto series = QStringLiteral("series");
-    if (url.contains(QLatin1String("/series/")) || url.contains(QLatin1String("/episode/")) ||
-        episodeCode.match(url).hasMatch() || name.contains(QLatin1String("season")) ||
-        seasonCode.match(name).hasMatch() || group.contains(QLatin1String("series")) ||
-        group.contains(QLatin1String("tv shows")))
-        return series;
-    if (url.contains(QLatin1String("/movie/")) || url.contains(QLatin1String("/vod/")) ||
-        group.contains(QLatin1String("movie")) || group.contains(QLatin1String("film")) ||
-        group.contains(QLatin1String("cinema")))
-        return QStringLiteral("vod");
-    return QStringLiteral("live");
+    if (url.contains(QLatin1String("/episode/")) || episodeCode.match(url).hasMatch() ||
+        name.contains(QLatin1String("season")) || seasonCode.match(name).hasMatch() ||
+        group.contains(QLatin1String("series")) || group.contains(QLatin1String("tv shows")))
+        return ContentType::series;
+    if (url.contains(QLatin1String("/vod/")) || group.contains(QLatin1String("movie")) ||
+        group.contains(QLatin1String("film")) || group.contains(QLatin1String("cinema")))
+        return ContentType::vod;
+    return ContentType::live;
+}
+
+QString ChunkedLoadingManager::getContentType(const Channel& item)
+{
+    return contentTypeName(kindOf(item));
 }
 
 QCoro::Task<QList<Channel>> ChunkedLoadingManager::loadFromDatabase(QString userId)
@@ -290,7 +337,8 @@ QCoro::Task<void> ChunkedLoadingManager::saveToLocalCache(bool append)
     }
 }
 
-QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QString url, QList<Channel> items)
+QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QString url, QList<Channel> items,
+                                                          QList<Channel> episodes)
 {
     QPointer<ChunkedLoadingManager> self(this);
     const std::shared_ptr<HostedCatalogue> hosted = m_options.hosted;
@@ -312,7 +360,7 @@ QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QStrin
     auto [live, movies] = co_await runOnWorker(m_worker, std::move(split));
     qCDebug(lcCatalogue) << "☁️ Uploading" << live.size() << "live channels and" << movies.size()
                          << "movies";
-    const bool stored = co_await hosted->uploadParsedContent(std::move(live), std::move(movies), userId);
+    const bool stored = co_await hosted->uploadParsedContent(std::move(live), movies, userId);
     if (!self)
         co_return;
     if (stored) {
@@ -331,6 +379,52 @@ QCoro::Task<void> ChunkedLoadingManager::uploadToDatabase(QString userId, QStrin
     // The batches the upload built are gone: their room goes back off the UI thread.
     QThreadPool::globalInstance()->start(returnFreedMemory);
     emit uploadFinished(userId, stored);
+    QCoro::Task<void> sync = syncContentForNotifications(std::move(movies), std::move(episodes), url);
+    Q_UNUSED(sync);  // runs on by itself
+}
+
+namespace {
+
+// The item objects of the notification sync: id, name, url, logo and group, all texts.
+QJsonArray syncItems(const QList<Channel>& items, const QString& defaultGroup)
+{
+    QJsonArray out;
+    for (const Channel& item : items)
+        out.append(QJsonObject{{QStringLiteral("id"), item.id()},
+                               {QStringLiteral("name"), item.name()},
+                               {QStringLiteral("url"), item.url()},
+                               {QStringLiteral("logo"), item.logo().value_or(QString())},
+                               {QStringLiteral("group"), item.group().value_or(defaultGroup)}});
+    return out;
+}
+
+}  // namespace
+
+QCoro::Task<void> ChunkedLoadingManager::syncContentForNotifications(QList<Channel> movies,
+                                                                     QList<Channel> episodes, QString url)
+{
+    if (!m_options.syncParsedContent)
+        co_return;
+    QPointer<ChunkedLoadingManager> self(this);
+    // Making the objects of a large catalogue takes longer than a frame: done on the worker.
+    auto build = [movies = std::move(movies), episodes = std::move(episodes)] {
+        return std::pair(syncItems(movies, QStringLiteral("Movies")),
+                         syncItems(episodes, QStringLiteral("Series")));
+    };
+    std::pair<QJsonArray, QJsonArray> lists = co_await runOnWorker(m_worker, std::move(build));
+    if (!self)
+        co_return;
+    try {
+        const QJsonObject answer =
+            co_await m_options.syncParsedContent(std::move(lists.first), std::move(lists.second), url);
+        qCDebug(lcCatalogue).noquote()
+            << "🔔 Notification sync:"
+            << (answer.value(QStringLiteral("success")).toBool() ? "stored" : "failed")
+            << answer.value(QStringLiteral("cached_until")).toString()
+            << answer.value(QStringLiteral("error")).toString();
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Notification sync failed:" << errorText(e);
+    }
 }
 
 }  // namespace zuvelo

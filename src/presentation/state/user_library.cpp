@@ -154,6 +154,55 @@ QCoro::Task<void> UserLibrary::saveWatchPosition(QString channelId, int position
     }
 }
 
+QCoro::Task<std::optional<WatchHistoryModel>> UserLibrary::watchEntry(QString channelId,
+                                                                      std::optional<FormerWatchKey> former)
+{
+    QPointer<UserLibrary> self(this);
+    // After any save of the same item that is under way, which would otherwise land after a read.
+    KeyedSerializer::Lease lease = co_await m_positionSaves.acquire(channelId);
+    if (!self)
+        co_return std::nullopt;
+    std::optional<WatchHistoryModel> entry = co_await m_storage.getWatchHistoryForChannel(channelId);
+    if (entry || !self || !former || former->id == channelId)
+        co_return entry;
+    co_return co_await carryOver(std::move(channelId), std::move(*former));
+}
+
+QCoro::Task<std::optional<WatchHistoryModel>> UserLibrary::carryOver(QString channelId, FormerWatchKey former)
+{
+    QPointer<UserLibrary> self(this);
+    const std::optional<WatchHistoryModel> old = co_await m_storage.getWatchHistoryForChannel(former.id);
+    if (!self || !old || !former.matches(*old))
+        co_return std::nullopt;
+    WatchHistoryModel moved(channelId, old->channelName(), old->channelLogo(), old->channelGroup(),
+                            old->lastWatched(), old->watchDuration(), old->totalDuration());
+    co_await m_storage.saveWatchHistory(moved);
+    if (!self)
+        co_return moved;
+    co_await m_storage.deleteWatchHistory(former.id);
+    qCDebug(lcCatalogue).noquote() << "🔁 Watch position carried over to" << channelId;
+    const std::optional<QString> userId = signedInUserId();
+    if (!self || !userId || !m_hostedHistory)
+        co_return moved;
+    try {
+        WatchPositionRow row{*userId,
+                             channelId,
+                             moved.channelName(),
+                             moved.channelLogo(),
+                             moved.channelGroup(),
+                             moved.watchDuration(),
+                             moved.totalDuration()};
+        co_await m_hostedHistory->updateWatchPosition(std::move(row));
+        if (self)
+            co_await m_hostedHistory->deleteWatchHistoryEntry(former.id, *userId);
+    } catch (const std::exception& e) {
+        // The entry has moved here; the hosted row under the former key stays as it was.
+        qCDebug(lcCatalogue).noquote()
+            << "⚠️ Failed to carry the hosted watch position over:" << zuvelo::errorText(e);
+    }
+    co_return moved;
+}
+
 QCoro::Task<void> UserLibrary::loadWatchHistory()
 {
     QPointer<UserLibrary> self(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/models/watch_history_model.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/watch_history.h"
 #include "presentation/state/catalogue_index.h"
@@ -56,6 +57,11 @@ public:
     QCoro::Task<void> updateWatchPosition(QString channelId, int position, int duration,
                                           std::optional<QString> channelGroup,
                                           std::optional<QString> channelLogo, QString channelName);
+    // The item's saved entry. One kept under a former key is carried over to the id, here and in
+    // the hosted history, and leaves the former key, so it is found under the id on every road
+    // from then on. Raises when the local store cannot be read; a failed hosted step is logged.
+    QCoro::Task<std::optional<WatchHistoryModel>> watchEntry(QString channelId,
+                                                             std::optional<FormerWatchKey> former);
     // The hosted history when signed in and it has entries (copied to the device), else the
     // local one. Never raises.
     QCoro::Task<void> loadWatchHistory();
@@ -67,6 +73,7 @@ private:
     QCoro::Task<void> saveWatchPosition(QString channelId, int position, int duration,
                                         std::optional<QString> channelGroup,
                                         std::optional<QString> channelLogo, QString channelName);
+    QCoro::Task<std::optional<WatchHistoryModel>> carryOver(QString channelId, FormerWatchKey former);
     std::optional<QString> signedInUserId() const;
 
     LocalStorage& m_storage;

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // The app's page stack in small: the player route's screen is pushed with the properties the
-// router builds for a Channel, as the application window does.
+// router builds for a Channel, as the application window does, and Escape leaves the top page
+// as the window's own shortcut does.
 ApplicationWindow {
     id: window
     visible: true
@@ -12,6 +13,12 @@ ApplicationWindow {
 
     function openPlayer(properties) {
         stack.push("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml", properties)
+    }
+
+    Shortcut {
+        sequence: "Esc"
+        enabled: stack.depth > 1
+        onActivated: stack.pop()
     }
 
     StackView {

@@ -191,22 +191,8 @@ private slots:
         QQmlApplicationEngine engine;
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
-        const qint64 filmId = devstack::Catalogue(600, 42).liveCount() + 1;
-        Channel film =
-            item(QStringLiteral("f1"), QStringLiteral("Film 1"), QStringLiteral("Movies"), ContentType::vod,
-                 m_provider.base() + QStringLiteral("/movie/demo/demo123/%1.mkv").arg(filmId));
-        const QVariantMap properties{{"channel", QVariant::fromValue(film)},
-                                     {"episode", QVariant()},
-                                     {"series", QVariant()},
-                                     {"playbackType", 1},
-                                     {"guestMode", false},
-                                     {"startPosition", QVariant()}};
-        QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-
         // The seek bar with the position and what remains, no live marker.
-        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "seekBar"), 15000);
+        QVERIFY(playFilm(window));
         // Paused, the controls stay for the rest of the test.
         QObject* overlay = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"))
                                ->property("overlayState")
@@ -243,6 +229,8 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!visibleItem(window, "playerSettingsMenu"));
         QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("unifiedPlayerScreen")));  // still playing
+        // The keys are back on the button that opened the menu.
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("settingsButton"))->hasActiveFocus());
 
         // Leaving the full-screen layout shows the panel beneath with the related films.
         auto* fullscreen = window->findChild<QQuickItem*>(QStringLiteral("fullscreenButton"));
@@ -253,6 +241,41 @@ private slots:
         QTRY_VERIFY(related && related->isVisible());
         QTRY_COMPARE(related->property("count").toInt(), 3);  // the other films, not the one playing
         shot(window, "player-film-panel.png");
+    }
+
+    // At its end a film keeps the player with its controls up and the play sign on the big
+    // button, which plays it again from the start.
+    void aFilmAtItsEndOffersToPlayAgain()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        QVERIFY(playFilm(window));
+        auto* controls = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"));
+        QObject* overlay = controls->property("overlayState").value<QObject*>();
+        auto* videoEngine =
+            qobject_cast<VideoEngine*>(window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"))
+                                           ->property("engine")
+                                           .value<QObject*>());
+        QVERIFY(videoEngine);
+        QTRY_VERIFY(overlay->property("isPlaying").toBool());
+        QTRY_VERIFY(videoEngine->duration() > 10);
+        QMetaObject::invokeMethod(overlay, "toggleControls");  // hidden, as after their delay
+        QTRY_VERIFY(!visibleItem(window, "overlayBottomBar"));
+        videoEngine->seek(videoEngine->duration() - 1.5);
+
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->property("hasEnded").toBool(), 10000);
+        QTRY_VERIFY(visibleItem(window, "overlayBottomBar"));
+        QVERIFY(!overlay->property("isPlaying").toBool());
+        QVERIFY(window->findChild<QQuickItem*>(QStringLiteral("unifiedPlayerScreen")));
+        auto* playPause = window->findChild<QQuickItem*>(QStringLiteral("playPauseButton"));
+        QTRY_VERIFY(playPause->hasActiveFocus());
+        shot(window, "player-film-ended.png");
+
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(overlay->property("isPlaying").toBool(), 15000);
+        QTRY_VERIFY(videoEngine->position() > 0);
+        QVERIFY(videoEngine->position() < 10);
     }
 
     void aRefusedStreamShowsTheErrorWithRetry()
@@ -331,6 +354,27 @@ private slots:
         };
         QCOMPARE(title().toString(), QStringLiteral("Show S01E01"));
 
+        // The countdown takes the keys from the controls: Return cancels it and leaves the
+        // episode playing, with the keys back on play/pause.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
+        QObject* overlay = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"))
+                               ->property("overlayState")
+                               .value<QObject*>();
+        QTRY_VERIFY(overlay->property("isPlaying").toBool());
+        QObject* screenState = screens().first()->property("screenState").value<QObject*>();
+        QMetaObject::invokeMethod(screenState, "handleVideoCompleted");
+        QTRY_VERIFY(window->activeFocusItem() &&
+                    window->activeFocusItem()->objectName() == QStringLiteral("cancelButton"));
+        shot(window, "player-countdown.png");
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!screenState->property("showNextEpisodeCountdown").toBool());
+        QTest::qWait(300);
+        QVERIFY(overlay->property("isPlaying").toBool());
+        QTRY_VERIFY(window->activeFocusItem() &&
+                    window->activeFocusItem()->objectName() == QStringLiteral("playPauseButton"));
+
         QMetaObject::invokeMethod(screens().first()->property("screenState").value<QObject*>(),
                                   "playNextEpisode");
         QTRY_COMPARE(title().toString(), QStringLiteral("Show S01E02"));
@@ -361,6 +405,26 @@ private:
     {
         if (const QString folder = qEnvironmentVariable("ZUVELO_UI_SHOTS"); !folder.isEmpty())
             window->grabWindow().save(folder + QLatin1Char('/') + QLatin1String(name));
+    }
+
+    // Pushes the player with the properties the router makes of a film of the provider, with the
+    // keys in the window; answers whether its controls came up with the seek bar.
+    bool playFilm(QQuickWindow* window)
+    {
+        const qint64 filmId = devstack::Catalogue(600, 42).liveCount() + 1;
+        Channel film =
+            item(QStringLiteral("f1"), QStringLiteral("Film 1"), QStringLiteral("Movies"), ContentType::vod,
+                 m_provider.base() + QStringLiteral("/movie/demo/demo123/%1.mkv").arg(filmId));
+        const QVariantMap properties{{"channel", QVariant::fromValue(film)},
+                                     {"episode", QVariant()},
+                                     {"series", QVariant()},
+                                     {"playbackType", 1},
+                                     {"guestMode", false},
+                                     {"startPosition", QVariant()}};
+        QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window) &&
+               QTest::qWaitFor([&] { return visibleItem(window, "seekBar"); }, 15000);
     }
 
     // Pushes the player with the properties the router makes of a live Channel.

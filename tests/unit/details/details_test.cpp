@@ -242,7 +242,7 @@ TEST_F(DetailsTest, PlayNowPlaysTheFirstShownEpisodeWithTheResumeRule)
     EXPECT_EQ(page.facts().value("year"), "2017");
     QSignalSpy asked(&page, &SeriesDetailController::resumeAsked);
 
-    fake.setSaved("s1e1", 600, 3000);
+    fake.setSavedEpisode(page.series(), "s1e1", 600, 3000);
     page.playEpisode(0);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], (QVariantList{0, 600, 3000}));
@@ -252,7 +252,7 @@ TEST_F(DetailsTest, PlayNowPlaysTheFirstShownEpisodeWithTheResumeRule)
     EXPECT_TRUE(lastNavigation(fake).value("hasSeries").toBool());
     EXPECT_EQ(lastNavigation(fake).value("start"), 0);
 
-    fake.setSaved("s1e1", 2950, 3000);
+    fake.setSavedEpisode(page.series(), "s1e1", 2950, 3000);
     page.playEpisode(0);
     EXPECT_EQ(lastNavigation(fake).value("start"), 0);
     EXPECT_EQ(asked.size(), 1);

@@ -17,6 +17,8 @@ class FakeLibrarySource : public LibrarySource {
 public:
     QList<Channel> items;
     QList<Series> series;
+    QList<Series> fetchable;  // what fetchSeriesEpisodes finds
+    QStringList fetchedIds;
     QList<Channel> movies;
     QList<Channel> live;
     QList<WatchHistory> history;
@@ -39,6 +41,8 @@ public:
     {
         items.clear();
         series.clear();
+        fetchable.clear();
+        fetchedIds.clear();
         movies.clear();
         live.clear();
         history.clear();
@@ -71,6 +75,21 @@ public:
         return found;
     }
     QList<Series> hierarchicalSeries() const override { return series; }
+    // The series of `fetchable` with that id, which then replaces the loaded one.
+    QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) override
+    {
+        fetchedIds << seriesId;
+        for (const Series& one : fetchable) {
+            if (one.id() == seriesId) {
+                for (Series& loaded : series) {
+                    if (loaded.id() == seriesId)
+                        loaded = one;
+                }
+                co_return one;
+            }
+        }
+        co_return std::nullopt;
+    }
     QList<Channel> paginatedMovies() const override { return movies; }
     QList<Channel> paginatedLiveTV() const override { return live; }
     bool isLoading() const override { return loading; }

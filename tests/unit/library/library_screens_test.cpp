@@ -43,6 +43,16 @@ WatchHistory watched(const QString& id, int position, int total, QDateTime at = 
     return WatchHistory(id, QStringLiteral("Title ") + id, std::nullopt, std::nullopt, at, position, total);
 }
 
+// The episode "ep-7" of a series, named as the panel road names it.
+Episode pilotEpisode(int season, int number)
+{
+    return Episode({.id = "ep-7",
+                    .title = "Pilot",
+                    .url = "http://panel.test/ep-7",
+                    .episodeNumber = number,
+                    .seasonNumber = season});
+}
+
 QDateTime at(int year, int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
@@ -202,26 +212,67 @@ TEST_F(LibraryScreensTest, HistoryTapPlaysAtOnceOutsideTheResumeBandAndAsksInsid
 
 TEST_F(LibraryScreensTest, HistoryEntryMissingFromTheCatalogueIsLookedUpInTheEpisodesOrReported)
 {
-    Episode::Fields episodeFields{.id = "ep-7", .title = "Pilot", .url = "http://panel.test/ep-7"};
-    episodeFields.episodeNumber = 1;
-    episodeFields.seasonNumber = 1;
+    const Episode pilot = pilotEpisode(1, 1);
     Series::Fields fields{.id = "xtream_series_9", .title = "Show"};
-    fields.seasons = {Season(1, {Episode(episodeFields)}, std::nullopt)};
-    source.series = {Series(fields)};
+    fields.seasons = {Season(1, {pilot}, std::nullopt)};
+    const Series show(fields);
+    Series::Fields other{.id = "xtream_series_4", .title = "Other"};
+    other.seasons = {Season(1, {pilot}, std::nullopt)};
+    source.series = {Series(other), show};
     source.items = {item("first", ContentType::live)};
-    source.history = {watched("ep-7", 10, 1000), watched("gone", 10, 1000)};
+    // As the player keeps them: under the episode's watch id; and under its own id, as earlier
+    // versions did, with the name telling the series.
+    const auto entry = [&](const QString& id, const QString& name) {
+        return WatchHistory(id, name, std::nullopt, std::nullopt, QDateTime::currentDateTime(), 10, 1000);
+    };
+    source.history = {entry(show.watchId(pilot), show.watchName(pilot)), entry("ep-7", "Show - Pilot"),
+                      entry("ep-7x", "Show - Pilot"), watched("gone", 10, 1000)};
     WatchHistoryController history;
 
-    EXPECT_EQ(history.play("ep-7").value("action"), "played");
-    const QVariantMap extra = lastCall().extra.toMap();
-    EXPECT_EQ(static_cast<const Episode*>(extra.value("episode").constData())->id(), "ep-7");
-    EXPECT_EQ(static_cast<const Series*>(extra.value("series").constData())->id(), "xtream_series_9");
-    EXPECT_EQ(extra.value("type").toString(), "episode");
+    for (const QString& id : {show.watchId(pilot), QStringLiteral("ep-7")}) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(history.play(id).value("action"), "played");
+        const QVariantMap extra = lastCall().extra.toMap();
+        EXPECT_EQ(static_cast<const Episode*>(extra.value("episode").constData())->id(), "ep-7");
+        EXPECT_EQ(static_cast<const Series*>(extra.value("series").constData())->id(), "xtream_series_9");
+        EXPECT_EQ(extra.value("type").toString(), "episode");
+    }
 
     // Never the first item of the catalogue in its place.
     const qsizetype calls = navigator.calls.size();
+    EXPECT_EQ(history.play("ep-7x").value("action"), "unavailable");
     EXPECT_EQ(history.play("gone").value("action"), "unavailable");
     EXPECT_EQ(navigator.calls.size(), calls);
+}
+
+TEST_F(LibraryScreensTest, AnEpisodeOfASeriesNotLoadedYetIsFetchedThenPlayed)
+{
+    const Episode pilot = pilotEpisode(3, 2);
+    Series::Fields fields{.id = "xtream_series_9", .title = "Show"};
+    source.series = {Series(fields)};
+    fields.seasons = {Season(3, {pilot}, std::nullopt)};
+    const Series loaded(fields);
+    source.history = {WatchHistory(loaded.watchId(pilot), loaded.watchName(pilot), std::nullopt, std::nullopt,
+                                   QDateTime::currentDateTime(), 500, 1000)};
+    WatchHistoryController history;
+    QSignalSpy answered(&history, &WatchHistoryController::playAnswered);
+
+    // Nothing to fetch: the series is gone from the catalogue.
+    EXPECT_EQ(history.play(loaded.watchId(pilot)).value("action"), "loading");
+    ASSERT_TRUE(answered.size() == 1 || answered.wait(2000));
+    EXPECT_EQ(answered[0][1].toMap().value("action"), "unavailable");
+
+    source.fetchable = {loaded};
+    EXPECT_EQ(history.play(loaded.watchId(pilot)).value("action"), "loading");
+    ASSERT_TRUE(answered.size() == 2 || answered.wait(2000));
+    EXPECT_EQ(source.fetchedIds, QStringList({"xtream_series_9", "xtream_series_9"}));
+    const QVariantMap answer = answered[1][1].toMap();
+    EXPECT_EQ(answer.value("action"), "ask");
+    EXPECT_EQ(answer.value("position").toInt(), 500);
+    history.playFrom(loaded.watchId(pilot), true);
+    const QVariantMap extra = lastCall().extra.toMap();
+    EXPECT_EQ(static_cast<const Episode*>(extra.value("episode").constData())->id(), "ep-7");
+    EXPECT_EQ(extra.value("startPosition").toInt(), 500);
 }
 
 TEST_F(LibraryScreensTest, RemovalWaitsForTheUndoOfferToEnd)

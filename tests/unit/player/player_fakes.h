@@ -94,6 +94,18 @@ public:
     }
 
     zuvelo::LocalStorage& localStorage() override { return m_storage; }
+    // The entry under the id, else the former key's (left where it is).
+    QCoro::Task<std::optional<zuvelo::WatchHistoryModel>>
+    watchEntry(QString id, std::optional<zuvelo::FormerWatchKey> former) override
+    {
+        auto entry = co_await m_storage.getWatchHistoryForChannel(id);
+        if (!entry && former) {
+            entry = co_await m_storage.getWatchHistoryForChannel(former->id);
+            if (entry && !former->matches(*entry))
+                entry.reset();
+        }
+        co_return entry;
+    }
     QCoro::Task<void> updateWatchPosition(QString id, int position, int duration,
                                           std::optional<QString> group, std::optional<QString> logo,
                                           QString name) override

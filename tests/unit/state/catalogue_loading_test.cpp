@@ -5,7 +5,13 @@
 #include "data/datasources/local/local_cache_service.h"
 #include "iptv/catalogue.h"
 
+#include "support/controlled_panel.h"
 #include "support/log_capture.h"
+
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QSignalSpy>
+#include <QUrlQuery>
 
 using namespace state_test;
 
@@ -240,22 +246,23 @@ TEST_F(LoadingTest, ACachedCatalogueIsUsedUpToSevenDaysAndItsUntypedItemsAreType
         EXPECT_EQ(rewritten[i].contentType(), expected[i]);
     }
 
-    // Eight whole days old: downloaded afresh.
+    // Eight whole days old: shown at once all the same, and downloaded afresh behind it.
     write(cached, std::chrono::hours(8 * 24 + 1));
     restart();
     ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
-    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 1);
-    EXPECT_GT(provider->channelCount(), cached.size());
+    EXPECT_EQ(provider->channelCount(), cached.size());
     ASSERT_TRUE(
-        waitUntil([&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue refreshed in the background")); }));
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 1);
+    EXPECT_EQ(provider->channelCount(), demo.liveCount() + demo.movieCount() + demo.seriesCount());
 
     // Series entries only: incomplete, downloaded again.
     write({channel({"s1", ContentType::series, "Drama"})}, std::chrono::hours(1));
     restart();
     ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
     EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 2);
-    ASSERT_TRUE(waitUntil(
-        [&] { return countLines(log, QStringLiteral("Catalogue download complete and cached")) == 2; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
 }
 
 TEST_F(LoadingTest, FavouritesAndPositionsSurviveARestart)
@@ -284,6 +291,106 @@ TEST_F(LoadingTest, FavouritesAndPositionsSurviveARestart)
     EXPECT_EQ(provider->watchHistory().first().watchDuration(), 120);
     EXPECT_EQ(provider->watchHistory().first().channelLogo(), movie.logo());  // taken from the item
     EXPECT_EQ(provider->getContinueWatchingChannels().first().id(), movie.id());
+}
+
+// A cache made eight days ago (by the test clock) is shown at once on the splash's cache start
+// and refreshed behind it; the refresh replaces it only when whole, and a refresh that fails (the
+// panel gone) keeps it and says so.
+TEST_F(LoadingTest, ACacheOlderThanItsLifetimeIsShownAndRefreshedInTheBackground)
+{
+    auto panel = std::make_unique<ControlledPanel>();
+    accounts->account = accountWith("u1", panel->playlistUrl());
+    LogCapture log;
+    downloadEverything(log);
+    const qint64 all = provider->channelCount();
+    LocalCacheService cache(*storage);
+    const QDateTime made = (*outcomeOf(cache.getCacheMetadata("u1")).value)->timestamp();
+    panel->liveName = QStringLiteral("New Channel");
+    const auto shownName = [&] { return provider->paginatedLiveTV().first().name(); };
+
+    // A week later: still fresh, nothing is asked.
+    clock.advance(std::chrono::hours(24 * 7));
+    restart();
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(panel->playlistUrl(), "u1")).value);
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 1);
+
+    // Eight days after it was made: shown, then downloaded again and replaced once whole.
+    clock.advance(std::chrono::hours(24 + 1));
+    restart();
+    QSignalSpy notices(provider.get(), &ChannelProvider::notice);
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(panel->playlistUrl(), "u1")).value);
+    EXPECT_EQ(shownName(), QStringLiteral("Old Channel"));
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    EXPECT_EQ(shownName(), QStringLiteral("Old Channel"));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue refreshed in the background")); }));
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 2);
+    EXPECT_EQ(shownName(), QStringLiteral("New Channel"));
+    EXPECT_EQ(provider->channelCount(), all);
+    const QDateTime refreshed = (*outcomeOf(cache.getCacheMetadata("u1")).value)->timestamp();
+    EXPECT_GT(refreshed, made.addDays(8));
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Eight more days, and the panel is gone: the cache stays on screen, and the user is told.
+    clock.advance(std::chrono::hours(24 * 8 + 1));
+    panel.reset();
+    restart();
+    QSignalSpy failed(provider.get(), &ChannelProvider::notice);
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(shownName(), QStringLiteral("New Channel"));
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0][0].toString(),
+              QStringLiteral("Your catalogue could not be refreshed. The saved one is still shown."));
+    EXPECT_EQ(provider->channelCount(), all);
+    EXPECT_FALSE(provider->error());
+    EXPECT_EQ((*outcomeOf(cache.getCacheMetadata("u1")).value)->timestamp(), refreshed);
+}
+
+// What the user sees after each start of the app whose downloads break off at the series list:
+// the next start resumes the first one's live channels and films once, the start after it
+// fetches every kind, so a channel the provider renamed arrives; so does a start after a partial
+// older than the cache lifetime.
+TEST_F(LoadingTest, AResumedDownloadIsResumedOnceAndOnlyWhileYoung)
+{
+    ControlledPanel panel;
+    accounts->account = accountWith("u1", panel.playlistUrl());
+    LogCapture log;
+    const auto start = [&](int seriesFailures) {
+        panel.seriesFailures = seriesFailures;
+        const int ended = countLines(log, QStringLiteral("Catalogue download ended early")) +
+                          countLines(log, QStringLiteral("Catalogue download complete and cached"));
+        restart();
+        EXPECT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+        EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            return countLines(log, QStringLiteral("Catalogue download ended early")) +
+                       countLines(log, QStringLiteral("Catalogue download complete and cached")) >
+                   ended;
+        }));
+        return provider->paginatedLiveTV().isEmpty() ? QString() : provider->paginatedLiveTV().first().name();
+    };
+
+    EXPECT_EQ(start(1), QStringLiteral("Old Channel"));  // the series list fails
+    panel.liveName = QStringLiteral("New Channel");
+    EXPECT_EQ(start(1), QStringLiteral("Old Channel"));  // resumed, and the series list fails again
+    EXPECT_EQ(countLines(log, QStringLiteral("Resuming the unfinished download")), 1);
+    EXPECT_EQ(start(0), QStringLiteral("New Channel"));  // every kind afresh, and whole
+    EXPECT_EQ(provider->seriesCount(), 1);
+
+    // Stored under the user's id: the next start from the splash shows it from the cache.
+    restart();
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(panel.playlistUrl(), "u1")).value);
+    EXPECT_EQ(provider->paginatedLiveTV().first().name(), QStringLiteral("New Channel"));
+
+    // A partial eight days old is not resumed either.
+    ASSERT_TRUE(outcomeOf(LocalCacheService(*storage).clearCache("u1")).ok());
+    panel.liveName = QStringLiteral("Old Channel");
+    EXPECT_EQ(start(1), QStringLiteral("Old Channel"));
+    panel.liveName = QStringLiteral("New Channel");
+    clock.advance(std::chrono::hours(24 * 8 + 1));
+    EXPECT_EQ(start(0), QStringLiteral("New Channel"));
+    EXPECT_EQ(countLines(log, QStringLiteral("Resuming the unfinished download")), 1);
 }
 
 }  // namespace

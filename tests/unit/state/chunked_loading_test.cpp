@@ -85,6 +85,11 @@ protected:
     {
         ChunkedLoadingOptions options;
         options.hosted = hosted;
+        options.syncParsedContent = [this](QJsonArray movies, QJsonArray series,
+                                           QString url) -> QCoro::Task<QJsonObject> {
+            syncs.append({movies, series, url});
+            co_return QJsonObject{{"success", true}, {"cached_until", "2030-01-01T00:00:00Z"}};
+        };
         // Long enough that the rest cannot arrive before the test looks at the first chunk.
         options.parser.instantBatchPause = std::chrono::milliseconds(500);
         provider = std::make_unique<ChannelProvider>(*storage, services(), options);
@@ -97,8 +102,16 @@ protected:
     }
 
     const devstack::Catalogue catalogue{kItems, 42};
-    const qint64 parsedCount = catalogue.liveCount() + catalogue.movieCount();  // series left out
+    // What a parse shows: live channels, movies and one entry per series (its episodes are in the
+    // series).
+    const qint64 parsedCount = catalogue.liveCount() + catalogue.movieCount() + catalogue.seriesCount();
     std::shared_ptr<MemoryHostedCatalogue> hosted = std::make_shared<MemoryHostedCatalogue>();
+    struct Sync {
+        QJsonArray movies;
+        QJsonArray series;
+        QString url;
+    };
+    QList<Sync> syncs;
 };
 
 TEST(ChunkedContentType, SortsEntriesByAddressNameAndGroupInOrder)
@@ -116,13 +129,20 @@ TEST(ChunkedContentType, SortsEntriesByAddressNameAndGroupInOrder)
         {"http://p/x/1.mp4", "Old Show Season 3", "Misc", "series"},
         {"http://p/x/1.mp4", "Old Show S03 E01", "Misc", "series"},
         {"http://p/x/1.mp4", "Pilot", "US Series", "series"},
-        {"http://p/movie/u/p/1.mp4", "Pilot", "TV Shows", "series"},  // the group rule comes first
+        // The stream path decides first: a live channel of a movie group, a film or an episode
+        // of any group.
+        {"http://p/live/u/p/1.ts", "Cinema One", "IT | Movies", "live"},
+        {"http://p/live/u/p/1.ts", "Show S01E01", "TV Shows", "live"},
+        {"http://p/LIVE/u/p/1.ts", "Film Club", "Films", "live"},
+        {"http://p/movie/u/p/1.mp4", "Pilot", "TV Shows", "vod"},
+        {"http://p/series/u/p/9.mp4", "Heat S01E02", "Action", "series"},
         {"http://p/movie/u/p/1.mp4", "Heat", "Action", "vod"},
         {"http://p/vod/1.mp4", "Heat", nullptr, "vod"},
         {"http://p/x/1.mp4", "Heat", "Action Films", "vod"},
         {"http://p/x/1.mp4", "Heat", "Cinema Club", "vod"},
-        {"http://p/live/u/p/1.ts", "News24", "News", "live"},  // a channel, not a season code
-        {"http://p/live/u/p/1.ts", "BBC One", nullptr, "live"},
+        {"http://p/x/1.ts", "News24", "News", "live"},  // a channel, not a season code
+        {"http://p/x/1.ts", "BBC One", nullptr, "live"},
+        {"http://p/x/1.ts", "Cinema One", "IT | Movies", "vod"},  // no path: the group decides
     };
     for (const Case& c : cases) {
         ChannelFields fields;
@@ -160,30 +180,51 @@ TEST_F(ChunkedLoadingTest, APlainPlaylistShowsItsFirstChunkWhileTheRestArrivesTh
     EXPECT_FALSE(provider->paginatedMovies().isEmpty());
     EXPECT_GT(notifications.size(), 2);
 
-    // Every entry once, in playlist order, without the series episodes.
+    // Every entry once: the provider's live channels and films as its player API lists them
+    // (the stream path decides), and its series with every episode.
     QSet<QString> ids;
+    QHash<ContentType, qint64> kinds;
     for (const Channel& item : provider->channels()) {
-        EXPECT_NE(item.contentType(), ContentType::series) << item.name().toStdString();
         ids.insert(item.id());
+        ++kinds[*item.contentType()];
     }
     EXPECT_EQ(ids.size(), parsedCount);
+    EXPECT_EQ(kinds.value(ContentType::live), catalogue.liveCount());
+    EXPECT_EQ(kinds.value(ContentType::vod), catalogue.movieCount());
+    EXPECT_EQ(kinds.value(ContentType::series), catalogue.seriesCount());
     EXPECT_EQ(provider->channels().first().contentType(), ContentType::live);
+    ASSERT_EQ(provider->seriesCount(), catalogue.seriesCount());
+    int episodes = 0;
+    for (const Series& series : provider->hierarchicalSeries())
+        episodes += series.totalEpisodes();
+    EXPECT_EQ(episodes, catalogue.episodeCount());
 
     // The upload: live channels and movies apart; the account's hosted series are left alone.
+    // Then the movies and the episodes go to the notification sync.
     ASSERT_EQ(hosted->uploads.size(), 1);
-    EXPECT_EQ(hosted->uploads[0].live.size() + hosted->uploads[0].movies.size(), parsedCount);
+    EXPECT_EQ(hosted->uploads[0].live.size(), catalogue.liveCount());
+    EXPECT_EQ(hosted->uploads[0].movies.size(), catalogue.movieCount());
     EXPECT_EQ(hosted->uploads[0].live.first().contentType(), ContentType::live);
     EXPECT_EQ(hosted->uploads[0].movies.first().contentType(), ContentType::vod);
     EXPECT_TRUE(hosted->seriesDeletes.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return syncs.size() == 1; }));
+    EXPECT_EQ(syncs[0].movies.size(), catalogue.movieCount());
+    EXPECT_EQ(syncs[0].series.size(), catalogue.episodeCount());
+    EXPECT_EQ(syncs[0].series.first().toObject().value("url").toString().contains("/series/"), true);
+    EXPECT_EQ(syncs[0].url, playlistUrl());
     EXPECT_EQ(recordedUrl(), playlistUrl());
     EXPECT_FALSE(log.contains(playlistUrl()));  // the address carries credentials
 
-    // The next start serves the disk cache: no download, no hosted read.
+    // The next start from the splash serves the disk cache, series included: no download, no
+    // hosted read.
     provider.reset();
     memory = MemoryCache<QString, std::any>(clock);
     makeChunkedProvider();
-    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(playlistUrl(), "u1")).value);
     EXPECT_EQ(provider->channelCount(), parsedCount);
+    EXPECT_EQ(provider->seriesCount(), catalogue.seriesCount());
+    ASSERT_FALSE(provider->hierarchicalSeries().first().seasons().isEmpty());
+    EXPECT_FALSE(provider->hierarchicalSeries().first().seasons().first().episodes().isEmpty());
     EXPECT_EQ(hosted->reads, 0);
     EXPECT_EQ(hosted->uploads.size(), 1);
 }
@@ -262,6 +303,7 @@ TEST_F(ChunkedLoadingTest, APlaylistCountsAsParsedOnlyOnceItsUploadStoredEveryRo
         // What the upload stored, whole or not, is the hosted copy the next load may read.
         hosted->stored = hosted->uploads.last().live + hosted->uploads.last().movies;
         EXPECT_EQ(recordedUrl(), c.recorded);
+        // The hosted copy's live channels and films, with the series shown as entries.
         EXPECT_EQ(provider->channelCount(), parsedCount);
     }
 }
@@ -431,6 +473,76 @@ TEST_F(ChunkedLoadingTest, LoadingFromTheAccountNeedsItsPlaylistAddress)
         EXPECT_FALSE(provider->isLoading());
         EXPECT_EQ(provider->channelCount(), c.items);
     }
+}
+
+// A plain playlist cached eight days ago (by the test clock) is shown at once on the splash's
+// cache start and parsed again behind it, replacing it with its series only once whole; on the
+// main entry point a parse that fails keeps the cache on screen and says so.
+TEST_F(ChunkedLoadingTest, AStalePlainPlaylistIsShownAndParsedAgainInTheBackground)
+{
+    const auto playlistOf = [](const QByteArray& channel, const QList<QByteArray>& episodes) {
+        QByteArray body = "#EXTM3U\n#EXTINF:-1 group-title=\"UK | News\"," + channel +
+                          "\nhttp://panel.test/live/u/p/1.ts\n"
+                          "#EXTINF:-1 group-title=\"Action\",Heat\nhttp://panel.test/movie/u/p/2.mp4\n";
+        for (qsizetype i = 0; i < episodes.size(); ++i)
+            body += "#EXTINF:-1 group-title=\"Drama\"," + episodes[i] + "\nhttp://panel.test/series/u/p/" +
+                    QByteArray::number(10 + i) + ".mp4\n";
+        return body;
+    };
+    LocalHttpServer lists;
+    QByteArray body = playlistOf("Old Channel", {"Alpha Show S01E01", "Alpha Show S01E02"});
+    lists.server.route("/all.m3u", [&body] {
+        return body.isEmpty() ? QHttpServerResponse(QHttpServerResponse::StatusCode::InternalServerError)
+                              : QHttpServerResponse("audio/x-mpegurl", body);
+    });
+    const QString url = lists.url(QStringLiteral("/all.m3u"));
+    accounts->account = accountWith("u1", url);
+    const auto restart = [&] {
+        provider.reset();
+        memory = MemoryCache<QString, std::any>(clock);
+        makeChunkedProvider();
+    };
+    const auto shownName = [&] { return provider->paginatedLiveTV().first().name(); };
+    const auto seriesTitles = [&] {
+        QStringList titles;
+        for (const Series& series : provider->hierarchicalSeries())
+            titles.append(series.title());
+        titles.sort();
+        return titles;
+    };
+    LogCapture log;
+    makeChunkedProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Parsed playlist cached")); }));
+
+    body = playlistOf("New Channel",
+                      {"Alpha Show S01E01", "Alpha Show S01E02", "Beta Show S01E01", "Beta Show S01E02"});
+    clock.advance(std::chrono::hours(24 * 8 + 1));
+    restart();
+    QSignalSpy notices(provider.get(), &ChannelProvider::notice);
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(url, "u1")).value);
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    EXPECT_EQ(shownName(), QStringLiteral("Old Channel"));
+    EXPECT_EQ(seriesTitles(), QStringList{"Alpha Show"});
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue refreshed in the background")); }));
+    EXPECT_EQ(shownName(), QStringLiteral("New Channel"));
+    EXPECT_EQ(seriesTitles(), (QStringList{"Alpha Show", "Beta Show"}));
+    EXPECT_EQ(provider->channelCount(), 4);  // a channel, a film and two series
+    EXPECT_TRUE(notices.isEmpty());
+
+    // Eight more days, and the playlist fails: the refreshed cache stays, and the user is told.
+    body.clear();
+    clock.advance(std::chrono::hours(24 * 8 + 1));
+    restart();
+    QSignalSpy failed(provider.get(), &ChannelProvider::notice);
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(shownName(), QStringLiteral("New Channel"));
+    ASSERT_TRUE(waitUntil([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0][0].toString(),
+              QStringLiteral("Your catalogue could not be refreshed. The saved one is still shown."));
+    EXPECT_EQ(seriesTitles(), (QStringList{"Alpha Show", "Beta Show"}));
+    EXPECT_FALSE(provider->error());
 }
 
 // The credential road with the service's content check: the hosted copy when it reports content.

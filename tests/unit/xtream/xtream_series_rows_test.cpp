@@ -66,4 +66,24 @@ TEST(XtreamSeriesRowsTest, RatingsReadAsNumbersOrNothing)
     EXPECT_EQ(XtreamSeriesImporterService::parseDouble(QJsonValue()), std::nullopt);
 }
 
+TEST(XtreamSeriesRowsTest, APlaylistAddressAloneNamesThePanelItsSeriesComeFrom)
+{
+    const XtreamCodes stored(QStringLiteral("http://old-panel.test"), QStringLiteral("old"),
+                             QStringLiteral("pw"));
+    const auto credentials = [&](std::optional<QString> url) {
+        return UserCredentials(UserCredentials::Fields{.m3uUrl = std::move(url), .xtreamCodes = stored});
+    };
+    // An address that converts gives its own panel, one that does not (a playlist file, an
+    // empty text) gives none: the stored codes may be of an earlier playlist.
+    const auto converted = XtreamSeriesImporterService::panelOf(
+        credentials(QStringLiteral("http://new-panel.test/get.php?username=u&password=p&type=m3u_plus")));
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->username(), QStringLiteral("u"));
+    EXPECT_EQ(
+        XtreamSeriesImporterService::panelOf(credentials(QStringLiteral("http://cdn.test/lists/all.m3u"))),
+        std::nullopt);
+    EXPECT_EQ(XtreamSeriesImporterService::panelOf(credentials(QString())), std::nullopt);
+    EXPECT_EQ(XtreamSeriesImporterService::panelOf(credentials(std::nullopt)), stored);
+}
+
 }  // namespace

@@ -39,10 +39,16 @@ struct Boxes {
 
 QByteArray encodeSeries(const QList<Series>& series)
 {
-    QJsonArray array;
-    for (const Series& item : series)
-        array.append(item.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    // One series' document at a time: a playlist's series carry every episode, and a document of
+    // all of them would hold many times the text it makes.
+    QByteArray text("[");
+    for (const Series& item : series) {
+        if (text.size() > 1)
+            text.append(',');
+        text.append(QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact));
+    }
+    text.append(']');
+    return text;
 }
 
 QList<Series> decodeSeries(const QByteArray& text)
@@ -300,7 +306,11 @@ QCoro::Task<QList<Series>> LocalCacheService::getSeries(QString userId)
         const QString directory = co_await databaseDirectory();
         auto job = [directory, userId] {
             const auto raw = Boxes(directory).series.getRaw(userId);
-            return raw ? decodeSeries(*raw) : QList<Series>();
+            QList<Series> read = raw ? decodeSeries(*raw) : QList<Series>();
+            // A playlist's series carry every episode: the document they were read from is large.
+            if (raw && raw->size() >= kLargeWrite)
+                returnFreedMemory();
+            return read;
         };
         series = co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {

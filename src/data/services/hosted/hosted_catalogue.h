@@ -21,6 +21,12 @@ public:
                                                   QString userId) = 0;
     // Removes the user's hosted series rows (with their seasons and episodes). May raise.
     virtual QCoro::Task<void> deleteUserSeries(QString userId) = 0;
+    // The user's catalogue as the service serves it for loading an account's content (its
+    // catalogue read); here, the same as loadUserContent. May raise.
+    virtual QCoro::Task<QList<Channel>> fetchCatalogue(QString userId)
+    {
+        return loadUserContent(std::move(userId));
+    }
 };
 
 }  // namespace zuvelo

@@ -10,11 +10,13 @@
 #include "data/services/common/worker_task.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/hosted/hosted_error.h"
+#include "platform/rest/rest_api_client.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonValue>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -190,7 +192,9 @@ QJsonArray assembleHierarchy(const QJsonArray& series, const QJsonArray& seasons
 
 }  // namespace
 
-PremiumContentService::PremiumContentService(HostedBackendClient& client) : m_client(client)
+PremiumContentService::PremiumContentService(HostedBackendClient& client, const RestApiClient* api)
+    : m_client(client),
+      m_api(api)
 {
     m_worker.setMaxThreadCount(1);
 }
@@ -329,7 +333,8 @@ QCoro::Task<QList<Channel>> PremiumContentService::readKind(QString userId, QStr
         query
             .select(QStringLiteral("channel_id,title,stream_url,logo_url,category,tvg_id,description,"
                                    "release_year,rating,duration,cast,director,tmdb_id,tmdb_poster_path,"
-                                   "tmdb_backdrop_path,tmdb_rating,tmdb_vote_count,tmdb_overview"))
+                                   "tmdb_backdrop_path,tmdb_rating,tmdb_vote_count,tmdb_overview,cast_json,"
+                                   "genres_json"))
             .eq(QStringLiteral("user_id"), userId)
             .is(QStringLiteral("is_active"), true)
             .eq(QStringLiteral("content_type"), contentType);
@@ -380,6 +385,64 @@ QCoro::Task<QList<Channel>> PremiumContentService::loadUserContent(QString userI
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Failed to fetch movies:" << errorText(e);
     }
+    co_return items;
+}
+
+QCoro::Task<QList<Channel>> PremiumContentService::fetchChannels(QString userId)
+{
+    QList<Channel> items;
+    try {
+        if (!m_api)
+            throw std::runtime_error("Exception: Failed to fetch channels");
+        for (qint64 offset = 0;;) {
+            const QString path = QStringLiteral("/premium/channels?user_id=%1&limit=%2&offset=%3")
+                                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(userId)))
+                                     .arg(kRestPageRows)
+                                     .arg(offset);
+            const Result<RestReply> reply = co_await m_api->get(path, std::chrono::seconds(30));
+            if (!reply)
+                throw std::runtime_error(reply.error().message().toStdString());
+            if (reply->status != 200)
+                throw std::runtime_error(
+                    QStringLiteral("Exception: Server error: %1").arg(reply->status).toStdString());
+            if (!reply->json || reply->json->value(QStringLiteral("success")) != QJsonValue(true)) {
+                const QJsonValue error =
+                    reply->json ? reply->json->value(QStringLiteral("error")) : QJsonValue();
+                throw std::runtime_error(
+                    ("Exception: " +
+                     (error.isString() ? error.toString() : QStringLiteral("Failed to fetch channels")))
+                        .toStdString());
+            }
+            const QJsonValue channels = reply->json->value(QStringLiteral("channels"));
+            if (!channels.isArray())
+                throw std::runtime_error("Exception: Failed to fetch channels");
+            const QJsonArray page = channels.toArray();
+            for (const QJsonValue& element : page) {
+                if (!element.isObject())
+                    throw std::runtime_error("Exception: Failed to fetch channels");
+                items.append(channelFromCatalogueElement(element.toObject()));
+            }
+            offset += page.size();
+            // A reply without a total is the whole catalogue, as a single page answers it.
+            const QJsonValue total = reply->json->value(QStringLiteral("total"));
+            if (page.size() < kRestPageRows || !total.isDouble() || offset >= qint64(total.toDouble()))
+                break;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Failed to fetch channels:" << errorText(e);
+        throw;
+    }
+    qCDebug(lcCatalogue).noquote() << "📥 Fetched" << items.size() << "items of the service's catalogue";
+    co_return items;
+}
+
+QCoro::Task<QList<Channel>> PremiumContentService::fetchCatalogue(QString userId)
+{
+    if (!m_api) {
+        QList<Channel> items = co_await loadUserContent(std::move(userId));
+        co_return items;
+    }
+    QList<Channel> items = co_await fetchChannels(std::move(userId));
     co_return items;
 }
 
@@ -548,6 +611,8 @@ QCoro::Task<void> PremiumContentService::saveSeries(QString userId, QJsonObject 
         row.insert(QLatin1StringView(column), series.value(QLatin1StringView(column)));
     row.insert(QStringLiteral("user_id"), userId);
     row.insert(QStringLiteral("is_active"), true);
+    // Written now: a removal of the series of an earlier playlist keeps it.
+    row.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     QList<SeasonRows> seasons;
     for (const QJsonValue& value : series.value(QStringLiteral("seasons")).toArray()) {
         const QJsonObject season = value.toObject();

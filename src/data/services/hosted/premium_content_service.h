@@ -14,6 +14,7 @@
 namespace zuvelo {
 
 class HostedBackendClient;
+class RestApiClient;
 
 // The signed-in user's catalogue in the hosted database ("user_playlists" and the series
 // tables): the upload of parsed live channels and movies, the read of that copy, and the removal
@@ -26,7 +27,9 @@ public:
     static constexpr int kMovieReadLimit = 100'000;
     static constexpr int kPageRows = 1000;
 
-    explicit PremiumContentService(HostedBackendClient& client);
+    // `api`: the service's REST API for its catalogue read (fetchChannels); without it that read
+    // fails and the catalogue is read from the table.
+    explicit PremiumContentService(HostedBackendClient& client, const RestApiClient* api = nullptr);
     ~PremiumContentService() override;
 
     // Replaces the user's live and movie rows with these items: duplicates by id are dropped
@@ -38,6 +41,14 @@ public:
                                                    QList<Channel> series, QString userId);
 
     QCoro::Task<QList<Channel>> loadUserContent(QString userId) override;
+    // The service's catalogue of the user ("/premium/channels", kRestPageRows a request, page
+    // after page until the reply's total): live channels and movies with every column the upload
+    // wrote. Raises "Failed to fetch channels" (or the reply's error), "Server error: " and the
+    // status, or the transport's failure.
+    static constexpr int kRestPageRows = 2000;
+    QCoro::Task<QList<Channel>> fetchChannels(QString userId);
+    // fetchChannels with the REST API, else loadUserContent.
+    QCoro::Task<QList<Channel>> fetchCatalogue(QString userId) override;
     QCoro::Task<bool> uploadParsedContent(QList<Channel> live, QList<Channel> movies,
                                           QString userId) override;
     QCoro::Task<void> deleteUserSeries(QString userId) override;
@@ -71,7 +82,7 @@ public:
     QCoro::Task<std::optional<QJsonObject>> loadCachedSeries(QString userId, QString xtreamSeriesId);
     // Writes one series given in the hierarchy's shape plus "series_key" and "xtream_series_id"
     // (SeriesTableWriter: the earlier episodes stay readable until the new ones are in, the
-    // counts go last). Raises.
+    // counts go last), dated now. Raises.
     QCoro::Task<void> saveSeries(QString userId, QJsonObject series);
 
 private:
@@ -87,6 +98,7 @@ private:
     QCoro::Task<QJsonArray> hierarchyOf(QJsonArray series);
 
     HostedBackendClient& m_client;
+    const RestApiClient* m_api = nullptr;
     QThreadPool m_worker;  // last: its destructor waits for a batch still being made
 };
 

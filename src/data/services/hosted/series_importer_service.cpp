@@ -3,13 +3,16 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/series_key.h"
+#include "data/services/common/worker_task.h"
 #include "data/services/hosted/series_table_writer.h"
 #include "domain/grouping/series_grouping_util.h"
 #include "platform/hosted/hosted_backend_client.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -139,24 +142,47 @@ QCoro::Task<QHash<QString, QJsonObject>> SeriesImporterService::bulkFetchTmdbMet
 }
 
 QCoro::Task<void> SeriesImporterService::importSeriesFromChannels(QList<Channel> channels, QString userId,
-                                                                  Progress onProgress)
+                                                                  Progress onProgress, bool removeOthers)
 {
     qCDebug(lcCatalogue).noquote() << "📺 Series import for user" << userId << "from" << channels.size()
                                    << "items";
-    QElapsedTimer elapsed;
-    elapsed.start();
-    try {
+    // Grouping a large playlist takes longer than a frame: done on a pool thread.
+    auto group = [channels = std::move(channels)]() mutable {
         QList<Channel> seriesLike;
         for (const Channel& channel : channels)
             if (isSeriesLike(channel))
                 seriesLike.append(channel);
-        if (seriesLike.isEmpty()) {
+        channels = {};
+        return SeriesGroupingUtil::groupChannelsIntoSeries(seriesLike);
+    };
+    QList<Series> series;
+    try {
+        series = co_await runOnWorker(*QThreadPool::globalInstance(), std::move(group));
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "❌ Error during series import:" << errorText(e);
+        throw;
+    }
+    co_await importSeries(std::move(series), std::move(userId), std::move(onProgress), removeOthers);
+}
+
+QCoro::Task<void> SeriesImporterService::importSeries(QList<Series> grouped, QString userId,
+                                                      Progress onProgress, bool removeOthers)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Every series row this import writes carries its start as created_at: rows older than that
+    // are the earlier ones, and an import another device starts later keeps its own.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    try {
+        const QList<Series> series = mergeByKey(grouped);
+        grouped = {};
+        if (series.isEmpty()) {
             qCDebug(lcCatalogue).noquote() << "⚠️ No series channels found to import";
+            // A playlist without series: whatever the account holds is of another one.
+            if (removeOthers)
+                co_await removeSeriesOtherThan(userId, {}, stamp);
             co_return;
         }
-        const QList<Series> series = mergeByKey(SeriesGroupingUtil::groupChannelsIntoSeries(seriesLike));
-        if (series.isEmpty())
-            co_return;
         QStringList keys;
         for (const Series& one : series)
             keys.append(seriesKey(one.title()));
@@ -166,7 +192,7 @@ QCoro::Task<void> SeriesImporterService::importSeriesFromChannels(QList<Channel>
         const std::function<QCoro::Task<bool>(int)> importOne = [&](int i) {
             // Named: GCC 12 destroys a temporary argument of a coroutine call twice.
             const QJsonObject found = metadata.value(keys[i]);
-            return importSingleSeries(series[i], found, userId);
+            return importSingleSeries(series[i], found, userId, stamp);
         };
         const ImportCounts counts =
             co_await importInBatches(int(series.size()), kBatchSize, importOne, onProgress);
@@ -179,6 +205,12 @@ QCoro::Task<void> SeriesImporterService::importSeriesFromChannels(QList<Channel>
                    .arg(imported)
                    .arg(failed)
                    .arg(seconds > 0 ? imported / seconds : double(imported), 0, 'f', 1);
+        if (removeOthers && failed == 0) {
+            const QSet<QString> written(keys.cbegin(), keys.cend());
+            co_await removeSeriesOtherThan(userId, written, stamp);
+        } else if (removeOthers) {
+            qCWarning(lcCatalogue).noquote() << "⚠️ Series import incomplete: earlier series are kept";
+        }
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Error during series import:" << errorText(e);
         throw;
@@ -186,7 +218,7 @@ QCoro::Task<void> SeriesImporterService::importSeriesFromChannels(QList<Channel>
 }
 
 QCoro::Task<bool> SeriesImporterService::importSingleSeries(Series series, QJsonObject metadata,
-                                                            QString userId)
+                                                            QString userId, QString stamp)
 {
     try {
         const QJsonValue cast = series.cast() ? QJsonValue(QJsonArray{*series.cast()}) : QJsonValue();
@@ -211,6 +243,7 @@ QCoro::Task<bool> SeriesImporterService::importSingleSeries(Series series, QJson
             {QStringLiteral("genres_json"), fromMetadata(metadata, "genres_json", genres)},
             {QStringLiteral("is_active"), true},
             {QStringLiteral("is_favorite"), series.isFavorite()},
+            {QStringLiteral("created_at"), stamp},
         };
         const QJsonValue fallbackImage =
             fromMetadata(metadata, "tmdb_poster_path", textOrNull(series.posterUrl()));
@@ -243,6 +276,50 @@ QCoro::Task<bool> SeriesImporterService::importSingleSeries(Series series, QJson
         co_return false;
     }
     co_return true;
+}
+
+QCoro::Task<int> SeriesImporterService::removeSeriesOtherThan(QString userId, QSet<QString> kept,
+                                                              QString stamp)
+{
+    QStringList stale;
+    for (qint64 from = 0;; from += SeriesTableWriter::kPageRows) {
+        const HostedResult page = co_await m_client.from(QStringLiteral("series_metadata"))
+                                      .select(QStringLiteral("series_id,series_key"))
+                                      .eq(QStringLiteral("user_id"), userId)
+                                      .lt(QStringLiteral("created_at"), stamp)
+                                      .order(QStringLiteral("series_id"), true)
+                                      .range(from, from + SeriesTableWriter::kPageRows - 1)
+                                      .execute();
+        for (const QJsonValue& value : page.rows) {
+            const QJsonObject row = value.toObject();
+            if (!kept.contains(row.value(QStringLiteral("series_key")).toString()))
+                stale.append(row.value(QStringLiteral("series_id")).toString());
+        }
+        if (page.rows.size() < SeriesTableWriter::kPageRows)
+            break;
+    }
+    // Exactly the rows read here, all written before this import: a series another writer
+    // adds meanwhile stays.
+    for (qsizetype from = 0; from < stale.size(); from += SeriesTableWriter::kIdsPerRequest) {
+        QVariantList group;
+        for (qsizetype i = from; i < std::min(stale.size(), from + SeriesTableWriter::kIdsPerRequest); ++i)
+            group.append(stale[i]);
+        co_await m_client.from(QStringLiteral("series_metadata"))
+            .remove()
+            .eq(QStringLiteral("user_id"), userId)
+            .in(QStringLiteral("series_id"), group)
+            .execute();
+    }
+    if (!stale.isEmpty())
+        qCDebug(lcCatalogue).noquote()
+            << "🗑️ Removed" << stale.size() << "series of an earlier playlist";
+    co_return int(stale.size());
+}
+
+QCoro::Task<int> SeriesImporterService::removeSeriesBefore(QString userId, QString before)
+{
+    const int removed = co_await removeSeriesOtherThan(std::move(userId), {}, std::move(before));
+    co_return removed;
 }
 
 QCoro::Task<void> SeriesImporterService::deleteUserSeries(QString userId)

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -28,11 +29,20 @@ public:
     explicit SeriesImporterService(HostedBackendClient& client);
 
     // A failed series is logged and counted; a failure outside the per-series work is logged
-    // and raised.
+    // and raised. Every series row written carries the import's start as created_at. With
+    // `removeOthers` (a playlist's whole set of series), once every series of the playlist is
+    // written the user's series rows written before it that it did not write are deleted, by id;
+    // an import in which a series failed deletes nothing.
     QCoro::Task<void> importSeriesFromChannels(QList<Channel> channels, QString userId,
-                                               Progress onProgress = {});
+                                               Progress onProgress = {}, bool removeOthers = false);
+    // The same for series already grouped from a playlist.
+    QCoro::Task<void> importSeries(QList<Series> series, QString userId, Progress onProgress = {},
+                                   bool removeOthers = false);
     // Deletes the user's series rows (their seasons and episodes go with them). Raises.
     QCoro::Task<void> deleteUserSeries(QString userId);
+    // Deletes the user's series rows written before `before` (ISO-8601), by id: the series of an
+    // earlier playlist. Raises.
+    QCoro::Task<int> removeSeriesBefore(QString userId, QString before);
 
     // An entry the importer considers: typed series, a group naming series or shows, or a name
     // with an episode code.
@@ -43,7 +53,10 @@ public:
 
 private:
     QCoro::Task<QHash<QString, QJsonObject>> bulkFetchTmdbMetadata(QStringList keys);
-    QCoro::Task<bool> importSingleSeries(Series series, QJsonObject metadata, QString userId);
+    // Deletes the user's series rows written before `stamp` whose key is not among `kept`;
+    // answers how many.
+    QCoro::Task<int> removeSeriesOtherThan(QString userId, QSet<QString> kept, QString stamp);
+    QCoro::Task<bool> importSingleSeries(Series series, QJsonObject metadata, QString userId, QString stamp);
 
     HostedBackendClient& m_client;
 };

@@ -3,6 +3,7 @@
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
 #include "core/utils/series_key.h"
+#include "data/datasources/local/catalogue_cache_keys.h"
 #include "data/services/xtream/xtream_api_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 
@@ -100,6 +101,16 @@ XtreamSeriesImporterService::XtreamSeriesImporterService(HostedBackendClient& cl
     : m_client(client),
       m_xtream(xtream)
 {}
+
+std::optional<XtreamCodes> XtreamSeriesImporterService::panelOf(const UserCredentials& credentials)
+{
+    if (!credentials.m3uUrl())
+        return credentials.xtreamCodes();
+    // A playlist file's path segments are no account: it has no panel, as the loader sees it.
+    if (isPlainPlaylistFile(*credentials.m3uUrl()))
+        return std::nullopt;
+    return XtreamApiService::convertM3uUrlToXtream(*credentials.m3uUrl());
+}
 
 std::optional<double> XtreamSeriesImporterService::parseDouble(const QJsonValue& value)
 {

@@ -2,6 +2,7 @@
 
 #include "data/services/hosted/series_table_writer.h"
 #include "domain/entities/channel.h"
+#include "domain/entities/user_credentials.h"
 #include "domain/entities/xtream_codes.h"
 
 #include <QJsonObject>
@@ -37,6 +38,11 @@ public:
     // ascending season number; `seasonImage` stands in for a missing episode image.
     static QList<SeasonRows> seasonRowsOf(const QJsonObject& episodes, const XtreamCodes& codes,
                                           const std::optional<QString>& seasonImage);
+    // The panel an import for these credentials reads: whenever they hold a playlist address
+    // (an empty one included), the panel that address converts to, and none when it does not
+    // convert (stored codes may be of an earlier playlist); only without an address the stored
+    // codes.
+    static std::optional<XtreamCodes> panelOf(const UserCredentials& credentials);
     // A number as the importer reads one: numbers as they are, decimal texts parsed; none else.
     static std::optional<double> parseDouble(const QJsonValue& value);
 

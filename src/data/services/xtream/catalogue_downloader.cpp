@@ -53,8 +53,12 @@ struct CatalogueDownloader::Session {
     std::array<KindOutcome::State, 3> settled{KindOutcome::pending, KindOutcome::pending,
                                               KindOutcome::pending};
     std::array<bool, 3> resumed{false, false, false};
+    // When the oldest items of this run were fetched: a resumed run's come from the run before.
+    std::optional<QDateTime> fetchedSince;
     QList<Channel> items;  // everything delivered, in delivery order
     QList<Series> series;
+
+    bool resumedAny() const { return resumed[0] || resumed[1] || resumed[2]; }
 
     // The last kind of the unbroken run of finished kinds from the start: what a resume may skip.
     std::optional<QString> lastCompleted() const
@@ -70,7 +74,8 @@ struct CatalogueDownloader::Session {
 
     PendingDownload snapshot() const
     {
-        return PendingDownload{CacheMetadata(playlistUrlHash, progress.lastUpdated(),
+        // The catalogue is as old as its oldest items: its lifetime counts from them.
+        return PendingDownload{CacheMetadata(playlistUrlHash, fetchedSince.value_or(progress.lastUpdated()),
                                              QLatin1StringView(CacheMetadata::kVersion), progress),
                                items, series};
     }
@@ -127,11 +132,19 @@ QCoro::Task<Result<QList<Channel>>> CatalogueDownloader::download(QString userId
     m_running.insert(userId, session->cancel);
     QPointer<CatalogueDownloader> self(this);
 
-    // An unfinished download of the same playlist goes on where it stopped.
+    // An unfinished download of the same playlist goes on where it stopped, once and while young:
+    // only the run right after it resumes (a resumed run keeps no partial of its own), and only
+    // while its items are younger than the cache lifetime. Any other start fetches every kind,
+    // so what the provider changed meanwhile (a renamed channel) arrives.
     PlaylistDownloadService::Options options;
     std::optional<PendingDownload> pending = co_await m_cache.getPendingDownload(userId);
     if (!self)
         co_return std::unexpected(NetworkFailure(QStringLiteral("cancelled")));
+    if (pending && pending->metadata.isStale(m_clock)) {
+        qCDebug(lcIngest)
+            << "🔄 The unfinished download is older than the cache lifetime: every kind is fetched";
+        pending.reset();
+    }
     if (pending && pending->metadata.playlistUrlHash() == playlistUrlHash &&
         pending->metadata.downloadProgress()) {
         const DownloadProgress& previous = *pending->metadata.downloadProgress();
@@ -146,8 +159,18 @@ QCoro::Task<Result<QList<Channel>>> CatalogueDownloader::download(QString userId
             options.resume.vod = ofKind(pending->channels, ContentType::vod);
         if (done > 0) {
             session->resumed = {done >= 1, done >= 2, false};
+            session->fetchedSince = pending->metadata.timestamp();
             session->progress = previous.copyWith(localNow(m_clock), {.status = DownloadStatus::inProgress});
             qCDebug(lcIngest).noquote() << "🔄 Resuming the unfinished download after" << last;
+            // Used up now: whatever becomes of this run, the next start fetches every kind.
+            try {
+                co_await m_cache.clearPendingDownload(userId);
+            } catch (const std::exception& e) {
+                qCWarning(lcIngest).noquote()
+                    << "⚠️ Could not drop the unfinished download:" << errorText(e);
+            }
+            if (!self)
+                co_return std::unexpected(NetworkFailure(QStringLiteral("cancelled")));
         }
     }
 
@@ -182,8 +205,8 @@ QCoro::Task<Result<QList<Channel>>> CatalogueDownloader::download(QString userId
         changes.lastBatchCompleted = session->lastCompleted();
         session->progress = session->progress.copyWith(localNow(self->m_clock), changes);
         emit self->batchReady(session->userId, kind, batch, session->items);
-        if (session->resumed[std::size_t(kind)])
-            co_return;  // already kept
+        if (session->resumedAny())
+            co_return;  // a resumed run is not resumed again: it keeps no partial
         try {
             PendingDownload snapshot = session->snapshot();
             co_await self->m_cache.savePendingDownload(session->userId, std::move(snapshot));
@@ -238,7 +261,7 @@ QCoro::Task<void> CatalogueDownloader::finish(std::shared_ptr<Session> session, 
         error = report.firstError();
         session->progress = session->progress.copyWith(
             now, {.status = DownloadStatus::failed, .lastBatchCompleted = session->lastCompleted()});
-        if (!session->items.isEmpty()) {
+        if (!session->items.isEmpty() && !session->resumedAny()) {
             try {
                 PendingDownload snapshot = session->snapshot();
                 co_await m_cache.savePendingDownload(session->userId, std::move(snapshot));

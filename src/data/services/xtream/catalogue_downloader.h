@@ -29,10 +29,12 @@ class XtreamApiService;
 // download() hands the live channels, then the movies, then the series over as one batch each
 // (batchReady), and answers as soon as the first non-empty batch has been handled; the rest
 // continues in the background and ends with finished(). Each batch is kept as a pending download
-// in the cache, so an interrupted or failed download of the same playlist resumes with the kinds
-// it had not finished; only a complete download replaces the user's cached catalogue (with status
-// complete), in one transaction, so a failed one leaves the previous catalogue as it was.
-// cancel() (sign-out) stops the user's download and keeps what it had for a later resume.
+// in the cache, so the next download of the same playlist, when the pending one is younger than
+// the cache lifetime, resumes with the kinds it had not finished; a resumed download keeps no
+// pending one of its own, so the start after it fetches every kind. Only a complete download
+// replaces the user's cached catalogue (with status complete, dated by its oldest items), in one
+// transaction, so a failed one leaves the previous catalogue as it was. cancel() (sign-out) stops
+// the user's download and keeps what it had for a later resume.
 class CatalogueDownloader : public QObject {
     Q_OBJECT
 public:

@@ -20,10 +20,10 @@ QCoro::Task<bool> ChannelProviderDetailServices::toggleFavorite(QString id)
     return m_provider.toggleFavorite(id);
 }
 
-QCoro::Task<std::optional<SavedPosition>> ChannelProviderDetailServices::savedPosition(QString id)
+QCoro::Task<std::optional<SavedPosition>>
+ChannelProviderDetailServices::savedPosition(QString id, std::optional<FormerWatchKey> former)
 {
-    const std::optional<WatchHistoryModel> entry =
-        co_await m_provider.localStorage().getWatchHistoryForChannel(id);
+    const std::optional<WatchHistoryModel> entry = co_await m_provider.watchEntry(id, former);
     if (!entry)
         co_return std::nullopt;
     co_return SavedPosition{entry->watchDuration(), entry->totalDuration()};

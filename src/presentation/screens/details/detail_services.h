@@ -32,8 +32,10 @@ public:
     virtual bool isFavorite(const QString& id) const = 0;
     // True once the change is stored; false when the store refused it.
     virtual QCoro::Task<bool> toggleFavorite(QString id) = 0;
-    // The saved position of an item, none without one; raises when the store cannot be read.
-    virtual QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id) = 0;
+    // The saved position of an item, none without one; one kept under the former key is carried
+    // over to the id. Raises when the store cannot be read.
+    virtual QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id,
+                                                                    std::optional<FormerWatchKey> former) = 0;
     // A series with its seasons and episodes, none when nothing has them. Never raises.
     virtual QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) = 0;
     // Emits changed() whenever the favourites (or the catalogue) change.
@@ -48,7 +50,8 @@ public:
     const QList<Channel>& channels() const override;
     bool isFavorite(const QString& id) const override;
     QCoro::Task<bool> toggleFavorite(QString id) override;
-    QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id) override;
+    QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id,
+                                                            std::optional<FormerWatchKey> former) override;
     QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) override;
     QObject* changeNotifier() override;
 

@@ -33,11 +33,12 @@ QCoro::Task<FavoriteOutcome> toggleFavoriteOf(DetailServices& services, QString 
     co_return FavoriteOutcome{ok, !wasFavorite};
 }
 
-QCoro::Task<ResumePlan> resumePlanOf(DetailServices& services, QString id)
+QCoro::Task<ResumePlan> resumePlanOf(DetailServices& services, QString id,
+                                     std::optional<FormerWatchKey> former)
 {
     std::optional<SavedPosition> saved;
     try {
-        saved = co_await services.savedPosition(id);
+        saved = co_await services.savedPosition(id, former);
     } catch (const std::exception& e) {
         // The player still opens, from the start, rather than the button doing nothing.
         qCWarning(lcUi).noquote() << "⚠️ Saved position unreadable:" << errorText(e);
@@ -186,7 +187,8 @@ QCoro::Task<> ItemDetailController::runPlayMovie()
     QPointer<ItemDetailController> self(this);
     setBusy(true);
     const QString id = m_item.id();
-    const ResumePlan plan = co_await resumePlanOf(m_context->services(), id);
+    const std::optional<FormerWatchKey> none;  // a film has one id on every road
+    const ResumePlan plan = co_await resumePlanOf(m_context->services(), id, none);
     if (!self)
         co_return;
     setBusy(false);

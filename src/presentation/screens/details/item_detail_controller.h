@@ -85,8 +85,10 @@ struct FavoriteOutcome {
     bool added = false;
 };
 QCoro::Task<FavoriteOutcome> toggleFavoriteOf(DetailServices& services, QString id);
-// The resume plan of an item; a store that cannot be read plans no start position.
-QCoro::Task<ResumePlan> resumePlanOf(DetailServices& services, QString id);
+// The resume plan of an item (one kept under the former key carried over to the id); a store
+// that cannot be read plans no start position.
+QCoro::Task<ResumePlan> resumePlanOf(DetailServices& services, QString id,
+                                     std::optional<FormerWatchKey> former);
 // What a tile of another item shows: "channel", "id", "name", "logo".
 QVariantMap itemTile(const Channel& item);
 

@@ -231,8 +231,14 @@ void SeriesDetailController::playEpisode(int index)
 QCoro::Task<> SeriesDetailController::runPlay(int index)
 {
     QPointer<SeriesDetailController> self(this);
-    const QString id = episodeAt(index)->id();
-    const ResumePlan plan = co_await resumePlanOf(m_context->services(), id);
+    const Episode episode = *episodeAt(index);
+    const QString id = episode.id();
+    // Under the id the player saves it by, whichever road the series came by. Named values:
+    // GCC 12 destroys a temporary argument of a coroutine call twice.
+    QString watchId = m_series->watchId(episode);
+    std::optional<FormerWatchKey> former = m_series->formerWatchKey(episode);
+    const ResumePlan plan =
+        co_await resumePlanOf(m_context->services(), std::move(watchId), std::move(former));
     if (!self || !episodeAt(index) || episodeAt(index)->id() != id)
         co_return;
     if (plan.ask) {

@@ -35,6 +35,7 @@ FocusScope {
         onRemovalFailed: (name) => snack.show(screen.t("library.remove_failed").arg(name), "error")
         onCleared: snack.show(screen.t("library.cleared"), "info")
         onClearFailed: snack.show(screen.t("library.clear_failed"), "error")
+        onPlayAnswered: (channelId, answer) => screen.answered(channelId, answer)
     }
     Connections {
         target: history
@@ -78,8 +79,9 @@ FocusScope {
             chips.forceActiveFocus()
         }
     }
-    function play(channelId) {
-        const answer = history.play(channelId)
+    function play(channelId) { answered(channelId, history.play(channelId)) }
+    // "loading" answers again through playAnswered.
+    function answered(channelId, answer) {
         if (answer.action === "ask") {
             resumeDialog.entryId = channelId
             resumeDialog.show(answer.position, answer.title, answer.total)

@@ -31,6 +31,10 @@ public:
         return items;
     }
     QList<Series> hierarchicalSeries() const override { return m_provider.hierarchicalSeries(); }
+    QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) override
+    {
+        return m_provider.fetchSeriesEpisodes(CatalogueLoader::xtreamSeriesIdOf(seriesId));
+    }
     QList<Channel> paginatedMovies() const override { return m_provider.paginatedMovies(); }
     QList<Channel> paginatedLiveTV() const override { return m_provider.paginatedLiveTV(); }
     bool isLoading() const override { return m_provider.isLoading(); }

@@ -32,6 +32,9 @@ public:
     // The items whose group is exactly this text, in catalogue order.
     virtual QList<Channel> channelsInGroup(const QString& group) const = 0;
     virtual QList<Series> hierarchicalSeries() const = 0;
+    // The series with its seasons and episodes, fetched as its page fetches them (and kept in
+    // hierarchicalSeries); none when nothing has them. Never raises.
+    virtual QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) = 0;
     virtual QList<Channel> paginatedMovies() const = 0;
     virtual QList<Channel> paginatedLiveTV() const = 0;
     virtual bool isLoading() const = 0;

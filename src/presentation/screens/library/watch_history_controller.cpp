@@ -1,6 +1,7 @@
 #include "presentation/screens/library/watch_history_controller.h"
 
 #include "core/logging/log.h"
+#include "core/utils/series_key.h"
 #include "presentation/screens/library/library_services.h"
 #include "services/navigation/routes.h"
 
@@ -25,16 +26,46 @@ QString dayKindName(DayLabel::Kind kind)
     return {};
 }
 
-// The episode of this id among the loaded series, with its series.
-std::optional<std::pair<Episode, Series>> findEpisode(const QList<Series>& series, const QString& id)
+// The episode of the entry among the loaded series, with its series: the one saved under its
+// watch id, else one whose entry was saved under its former key (the player carries that over).
+std::optional<std::pair<Episode, Series>> findEpisode(const QList<Series>& series, const WatchHistory& entry)
 {
+    // A watch id ends in ":<season>:<episode>": only episodes of those numbers need theirs made.
+    const QStringList parts = entry.channelId().split(u':');
+    const int seasonNumber = parts.size() >= 3 ? parts[parts.size() - 2].toInt() : -1;
+    const int episodeNumber = parts.size() >= 3 ? parts.last().toInt() : -1;
+    std::optional<std::pair<Episode, Series>> former;
     for (const Series& show : series) {
         for (const Season& season : show.seasons()) {
             for (const Episode& episode : season.episodes()) {
-                if (episode.id() == id)
+                if (episode.seasonNumber() == seasonNumber && episode.episodeNumber() == episodeNumber &&
+                    show.watchId(episode) == entry.channelId())
                     return std::pair{episode, show};
+                if (!former && episode.id() == entry.channelId()) {
+                    if (const auto key = show.formerWatchKey(episode); key && key->matches(entry))
+                        former = std::pair{episode, show};
+                }
             }
         }
+    }
+    return former;
+}
+
+// The loaded series an episode's watch id belongs to ("episode:<series key>:<season>:<number>").
+std::optional<Series> seriesOfWatchId(const QList<Series>& series, const QString& id)
+{
+    const QStringList parts = id.split(u':');
+    if (parts.size() < 4 || parts.first() != QLatin1StringView("episode"))
+        return std::nullopt;
+    bool seasonOk = false;
+    bool numberOk = false;
+    const int season = parts[parts.size() - 2].toInt(&seasonOk);
+    const int number = parts.last().toInt(&numberOk);
+    if (!seasonOk || !numberOk)
+        return std::nullopt;
+    for (const Series& show : series) {
+        if (episodeIdentity(show.title(), season, number) == id)
+            return show;
     }
     return std::nullopt;
 }
@@ -137,19 +168,49 @@ QVariantMap WatchHistoryController::play(const QString& channelId)
     if (!e)
         return {{"action", "none"}};
     const LibrarySource& source = m_services.source();
-    if (!source.channelById(channelId) && !findEpisode(source.hierarchicalSeries(), channelId)) {
-        qCDebug(lcUi).noquote() << "⚠️ History: the item is no longer in the catalogue";
-        return {{"action", "unavailable"}};
+    if (source.channelById(channelId) || findEpisode(source.hierarchicalSeries(), *e))
+        return answer(*e);
+    // An episode of a series whose episodes were not needed yet in this run: fetched first.
+    if (const auto show = seriesOfWatchId(source.hierarchicalSeries(), channelId)) {
+        if (!m_fetching)
+            fetchThenPlay(channelId, show->id());
+        return {{"action", "loading"}};
     }
-    const double progress = e->progress();
-    if (e->totalDuration() <= 0 || progress < 0.05 || progress > 0.95) {
-        open(*e, 0);
+    qCDebug(lcUi).noquote() << "⚠️ History: the item is no longer in the catalogue";
+    return {{"action", "unavailable"}};
+}
+
+QVariantMap WatchHistoryController::answer(const WatchHistory& entry)
+{
+    const double progress = entry.progress();
+    if (entry.totalDuration() <= 0 || progress < 0.05 || progress > 0.95) {
+        open(entry, 0);
         return {{"action", "played"}};
     }
     return {{"action", "ask"},
-            {"position", e->watchDuration()},
-            {"total", e->totalDuration()},
-            {"title", e->channelName()}};
+            {"position", entry.watchDuration()},
+            {"total", entry.totalDuration()},
+            {"title", entry.channelName()}};
+}
+
+QCoro::Task<void> WatchHistoryController::fetchThenPlay(QString channelId, QString seriesId)
+{
+    QPointer<WatchHistoryController> self(this);
+    m_fetching = true;
+    qCDebug(lcUi).noquote() << "⏳ History: loading the episodes of the series";
+    co_await m_services.source().fetchSeriesEpisodes(seriesId);
+    if (!self)
+        co_return;
+    m_fetching = false;
+    const auto e = entry(channelId);
+    if (!e)
+        co_return;
+    if (findEpisode(m_services.source().hierarchicalSeries(), *e)) {
+        emit playAnswered(channelId, answer(*e));
+        co_return;
+    }
+    qCDebug(lcUi).noquote() << "⚠️ History: the item is no longer in the catalogue";
+    emit playAnswered(channelId, {{"action", "unavailable"}});
 }
 
 void WatchHistoryController::playFrom(const QString& channelId, bool resume)
@@ -173,7 +234,7 @@ void WatchHistoryController::open(const WatchHistory& entry, int startPosition)
                                                    {"startPosition", startPosition}});
         return;
     }
-    if (const auto found = findEpisode(source.hierarchicalSeries(), entry.channelId())) {
+    if (const auto found = findEpisode(source.hierarchicalSeries(), entry)) {
         navigator.push(Routes::player, QVariantMap{{"episode", QVariant::fromValue(found->first)},
                                                    {"series", QVariant::fromValue(found->second)},
                                                    {"type", "episode"},

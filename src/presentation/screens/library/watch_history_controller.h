@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 namespace zuvelo {
 
 class LibraryServices;
@@ -39,7 +41,9 @@ public:
 
     // Opens the entry's item: {"action": "played"}, {"action": "ask", "position", "total",
     // "title"} when the resume question is needed (answer with playFrom), or {"action":
-    // "unavailable"} when neither the catalogue nor the loaded series hold it.
+    // "unavailable"} when neither the catalogue nor the loaded series hold it. An episode of a
+    // series whose episodes are not loaded yet answers {"action": "loading"} and, once they are,
+    // one of the others through playAnswered.
     Q_INVOKABLE QVariantMap play(const QString& channelId);
     Q_INVOKABLE void playFrom(const QString& channelId, bool resume);
     Q_INVOKABLE void remove(const QString& channelId);
@@ -54,9 +58,13 @@ signals:
     void removalFailed(const QString& name);
     void cleared();
     void clearFailed();
+    void playAnswered(const QString& channelId, const QVariantMap& answer);
 
 private:
     std::optional<WatchHistory> entry(const QString& channelId) const;
+    // The resume rule for an entry whose item is at hand.
+    QVariantMap answer(const WatchHistory& entry);
+    QCoro::Task<void> fetchThenPlay(QString channelId, QString seriesId);
     void open(const WatchHistory& entry, int startPosition);
 
     LibraryServices& m_services;
@@ -64,6 +72,7 @@ private:
     QString m_language;
     QString m_pendingRemoval;
     bool m_refreshing = false;
+    bool m_fetching = false;
 };
 
 }  // namespace zuvelo

@@ -212,7 +212,7 @@ Item {
             verify(page.episodeList.activeFocus)
             keyClick(Qt.Key_Down)
             compare(page.episodeList.currentIndex, 1)
-            FakeDetails.setSaved("s1e2", 600, 3000)
+            FakeDetails.setSavedEpisode(page.controller.series, "s1e2", 600, 3000)
             keyClick(Qt.Key_Return)
             tryCompare(page.resumeDialog, "opened", true)
             tryVerify(() => focusedName() === "resumeButton")

@@ -57,6 +57,20 @@ void FakeDetailServices::setSaved(const QString& id, int position, int total)
     saved.insert(id, {position, total});
 }
 
+void FakeDetailServices::setSavedEpisode(const QVariant& series, const QString& episodeId, int position,
+                                         int total)
+{
+    if (series.metaType() != QMetaType::fromType<Series>())
+        return;
+    const Series& show = *static_cast<const Series*>(series.constData());
+    for (const Season& season : show.seasons()) {
+        for (const Episode& episode : season.episodes()) {
+            if (episode.id() == episodeId)
+                setSaved(show.watchId(episode), position, total);
+        }
+    }
+}
+
 QVariant FakeDetailServices::channel(const QVariantMap& spec) const
 {
     ChannelFields fields;
@@ -138,10 +152,13 @@ QCoro::Task<bool> FakeDetailServices::toggleFavorite(QString id)
     co_return true;
 }
 
-QCoro::Task<std::optional<SavedPosition>> FakeDetailServices::savedPosition(QString id)
+QCoro::Task<std::optional<SavedPosition>>
+FakeDetailServices::savedPosition(QString id, std::optional<FormerWatchKey> former)
 {
     if (failing.contains("position"))
         throw CacheException("Failed to get watch history for channel: disk I/O error");
+    if (!saved.contains(id) && former)
+        id = former->id;
     co_return saved.contains(id) ? std::optional<SavedPosition>(saved.value(id)) : std::nullopt;
 }
 

@@ -42,6 +42,10 @@ public:
     Q_INVOKABLE void release() { emit released(); }
     Q_INVOKABLE void setFavorite(const QString& id, bool favorite);
     Q_INVOKABLE void setSaved(const QString& id, int position, int total);
+    // A position of an episode of the series (a Series value), kept under the id the player
+    // saves episodes by.
+    Q_INVOKABLE void setSavedEpisode(const QVariant& series, const QString& episodeId, int position,
+                                     int total);
     Q_INVOKABLE bool favorite(const QString& id) const { return favorites.contains(id); }
     // Items: "id", "name", "url", "logo", "group", "releaseYear", "duration", "rating", "votes",
     // "genres", "cast", "overview", "description", "backdrop", "type" ("live", "vod", "series").
@@ -56,7 +60,9 @@ public:
     const QList<Channel>& channels() const override { return catalogue; }
     bool isFavorite(const QString& id) const override { return favorites.contains(id); }
     QCoro::Task<bool> toggleFavorite(QString id) override;
-    QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id) override;
+    // Under the id, else under the former key's id.
+    QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id,
+                                                            std::optional<FormerWatchKey> former) override;
     QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) override;
     QObject* changeNotifier() override { return this; }
 

@@ -23,6 +23,10 @@ Item {
         }
     }
     Component {
+        id: explorePage
+        ExplorePage { anchors.fill: parent }
+    }
+    Component {
         id: pageComponent
         SwipeableExploreScreen { anchors.fill: parent; playerComponent: stubPlayer }
     }
@@ -94,6 +98,15 @@ Item {
             wait(400)
             compare(screen.pager.currentIndex, 1)
             verify(find("timeNotice", screen).visible)
+        }
+
+        // A page whose stream the engine refuses says so, instead of staying black.
+        function test_aFailedPageSaysSo() {
+            const page = createTemporaryObject(explorePage, root, { url: "ftp://panel.test/c0.ts", active: true })
+            tryCompare(page, "state", "error")
+            const notice = find("exploreVideoError", page)
+            verify(notice.visible)
+            verify(findChild(notice, "exploreVideoErrorText").text === "Unable to load video")
         }
 
         // A page says what its item is: a live channel, or a film.

@@ -43,6 +43,18 @@ Item {
             tryCompare(playNext, "count", 1, 200)
         }
 
+        // Cancel holds the keys from the start: Return presses it, once.
+        function test_cancelByKeys() {
+            const c = open(5, 300)
+            const button = findChild(c, "cancelButton")
+            tryVerify(() => button.activeFocus)
+            verify(findChild(button, "focusRing").visible)
+            keyClick(Qt.Key_Return)
+            compare(cancelled.count, 1)
+            wait(700)
+            compare(playNext.count, 0)
+        }
+
         function test_cancelStopsTheCountFirst() {
             const c = open(1, 300)
             const button = findChild(c, "cancelButton")

@@ -1,0 +1,164 @@
+import QtQuick
+import QtTest
+import Zuvelo.Testing
+import Zuvelo.Player
+import Zuvelo.Theme
+import Zuvelo.L10n
+import Zuvelo.Testing.Player
+
+// The controls over a film, an episode and a live channel, worked with the keys as a remote does,
+// over an engine the tests drive; mirrored as the window mirrors them in Arabic.
+Item {
+    id: root
+    width: 1280
+    height: 720
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
+
+    Component { id: engineComponent; TestEngine { } }
+    Component {
+        id: overlayComponent
+        PlayerControlsOverlay {
+            anchors.fill: parent
+            title: "Show S01E02"
+            property var fallbackKeys: []
+            fallbackKey: (key) => { fallbackKeys.push(key); return true }
+        }
+    }
+    SignalSpy { id: previousSpy; signalName: "previousEpisode" }
+    SignalSpy { id: nextSpy; signalName: "nextEpisode" }
+    SignalSpy { id: replaySpy; signalName: "replay" }
+
+    UiTestCase {
+        name: "PlayerControlsOverlay"
+        when: windowShown
+
+        function cleanup() { Localization.language = "en" }
+
+        function open(properties) {
+            const engine = createTemporaryObject(engineComponent, root)
+            engine.report(75, 3725)
+            const props = Object.assign({ controller: engine }, properties || {})
+            const overlay = createTemporaryObject(overlayComponent, root, props)
+            for (const spy of [previousSpy, nextSpy, replaySpy]) {
+                spy.target = overlay
+                spy.clear()
+            }
+            tryVerify(() => find("playPauseButton", overlay).activeFocus)
+            return { overlay: overlay, engine: engine, state: overlay.overlayState }
+        }
+        function focusedName() { return focused() ? focused().objectName : "" }
+
+        function test_hiddenControlsWakeOnTheirKeysAndNothingElse() {
+            const p = open()
+            compare(p.state.isPlaying, true)
+            for (const key of [Qt.Key_Return, Qt.Key_Up, Qt.Key_Enter]) {
+                p.state.toggleControls()
+                compare(p.state.showControls, false, "hidden before " + key)
+                keyClick(key)
+                compare(p.state.showControls, true, "shown by " + key)
+                compare(p.engine.pauseToggles, 0, "paused by " + key)
+                compare(focusedName(), "playPauseButton", "focus moved by " + key)
+            }
+            // Other keys go where they always go: Space to the engine, Left to the skip beside.
+            p.state.toggleControls()
+            keyClick(Qt.Key_Space)
+            compare(p.overlay.fallbackKeys, [Qt.Key_Space])
+            compare(p.state.showControls, false)
+            keyClick(Qt.Key_Left)
+            compare(focusedName(), "rewind10Button")
+            // Shown again (the keys back on play/pause), Return pauses.
+            p.state.toggleControls()
+            compare(focusedName(), "playPauseButton")
+            keyClick(Qt.Key_Return)
+            compare(p.engine.pauseToggles, 1)
+        }
+
+        // Every bottom control by the arrows, in the order they are drawn; in Arabic the row runs
+        // from the right, and the arrows follow what is seen.
+        function test_episodesAreReachedByTheArrows_data() {
+            return [
+                { tag: "film", language: "en", live: false,
+                  leftward: ["rewind10Button", "rewind30Button", "previousEpisodeButton", "previousEpisodeButton"],
+                  rightward: ["forward10Button", "forward30Button", "nextEpisodeButton", "nextEpisodeButton"] },
+                { tag: "live", language: "en", live: true,
+                  leftward: ["previousEpisodeButton", "previousEpisodeButton"],
+                  rightward: ["nextEpisodeButton", "nextEpisodeButton"] },
+                { tag: "arabic", language: "ar", live: false,
+                  leftward: ["forward10Button", "forward30Button", "nextEpisodeButton", "nextEpisodeButton"],
+                  rightward: ["rewind10Button", "rewind30Button", "previousEpisodeButton", "previousEpisodeButton"] },
+            ]
+        }
+        function test_episodesAreReachedByTheArrows(data) {
+            Localization.language = data.language
+            const p = open({ isLiveContent: data.live, hasPreviousEpisode: true, hasNextEpisode: true })
+            const walk = (key, names) => {
+                find("playPauseButton", p.overlay).forceActiveFocus()
+                for (const name of names) {
+                    keyClick(key)
+                    compare(focusedName(), name)
+                }
+                const sceneX = (item) => item.mapToItem(root, 0, 0).x
+                const here = sceneX(focused())
+                const playPause = sceneX(find("playPauseButton", p.overlay))
+                verify(key === Qt.Key_Left ? here < playPause : here > playPause, "drawn on the side of the key")
+                keyClick(Qt.Key_Return)
+            }
+            walk(Qt.Key_Left, data.leftward)
+            walk(Qt.Key_Right, data.rightward)
+            compare(previousSpy.count, 1)
+            compare(nextSpy.count, 1)
+            // Up from an episode button leads on, as from the skips beside it.
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), data.live ? "backButton" : "seekBar")
+        }
+
+        function test_theEndShowsTheControlsWithPlay() {
+            const p = open()
+            p.state.toggleControls()
+            p.engine.finish()
+            compare(p.state.showControls, true)
+            compare(p.state.isPlaying, false)
+            tryVerify(() => focusedName() === "playPauseButton")
+            keyClick(Qt.Key_Return)
+            compare(replaySpy.count, 1)
+            compare(p.engine.pauseToggles, 0)
+        }
+
+        // In Arabic the position stands at the right, what remains at the left, and the bar fills
+        // from the right; the handle near its start leaves the times readable, and the title
+        // stands beside the back button.
+        function test_arabicTimesAndBar_data() {
+            return [{ tag: "en", language: "en" }, { tag: "ar", language: "ar" }]
+        }
+        function test_arabicTimesAndBar(data) {
+            Localization.language = data.language
+            const p = open()
+            const position = find("positionLabel", p.overlay)
+            const remaining = find("remainingLabel", p.overlay)
+            const bar = find("progressBar", p.overlay)
+            compare(position.text, "01:15")
+            compare(remaining.text, "-1:00:50")
+            const rtl = data.language === "ar"
+            const sceneX = (item) => item.mapToItem(bar, 0, 0).x
+            if (rtl) {
+                verify(sceneX(remaining) + remaining.width < sceneX(position))
+                fuzzyCompare(sceneX(position) + position.width, bar.width, 1)
+            } else {
+                verify(sceneX(position) + position.width < sceneX(remaining))
+                compare(sceneX(position), 0)
+            }
+            const fill = find("seekBarFill", p.overlay)
+            verify(fill.width > 0)
+            const track = fill.parent
+            if (rtl)
+                fuzzyCompare(fill.x + fill.width, track.width, 1)
+            else
+                compare(fill.x, 0)
+            const handle = find("seekBar", p.overlay).handle
+            verify(handle.mapToItem(bar, 0, 0).y >= position.y + position.height - 1, "the handle covers the position")
+            const title = find("overlayTitle", p.overlay)
+            compare(title.effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft)
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Testing
+import Zuvelo.Player
+import Zuvelo.Testing.Player
+
+// The settings menu with the keys, under the window's Escape (leave the page) as the app has it.
+Item {
+    id: root
+    width: 1280
+    height: 720
+    property int pagesLeft: 0
+
+    Shortcut {
+        sequence: "Esc"
+        onActivated: root.pagesLeft += 1
+    }
+    Component { id: engineComponent; TestEngine { } }
+    Component { id: menuComponent; PlayerSettingsMenu { anchors.fill: parent } }
+    SignalSpy { id: closeSpy; signalName: "close" }
+
+    UiTestCase {
+        name: "PlayerSettingsMenu"
+        when: windowShown
+
+        function open() {
+            root.pagesLeft = 0
+            const menu = createTemporaryObject(menuComponent, root,
+                                               { controller: createTemporaryObject(engineComponent, root) })
+            closeSpy.target = menu
+            closeSpy.clear()
+            tryVerify(() => focused() && focused().objectName === "speed_0.25x")
+            return menu
+        }
+
+        function test_escapeClosesTheMenuNotThePage() {
+            open()
+            keyClick(Qt.Key_Escape)
+            compare(closeSpy.count, 1)
+            compare(root.pagesLeft, 0)
+        }
+
+        // Down and Up move from row to row; the quality's note is a line of its own, lit while
+        // it has the keys, nothing over the speeds.
+        function test_downWalksTheRows() {
+            const menu = open()
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)     // 1.0x, the speed playing
+            compare(focused().objectName, "speed_1.0x")
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "qualityChoice")
+            const note = find("sectionNote", find("qualitySection", menu))
+            compare(note.opacity, 1)
+            wait(100)
+            verify(!Array.from(root.Overlay.overlay.children).some((popup) => popup.visible), "a tool tip over the menu")
+            const rows = ["audioSection", "subtitleSection", "aspectSection"]
+            for (const row of rows) {
+                keyClick(Qt.Key_Down)
+                let inRow = false
+                for (let p = focused(); p; p = p.parent)
+                    inRow = inRow || p.objectName === row
+                verify(inRow, "Down reached " + row)
+            }
+            verify(note.opacity < 1)
+            keyClick(Qt.Key_Down)          // the last row: it stays
+            verify(focused().objectName.startsWith("aspect_"))
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Up)
+            compare(focused().objectName, "speed_1.0x")  // the selected speed
+        }
+    }
+}

@@ -1,0 +1,257 @@
+// Where playback picks up, on the roads a user takes: positions are written only by the player
+// screen's own saves into the real catalogue model, and read back through the series page, the
+// watch history and the movie page as they are in the app, with the router's reading of each
+// page's player navigation in between.
+#include "state_fixture.h"
+
+#include "app/router/route_args.h"
+#include "core/qml/root_instance.h"
+#include "presentation/player/unified_player_screen_state.h"
+#include "presentation/screens/details/detail_services.h"
+#include "presentation/screens/details/item_detail_controller.h"
+#include "presentation/screens/details/series_detail_controller.h"
+#include "presentation/screens/library/channel_provider_library_source.h"
+#include "presentation/screens/library/library_services.h"
+#include "presentation/screens/library/watch_history_controller.h"
+#include "support/recording_navigator.h"
+
+#include <QSignalSpy>
+
+namespace state_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+Channel film()
+{
+    ChannelFields fields;
+    fields.id = QStringLiteral("m1");
+    fields.name = QStringLiteral("The Film");
+    fields.url = QStringLiteral("http://panel.test/movie/u/p/m1.mkv");
+    fields.group = QStringLiteral("Movies");
+    fields.contentType = ContentType::vod;
+    return Channel(fields);
+}
+
+Channel seriesEntry()
+{
+    ChannelFields fields;
+    fields.id = QStringLiteral("xtream_series_5");
+    fields.name = QStringLiteral("Five");
+    fields.url = QStringLiteral("http://panel.test/series/5");
+    fields.contentType = ContentType::series;
+    return Channel(fields);
+}
+
+// The hosted series cache's row of series 5: season 1 with episodes 1 and 2, which the panel
+// road names "ep_1_1" and "ep_1_2".
+QJsonObject cachedSeries()
+{
+    QJsonArray episodes;
+    for (int n : {1, 2})
+        episodes.append(
+            QJsonObject{{"episode_number", n},
+                        {"title", QStringLiteral("Part %1").arg(n)},
+                        {"stream_url", QStringLiteral("http://panel.test/series/u/p/5%1.mkv").arg(n)}});
+    return QJsonObject{{"series_id", "uuid-5"},
+                       {"title", "Five"},
+                       {"seasons", QJsonArray{QJsonObject{{"season_number", 1}, {"episodes", episodes}}}}};
+}
+
+template <typename T> const T& stored(const QVariant& value)
+{
+    return *static_cast<const T*>(value.constData());
+}
+
+class WatchRoadsTest : public ProviderTest {
+protected:
+    void SetUp() override
+    {
+        ProviderTest::SetUp();
+        accounts->userId = QStringLiteral("u1");
+        accounts->account = accountWith(QStringLiteral("u1"), std::nullopt);
+        cache->cached.insert(QStringLiteral("5"), cachedSeries());
+        startApp();
+    }
+
+    // The catalogue model and the pages' services as a start of the app makes them: the series
+    // listed without their episodes, over the store (and the hosted rows) of earlier runs.
+    void startApp()
+    {
+        RootInstance<LibraryServices>::set(nullptr);
+        library.reset();
+        source.reset();
+        context.reset();
+        details.reset();
+        ChannelProviderServices s = services();
+        s.hostedSeries = cache;
+        provider = std::make_unique<ChannelProvider>(*storage, s);
+        show({seriesEntry(), film()});
+        ASSERT_TRUE(outcomeOf(provider->loadSeriesForUser()).ok());
+        details = std::make_unique<ChannelProviderDetailServices>(*provider);
+        context = std::make_unique<DetailsContext>(*details, navigator);
+        source = std::make_unique<ChannelProviderLibrarySource>(*provider);
+        library = std::make_unique<LibraryServices>(*source, navigator);
+        RootInstance<LibraryServices>::set(library.get());
+    }
+    void TearDown() override { RootInstance<LibraryServices>::set(nullptr); }
+
+    // The series page as the series tab opens it: the series without seasons, which it fetches.
+    std::unique_ptr<SeriesDetailController> openSeriesPage()
+    {
+        auto page = std::make_unique<SeriesDetailController>(context.get());
+        page->setSeries(QVariant::fromValue(provider->hierarchicalSeries().first()));
+        EXPECT_TRUE(waitUntil([&] { return page->episodes().size() == 2; }));
+        return page;
+    }
+
+    // The player the last navigation opened.
+    std::unique_ptr<UnifiedPlayerScreenState> openPlayer()
+    {
+        EXPECT_FALSE(navigator.calls.isEmpty());
+        EXPECT_EQ(navigator.calls.last().location, QStringLiteral("/player"));
+        PlayerServices services{.channelProvider = provider.get(), .progressInterval = 20ms};
+        auto screen = std::make_unique<UnifiedPlayerScreenState>(
+            services, playerRouteArgs(navigator.calls.last().extra));
+        screen->start(1280, 720);
+        return screen;
+    }
+
+    // Plays to the second, lets the periodic save store it, then leaves the player.
+    void playTo(std::unique_ptr<UnifiedPlayerScreenState> screen, int second, int total)
+    {
+        screen->onPositionReport(second, total);
+        EXPECT_TRUE(waitUntil([&] {
+            return !hosted->saved.isEmpty() && hosted->saved.last().watchDuration == second;
+        })) << "no save of "
+            << second << " s";
+        screen.reset();
+        QCoreApplication::processEvents();
+    }
+
+    QVariant lastStart() const
+    {
+        return navigator.calls.last().extra.toMap().value(QStringLiteral("startPosition"));
+    }
+
+    std::shared_ptr<FakeSeriesCache> cache = std::make_shared<FakeSeriesCache>();
+    RecordingNavigator navigator;
+    std::unique_ptr<ChannelProviderDetailServices> details;
+    std::unique_ptr<DetailsContext> context;
+    std::unique_ptr<ChannelProviderLibrarySource> source;
+    std::unique_ptr<LibraryServices> library;
+};
+
+TEST_F(WatchRoadsTest, AnEpisodeResumesOnItsSeriesPageAndPlaysFromTheHistory)
+{
+    auto page = openSeriesPage();
+    QSignalSpy asked(page.get(), &SeriesDetailController::resumeAsked);
+    page->playEpisode(0);
+    ASSERT_TRUE(waitUntil([&] { return navigator.calls.size() == 1; }));
+    EXPECT_FALSE(lastStart().isValid());  // nothing saved yet
+    playTo(openPlayer(), 300, 1200);
+
+    // The page asks at the second the player saved, and "Resume" starts there.
+    page->playEpisode(0);
+    ASSERT_TRUE(waitUntil([&] { return asked.size() == 1; }));
+    EXPECT_EQ(asked[0], (QVariantList{0, 300, 1200}));
+    page->openEpisode(0, 300);
+    EXPECT_EQ(openPlayer()->currentPosition(), 300);
+
+    // On the next start the history, read as its page reads it on opening, lists the episode
+    // and plays it: its series' episodes are loaded first, as its page would.
+    page.reset();
+    startApp();
+    WatchHistoryController history;
+    QSignalSpy answered(&history, &WatchHistoryController::playAnswered);
+    history.refresh();
+    ASSERT_TRUE(waitUntil([&] { return !history.refreshing() && !history.isEmpty(); }));
+    const QVariantList rows = history.rows();
+    ASSERT_EQ(rows.size(), 2);  // "Today" and the episode
+    const QString entry = rows[1].toMap().value(QStringLiteral("channelId")).toString();
+    EXPECT_EQ(rows[1].toMap().value(QStringLiteral("name")), QStringLiteral("Five - Part 1"));
+    EXPECT_EQ(history.play(entry).value(QStringLiteral("action")), QStringLiteral("loading"));
+    ASSERT_TRUE(waitUntil([&] { return answered.size() == 1; }));
+    const QVariantMap answer = answered[0][1].toMap();
+    ASSERT_EQ(answer.value(QStringLiteral("action")), QStringLiteral("ask"));
+    EXPECT_EQ(answer.value(QStringLiteral("position")).toInt(), 300);
+    history.playFrom(entry, true);
+    auto replay = openPlayer();
+    EXPECT_EQ(replay->displayTitle(), QStringLiteral("Five S01E01"));
+    EXPECT_EQ(replay->videoUrl(), QStringLiteral("http://panel.test/series/u/p/51.mkv"));
+    EXPECT_EQ(replay->engineStartPosition(), 300);
+
+    // The hosted row is the same entry.
+    EXPECT_EQ(hosted->saved.last().channelId, entry);
+}
+
+TEST_F(WatchRoadsTest, APositionSavedUnderTheEpisodesOwnIdIsCarriedOver)
+{
+    // Earlier versions saved an episode under its own id, which the cache road shares between
+    // series: "ep_1_1" under another series' name stays where it is.
+    QCoro::waitFor(provider->updateWatchPosition(QStringLiteral("ep_1_1"), 300, 1200, std::nullopt,
+                                                 std::nullopt, QStringLiteral("Five - Part 1")));
+    QCoro::waitFor(provider->updateWatchPosition(QStringLiteral("ep_1_2"), 500, 1200, std::nullopt,
+                                                 std::nullopt, QStringLiteral("Other - Part 2")));
+    auto page = openSeriesPage();
+    QSignalSpy asked(page.get(), &SeriesDetailController::resumeAsked);
+    page->playEpisode(0);
+    ASSERT_TRUE(waitUntil([&] { return asked.size() == 1; }));
+    EXPECT_EQ(asked[0], (QVariantList{0, 300, 1200}));
+    EXPECT_FALSE(QCoro::waitFor(storage->getWatchHistoryForChannel(QStringLiteral("ep_1_1"))));
+    EXPECT_EQ(hosted->deleted, QStringList{QStringLiteral("ep_1_1")});
+    const QString carried = hosted->saved.last().channelId;
+    EXPECT_NE(carried, QStringLiteral("ep_1_1"));
+    EXPECT_EQ(hosted->saved.last().watchDuration, 300);
+
+    page->playEpisode(1);
+    EXPECT_TRUE(waitUntil([&] { return navigator.calls.size() == 1; }));
+    EXPECT_FALSE(lastStart().isValid());
+    EXPECT_TRUE(QCoro::waitFor(storage->getWatchHistoryForChannel(QStringLiteral("ep_1_2"))));
+
+    // Played and left, the carried entry is the one that moves on.
+    page->openEpisode(0, 300);
+    playTo(openPlayer(), 420, 1200);
+    EXPECT_EQ(hosted->saved.last().channelId, carried);
+}
+
+TEST_F(WatchRoadsTest, StartingOverReplacesTheSavedPoint)
+{
+    const struct {
+        const char* name;
+        int saved;
+        bool asks;  // below 95 % the page asks and "Start Over" is the answer
+    } cases[] = {{"Start Over", 2400, true}, {"watched past 95 %", 5900, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemDetailController page(context.get());
+        page.setItem(QVariant::fromValue(film()));
+        QSignalSpy asked(&page, &ItemDetailController::resumeAsked);
+        navigator.calls.clear();
+        page.playMovie();
+        ASSERT_TRUE(waitUntil([&] { return !navigator.calls.isEmpty() || !asked.isEmpty(); }));
+        if (!asked.isEmpty())
+            page.openMovie(asked.last()[0].toInt());
+        playTo(openPlayer(), c.saved, 6000);
+
+        navigator.calls.clear();
+        asked.clear();
+        page.playMovie();
+        ASSERT_TRUE(waitUntil([&] { return !navigator.calls.isEmpty() || !asked.isEmpty(); }));
+        if (c.asks) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked[0], (QVariantList{c.saved, 6000}));
+            page.openMovie(0);
+        }
+        EXPECT_TRUE(lastStart().isValid() && lastStart().toInt() == 0);
+        playTo(openPlayer(), 600, 6000);
+
+        asked.clear();
+        page.playMovie();
+        ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+        EXPECT_EQ(asked[0], (QVariantList{600, 6000}));
+    }
+}
+
+}  // namespace
+}  // namespace state_test
