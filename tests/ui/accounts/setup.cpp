@@ -11,19 +11,21 @@
 #include "presentation/screens/splash/splash_controller.h"
 #include "presentation/state/profile_provider.h"
 
+#include "support/signed_out_device.h"
+
 #include <QQmlEngine>
 
 #include <stdexcept>
 
 namespace {
 
-class AccountTesting : public QObject, public zuvelo::AccountActions, public zuvelo::SplashEnvironment {
+class AccountTesting : public QObject, public zuvelo::AccountActions, public zuvelo::test::SignedOutDevice {
     Q_OBJECT
     // Whether the welcome pager has been seen: a signed-out user then starts on the guest home.
     Q_PROPERTY(bool welcomeSeen MEMBER welcomeSeen)
 
 public:
-    bool welcomeSeen = false;
+    AccountTesting() { welcomeSeen = false; }
 
     // The account side: a new account is made at once.
     QCoro::Task<> sendEmailOTP(QString) override { co_return; }
@@ -40,27 +42,6 @@ public:
     QCoro::Task<> signOut() override { co_return; }
     QCoro::Task<> loadUserContent() override { co_return; }
     bool openLink(QString) override { return false; }
-
-    // The splash's view of this device: signed out, no QR login.
-    QCoro::Task<> cleanupOrphanedSession() override { co_return; }
-    bool preferencesLoading() override { return false; }
-    bool hasSeenWelcome() override { return welcomeSeen; }
-    bool requiresQRLogin() override { return false; }
-    bool isDesktopPlatform() override { return true; }
-    bool hasSession() override { return false; }
-    QCoro::Task<std::optional<zuvelo::UserAccount>> getCurrentUserAccount() override
-    {
-        co_return std::nullopt;
-    }
-    bool wasRecentlyWatching() override { return false; }
-    std::optional<LastPlayback> lastPlayback() override { return std::nullopt; }
-    std::optional<int> lastTab() override { return std::nullopt; }
-    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString>, QString) override { co_return false; }
-    QCoro::Task<> smartLoadUserContent() override { co_return; }
-    void refreshPlaylistLater() override {}
-    int loadedItemCount() override { return 0; }
-    std::optional<QString> loadError() override { return std::nullopt; }
-    void checkVersionInBackground() override {}
 };
 
 }  // namespace

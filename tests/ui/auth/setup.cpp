@@ -6,6 +6,7 @@
 #include "presentation/screens/auth/login_controller.h"
 #include "presentation/screens/splash/splash_controller.h"
 
+#include "support/signed_out_device.h"
 #include "support/test_accounts.h"
 
 #include <QQmlEngine>
@@ -41,34 +42,12 @@ signals:
     void changed();
 };
 
-// A device without a session that has seen the welcome pager: the splash leads to the guest home.
-class SignedOutDevice final : public SplashEnvironment {
-public:
-    QCoro::Task<> cleanupOrphanedSession() override { co_return; }
-    bool preferencesLoading() override { return false; }
-    bool hasSeenWelcome() override { return true; }
-    bool requiresQRLogin() override { return false; }
-    bool isDesktopPlatform() override { return true; }
-    bool hasSession() override { return false; }
-    QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override { co_return std::nullopt; }
-    QCoro::Task<> signOut() override { co_return; }
-    bool wasRecentlyWatching() override { return false; }
-    std::optional<LastPlayback> lastPlayback() override { return std::nullopt; }
-    std::optional<int> lastTab() override { return std::nullopt; }
-    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString>, QString) override { co_return false; }
-    QCoro::Task<> smartLoadUserContent() override { co_return; }
-    void refreshPlaylistLater() override {}
-    int loadedItemCount() override { return 0; }
-    std::optional<QString> loadError() override { return std::nullopt; }
-    void checkVersionInBackground() override {}
-};
-
 }  // namespace
 
 void setUpUiTest()
 {
     static AuthTesting testing;
-    static SignedOutDevice device;
+    static test::SignedOutDevice device;  // has seen the welcome pager: the splash leads to the guest home
     static AppRouter router(nullptr);
     static LoginController login(
         [](QString email, QString password) { return testing.signIn(email, password); }, router);
