@@ -20,9 +20,10 @@ in_xvfb '
   wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
   wait_for "Progressive download complete: [1-9][0-9]* items" 60
   # The movies grid (the window sits at the origin without a window manager); a right click on
-  # the first film opens its page.
-  xdotool mousemove 800 690 click 1
-  wait_for "MainNavigation: tab 2"
+  # the first film opens its page. A click that lands while the home is still sliding in is
+  # dropped by the page stack, so the bar is clicked until the tab shows.
+  wait_for "Screen ready: adaptiveNavigationScreen" 60
+  repeat_until "MainNavigation: tab 2" mousemove 800 690 click 1
   wait_for "MoviesTab: [1-9][0-9]* of [1-9][0-9]* movies shown"
   xdotool mousemove 218 230 click 3
   wait_for "Screen ready: movieDetail"
