@@ -9,7 +9,11 @@ import Zuvelo.Theme
 //   "outline" transparent with a thin primary outline;
 //   "glass"   a translucent white face over artwork (a hero banner's second button);
 //   "text"    no face, the label in the primary colour;
-//   "icon"    a round face around a glyph alone (set `tip` to name it).
+//   "icon"    a round face around a glyph alone (set `tip` to name it);
+//   "dialog"  a dialog's footer button: no face until hovered, the label in the surface's text
+//             colour, red when `destructive` (an action that cannot be undone);
+//   "video"   a round glyph button over video: no face until hovered, the glyph in the video's
+//             text colour (the player's bars).
 // The focus ring is the same on every variant and screen: a white ring (primary on a white face)
 // drawn inside the face, so a list's edge never clips it, while the button holds the keys. Return, Enter, Select and
 // Space press it once per key press; a click does too, and hover lightens the face. `busy` swaps
@@ -23,7 +27,8 @@ Basic.Button {
     property int glyphSize: variant === "icon" ? 20 : 18
     property string tip: ""
     property bool busy: false
-    property bool round: variant === "icon"
+    property bool destructive: false
+    property bool round: variant === "icon" || variant === "video"
     // Focus makes the button a little larger, for the big buttons over artwork.
     property bool grows: false
     // Whether the ring shows: the button's own focus, unless a scope that keeps the keys for its
@@ -31,8 +36,14 @@ Basic.Button {
     property bool showsFocus: activeFocus
     property color accent: AppTheme.primary
     property color outlineColor: AppTheme.primary
-    property color contentColor: variant === "filled" ? AppTheme.onPrimary
-                               : variant === "text" ? AppTheme.primary : AppTheme.onSurface
+    property color contentColor: destructive ? AppTheme.error
+                               : variant === "filled" ? AppTheme.onPrimary
+                               : variant === "text" ? AppTheme.primary
+                               : variant === "video" ? AppTheme.onVideo : AppTheme.onSurface
+    // A screen that must see a key before the button (to wake hidden controls, or to move between
+    // its own controls) answers true from this function to keep the key from the button; it sets
+    // `event.accepted` itself.
+    property var keyFilter: null
 
     readonly property int standardHeight: 48
     readonly property int iconSize: 44
@@ -40,8 +51,8 @@ Basic.Button {
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     font: AppTheme.labelLarge
-    leftPadding: variant === "icon" ? 0 : 20
-    rightPadding: variant === "icon" ? 0 : 20
+    leftPadding: round ? 0 : 20
+    rightPadding: round ? 0 : 20
     topPadding: 0
     bottomPadding: 0
     implicitWidth: round ? iconSize
@@ -58,6 +69,8 @@ Basic.Button {
     }
 
     Keys.onPressed: (event) => {
+        if (button.keyFilter && button.keyFilter(event))
+            return
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select
                 || event.key === Qt.Key_Space) {
             if (!event.isAutoRepeat)
@@ -120,6 +133,8 @@ Basic.Button {
                                               : button.hovered ? Qt.lighter(button.accent, 1.1) : button.accent
             case "tonal": return lit ? "#343B47" : AppTheme.inputFill
             case "glass": return Qt.rgba(1, 1, 1, button.showsFocus || lit ? 0.30 : 0.15)
+            case "dialog": return lit ? AppTheme.inputFill : "transparent"
+            case "video": return lit ? AppTheme.videoOverlay : "transparent"
             default: return lit ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
             }
         }

@@ -110,16 +110,18 @@ AppDialog {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            AppDialogButton {
+            AppButton {
                 id: startOverButton
+                variant: "dialog"
                 objectName: "startOverButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 text: Localization.tr("resume.start_over", Localization.language)
                 onClicked: root.choose(false)
             }
-            AppDialogButton {
+            AppButton {
                 id: resumeButton
+                variant: "dialog"
                 objectName: "resumeButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

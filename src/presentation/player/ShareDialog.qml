@@ -48,8 +48,9 @@ AppDialog {
         layoutDirection: Qt.RightToLeft
         padding: 12
         spacing: 8
-        AppDialogButton {
+        AppButton {
             id: copyButton
+            variant: "dialog"
             objectName: "copyButton"
             text: Localization.tr("player.share_copy", Localization.language)
             onClicked: {
@@ -60,8 +61,9 @@ AppDialog {
                 console.debug("✅ Share text copied")
             }
         }
-        AppDialogButton {
+        AppButton {
             id: closeButton
+            variant: "dialog"
             objectName: "shareCloseButton"
             text: Localization.tr("player.share_close", Localization.language)
             onClicked: root.close()

@@ -330,14 +330,16 @@ Drawer {
         }
         footer: DialogButtonBox {
             alignment: Qt.AlignRight
-            AppDialogButton {
+            AppButton {
                 id: logoutCancel
+                variant: "dialog"
                 objectName: "drawerLogoutCancel"
                 text: drawer.t("common.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            AppDialogButton {
+            AppButton {
                 id: logoutConfirm
+                variant: "dialog"
                 objectName: "drawerLogoutConfirm"
                 text: drawer.t("drawer.logout")
                 destructive: true

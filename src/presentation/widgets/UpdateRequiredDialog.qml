@@ -93,15 +93,17 @@ AppDialog {
     }
 
     footer: DialogButtonBox {
-        AppDialogButton {
+        AppButton {
             id: laterButton
+            variant: "dialog"
             objectName: "laterButton"
             text: Localization.tr("update.later", Localization.language)
             visible: !dialog.isRequired
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        AppDialogButton {
+        AppButton {
             id: updateNowButton
+            variant: "dialog"
             objectName: "updateNowButton"
             text: "⬇ " + Localization.tr("update.now", Localization.language)
             // Stays open: a required update has nowhere else to go.

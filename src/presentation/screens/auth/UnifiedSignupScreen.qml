@@ -134,13 +134,15 @@ AuthPage {
         title: "ℹ  " + Localization.tr("unified.exists_title", Localization.language)
         Label { text: Localization.tr("unified.exists_text", Localization.language); color: AppTheme.onSurface }
         footer: DialogButtonBox {
-            AppDialogButton {
+            AppButton {
                 id: existsCancel
+                variant: "dialog"
                 text: Localization.tr("common.cancel", Localization.language)
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            AppDialogButton {
+            AppButton {
                 id: existsLogin
+                variant: "dialog"
                 text: Localization.tr("unified.go_to_login", Localization.language)
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
@@ -187,14 +189,16 @@ AuthPage {
             }
         }
         footer: DialogButtonBox {
-            AppDialogButton {
+            AppButton {
                 id: linkSkip
+                variant: "dialog"
                 objectName: "skipLinkButton"
                 text: Localization.tr("unified.skip", Localization.language)
                 onClicked: { linkDialog.focusBeforeOpening = null; linkDialog.close(); AppRouter.go("/login") }
             }
-            AppDialogButton {
+            AppButton {
                 id: linkOpen
+                variant: "dialog"
                 objectName: "linkTelegramButton"
                 text: "✈  " + Localization.tr("unified.link", Localization.language)
                 onClicked: {
@@ -230,8 +234,9 @@ AuthPage {
             }
         }
         footer: DialogButtonBox {
-            AppDialogButton {
+            AppButton {
                 id: goLogin
+                variant: "dialog"
                 text: Localization.tr("unified.go_to_login", Localization.language)
                 onClicked: { checkSheet.focusBeforeOpening = null; checkSheet.close(); AppRouter.go("/login") }
             }

@@ -132,8 +132,9 @@ Page {
                 font.pixelSize: 18
                 font.bold: true
             }
-            AppDialogButton {
+            AppButton {
                 id: clearAll
+                variant: "dialog"
                 objectName: "clearRecent"
                 text: Localization.tr("browse.clear_all", Localization.language)
                 onClicked: {

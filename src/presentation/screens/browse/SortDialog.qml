@@ -115,8 +115,9 @@ AppDialog {
 
     footer: DialogButtonBox {
         background: null
-        AppDialogButton {
+        AppButton {
             id: closeButton
+            variant: "dialog"
             objectName: "sortClose"
             text: Localization.tr("browse.close", Localization.language)
             onClicked: dialog.close()

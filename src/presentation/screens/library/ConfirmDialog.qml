@@ -27,14 +27,16 @@ AppDialog {
     }
     footer: DialogButtonBox {
         background: null
-        AppDialogButton {
+        AppButton {
             id: cancelButton
+            variant: "dialog"
             objectName: "cancelButton"
             text: dialog.cancelText
             onClicked: { dialog.close(); dialog.answered(false) }
         }
-        AppDialogButton {
+        AppButton {
             id: confirmButton
+            variant: "dialog"
             objectName: "confirmButton"
             text: dialog.confirmText
             destructive: true

@@ -19,14 +19,16 @@ AppDialog {
     Label { textFormat: Text.PlainText; width: dialog.boxWidth - dialog.leftPadding - dialog.rightPadding; text: dialog.question; color: AppTheme.onSurface; wrapMode: Text.Wrap }
     footer: DialogButtonBox {
         alignment: Qt.AlignRight
-        AppDialogButton {
+        AppButton {
             id: cancel
+            variant: "dialog"
             objectName: "cancelButton"
             text: Localization.tr("common.cancel", Localization.language)
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
-        AppDialogButton {
+        AppButton {
             id: clear
+            variant: "dialog"
             objectName: "clearButton"
             text: Localization.tr("notifications.clear", Localization.language)
             destructive: true

@@ -210,9 +210,10 @@ Page {
         }
         footer: DialogButtonBox {
             background: null
-            AppDialogButton { id: failCancel; text: page.tr("common.cancel"); onClicked: { failDialog.close(); page.leave() } }
-            AppDialogButton {
+            AppButton { variant: "dialog"; id: failCancel; text: page.tr("common.cancel"); onClicked: { failDialog.close(); page.leave() } }
+            AppButton {
                 id: tryAgain
+                variant: "dialog"
                 objectName: "tryAgainButton"
                 text: page.tr("scanner.try_again")
                 onClicked: { failDialog.close(); QRScannerController.resumeScanning(); pathField.forceActiveFocus() }

@@ -120,16 +120,18 @@ AppDialog {
 
     footer: DialogButtonBox {
         background: null
-        AppDialogButton {
+        AppButton {
             id: cancelButton
+            variant: "dialog"
             objectName: "cancelPairButton"
             text: dialog.tr("common.cancel")
             enabled: !dialog.confirming
             opacity: enabled ? 1 : 0.5
             onClicked: dialog.close()
         }
-        AppDialogButton {
+        AppButton {
             id: pairButton
+            variant: "dialog"
             objectName: "pairTvButton"
             text: dialog.confirming ? "…" : dialog.tr("pairing.pair_tv")
             enabled: !dialog.confirming

@@ -70,8 +70,9 @@ AppDialog {
         Row {
             anchors.right: parent.right
             spacing: 8
-            AppDialogButton {
+            AppButton {
                 id: cancelButton
+                variant: "dialog"
                 objectName: "editCancel"
                 text: dialog.t("common.cancel")
                 KeyNavigation.up: countryField

@@ -279,14 +279,16 @@ FocusScope {
         }
         footer: DialogButtonBox {
             alignment: Qt.AlignRight
-            AppDialogButton {
+            AppButton {
                 id: removeCancel
+                variant: "dialog"
                 objectName: "removeCancel"
                 text: screen.t("common.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            AppDialogButton {
+            AppButton {
                 id: removeConfirm
+                variant: "dialog"
                 objectName: "removeConfirm"
                 text: screen.t("devices.remove_confirm")
                 destructive: true

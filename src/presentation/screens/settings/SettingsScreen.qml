@@ -556,14 +556,16 @@ FocusScope {
         }
         footer: DialogButtonBox {
             alignment: Qt.AlignRight
-            AppDialogButton {
+            AppButton {
                 id: signOutCancel
+                variant: "dialog"
                 objectName: "settingsSignOutCancel"
                 text: screen.t("common.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            AppDialogButton {
+            AppButton {
                 id: signOutConfirm
+                variant: "dialog"
                 objectName: "settingsSignOutConfirm"
                 text: screen.t("signout.confirm")
                 destructive: true
@@ -593,7 +595,8 @@ FocusScope {
             Repeater {
                 id: languageRepeater
                 model: screen.languages
-                AppDialogButton {
+                AppButton {
+                    variant: "dialog"
                     required property var modelData
                     objectName: "language_" + modelData.code
                     width: languageButtons.width

@@ -336,14 +336,16 @@ FocusScope {
         }
         footer: DialogButtonBox {
             alignment: Qt.AlignRight
-            AppDialogButton {
+            AppButton {
                 id: signOutCancel
+                variant: "dialog"
                 objectName: "signOutCancel"
                 text: Localization.tr("common.cancel", Localization.language)
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            AppDialogButton {
+            AppButton {
                 id: signOutConfirm
+                variant: "dialog"
                 objectName: "signOutConfirm"
                 text: Localization.tr("signout.confirm", Localization.language)
                 destructive: true

@@ -76,8 +76,8 @@ Item {
             tryVerify(() => resume.activeFocus)
             verify(resume.visualFocus)
             // One ring, on the button the keys are on.
-            compare(resume.background.border.width, 2)
-            compare(startOver.background.border.width, 0)
+            verify(findChild(resume, "focusRing").visible)
+            verify(!findChild(startOver, "focusRing").visible)
             for (const key of data.keys)
                 keyClick(key)
             compare(answered.count, 1)

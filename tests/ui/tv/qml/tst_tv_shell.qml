@@ -133,12 +133,12 @@ Item {
                 return behind.r + behind.g + behind.b < 0.12
             })
             // One ring, on the button the keys are on.
-            compare(cancel.background.border.width, 2)
-            compare(confirm.background.border.width, 0)
+            verify(findChild(cancel, "focusRing").visible)
+            verify(!findChild(confirm, "focusRing").visible)
             keyClick(Qt.Key_Down)
             verify(confirm.activeFocus)
-            compare(confirm.background.border.width, 2)
-            compare(cancel.background.border.width, 0)
+            verify(findChild(confirm, "focusRing").visible)
+            verify(!findChild(cancel, "focusRing").visible)
             compare(shell.selectedIndex, 6)  // the sidebar beneath did not move
             keyClick(Qt.Key_Tab)
             verify(cancel.activeFocus)
