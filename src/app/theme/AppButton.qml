@@ -28,6 +28,8 @@ Basic.Button {
     property string tip: ""
     property bool busy: false
     property bool destructive: false
+    // A "video" button alone over the picture (no bar behind it) keeps a dark disc at rest.
+    property bool shaded: false
     property bool round: variant === "icon" || variant === "video"
     // Focus makes the button a little larger, for the big buttons over artwork.
     property bool grows: false
@@ -134,7 +136,7 @@ Basic.Button {
             case "tonal": return lit ? "#343B47" : AppTheme.inputFill
             case "glass": return Qt.rgba(1, 1, 1, button.showsFocus || lit ? 0.30 : 0.15)
             case "dialog": return lit ? AppTheme.inputFill : "transparent"
-            case "video": return lit ? AppTheme.videoOverlay : "transparent"
+            case "video": return lit ? AppTheme.videoOverlay : button.shaded ? AppTheme.videoScrim : "transparent"
             default: return lit ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
             }
         }

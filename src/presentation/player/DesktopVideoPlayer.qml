@@ -122,27 +122,17 @@ FocusScope {
         Row {
             anchors { left: parent.left; right: parent.right; leftMargin: 8; rightMargin: 16; verticalCenter: parent.verticalCenter }
             spacing: 8
-            Rectangle {
+            // The pointer's way back; it takes no focus, so the keys stay with the player.
+            AppButton {
                 id: topBack
                 objectName: "engineBackButton"
-                width: 44; height: 44; radius: 22
-                color: backArea.containsMouse ? AppTheme.videoOverlay : "transparent"
-                Text {
-                    anchors.centerIn: parent
-                    text: root.LayoutMirroring.enabled ? "\u2192" : "\u2190"
-                    color: AppTheme.onVideo
-                    font.pixelSize: 28
-                }
-                MouseArea {
-                    id: backArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onEntered: playerState.showControls = true
-                    onClicked: root.back()
-                }
-                ToolTip.visible: backArea.containsMouse
-                ToolTip.text: Localization.tr("player.back_tooltip", Localization.language)
+                variant: "video"
+                focusPolicy: Qt.NoFocus
+                glyph: root.LayoutMirroring.enabled ? "\u2192" : "\u2190"
+                glyphSize: 28
+                tip: Localization.tr("player.back_tooltip", Localization.language)
+                onHoveredChanged: if (hovered) playerState.showControls = true
+                onClicked: root.back()
             }
             Text {
                 objectName: "engineTitle"

@@ -59,28 +59,15 @@ Rectangle {
             font.pixelSize: 48
             font.bold: true
         }
-        Button {
+        AppButton {
             id: cancelButton
             objectName: "cancelButton"
+            variant: "tonal"
             anchors.horizontalCenter: parent.horizontalCenter
             text: Localization.tr("common.cancel", Localization.language)
             onClicked: {
                 timer.stop()
                 root.cancel()
-            }
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            Keys.onSelectPressed: clicked()
-            // The focus ring: the style's shade alone is too faint over video.
-            Rectangle {
-                objectName: "focusRing"
-                anchors.fill: parent
-                anchors.margins: -3
-                radius: 6
-                color: "transparent"
-                border.width: 2
-                border.color: AppTheme.onVideo
-                visible: cancelButton.activeFocus
             }
         }
     }

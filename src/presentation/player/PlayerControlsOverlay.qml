@@ -90,11 +90,11 @@ FocusScope {
         onClicked: overlay.toggleControls()
     }
 
-    component ControlButton: Rectangle {
+    // A control of the bars: the theme's button over video, moving to its neighbours by the
+    // arrows as the bars draw them. Hidden, the controls wake first; Space stays the engine's
+    // pause key rather than a press of the focused control.
+    component ControlButton: AppButton {
         id: button
-        property string glyph
-        property string tip
-        property real glyphSize: 18 * root.tvScale
         property Item moveLeft: null
         property Item moveRight: null
         property Item moveUp: null
@@ -106,39 +106,25 @@ FocusScope {
         property bool present: true
         visible: present
         signal activated()
+        variant: "video"
+        glyphSize: 18 * root.tvScale
         implicitWidth: glyphSize + 16 * root.tvScale
         implicitHeight: implicitWidth
-        radius: 4 * root.tvScale
-        color: mouse.containsMouse ? AppTheme.videoOverlay : "transparent"
-        border.color: AppTheme.onVideo
-        border.width: activeFocus ? 2 * root.tvScale : 0
-        Behavior on border.width { NumberAnimation { duration: 200 } }
-        activeFocusOnTab: navigable
+        focusPolicy: navigable ? Qt.TabFocus : Qt.NoFocus
+        onClicked: activated()
         onActiveFocusChanged: if (activeFocus && controlName !== "") overlay.onFocusChanged(controlName)
-        Text {
-            anchors.centerIn: parent
-            text: button.glyph
-            textFormat: Text.PlainText
-            color: AppTheme.onVideo
-            font.pixelSize: button.glyphSize
-        }
-        MouseArea {
-            id: mouse
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: button.activated()
-        }
-        ToolTip.visible: tip !== "" && mouse.containsMouse
-        ToolTip.text: tip
-        Keys.onPressed: (event) => {
+        keyFilter: (event) => {
             if (root.wake(event))
-                return
+                return true
             if (root.moveBy(event, moveLeft, moveRight, moveUp, moveDown)) {
                 event.accepted = navigable
-            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
-                button.activated()
-                event.accepted = true
+                return true
             }
+            if (event.key === Qt.Key_Space) {
+                event.accepted = root.fallbackKey(event.key)
+                return true
+            }
+            return false
         }
     }
 
@@ -381,37 +367,37 @@ FocusScope {
                         moveLeft: rewind30; moveRight: playPause; moveUp: seekBar; moveDown: playPause
                         onActivated: overlay.seekBackward(10)
                     }
-                    Rectangle {
+                    AppButton {
                         id: playPause
                         objectName: "playPauseButton"
-                        width: 34 * 2 * root.tvScale * (activeFocus ? 1.05 : 1)
-                        height: width
-                        radius: width / 2
-                        color: AppTheme.primary
-                        border.color: AppTheme.onVideo
-                        border.width: activeFocus ? 2 : 0
-                        activeFocusOnTab: true
+                        round: true
+                        grows: true
+                        implicitWidth: 34 * 2 * root.tvScale
+                        implicitHeight: implicitWidth
+                        focusPolicy: Qt.TabFocus
                         onActiveFocusChanged: if (activeFocus) overlay.onFocusChanged("play_pause")
-                        Text {
-                            anchors.centerIn: parent
-                            visible: !overlay.isPlaying
-                            text: "\u25B6"
-                            color: AppTheme.onVideo
-                            font.pixelSize: 19 * root.tvScale
-                        }
-                        Row {
-                            anchors.centerIn: parent
-                            visible: overlay.isPlaying
-                            spacing: 5
-                            Repeater {
-                                model: 2
-                                Rectangle { width: 6; height: 19 * root.tvScale; color: AppTheme.onVideo }
+                        onClicked: overlay.playPause()
+                        contentItem: Item {
+                            Text {
+                                anchors.centerIn: parent
+                                visible: !overlay.isPlaying
+                                text: "\u25B6"
+                                color: AppTheme.onVideo
+                                font.pixelSize: 19 * root.tvScale
+                            }
+                            Row {
+                                anchors.centerIn: parent
+                                visible: overlay.isPlaying
+                                spacing: 5
+                                Repeater {
+                                    model: 2
+                                    Rectangle { width: 6; height: 19 * root.tvScale; color: AppTheme.onVideo }
+                                }
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: overlay.playPause() }
-                        Keys.onPressed: (event) => {
+                        keyFilter: (event) => {
                             if (root.wake(event))
-                                return
+                                return true
                             const live = root.isLiveContent
                             // Live: the episode buttons are the neighbours, when there are any.
                             const left = live ? previousEpisodeButton : rewind10
@@ -419,10 +405,13 @@ FocusScope {
                             if (root.moveBy(event, left, right, live ? backButton : seekBar, backButton)) {
                                 const key = AppTheme.readingKey(event.key)
                                 event.accepted = (key !== Qt.Key_Left || root.present(left)) && (key !== Qt.Key_Right || root.present(right))
-                            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select) {
-                                overlay.playPause()
-                                event.accepted = true
+                                return true
                             }
+                            if (event.key === Qt.Key_Space) {
+                                event.accepted = root.fallbackKey(event.key)
+                                return true
+                            }
+                            return false
                         }
                     }
                     ControlButton {
@@ -484,7 +473,7 @@ FocusScope {
         navigable: false
         anchors { top: parent.top; right: parent.right; margins: 16 }
         glyph: "\uD83D\uDD13"
-        color: AppTheme.videoScrim
+        shaded: true
         onActivated: overlay.toggleLock()
     }
 

@@ -132,13 +132,12 @@ FocusScope {
                 textFormat: Text.PlainText
                 color: AppTheme.onVideo
             }
-            Button {
+            AppButton {
                 id: screenBack
+                variant: "tonal"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: (LayoutMirroring.enabled ? "\u2192 " : "\u2190 ") + Localization.tr("common.go_back", Localization.language)
                 onClicked: screenState.goBack()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
         }
 
