@@ -64,6 +64,22 @@ FocusScope {
             target.forceActiveFocus(Qt.TabFocusReason)
         return true
     }
+    // A control's keys before its button's own: waking, the arrows (kept from the page when
+    // `keepsArrow`), and Space, which stays the engine's pause key rather than a press of the
+    // focused control. Answers whether the key is dealt with.
+    function controlKey(event, left, right, up, down, keepsArrow) {
+        if (wake(event))
+            return true
+        if (moveBy(event, left, right, up, down)) {
+            event.accepted = keepsArrow
+            return true
+        }
+        if (event.key === Qt.Key_Space) {
+            event.accepted = fallbackKey(event.key)
+            return true
+        }
+        return false
+    }
     // Whether a control is part of the controls now (hidden or not).
     function present(control) { return control !== null && control.present !== false }
 
@@ -91,8 +107,7 @@ FocusScope {
     }
 
     // A control of the bars: the theme's button over video, moving to its neighbours by the
-    // arrows as the bars draw them. Hidden, the controls wake first; Space stays the engine's
-    // pause key rather than a press of the focused control.
+    // arrows as the bars draw them.
     component ControlButton: AppButton {
         id: button
         property Item moveLeft: null
@@ -113,19 +128,7 @@ FocusScope {
         focusPolicy: navigable ? Qt.TabFocus : Qt.NoFocus
         onClicked: activated()
         onActiveFocusChanged: if (activeFocus && controlName !== "") overlay.onFocusChanged(controlName)
-        keyFilter: (event) => {
-            if (root.wake(event))
-                return true
-            if (root.moveBy(event, moveLeft, moveRight, moveUp, moveDown)) {
-                event.accepted = navigable
-                return true
-            }
-            if (event.key === Qt.Key_Space) {
-                event.accepted = root.fallbackKey(event.key)
-                return true
-            }
-            return false
-        }
+        keyFilter: (event) => root.controlKey(event, moveLeft, moveRight, moveUp, moveDown, navigable)
     }
 
     // Top bar
@@ -396,22 +399,13 @@ FocusScope {
                             }
                         }
                         keyFilter: (event) => {
-                            if (root.wake(event))
-                                return true
                             const live = root.isLiveContent
                             // Live: the episode buttons are the neighbours, when there are any.
                             const left = live ? previousEpisodeButton : rewind10
                             const right = live ? nextEpisodeButton : forward10
-                            if (root.moveBy(event, left, right, live ? backButton : seekBar, backButton)) {
-                                const key = AppTheme.readingKey(event.key)
-                                event.accepted = (key !== Qt.Key_Left || root.present(left)) && (key !== Qt.Key_Right || root.present(right))
-                                return true
-                            }
-                            if (event.key === Qt.Key_Space) {
-                                event.accepted = root.fallbackKey(event.key)
-                                return true
-                            }
-                            return false
+                            const key = AppTheme.readingKey(event.key)
+                            const keeps = (key !== Qt.Key_Left || root.present(left)) && (key !== Qt.Key_Right || root.present(right))
+                            return root.controlKey(event, left, right, live ? backButton : seekBar, backButton, keeps)
                         }
                     }
                     ControlButton {

@@ -134,7 +134,7 @@ FocusScope {
             }
             AppButton {
                 id: screenBack
-                variant: "tonal"
+                variant: "outline"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: (LayoutMirroring.enabled ? "\u2192 " : "\u2190 ") + Localization.tr("common.go_back", Localization.language)
                 onClicked: screenState.goBack()
