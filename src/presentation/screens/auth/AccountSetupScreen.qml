@@ -149,23 +149,16 @@ AuthPage {
             color: AppTheme.secondaryText
         }
     }
-    Button {
+    AppButton {
         id: signOut
         objectName: "signOutButton"
+        variant: "text"
         Layout.alignment: Qt.AlignHCenter
-        flat: true
         enabled: !ActivationController.signingOut
         text: "⎋  " + Localization.tr("signout.title", Localization.language)
         onClicked: ActivationController.signOut()
-        Keys.onReturnPressed: clicked()
         KeyNavigation.up: page.waiting ? browse : retry
         KeyNavigation.backtab: page.waiting ? browse : retry
-        background: Rectangle {
-            radius: 8
-            color: signOut.hovered ? AppTheme.inputFill : "transparent"
-            border.width: signOut.visualFocus ? 2 : 0
-            border.color: AppTheme.primary
-        }
     }
     Item { Layout.preferredHeight: 16 }
 }

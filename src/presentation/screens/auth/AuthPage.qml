@@ -34,17 +34,12 @@ Page {
     }
     Keys.onEscapePressed: if (backVisible) back()
 
-    header: ToolBar {
+    header: AppPageHeader {
         visible: page.backVisible
-        background: Rectangle { color: AppTheme.pageBackground }
-        ToolButton {
-            objectName: "backButton"
-            text: LayoutMirroring.enabled ? "→" : "←"
-            font.pixelSize: 20
-            focusPolicy: Qt.NoFocus
-            Accessible.name: Localization.tr("common.go_back", Localization.language)
-            onClicked: page.back()
-        }
+        backTip: Localization.tr("common.go_back", Localization.language)
+        // The keys' way back is Escape; Tab walks the form alone.
+        backButton.focusPolicy: Qt.NoFocus
+        onBack: page.back()
     }
 
     ScrollView {
@@ -81,5 +76,5 @@ Page {
         }
     }
 
-    AuthNotice { id: notice }
+    AppSnackBar { id: notice }
 }

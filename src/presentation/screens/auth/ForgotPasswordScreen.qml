@@ -61,6 +61,6 @@ AuthPage {
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
         Label { text: Localization.tr("forgot.remember", Localization.language); color: AppTheme.secondaryText }
-        Button { flat: true; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.go("/login") }
+        AppButton { variant: "text"; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.go("/login") }
     }
 }

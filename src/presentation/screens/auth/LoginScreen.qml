@@ -19,18 +19,12 @@ Page {
 
     Connections {
         target: LoginController
-        function onFailed(message) { snack.show(message) }
+        function onFailed(message) { snack.show(message, "error") }
     }
 
-    header: ToolBar {
-        background: Rectangle { color: AppTheme.pageBackground }
-        ToolButton {
-            objectName: "backButton"
-            text: LayoutMirroring.enabled ? "→" : "←"
-            font.pixelSize: 20
-            Accessible.name: Localization.tr("common.go_back", Localization.language)
-            onClicked: page.leave()
-        }
+    header: AppPageHeader {
+        backTip: Localization.tr("common.go_back", Localization.language)
+        onBack: page.leave()
     }
     Keys.onEscapePressed: page.leave()
 
@@ -88,25 +82,12 @@ Page {
                 textFormat: Text.PlainText
                 color: AppTheme.error; font: AppTheme.bodySmall
             }
-            AppTextField {
+            PasswordField {
                 id: password
                 objectName: "passwordField"
-                Layout.fillWidth: true
-                icon: "🔒"
-                placeholderText: Localization.tr("login.password", Localization.language)
-                echoMode: reveal.checked ? TextInput.Normal : TextInput.Password
+                label: Localization.tr("login.password", Localization.language)
                 hasError: LoginController.passwordError !== ""
-                trailingSpace: 32
                 onAccepted: page.submit()
-                ToolButton {
-                    id: reveal
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    checkable: true
-                    focusPolicy: Qt.NoFocus
-                    text: checked ? "🙈" : "👁"
-                    Accessible.name: checked ? "Hide password" : "Show password"
-                }
             }
             Label {
                 visible: LoginController.passwordError !== ""
@@ -118,11 +99,10 @@ Page {
                 Layout.fillWidth: true
                 CheckBox { text: Localization.tr("login.remember", Localization.language) }
                 Item { Layout.fillWidth: true }
-                Button {
-                    flat: true
+                AppButton {
+                    variant: "text"
                     text: Localization.tr("login.forgot", Localization.language)
                     onClicked: AppRouter.push("/auth/forgot-password")
-                    Keys.onReturnPressed: clicked()
                 }
             }
             AppButton {
@@ -136,45 +116,23 @@ Page {
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Label { text: Localization.tr("login.no_account", Localization.language); color: AppTheme.secondaryText }
-                Button {
-                    flat: true
+                AppButton {
+                    variant: "text"
                     text: Localization.tr("common.sign_up", Localization.language)
                     onClicked: AppRouter.push("/register")
-                    Keys.onReturnPressed: clicked()
                 }
             }
             // The desktop is a TV too: it can take the session of a signed-in phone.
-            Button {
+            AppButton {
                 objectName: "phoneSignInButton"
+                variant: "text"
                 Layout.alignment: Qt.AlignHCenter
-                flat: true
                 text: "📱  " + Localization.tr("pairing.sign_in_with_phone", Localization.language)
                 onClicked: AppRouter.go("/tv-pairing")
-                Keys.onReturnPressed: clicked()
             }
         }
     }
 
-    // A red message under the form for four seconds.
-    Rectangle {
-        id: snack
-        function show(message) { snackText.text = message; visible = true; hide.restart() }
-        visible: false
-        anchors.bottom: parent.bottom; anchors.bottomMargin: 24
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width - 48, snackText.implicitWidth + 48)
-        height: snackText.implicitHeight + 24
-        radius: 8
-        color: AppTheme.error
-        Label {
-            textFormat: Text.PlainText
-            id: snackText
-            objectName: "loginMessage"
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, page.width - 96)
-            wrapMode: Text.Wrap
-            color: AppTheme.onError
-        }
-        Timer { id: hide; interval: 4000; onTriggered: snack.visible = false }
-    }
+    // A red message at the bottom for four seconds.
+    AppSnackBar { id: snack }
 }

@@ -35,13 +35,14 @@ Page {
                 text: Localization.tr("auth.subtitle", Localization.language)
                 font.pixelSize: 16; color: AppTheme.secondaryText
             }
-            Button {
+            // Not offered yet: a white face at reduced strength, saying so when pressed.
+            AppButton {
                 id: google
                 Layout.fillWidth: true
+                accent: "white"
                 opacity: 0.6
                 focus: true
-                onClicked: soon.show()
-                Keys.onReturnPressed: clicked()
+                onClicked: soon.show(Localization.tr("auth.google_soon", Localization.language), "info", 2000)
                 contentItem: RowLayout {
                     spacing: 8
                     Item { Layout.fillWidth: true }
@@ -54,7 +55,6 @@ Page {
                     }
                     Item { Layout.fillWidth: true }
                 }
-                background: Rectangle { radius: 8; color: "white"; border.width: google.visualFocus ? 2 : 0; border.color: AppTheme.primary }
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -70,11 +70,10 @@ Page {
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Label { text: Localization.tr("auth.have_account", Localization.language); color: AppTheme.secondaryText }
-                Button {
-                    flat: true
+                AppButton {
+                    variant: "text"
                     text: Localization.tr("common.sign_in", Localization.language)
                     onClicked: AppRouter.push("/login")
-                    Keys.onReturnPressed: clicked()
                 }
             }
             Label {
@@ -87,15 +86,5 @@ Page {
         }
     }
 
-    Rectangle {
-        id: soon
-        function show() { visible = true; hide.restart() }
-        visible: false
-        anchors.bottom: parent.bottom; anchors.bottomMargin: 24
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: soonText.implicitWidth + 48; height: soonText.implicitHeight + 24
-        radius: 8; color: AppTheme.surface
-        Label { id: soonText; anchors.centerIn: parent; text: Localization.tr("auth.google_soon", Localization.language); color: "white" }
-        Timer { id: hide; interval: 2000; onTriggered: soon.visible = false }
-    }
+    AppSnackBar { id: soon }
 }

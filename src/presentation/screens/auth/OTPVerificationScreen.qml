@@ -105,26 +105,23 @@ AuthPage {
             textFormat: Text.PlainText
             color: AppTheme.secondaryText; opacity: 0.7
         }
-        Button {
+        AppButton {
             id: resend
             objectName: "resendButton"
+            variant: "text"
             visible: OTPVerificationController.canResend
             enabled: !OTPVerificationController.loading
-            flat: true
             font.bold: true
-            palette.buttonText: AppTheme.primary
             text: Localization.tr("otp.resend", Localization.language)
             onClicked: OTPVerificationController.resend()
-            Keys.onReturnPressed: clicked()
         }
     }
-    Button {
+    AppButton {
+        variant: "text"
         Layout.alignment: Qt.AlignHCenter
-        flat: true
         enabled: !OTPVerificationController.loading
         text: Localization.tr("otp.change_email", Localization.language)
         onClicked: page.back()
-        Keys.onReturnPressed: clicked()
     }
     Rectangle {
         Layout.fillWidth: true

@@ -13,13 +13,18 @@ AppTextField {
     echoMode: reveal.checked ? TextInput.Normal : TextInput.Password
     trailingSpace: 32
     Layout.fillWidth: true
-    ToolButton {
+    AppButton {
         id: reveal
+        objectName: "revealButton"
+        variant: "icon"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 32
+        implicitHeight: 32
         checkable: true
         focusPolicy: Qt.NoFocus
-        text: checked ? "🙈" : "👁"
-        Accessible.name: Localization.tr(checked ? "password.hide" : "password.show", Localization.language)
+        glyph: checked ? "🙈" : "👁"
+        glyphSize: 16
+        tip: Localization.tr(checked ? "password.hide" : "password.show", Localization.language)
     }
 }

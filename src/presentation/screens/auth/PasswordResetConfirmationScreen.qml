@@ -85,11 +85,10 @@ AuthPage {
         text: Localization.tr("reset_sent.back", Localization.language)
         onClicked: AppRouter.go("/login")
     }
-    Button {
+    AppButton {
+        variant: "text"
         Layout.alignment: Qt.AlignHCenter
-        flat: true
         text: Localization.tr("reset_sent.support", Localization.language)
         onClicked: page.notice.show(Localization.tr("reset_sent.support_text", Localization.language), "info", 4000)
-        Keys.onReturnPressed: clicked()
     }
 }

@@ -111,18 +111,17 @@ AuthPage {
         Keys.onReturnPressed: page.submit()
     }
     // Without Telegram: the sign-up by a code sent to the e-mail address.
-    Button {
+    AppButton {
         objectName: "emailSignupLink"
+        variant: "text"
         Layout.alignment: Qt.AlignHCenter
-        flat: true
         text: "✉  " + Localization.tr("unified.email_instead", Localization.language)
         onClicked: AppRouter.push("/auth")
-        Keys.onReturnPressed: clicked()
     }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
         Label { text: Localization.tr("auth.have_account", Localization.language); color: AppTheme.secondaryText }
-        Button { flat: true; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.go("/login") }
+        AppButton { variant: "text"; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.go("/login") }
     }
 
     AppDialog {
