@@ -125,9 +125,10 @@ Item {
                 maximumLineCount: 1
             }
             // Mouse only: the banner floats over pages that own the keys.
-            ToolButton {
+            AppButton {
                 id: retry
                 objectName: "connectivityRetry"
+                variant: "icon"
                 visible: !indicator.backOnline
                 anchors.verticalCenter: parent.verticalCenter
                 focusPolicy: Qt.NoFocus
@@ -141,8 +142,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                ToolTip.visible: hovered
-                ToolTip.text: Localization.tr("connectivity.check_again", Localization.language)
+                tip: Localization.tr("connectivity.check_again", Localization.language)
                 onClicked: indicator.service.checkInBackground()
             }
         }

@@ -7,10 +7,12 @@ import Zuvelo.Widgets
 // A compact chip with the interface language's flag and code; it opens a sheet of the twelve
 // languages in their own names. The switch is the localisation layer's: it keeps the choice and
 // every open screen re-translates at once. Keys: Return opens, Up/Down move, Return chooses,
-// Escape closes without a change and gives the keys back to the chip.
-AbstractButton {
+// Escape closes without a change and gives the keys back to the chip. The theme's glass button,
+// as small as its flag and code.
+AppButton {
     id: selector
     objectName: "languageSelector"
+    variant: "glass"
 
     // The language shown; the localisation layer's unless a test sets another.
     property string language: Localization.language
@@ -18,18 +20,10 @@ AbstractButton {
 
     function _showLanguageDialog() { sheet.open() }
 
-    focusPolicy: Qt.StrongFocus
-    padding: 8
     leftPadding: 12
     rightPadding: 12
+    implicitHeight: implicitContentHeight + 16
     onClicked: _showLanguageDialog()
-    Keys.onPressed: (event) => {
-        if (!event.isAutoRepeat && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-                                    || event.key === Qt.Key_Select)) {
-            selector._showLanguageDialog()
-            event.accepted = true
-        }
-    }
 
     contentItem: Row {
         spacing: 6
@@ -57,13 +51,6 @@ AbstractButton {
             font.pixelSize: 12
         }
     }
-    background: Rectangle {
-        radius: height / 2
-        color: selector.hovered ? Qt.rgba(1, 1, 1, 0.22) : Qt.rgba(1, 1, 1, 0.14)
-        border.width: selector.activeFocus ? 2 : 1
-        border.color: selector.activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.3)
-    }
-
     Popup {
         id: sheet
         objectName: "languageSheet"

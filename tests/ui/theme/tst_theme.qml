@@ -14,6 +14,23 @@ Item {
         AppButton { id: filled; text: "Play"; property int presses: 0; onClicked: presses++ }
         AppButton { id: outline; variant: "outline"; text: "Save"; property int presses: 0; onClicked: presses++ }
         AppButton { id: iconButton; variant: "icon"; glyph: "+"; tip: "Add"; property int presses: 0; onClicked: presses++ }
+        AppButton { id: dialogButton; variant: "dialog"; text: "Remove"; destructive: true; property int presses: 0; onClicked: presses++ }
+        // Like the player's controls: the first key only wakes them.
+        AppButton {
+            id: sleepy
+            variant: "video"
+            glyph: "\u25B6"
+            property bool asleep: true
+            property int presses: 0
+            onClicked: presses++
+            keyFilter: (event) => {
+                if (!asleep)
+                    return false
+                asleep = false
+                event.accepted = true
+                return true
+            }
+        }
     }
 
     TestCase {
@@ -41,18 +58,32 @@ Item {
         when: windowShown
 
         function init() {
-            for (const b of [filled, outline, iconButton]) { b.presses = 0; b.busy = false }
+            for (const b of [filled, outline, iconButton, dialogButton, sleepy]) { b.presses = 0; b.busy = false }
         }
         function ringShown(button) { return findChild(button, "focusRing").visible }
 
         function test_oneRingWhereTheKeysAre() {
-            for (const button of [filled, outline, iconButton]) {
+            const all = [filled, outline, iconButton, dialogButton, sleepy]
+            for (const button of all) {
                 button.forceActiveFocus(Qt.TabFocusReason)
-                for (const other of [filled, outline, iconButton])
-                    compare(ringShown(other), other === button, other.text || other.tip)
+                for (const other of all)
+                    compare(ringShown(other), other === button, other.text || other.tip || other.glyph)
             }
-            // The same height on every variant that carries a label.
+            // The same height on every variant that carries a label: a dialog's row lines up.
             compare(filled.height, outline.height)
+            compare(dialogButton.height, filled.height)
+            compare(findChild(dialogButton, "buttonText").color, AppTheme.error)
+        }
+
+        // A screen's filter sees the key first: a key it keeps presses nothing.
+        function test_keyFilterSeesKeysFirst() {
+            sleepy.asleep = true
+            sleepy.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(sleepy.presses, 0)
+            verify(!sleepy.asleep)
+            keyClick(Qt.Key_Return)
+            compare(sleepy.presses, 1)
         }
 
         function test_keysPressOnce_data() {

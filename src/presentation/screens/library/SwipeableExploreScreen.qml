@@ -188,37 +188,40 @@ FocusScope {
                 Row {
                     width: parent.width
                     spacing: 12
-                    Rectangle {
+                    // The screen keeps the keys and says which of its buttons has them.
+                    AppButton {
                         objectName: "watchButton"
                         width: parent.width - 2 * (52 + 12)
-                        height: 52; radius: 26
-                        color: watchArea.containsMouse ? Qt.lighter(AppTheme.primary, 1.15) : AppTheme.primary
-                        border.width: screen.activeFocus && page.current && screen.control === 0 ? 3 : 0
-                        border.color: "white"
-                        Label { textFormat: Text.PlainText; anchors.centerIn: parent; text: "\u25B6  " + screen.t("library.watch_now"); color: "white"; font.bold: true; font.pixelSize: 17 }
-                        MouseArea { id: watchArea; anchors.fill: parent; hoverEnabled: true; onClicked: feed.watch(page.index) }
+                        height: 52
+                        focusPolicy: Qt.NoFocus
+                        showsFocus: screen.activeFocus && page.current && screen.control === 0
+                        text: "\u25B6  " + screen.t("library.watch_now")
+                        font.pixelSize: 17
+                        onClicked: feed.watch(page.index)
                     }
-                    Rectangle {
+                    AppButton {
                         objectName: "favoriteButton"
                         readonly property bool favorite: { feed.items; LibraryServices.favoriteCount; return feed.isFavorite(page.index) }
-                        width: 52; height: 52; radius: 26
-                        color: Qt.rgba(1, 1, 1, favArea.containsMouse ? 0.3 : 0.18)
-                        border.width: screen.activeFocus && page.current && screen.control === 1 ? 3 : 0
-                        border.color: "white"
-                        Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: parent.favorite ? "\u2665" : "\u2661"; color: parent.favorite ? "#E53935" : "white"; font.pixelSize: 24 }
-                        MouseArea { id: favArea; anchors.fill: parent; hoverEnabled: true; onClicked: feed.toggleFavorite(page.index) }
+                        variant: "glass"
+                        round: true
+                        width: 52; height: 52
+                        focusPolicy: Qt.NoFocus
+                        showsFocus: screen.activeFocus && page.current && screen.control === 1
+                        glyph: favorite ? "\u2665" : "\u2661"
+                        glyphSize: 24
+                        contentColor: favorite ? "#E53935" : "white"
+                        onClicked: feed.toggleFavorite(page.index)
                     }
-                    Rectangle {
+                    AppButton {
                         objectName: "shareButton"
-                        width: 52; height: 52; radius: 26
-                        color: Qt.rgba(1, 1, 1, shareArea.containsMouse ? 0.3 : 0.18)
-                        border.width: screen.activeFocus && page.current && screen.control === 2 ? 3 : 0
-                        border.color: "white"
-                        Text { anchors.centerIn: parent; text: "\u2934"; color: "white"; font.pixelSize: 22 }
-                        MouseArea {
-                            id: shareArea; anchors.fill: parent; hoverEnabled: true
-                            onClicked: { feed.share(page.index); snack.show(screen.t("library.share_copied"), "success") }
-                        }
+                        variant: "glass"
+                        round: true
+                        width: 52; height: 52
+                        focusPolicy: Qt.NoFocus
+                        showsFocus: screen.activeFocus && page.current && screen.control === 2
+                        glyph: "\u2934"
+                        glyphSize: 22
+                        onClicked: { feed.share(page.index); snack.show(screen.t("library.share_copied"), "success") }
                     }
                 }
             }

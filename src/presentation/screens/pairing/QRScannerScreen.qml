@@ -46,23 +46,12 @@ Page {
     StackView.onActivated: { pathField.forceActiveFocus(); console.info("📄 Screen ready:", objectName) }
     Component.onDestruction: QRScannerController.resumeScanning()
 
-    header: ToolBar {
-        background: Rectangle { color: "transparent" }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                objectName: "scannerBackButton"
-                text: LayoutMirroring.enabled ? "→" : "←"
-                font.pixelSize: 20
-                Accessible.name: page.tr("common.go_back")
-                onClicked: page.leave()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: page.tr("scanner.title")
-                color: "white"; font.pixelSize: 20; font.bold: true
-            }
-        }
+    header: AppPageHeader {
+        color: "transparent"
+        title: page.tr("scanner.title")
+        backTip: page.tr("common.go_back")
+        backButton.objectName: "scannerBackButton"
+        onBack: page.leave()
     }
 
     // The picture read, or an empty preview before one is chosen.

@@ -135,47 +135,39 @@ FocusScope {
                 Repeater {
                     id: chips
                     model: screen.types
-                    Button {
+                    // A chip of one choice: the filled face when chosen.
+                    AppButton {
                         id: chip
                         required property var modelData
                         required property int index
                         readonly property bool selected: screen.feedbackType === modelData.id
                         objectName: "chip_" + modelData.id
+                        variant: selected ? "filled" : "tonal"
+                        implicitHeight: 36
+                        leftPadding: 16
+                        rightPadding: 16
                         // The row is one stop of Up and Down (the selected chip); Left and Right
                         // move along it.
                         activeFocusOnTab: selected
                         text: screen.t(modelData.key)
                         font.bold: selected
                         onClicked: screen.feedbackType = modelData.id
-                        Keys.onPressed: (event) => {
+                        keyFilter: (event) => {
                             if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
                                 screen.selectedChip().forceActiveFocus()
                                 FocusChain.move(screen, event.key === Qt.Key_Up ? -1 : 1)
                                 event.accepted = true
-                            } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
+                                return true
+                            }
+                            if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
                                 const back = AppTheme.readingKey(event.key) === Qt.Key_Left
                                 const next = chips.itemAt(index + (back ? -1 : 1))
                                 if (next)
                                     next.forceActiveFocus()
                                 event.accepted = true
-                            } else if (!event.isAutoRepeat && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-                                                               || event.key === Qt.Key_Select || event.key === Qt.Key_Space)) {
-                                clicked()
-                                event.accepted = true
+                                return true
                             }
-                        }
-                        contentItem: Label {
-                            text: chip.text
-                            font: chip.font
-                            color: "white"
-                            horizontalAlignment: Text.AlignHCenter
-                        }
-                        background: Rectangle {
-                            implicitHeight: 36
-                            radius: 18
-                            color: chip.selected ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.08)
-                            border.width: chip.activeFocus ? 2 : 0
-                            border.color: "white"
+                            return false
                         }
                     }
                 }

@@ -228,24 +228,16 @@ FocusScope {
                                 textFormat: Text.PlainText
                             }
                         }
-                        ToolButton {
+                        AppButton {
                             id: telegramRefresh
                             objectName: "telegramRefresh"
+                            variant: "icon"
                             visible: telegramCard.linked
                             activeFocusOnTab: true
                             anchors.verticalCenter: parent.verticalCenter
                             contentItem: SettingsIcon { name: "refresh"; color: "white" }
-                            background: Rectangle {
-                                radius: 8
-                                color: parent.hovered ? Qt.rgba(1, 1, 1, 0.1) : "transparent"
-                                border.width: parent.activeFocus ? 2 : 0
-                                border.color: "white"
-                            }
-                            ToolTip.visible: hovered || activeFocus
-                            ToolTip.text: screen.t("settings.telegram.refresh")
+                            tip: screen.t("settings.telegram.refresh")
                             onClicked: SettingsController.reload()
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                         }
                     }
                     AppButton {

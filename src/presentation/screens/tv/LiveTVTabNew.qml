@@ -498,13 +498,16 @@ FocusScope {
                         // The field gives up the arrows where focus leaves it.
                         Keys.onPressed: (event) => { event.accepted = tab.handleKey(event) }
                     }
-                    ToolButton {
+                    AppButton {
                         id: clearButton
                         objectName: "clearSearch"
+                        variant: "icon"
+                        implicitWidth: 36
+                        implicitHeight: 36
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         visible: ctl.searchText.length > 0
-                        text: "✕"
+                        glyph: "✕"
                         focusPolicy: Qt.NoFocus
                         onClicked: ctl.searchText = ""
                     }

@@ -466,13 +466,16 @@ FocusScope {
                         // The field gives up the arrows where focus leaves it.
                         Keys.onPressed: (event) => { event.accepted = tab.handleKey(event) }
                     }
-                    ToolButton {
+                    AppButton {
                         id: clearButton
                         objectName: "clearMoviesSearch"
+                        variant: "icon"
+                        implicitWidth: 36
+                        implicitHeight: 36
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         visible: ctl.searchText.length > 0
-                        text: "✕"
+                        glyph: "✕"
                         focusPolicy: Qt.NoFocus
                         onClicked: { searchInput.clear(); ctl.searchText = "" }
                     }
@@ -502,8 +505,9 @@ FocusScope {
                         color: "grey"
                         font.pixelSize: 11
                     }
-                    Button {
+                    AppButton {
                         objectName: "retryFilter"
+                        variant: "tonal"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "⟳ " + Localization.tr("movies.retry_filter", Localization.language)
                         focusPolicy: Qt.NoFocus

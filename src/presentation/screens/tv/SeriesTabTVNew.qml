@@ -380,13 +380,16 @@ FocusScope {
                     onActiveFocusChanged: if (activeFocus) tab.zone = "search"
                     Keys.onPressed: (event) => { event.accepted = tab.handleKey(event) }
                 }
-                ToolButton {
+                AppButton {
                     id: clearButton
                     objectName: "clearSeriesSearch"
+                    variant: "icon"
+                    implicitWidth: 36
+                    implicitHeight: 36
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     visible: ctl.searchText.length > 0
-                    text: "✕"
+                    glyph: "✕"
                     focusPolicy: Qt.NoFocus
                     onClicked: { searchInput.clear(); ctl.searchText = "" }
                 }

@@ -222,32 +222,24 @@ Page {
             }
         }
 
-        Button {
+        AppButton {
             id: skip
             objectName: "skipButton"
+            variant: "glass"
             visible: pager.currentIndex !== 2
             anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 24
             text: "⏩ " + page.tr("welcome.pager.skip")
-            flat: true
-            palette.buttonText: "white"
             onClicked: page.skipToDecision()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-            Keys.onPressed: (event) => {
+            keyFilter: (event) => {
                 const key = AppTheme.readingKey(event.key)
                 if (key === Qt.Key_Right)
                     pager.currentIndex = pager.currentIndex + 1
                 else if (key === Qt.Key_Left && pager.currentIndex > 0)
                     pager.currentIndex = pager.currentIndex - 1
                 else
-                    return
+                    return false
                 event.accepted = true
-            }
-            background: Rectangle {
-                radius: 8
-                color: skip.hovered ? Qt.rgba(1, 1, 1, 0.12) : "transparent"
-                border.width: skip.activeFocus ? 2 : 0
-                border.color: AppTheme.primary
+                return true
             }
         }
 

@@ -241,17 +241,14 @@ Page {
 
         RowLayout {
             Layout.fillWidth: true
-            Button {
+            AppButton {
                 id: secondary
                 objectName: answers.currentPage === 0 ? "skipButton" : "backButton"
+                variant: "text"
+                contentColor: AppTheme.secondaryText
                 text: answers.currentPage === 0 ? page.tr("welcome.onboarding.skip") : page.tr("welcome.onboarding.back")
-                flat: true
-                palette.buttonText: "#B0B8C1"
                 onClicked: answers.currentPage === 0 ? page.complete(answers.skippedJson()) : page.previousPage()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 KeyNavigation.right: primary
-                background: Rectangle { radius: 8; color: "transparent"; border.width: secondary.activeFocus ? 2 : 0; border.color: AppTheme.primary }
             }
             Item { Layout.fillWidth: true }
             AppButton {
