@@ -5,7 +5,8 @@ import Zuvelo.Theme
 // The header of every page below the shells: the back control at the leading edge (pointing
 // back along the reading direction; a page at the top of its road may make it the drawer's menu
 // with `backGlyph`), the title with an optional second line, and room for actions at the
-// trailing edge. Mouse and touch users have no Escape: the back control is always there.
+// trailing edge; a page may put its own item (a search field) in the title's place with
+// `titleContent`. Mouse and touch users have no Escape: the back control is always there.
 Rectangle {
     id: header
     property string title
@@ -13,6 +14,7 @@ Rectangle {
     property string backGlyph: LayoutMirroring.enabled ? "\u2192" : "\u2190"
     property string backTip
     default property alias actions: actionRow.data
+    property alias titleContent: titleSlot.data
     readonly property alias backButton: back
     signal back()
 
@@ -32,6 +34,7 @@ Rectangle {
         onClicked: header.back()
     }
     Column {
+        visible: titleSlot.children.length === 0
         anchors.left: back.right
         anchors.leftMargin: 12
         anchors.right: actionRow.left
@@ -55,6 +58,15 @@ Rectangle {
             color: AppTheme.secondaryText
             font.pixelSize: 13
         }
+    }
+    Item {
+        id: titleSlot
+        anchors.left: back.right
+        anchors.leftMargin: 12
+        anchors.right: actionRow.left
+        anchors.rightMargin: 12
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
     }
     Row {
         id: actionRow

@@ -52,25 +52,24 @@ Page {
         sourceComponent: SearchScreenTV { shouldHaveFocus: false }
     }
 
-    header: ToolBar {
+    header: AppPageHeader {
         visible: !page.tvLayout
-        background: Rectangle { color: AppTheme.surface }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            AppButton {
-                objectName: "searchBack"
-                variant: "icon"
-                contentItem: BrowseIcon { name: "northWest"; color: AppTheme.onSurface }
-                rotation: -45
-                onClicked: page.leave()
-                KeyNavigation.right: field
-            }
+        backButton.objectName: "searchBack"
+        // Right (along the reading) from the back control goes to the field.
+        backButton.keyFilter: (event) => {
+            if (AppTheme.readingKey(event.key) !== Qt.Key_Right)
+                return false
+            field.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+            return true
+        }
+        onBack: page.leave()
+        titleContent: [
             TextField {
                 id: field
                 objectName: "searchField"
-                Layout.fillWidth: true
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
                 placeholderText: Localization.tr("browse.search_hint", Localization.language)
                 placeholderTextColor: "#9E9E9E"
                 color: "white"
@@ -94,15 +93,15 @@ Page {
                 }
                 Keys.onBackPressed: page.leave()
             }
-            AppButton {
-                objectName: "searchClear"
-                variant: "icon"
-                contentItem: BrowseIcon { name: "close"; color: AppTheme.onSurface }
-                visible: field.text !== ""
-                onClicked: {
-                    search.clear()
-                    page.focusField()
-                }
+        ]
+        AppButton {
+            objectName: "searchClear"
+            variant: "icon"
+            contentItem: BrowseIcon { name: "close"; color: AppTheme.onSurface }
+            visible: field.text !== ""
+            onClicked: {
+                search.clear()
+                page.focusField()
             }
         }
     }

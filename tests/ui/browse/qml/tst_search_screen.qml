@@ -133,6 +133,18 @@ Item {
             tryCompare(stack, "depth", 1)
         }
 
+        // The header's back control: Right goes on to the field, a click leaves the page.
+        function test_headerBackControl() {
+            const page = openScreen()
+            const stack = page.StackView.view
+            const back = find("searchBack", page)
+            back.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Right)
+            compare(focused().objectName, "searchField")
+            mouseClick(back)
+            tryCompare(stack, "depth", 1)
+        }
+
         function test_filterSortAndOpenResults() {
             FakeBrowse.addItem({ id: "m1", name: "Star Hunt", type: "vod", rating: "6.5", year: "2001", duration: "95" })
             FakeBrowse.addItem({ id: "l1", name: "Star News", type: "live" })
