@@ -119,9 +119,10 @@ AppDialog {
                 text: Localization.tr("resume.start_over", Localization.language)
                 onClicked: root.choose(false)
             }
+            // The answer most viewers give, raised in the primary colour.
             AppButton {
                 id: resumeButton
-                variant: "dialog"
+                variant: "filled"
                 objectName: "resumeButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
