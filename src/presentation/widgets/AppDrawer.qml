@@ -339,24 +339,10 @@ Drawer {
             }
             AppButton {
                 id: logoutConfirm
-                variant: "dialog"
                 objectName: "drawerLogoutConfirm"
+                accent: AppTheme.error
                 text: drawer.t("drawer.logout")
-                destructive: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                background: Rectangle {
-                    radius: AppTheme.buttonRadius
-                    color: AppTheme.error
-                    border.width: logoutConfirm.activeFocus ? 2 : 0
-                    border.color: "white"
-                }
-                contentItem: Text {
-                    text: logoutConfirm.text
-                    font: logoutConfirm.font
-                    color: "white"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
             }
         }
         onAccepted: if (drawer.opened) AppDrawerController.logout()

@@ -257,25 +257,18 @@ FocusScope {
                             }
                         }
                     }
-                    Basic.Button {
+                    AppButton {
                         id: retryButton
+                        variant: "text"
                         objectName: "retryButton"
                         visible: !screen.ai.isAvailable && !screen.ai.isFetchingConfig
                         activeFocusOnTab: true
                         text: screen.t("ai.retry")
                         onClicked: screen.ai.retryConnection()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         contentItem: Row {
                             spacing: 8
                             SettingsIcon { name: "refresh"; color: AppTheme.primary; font.pixelSize: 20 }
                             Label { textFormat: Text.PlainText; text: retryButton.text; color: AppTheme.primary; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
-                        }
-                        background: Rectangle {
-                            radius: 8
-                            color: retryButton.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                            border.width: retryButton.activeFocus ? 2 : 0
-                            border.color: "white"
                         }
                     }
                 }
@@ -305,11 +298,10 @@ FocusScope {
                             color: "white"
                         }
                     }
-                    Basic.Button {
+                    AppButton {
                         id: analyzeButton
                         objectName: "analyzeButton"
                         width: parent.width
-                        height: 50
                         activeFocusOnTab: true
                         enabled: !screen.ai.isAnalyzing && screen.ai.watchHistoryCount > 0
                         text: screen.t(screen.ai.isAnalyzing ? "ai.analyzing" : "ai.analyze")
@@ -317,8 +309,6 @@ FocusScope {
                             screen.analyzeHadFocus = activeFocus
                             screen.ai.runAnalysis()
                         }
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         contentItem: Item {
                             Row {
                                 anchors.centerIn: parent
@@ -333,12 +323,6 @@ FocusScope {
                                 SettingsIcon { visible: !screen.ai.isAnalyzing; name: "brain"; color: "white"; font.pixelSize: 20 }
                                 Label { textFormat: Text.PlainText; text: analyzeButton.text; color: "white"; font: AppTheme.labelLarge; anchors.verticalCenter: parent.verticalCenter }
                             }
-                        }
-                        background: Rectangle {
-                            radius: AppTheme.buttonRadius
-                            color: analyzeButton.enabled ? AppTheme.primary : Qt.darker(AppTheme.primary, 1.8)
-                            border.width: analyzeButton.activeFocus ? 2 : 0
-                            border.color: "white"
                         }
                     }
                     Label {
@@ -416,8 +400,10 @@ FocusScope {
             }
 
             // 6. Clearing the results; nothing is lost that another analysis cannot bring back.
-            Basic.Button {
+            AppButton {
                 id: clearButton
+                variant: "outline"
+                outlineColor: AppTheme.error
                 objectName: "clearButton"
                 visible: screen.ai.canClear
                 width: parent.width
@@ -425,8 +411,6 @@ FocusScope {
                 activeFocusOnTab: true
                 text: screen.t("ai.clear")
                 onClicked: screen.ai.clearData()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 contentItem: Item {
                     Row {
                         anchors.centerIn: parent
@@ -434,12 +418,6 @@ FocusScope {
                         SettingsIcon { name: "delete"; color: AppTheme.error; font.pixelSize: 20 }
                         Label { textFormat: Text.PlainText; text: clearButton.text; color: AppTheme.error; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
                     }
-                }
-                background: Rectangle {
-                    radius: AppTheme.buttonRadius
-                    color: clearButton.activeFocus ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                    border.width: clearButton.activeFocus ? 3 : 1
-                    border.color: clearButton.activeFocus ? "white" : AppTheme.error
                 }
             }
         }
