@@ -337,8 +337,10 @@ Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& buil
     startItem(builder);
     int expected = 0;
     for (auto entry : object) {
-        ondemand::field field;
-        StreamValue::check(std::move(entry).get(field));
+        // Read in place: taking the field out of its result would copy it through memory the
+        // processor has just written, which stalls on every key.
+        StreamValue::check(entry.error());
+        ondemand::field& field = entry.value_unsafe();
         // Compared as written, without a copy: the names are plain ASCII, which no writer escapes.
         const int found = keyIndex(field.key(), expected);
         if (found < 0)
