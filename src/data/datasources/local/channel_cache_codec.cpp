@@ -225,9 +225,8 @@ struct StreamValue {
         ondemand::array items;
         check(value.get_array().get(items));
         for (auto item : items) {
-            ondemand::value element;
-            check(std::move(item).get(element));
-            each(StreamValue{element});
+            check(item.error());
+            each(StreamValue{item.value_unsafe()});
         }
         return true;
     }
@@ -486,9 +485,8 @@ void decodePiece(QByteArray& text, std::string_view generation, ondemand::parser
     for (auto row : rows) {
         if (count == expected)
             throw incomplete();
-        ondemand::value item;
-        StreamValue::check(std::move(row).get(item));
-        places[count] = decodeItem(item, std::size_t(count), builder, arena);
+        StreamValue::check(row.error());
+        places[count] = decodeItem(row.value_unsafe(), std::size_t(count), builder, arena);
         ++count;
     }
     if (count != expected)
