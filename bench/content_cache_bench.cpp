@@ -11,6 +11,7 @@
 #include "platform/storage/file_secret_store.h"
 
 #include "iptv/catalogue_writer.h"
+#include "paired_ratio.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -23,8 +24,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 
 using namespace zuvelo;
 
@@ -192,13 +191,6 @@ qint64 fileSize(const QString& path)
     return info.exists() ? info.size() : 0;
 }
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // The stored texts of a user's item list (the head and its pieces), as a load reads them.
 QList<QByteArray> storedTexts(const QString& directory, const QString& user)
 {
@@ -215,7 +207,8 @@ QList<QByteArray> storedTexts(const QString& directory, const QString& user)
 // account (pending snapshots after the live, the movie and the series batch, then the commit),
 // as the downloader writes them. Reports the database and log sizes the app is left with, and the
 // start (reading and decoding the items, on the cache's own threads) against a bare simdjson parse
-// of the stored texts on one thread, measured side by side in this run.
+// of the stored texts on one thread, in alternating pairs in this run, with the cores and the
+// load it met.
 void BM_ContentCache162k_Start(benchmark::State& state)
 {
     const QList<Channel>& items = startCatalogue();
@@ -248,49 +241,29 @@ void BM_ContentCache162k_Start(benchmark::State& state)
     for (const QByteArray& text : texts)
         padded.emplace_back(text.constData(), std::size_t(text.size()));
     simdjson::dom::parser parser;
-    using Clock = std::chrono::steady_clock;
-    double startSeconds = 0;
-    double parseSeconds = 0;
-    std::vector<double> ratios;  // per run: the machine's load shifts both halves alike
-    // The same per run in CPU time of the whole process: what the start costs however many cores
-    // it finds free, where the wall-clock ratio also counts how many it found.
-    std::vector<double> cpuRatios;
-    for (auto _ : state) {
-        const double cpuBegin = processCpuSeconds();
-        const auto begin = Clock::now();
-        QList<Channel> loaded = QCoro::waitFor(cache.getChannels(user));
-        const auto loadedAt = Clock::now();
-        const double cpuLoaded = processCpuSeconds();
-        if (loaded.size() != items.size())
-            state.SkipWithError("the cache did not read back whole");
-        for (const simdjson::padded_string& text : padded) {
-            simdjson::dom::element root;
-            const auto error = parser.parse(text).get(root);
-            benchmark::DoNotOptimize(error);
-            benchmark::DoNotOptimize(root);
-        }
-        const auto parsedAt = Clock::now();
-        cpuRatios.push_back((cpuLoaded - cpuBegin) / (processCpuSeconds() - cpuLoaded));
-        const double start = std::chrono::duration<double>(loadedAt - begin).count();
-        const double parse = std::chrono::duration<double>(parsedAt - loadedAt).count();
-        startSeconds += start;
-        parseSeconds += parse;
-        ratios.push_back(start / parse);
-        state.PauseTiming();
-        loaded = {};
-        state.ResumeTiming();
-    }
-    const double n = double(state.iterations());
+    QList<Channel> loaded;
+    bench::PairedRatio pairs;
+    pairs.measure(
+        state,
+        [&] {
+            loaded = QCoro::waitFor(cache.getChannels(user));
+            if (loaded.size() != items.size())
+                state.SkipWithError("the cache did not read back whole");
+        },
+        [&] { loaded = {}; },
+        [&] {
+            for (const simdjson::padded_string& text : padded) {
+                simdjson::dom::element root;
+                const auto error = parser.parse(text).get(root);
+                benchmark::DoNotOptimize(error);
+                benchmark::DoNotOptimize(root);
+            }
+        });
+    pairs.report(state, "start", "bare_parse");
     state.counters["items"] = double(items.size());
     state.counters["db_MB"] = double(fileSize(db)) / 1e6;
     state.counters["wal_MB"] = double(fileSize(db + QStringLiteral("-wal"))) / 1e6;
     state.counters["stored_bytes_per_item"] = double(storedBytes) / double(items.size());
-    state.counters["start_ms"] = startSeconds / n * 1e3;
-    state.counters["bare_parse_ms"] = parseSeconds / n * 1e3;
-    std::ranges::sort(ratios);
-    state.counters["start_ratio_median"] = ratios[ratios.size() / 2];
-    std::ranges::sort(cpuRatios);
-    state.counters["start_cpu_ratio_median"] = cpuRatios[cpuRatios.size() / 2];
 }
 BENCHMARK(BM_ContentCache162k_Start)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 

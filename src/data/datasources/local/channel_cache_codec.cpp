@@ -225,9 +225,8 @@ struct StreamValue {
         ondemand::array items;
         check(value.get_array().get(items));
         for (auto item : items) {
-            ondemand::value element;
-            check(std::move(item).get(element));
-            each(StreamValue{element});
+            check(item.error());
+            each(StreamValue{item.value_unsafe()});
         }
         return true;
     }
@@ -337,8 +336,10 @@ Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& buil
     startItem(builder);
     int expected = 0;
     for (auto entry : object) {
-        ondemand::field field;
-        StreamValue::check(std::move(entry).get(field));
+        // Read in place: taking the field out of its result would copy it through memory the
+        // processor has just written, which stalls on every key.
+        StreamValue::check(entry.error());
+        ondemand::field& field = entry.value_unsafe();
         // Compared as written, without a copy: the names are plain ASCII, which no writer escapes.
         const int found = keyIndex(field.key(), expected);
         if (found < 0)
@@ -484,9 +485,8 @@ void decodePiece(QByteArray& text, std::string_view generation, ondemand::parser
     for (auto row : rows) {
         if (count == expected)
             throw incomplete();
-        ondemand::value item;
-        StreamValue::check(std::move(row).get(item));
-        places[count] = decodeItem(item, std::size_t(count), builder, arena);
+        StreamValue::check(row.error());
+        places[count] = decodeItem(row.value_unsafe(), std::size_t(count), builder, arena);
         ++count;
     }
     if (count != expected)
