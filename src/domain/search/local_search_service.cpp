@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -581,6 +582,90 @@ int tmdbBonus(std::uint8_t meta)
     return ((meta & kHasTmdbId) ? 5 : 0) + ((meta & kHighTmdbRating) ? 3 : 0);
 }
 
+// One-character queries: the letters and digits, one bit each as letterBit numbers them.
+constexpr int kCharacters = 36;
+
+template <typename F> void forEachBit(std::uint64_t bits, F&& f)
+{
+    for (; bits; bits &= bits - 1)
+        f(std::countr_zero(bits));
+}
+
+// The bit of a text that is one letter or digit, else 0: such a text equals that query.
+std::uint64_t singleLetter(Text text)
+{
+    const int bit = text.size() == 1 ? letterBit(text[0]) : -1;
+    return bit < 0 ? 0 : std::uint64_t(1) << bit;
+}
+
+// What each one-character query earns from a record, as matchScore scores it (rows 2 and 9 need
+// more than one word or a longer one): one pass over the texts for all 36 queries, 0 for those
+// the record does not match.
+std::array<int, kCharacters> characterScores(const Record& r)
+{
+    std::array<int, kCharacters> score{};
+    const auto add = [&score](std::uint64_t bits, int points) {
+        forEachBit(bits, [&](int bit) { score[std::size_t(bit)] += points; });
+    };
+    // A field of two tiers: "equals" for the one character it may be, "contains" for the others.
+    const auto tiers = [&](Text text, int equal, int within) {
+        const std::uint64_t equals = singleLetter(text);
+        add(equals, equal);
+        add(lettersOf(text) & ~equals, within);
+    };
+
+    const Text name = r[Field::name];
+    std::uint64_t first = 0;
+    std::uint64_t spaced = 0;  // one-character words after a space
+    if (!name.empty())
+        first = singleLetter(name.substr(0, 1));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (name[i - 1] == ' ' && (i + 1 == name.size() || name[i + 1] == ' '))
+            spaced |= singleLetter(name.substr(i, 1));
+    const std::uint64_t equals = singleLetter(name);
+    add(equals, 10'000);
+    add(first & ~equals, 5'000);
+    add(spaced & ~first, 3'000);
+    add(lettersOf(name) & ~(first | spaced), 1'500);
+
+    // Lists score their first member that holds the character.
+    const auto firstMembers = [&](Text list, const auto& points) {
+        std::uint64_t seen = 0;
+        forEachMember(list, [&](Text member, int i) {
+            const std::uint64_t fresh = lettersOf(member) & ~seen;
+            const std::uint64_t equal = singleLetter(member) & fresh;
+            add(equal, points(true, i));
+            add(fresh & ~equal, points(false, i));
+            seen |= fresh;
+            return false;
+        });
+    };
+    if (r.meta & kHasCastList)
+        firstMembers(r[Field::castList],
+                     [](bool equal, int i) { return std::max(equal ? 2'000 - 50 * i : 1'000 - 25 * i, 0); });
+    else
+        add(lettersOf(r[Field::cast]), 800);
+    tiers(r[Field::director], 1'500, 600);
+    firstMembers(r[Field::genres], [](bool equal, int) { return equal ? 500 : 200; });
+    tiers(r[Field::group], 400, 150);
+
+    // One character occurs in the overview as often as its byte.
+    std::array<int, kCharacters> occurrences{};
+    for (const char c : r[Field::overview])
+        if (const int bit = letterBit(c); bit >= 0)
+            ++occurrences[std::size_t(bit)];
+    std::uint64_t inOverview = 0;
+    for (int bit = 0; bit < kCharacters; ++bit) {
+        if (const int n = occurrences[std::size_t(bit)]; n > 0) {
+            score[std::size_t(bit)] += 100 + (n > 1 ? 20 * n : 0);
+            inOverview |= std::uint64_t(1) << bit;
+        }
+    }
+    add(lettersOf(r[Field::description]) & ~inOverview, 50);
+    tiers(r[Field::year], 300, 100);
+    return score;
+}
+
 }  // namespace
 
 namespace {
@@ -623,6 +708,45 @@ struct SegmentScratch {
     std::vector<int> sure;  // scores some records are sure of
 };
 
+// The best hits offered to it, trimmed to `keep` now and then: once trimmed full, a hit no better
+// than the worst kept can never be among them.
+class BestOf {
+public:
+    void offer(Hit hit, std::size_t keep)
+    {
+        if (m_full && !search::better(hit, m_worst))
+            return;
+        m_hits.push_back(hit);
+        if (m_hits.size() >= 2 * keep)
+            trim(keep);
+    }
+    void trim(std::size_t keep)
+    {
+        keepBest(m_hits, keep);
+        if (m_hits.size() == keep) {
+            m_worst = m_hits.back();
+            m_full = true;
+        }
+    }
+    const std::vector<Hit>& hits() const { return m_hits; }
+
+private:
+    std::vector<Hit> m_hits;
+    Hit m_worst{};
+    bool m_full = false;
+};
+
+// The answers to one-character queries are kept for each content type and for any type.
+constexpr std::size_t kTypeLists = 4;
+constexpr std::size_t kAnyType = kNoType;  // where a search without a content type looks
+// How many of them: all a search screen lists.
+constexpr std::size_t kCharacterDepth = std::size_t(LocalSearchService::kMaxResults);
+
+std::size_t characterList(int character, std::size_t type)
+{
+    return std::size_t(character) * kTypeLists + type;
+}
+
 }  // namespace
 
 struct LocalSearchIndex::Scratch {
@@ -658,8 +782,11 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
         std::clamp<std::size_t>(count / kItemsPerSegment, 1, std::min(threads, kMaxSegments));
     m_segments.resize(parts);
     const Channel* data = m_items.constData();
+    std::vector<std::vector<BestOf>> segmentAnswers(parts);
     WorkerPool::run(parts, [&](std::size_t part) {
         Segment& segment = m_segments[part];
+        std::vector<BestOf>& answers = segmentAnswers[part];
+        answers.resize(std::size_t(kCharacters) * kTypeLists);
         segment.first = count * part / parts;
         const std::size_t last = count * (part + 1) / parts;
         segment.meta.reserve(last - segment.first);
@@ -686,9 +813,35 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
             segment.brief.push_back(meta & kLongRecord ? RecordBrief{0, kNoCap}
                                                        : RecordBrief{segment.shapes.back().ends[0],
                                                                      capOf(segment.shapes.back(), meta)});
+            const Record fields = meta & kLongRecord ? Record::parse(record, meta)
+                                                     : Record::fromShape(record, segment.shapes.back(), meta);
+            const std::array<int, kCharacters> scores = characterScores(fields);
+            const std::size_t type = meta & kTypeMask;
+            const int bonus = tmdbBonus(meta);
+            for (int c = 0; c < kCharacters; ++c) {
+                if (scores[std::size_t(c)] <= 0)
+                    continue;
+                const Hit hit{scores[std::size_t(c)] + bonus, std::uint32_t(i)};
+                answers[characterList(c, kAnyType)].offer(hit, kCharacterDepth);
+                if (type != kNoType)
+                    answers[characterList(c, type)].offer(hit, kCharacterDepth);
+            }
         }
         segment.starts.push_back(std::uint32_t(segment.text.size()));
     });
+
+    // The segments' best of each list make the whole catalogue's.
+    m_characterHits.resize(std::size_t(kCharacters) * kTypeLists);
+    std::vector<Hit> merged;
+    for (std::size_t list = 0; list < m_characterHits.size(); ++list) {
+        merged.clear();
+        for (const std::vector<BestOf>& answers : segmentAnswers)
+            merged.insert(merged.end(), answers[list].hits().begin(), answers[list].hits().end());
+        keepBest(merged, kCharacterDepth);
+        m_characterHits[list].reserve(merged.size());
+        for (const Hit& hit : merged)
+            m_characterHits[list].push_back(hit.index);
+    }
 }
 
 std::size_t LocalSearchIndex::extraBytes() const
@@ -699,6 +852,8 @@ std::size_t LocalSearchIndex::extraBytes() const
                  segment.meta.capacity() + segment.shapes.capacity() * sizeof(RecordShape) +
                  segment.brief.capacity() * sizeof(RecordBrief) +
                  segment.letters.capacity() * sizeof(std::uint64_t);
+    for (const std::vector<std::uint32_t>& list : m_characterHits)
+        bytes += list.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 
@@ -709,6 +864,20 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     if (query.empty() || m_items.isEmpty() || limit <= 0)
         return {};
     const std::uint8_t wanted = contentType ? std::uint8_t(*contentType) : kNoType;
+
+    // A letter or digit alone was answered when the index was made.
+    if (const int character = query.q.size() == 1 ? letterBit(query.q[0]) : -1;
+        character >= 0 && std::size_t(limit) <= kCharacterDepth) {
+        const std::vector<std::uint32_t>& best = m_characterHits[characterList(character, wanted)];
+        QList<Channel> result;
+        result.reserve(std::min(limit, qsizetype(best.size())));
+        for (const std::uint32_t index : best) {
+            if (result.size() == limit)
+                break;
+            result.append(m_items.at(qsizetype(index)));
+        }
+        return result;
+    }
 
     // The memory a query needs is kept between queries: a broad one ("a") marks and ranks most of
     // the catalogue, and fresh vectors for that on every key press cost more than the ranking.

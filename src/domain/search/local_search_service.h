@@ -79,6 +79,9 @@ private:
 
     QList<Channel> m_items;
     std::vector<Segment> m_segments;
+    // The best answers to each one-character query, for each content type and for any: indices
+    // of items, best first.
+    std::vector<std::vector<std::uint32_t>> m_characterHits;
     mutable std::mutex m_scratchMutex;
     mutable std::unique_ptr<Scratch> m_scratch;
 };
