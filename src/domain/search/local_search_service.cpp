@@ -674,8 +674,11 @@ using search::Hit;
 using search::keepBest;
 
 // Below this many items an index has one segment, built and searched on the calling thread.
+// Larger ones are cut into more segments than most machines have cores, whatever this one has:
+// the parts of a catalogue differ in cost (live channels are short, films long), and the worker
+// pool hands the segments out as threads come free.
 constexpr std::size_t kItemsPerSegment = 25'000;
-constexpr std::size_t kMaxSegments = 8;
+constexpr std::size_t kMaxSegments = 16;
 
 // The bytes of an item's record when its texts are ASCII (lower case beyond ASCII may differ by
 // a few), so a segment's text is allocated once.
@@ -705,8 +708,27 @@ struct Candidate {
 struct SegmentScratch {
     std::vector<WordMask> present;  // per record: which words it holds
     std::vector<Candidate> candidates;
-    std::vector<int> sure;  // scores some records are sure of
+    std::vector<int> sure;    // the highest scores its records are sure of
+    std::vector<int> bounds;  // the highest bounds of its candidates
 };
+
+// Keeps the n highest values, in no order.
+void keepHighest(std::vector<int>& values, std::size_t n)
+{
+    if (values.size() <= n)
+        return;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(n - 1), values.end(), std::greater<>());
+    values.resize(n);
+}
+
+// The k-th highest value (k > 0), or `otherwise` when there are fewer.
+int kthHighest(std::vector<int>& values, std::size_t k, int otherwise)
+{
+    if (values.size() < k)
+        return otherwise;
+    keepHighest(values, k);
+    return *std::min_element(values.begin(), values.end());
+}
 
 // The best hits offered to it, trimmed to `keep` now and then: once trimmed full, a hit no better
 // than the worst kept can never be among them.
@@ -752,6 +774,7 @@ std::size_t characterList(int character, std::size_t type)
 struct LocalSearchIndex::Scratch {
     std::vector<SegmentScratch> segments;
     std::vector<std::vector<Hit>> found;  // per segment: its best hits
+    std::vector<int> values;              // what the segments offer, gathered
 };
 
 LocalSearchIndex::LocalSearchIndex() = default;
@@ -777,9 +800,7 @@ void LocalSearchIndex::keepScratch(std::unique_ptr<Scratch> scratch) const
 LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(items))
 {
     const auto count = std::size_t(m_items.size());
-    const std::size_t threads = usableCores();
-    const std::size_t parts =
-        std::clamp<std::size_t>(count / kItemsPerSegment, 1, std::min(threads, kMaxSegments));
+    const std::size_t parts = std::clamp<std::size_t>(count / kItemsPerSegment, 1, kMaxSegments);
     m_segments.resize(parts);
     const Channel* data = m_items.constData();
     std::vector<std::vector<BestOf>> segmentAnswers(parts);
@@ -879,19 +900,29 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         return result;
     }
 
-    // The memory a query needs is kept between queries: a broad one ("a") marks and ranks most of
+    // The memory a query needs is kept between queries: a broad one ("ma") marks and ranks most of
     // the catalogue, and fresh vectors for that on every key press cost more than the ranking.
     std::unique_ptr<Scratch> scratch = takeScratch();
     Scratch& work = *scratch;
     work.segments.resize(m_segments.size());
     work.found.resize(m_segments.size());
+    const auto keep = std::size_t(limit);
+    const auto run = [&](const auto& step) {
+        WorkerPool::run(m_segments.size(), [&](std::size_t part) { step(part, m_segments[part], work.segments[part]); });
+    };
+    // The k-th highest of what the segments hold in `values`, or `otherwise` when they hold fewer.
+    const auto highest = [&](std::vector<int> SegmentScratch::*values, std::size_t k, int otherwise) {
+        std::vector<int>& all = work.values;
+        all.clear();
+        for (const SegmentScratch& own : work.segments)
+            all.insert(all.end(), (own.*values).begin(), (own.*values).end());
+        return kthHighest(all, k, otherwise);
+    };
 
     // Every item that scores holds at least one word of the query somewhere in its texts (the
     // query itself contains every word). So each segment is scanned once per word, a hit marking
     // its record and moving on to the next one, and only marked records are scored.
-    WorkerPool::run(m_segments.size(), [&](std::size_t part) {
-        const Segment& segment = m_segments[part];
-        SegmentScratch& own = work.segments[part];
+    run([&](std::size_t, const Segment& segment, SegmentScratch& own) {
         const char* text = segment.text.data();
         const std::vector<std::uint32_t>& starts = segment.starts;
         const std::size_t records = segment.meta.size();
@@ -923,9 +954,7 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 pos = starts[record + 1];
             }
         }
-        // Names first. A record whose name matched is listed with at least what its name earned;
-        // once `limit` records are sure of a score, a record that cannot reach the lowest of
-        // those is never among the best (later ones lose ties), so its other texts are not read.
+        // Names first. A record whose name matched is listed with at least what its name earned.
         std::vector<Candidate>& candidates = own.candidates;
         std::vector<int>& sure = own.sure;
         candidates.clear();
@@ -944,16 +973,16 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 sure.push_back(named + tmdbBonus(meta));
             candidates.push_back({std::uint32_t(i), named, 0});
         }
-        const auto keep = std::size_t(limit);
-        int bar = 0;
-        if (sure.size() >= keep) {
-            const auto at = sure.begin() + std::ptrdiff_t(keep - 1);
-            std::nth_element(sure.begin(), at, sure.end(), std::greater<>());
-            bar = *at;
-        }
-        // Of a broad query most records cannot reach the bar whatever their other texts hold;
-        // only the others have their shape read for a closer bound.
-        std::erase_if(candidates, [&](Candidate& candidate) {
+        keepHighest(sure, keep);
+    });
+
+    // Once `limit` records of the whole catalogue are sure of a score, a record that cannot reach
+    // the lowest of those is never among the best (later ones lose ties), so its other texts are
+    // not read. Of a broad query most records cannot reach it whatever their other texts hold;
+    // only the others have their shape read for a closer bound.
+    int bar = highest(&SegmentScratch::sure, keep, 0);
+    run([&](std::size_t, const Segment& segment, SegmentScratch& own) {
+        std::erase_if(own.candidates, [&](Candidate& candidate) {
             const std::size_t i = candidate.record;
             if (candidate.named < 0)
                 return false;
@@ -961,44 +990,53 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
             const int bonus = tmdbBonus(meta);
             if (capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar)
                 return true;
-            candidate.bound = scoreBound(segment.shapes[i], meta, query, present[i], candidate.named) + bonus;
+            candidate.bound =
+                scoreBound(segment.shapes[i], meta, query, own.present[i], candidate.named) + bonus;
             return candidate.bound < bar;
         });
-        std::vector<Hit>& hits = work.found[part];
-        hits.clear();
-        const auto score = [&](const Candidate& candidate) {
-            const std::size_t i = candidate.record;
-            const std::uint8_t meta = segment.meta[i];
-            const Text record(text + starts[i], starts[i + 1] - starts[i]);
-            const int score = candidate.named < 0
-                                  ? matchScore(Record::parse(record, meta), query, present[i])
-                                  : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
-                                               present[i], candidate.named);
-            if (score > 0)
-                hits.push_back({score + tmdbBonus(meta), std::uint32_t(segment.first + i)});
-        };
-        // The most promising first: their scores usually raise the bar so far that few of the
-        // others are worth reading.
-        auto rest = candidates.begin();
-        if (candidates.size() > 2 * keep) {
-            rest = candidates.begin() + std::ptrdiff_t(2 * keep);
-            std::nth_element(candidates.begin(), rest - 1, candidates.end(),
-                             [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
-            for (auto it = candidates.begin(); it != rest; ++it)
-                if (it->bound >= bar)
-                    score(*it);
-            if (hits.size() >= keep) {
-                keepBest(hits, keep);
-                bar = std::max(bar, hits.back().score);
-            }
-        }
-        for (auto it = rest; it != candidates.end(); ++it)
-            if (it->bound >= bar)
-                score(*it);
-        keepBest(hits, keep);
+        own.bounds.clear();
+        for (const Candidate& candidate : own.candidates)
+            own.bounds.push_back(candidate.bound);
+        keepHighest(own.bounds, 2 * keep);
     });
 
-    QList<Channel> best = search::bestItems(work.found, m_items, std::size_t(limit));
+    // The most promising records of the catalogue are scored first: their scores usually raise
+    // the bar so far that few of the others are worth reading.
+    const int promising = highest(&SegmentScratch::bounds, 2 * keep, bar);
+    const auto scoreSome = [&](const auto& wanted) {
+        run([&](std::size_t part, const Segment& segment, SegmentScratch& own) {
+            const char* text = segment.text.data();
+            std::vector<Hit>& hits = work.found[part];
+            for (const Candidate& candidate : own.candidates) {
+                if (!wanted(candidate.bound))
+                    continue;
+                const std::size_t i = candidate.record;
+                const std::uint8_t meta = segment.meta[i];
+                const Text record(text + segment.starts[i], segment.starts[i + 1] - segment.starts[i]);
+                const int score = candidate.named < 0
+                                      ? matchScore(Record::parse(record, meta), query, own.present[i])
+                                      : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
+                                                   own.present[i], candidate.named);
+                if (score > 0)
+                    hits.push_back({score + tmdbBonus(meta), std::uint32_t(segment.first + i)});
+            }
+            keepBest(hits, keep);
+        });
+    };
+    for (std::vector<Hit>& hits : work.found)
+        hits.clear();
+    scoreSome([promising](int bound) { return bound >= promising; });
+    if (promising > bar) {
+        std::vector<int>& scores = work.values;
+        scores.clear();
+        for (const std::vector<Hit>& hits : work.found)
+            for (const Hit& hit : hits)
+                scores.push_back(hit.score);
+        bar = std::max(bar, kthHighest(scores, keep, bar));
+        scoreSome([bar, promising](int bound) { return bound >= bar && bound < promising; });
+    }
+
+    QList<Channel> best = search::bestItems(work.found, m_items, keep);
     keepScratch(std::move(scratch));
     return best;
 }
