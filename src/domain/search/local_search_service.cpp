@@ -563,17 +563,24 @@ int capBound(const Query& query, int named, std::uint16_t cap)
 
 // Which letters and digits a record holds: bit c - 'a' for a letter, 26 + c - '0' for a digit.
 // A one-letter word is then found without reading the texts.
-int letterBit(char c)
+constexpr int letterBit(char c)
 {
     return (c >= 'a' && c <= 'z') ? c - 'a' : (c >= '0' && c <= '9') ? 26 + (c - '0') : -1;
 }
+
+constexpr std::array<std::uint64_t, 256> kLetterBits = [] {
+    std::array<std::uint64_t, 256> bits{};
+    for (int c = 0; c < 256; ++c)
+        if (const int bit = letterBit(char(c)); bit >= 0)
+            bits[std::size_t(c)] = std::uint64_t(1) << bit;
+    return bits;
+}();
 
 std::uint64_t lettersOf(Text record)
 {
     std::uint64_t letters = 0;
     for (const char c : record)
-        if (const int bit = letterBit(c); bit >= 0)
-            letters |= std::uint64_t(1) << bit;
+        letters |= kLetterBits[uchar(c)];
     return letters;
 }
 
@@ -742,13 +749,17 @@ public:
         if (m_hits.size() >= 2 * keep)
             trim(keep);
     }
+    // Keeps the best `keep`, in no order.
     void trim(std::size_t keep)
     {
-        keepBest(m_hits, keep);
-        if (m_hits.size() == keep) {
-            m_worst = m_hits.back();
-            m_full = true;
-        }
+        if (m_hits.size() < keep)
+            return;
+        const auto worst = m_hits.begin() + std::ptrdiff_t(keep - 1);
+        std::nth_element(m_hits.begin(), worst, m_hits.end(),
+                         [](const Hit& a, const Hit& b) { return search::better(a, b); });
+        m_worst = *worst;
+        m_full = true;
+        m_hits.resize(keep);
     }
     const std::vector<Hit>& hits() const { return m_hits; }
 
