@@ -22,6 +22,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace zuvelo {
 
@@ -129,9 +132,47 @@ void appendRecord(std::string& out, const Channel& item, std::uint8_t meta)
 
 using Text = std::string_view;
 
+#if defined(__x86_64__) || defined(__i386__)
+#define ZUVELO_SEARCH_AVX2 1
+// findWord for a word of two bytes or more, 32 positions at a time: a query of two letters scans
+// most of a catalogue's texts, and twice the width nearly halves that scan.
+__attribute__((target("avx2"))) std::size_t findWordAvx2(Text text, Text word)
+{
+    const std::size_t k = word.size();
+    const std::size_t size = text.size();
+    const char* data = text.data();
+    const __m256i first = _mm256_set1_epi8(word[0]);
+    const __m256i last = _mm256_set1_epi8(word[k - 1]);
+    std::size_t i = 0;
+    for (; i + k - 1 + 32 <= size; i += 32) {
+        const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + k - 1));
+        auto candidates = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(first, atFirst), _mm256_cmpeq_epi8(last, atLast))));
+        while (candidates) {
+            const auto bit = std::size_t(__builtin_ctz(candidates));
+            if (k == 2 || std::memcmp(data + i + bit + 1, word.data() + 1, k - 2) == 0)
+                return i + bit;
+            candidates &= candidates - 1;
+        }
+    }
+    for (; i + k <= size; ++i)
+        if (data[i] == word[0] && std::memcmp(data + i, word.data(), k) == 0)
+            return i;
+    return Text::npos;
+}
+
+bool avx2Available()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
 // The first occurrence of word in text, or npos. Common words hit nearly every record, so each
-// call must cost nothing to set up (unlike memmem): 16 positions at a time are tested for the
-// word's first and last byte, and only those candidates compared in full.
+// call must cost nothing to set up (unlike memmem): 16 positions at a time (32 with AVX2, in a
+// long text) are tested for the word's first and last byte, and only those candidates compared
+// in full.
 std::size_t findWord(Text text, Text word)
 {
     const std::size_t k = word.size();
@@ -142,6 +183,10 @@ std::size_t findWord(Text text, Text word)
         const void* hit = std::memchr(text.data(), word[0], size);
         return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : Text::npos;
     }
+#if defined(ZUVELO_SEARCH_AVX2)
+    if (size >= 256 && avx2Available())
+        return findWordAvx2(text, word);
+#endif
     const char* data = text.data();
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -717,7 +762,90 @@ struct SegmentScratch {
     std::vector<Candidate> candidates;
     std::vector<int> sure;    // the highest scores its records are sure of
     std::vector<int> bounds;  // the highest bounds of its candidates
+    // Per record, for a one-word query: bit f for each field f that holds the word, and from
+    // kOverviewShift on how often the overview holds it.
+    std::vector<std::uint32_t> fields;
 };
+
+constexpr std::uint32_t fieldBit(Field f)
+{
+    return std::uint32_t(1) << f;
+}
+constexpr int kOverviewShift = 16;
+
+// The record that holds byte `at`, searching on from `from`.
+std::size_t recordAt(const std::vector<std::uint32_t>& starts, std::size_t from, std::uint32_t at)
+{
+    // The next hit is most often a few records on: those are tried before a binary search.
+    for (const std::size_t near = std::min(from + 8, starts.size() - 2); from < near; ++from)
+        if (starts[from + 1] > at)
+            return from;
+    if (starts[from + 1] > at)
+        return from;
+    return std::size_t(std::upper_bound(starts.begin() + std::ptrdiff_t(from), starts.end(), at) -
+                       starts.begin()) -
+           1;
+}
+
+// Finds a one-word query field by field: after a hit the scan moves on to the next field (in the
+// overview, past the hit, to count it), so each record learns which of its fields hold the word.
+// A record too long for its shape is only marked: it is scored whole.
+void findFields(const LocalSearchIndex::Segment& segment, const std::string& word, SegmentScratch& own)
+{
+    const char* text = segment.text.data();
+    const std::vector<std::uint32_t>& starts = segment.starts;
+    const std::size_t end = segment.text.size();
+    std::size_t pos = 0;
+    std::size_t record = 0;
+    while (pos < end) {
+        const std::size_t hit = findWord(Text(text + pos, end - pos), word);
+        if (hit == Text::npos)
+            break;
+        const std::size_t at = pos + hit;
+        record = recordAt(starts, record, std::uint32_t(at));
+        own.present[record] = 1;
+        if (segment.meta[record] & kLongRecord) {
+            pos = starts[record + 1];
+            continue;
+        }
+        const std::size_t start = starts[record];
+        const RecordShape& shape = segment.shapes[record];
+        int field = 0;
+        while (start + shape.ends[std::size_t(field)] < at)
+            ++field;
+        std::uint32_t& found = own.fields[record];
+        found |= fieldBit(Field(field));
+        if (field == Field::overview) {
+            if ((found >> kOverviewShift) < 0xFFFF)
+                found += std::uint32_t(1) << kOverviewShift;
+            pos = at + word.size();
+        } else {
+            pos = start + shape.ends[std::size_t(field)] + 1;
+        }
+    }
+}
+
+// The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
+// one-word query and how often its overview does.
+int fieldsBound(std::uint32_t found, std::uint8_t meta, const Query& query, int named)
+{
+    const auto holds = [found](Field f) { return (found & fieldBit(f)) != 0; };
+    int rest = 0;
+    if (meta & kHasCastList)
+        rest += holds(Field::castList) ? 2'000 : 0;
+    else
+        rest += holds(Field::cast) ? 800 : 0;
+    rest += holds(Field::director) ? 1'500 : 0;
+    rest += holds(Field::genres) ? 500 : 0;
+    rest += holds(Field::group) ? 400 : 0;
+    if (const int occurrences = int(found >> kOverviewShift); occurrences > 0)
+        rest += 100 + (occurrences > 1 ? 20 * occurrences : 0);
+    else
+        rest += holds(Field::description) ? 50 : 0;
+    rest += holds(Field::year) ? 300 : 0;
+    const int upToEight = named + rest;
+    return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
+}
 
 // Keeps the n highest values, in no order.
 void keepHighest(std::vector<int>& values, std::size_t n)
@@ -918,8 +1046,10 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     work.segments.resize(m_segments.size());
     work.found.resize(m_segments.size());
     const auto keep = std::size_t(limit);
+    const bool oneWord = query.words.size() == 1;
     const auto run = [&](const auto& step) {
-        WorkerPool::run(m_segments.size(), [&](std::size_t part) { step(part, m_segments[part], work.segments[part]); });
+        WorkerPool::run(m_segments.size(),
+                        [&](std::size_t part) { step(part, m_segments[part], work.segments[part]); });
     };
     // The k-th highest of what the segments hold in `values`, or `otherwise` when they hold fewer.
     const auto highest = [&](std::vector<int> SegmentScratch::*values, std::size_t k, int otherwise) {
@@ -940,6 +1070,8 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         const std::size_t end = segment.text.size();
         std::vector<WordMask>& present = own.present;
         present.assign(records, 0);
+        if (oneWord)
+            own.fields.assign(records, 0);
         for (std::size_t w = 0; w < query.words.size(); ++w) {
             const std::string& word = query.words[w];
             const WordMask bit = w < kMaskWords ? WordMask(1) << w : kAllWords;
@@ -949,6 +1081,10 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                         present[i] |= bit;
                 continue;
             }
+            if (oneWord) {
+                findFields(segment, word, own);
+                continue;
+            }
             std::size_t pos = 0;
             std::size_t record = 0;
             while (pos < end) {
@@ -956,11 +1092,7 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 if (hit == Text::npos)
                     break;
                 const auto at = std::uint32_t(pos + hit);
-                if (starts[record + 1] <= at)
-                    record = std::size_t(
-                                 std::upper_bound(starts.begin() + std::ptrdiff_t(record), starts.end(), at) -
-                                 starts.begin()) -
-                             1;
+                record = recordAt(starts, record, at);
                 present[record] |= bit;
                 pos = starts[record + 1];
             }
@@ -979,10 +1111,14 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 candidates.push_back({std::uint32_t(i), -1, std::numeric_limits<int>::max()});
                 continue;
             }
-            const int named = nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
+            // A one-word query was found field by field: a name without it earns nothing.
+            const int named =
+                oneWord && !(own.fields[i] & fieldBit(Field::name))
+                    ? 0
+                    : nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
             if (named > 0)
                 sure.push_back(named + tmdbBonus(meta));
-            candidates.push_back({std::uint32_t(i), named, 0});
+            candidates.push_back({std::uint32_t(i), named, std::numeric_limits<int>::max()});
         }
         keepHighest(sure, keep);
     });
@@ -1001,8 +1137,14 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
             const int bonus = tmdbBonus(meta);
             if (capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar)
                 return true;
+            if (oneWord) {
+                candidate.bound = fieldsBound(own.fields[i], meta, query, candidate.named) + bonus;
+                if (candidate.bound < bar)
+                    return true;
+            }
             candidate.bound =
-                scoreBound(segment.shapes[i], meta, query, own.present[i], candidate.named) + bonus;
+                std::min(candidate.bound,
+                         scoreBound(segment.shapes[i], meta, query, own.present[i], candidate.named) + bonus);
             return candidate.bound < bar;
         });
         own.bounds.clear();

@@ -61,7 +61,7 @@ public:
         std::uint16_t cap;
     };
 
-private:
+    // A part of the catalogue, built and searched by one thread.
     struct Segment {
         std::size_t first = 0;               // index of its first item
         std::string text;                    // its records back to back
@@ -72,6 +72,7 @@ private:
         std::vector<std::uint64_t> letters;  // one per record: the letters and digits it holds
     };
 
+private:
     // The memory of the last query, kept for the next.
     struct Scratch;
     std::unique_ptr<Scratch> takeScratch() const;
