@@ -787,13 +787,11 @@ std::size_t recordAt(const std::vector<std::uint32_t>& starts, std::size_t from,
            1;
 }
 
-// Finds a one-word query field by field: after a hit the scan moves on to the next field (in the
-// overview, past the hit, to count it), so each record learns which of its fields hold the word.
-// A record too long for its shape is only marked: it is scored whole.
-void findFields(const LocalSearchIndex::Segment& segment, const std::string& word, SegmentScratch& own)
+// Scans a segment's texts for a word: each hit is handed to next(record, at), which answers
+// where the scan goes on.
+template <typename Next> void scanHits(const LocalSearchIndex::Segment& segment, Text word, Next&& next)
 {
     const char* text = segment.text.data();
-    const std::vector<std::uint32_t>& starts = segment.starts;
     const std::size_t end = segment.text.size();
     std::size_t pos = 0;
     std::size_t record = 0;
@@ -802,27 +800,33 @@ void findFields(const LocalSearchIndex::Segment& segment, const std::string& wor
         if (hit == Text::npos)
             break;
         const std::size_t at = pos + hit;
-        record = recordAt(starts, record, std::uint32_t(at));
+        record = recordAt(segment.starts, record, std::uint32_t(at));
+        pos = next(record, at);
+    }
+}
+
+// Finds a one-word query field by field: after a hit the scan moves on to the next field (in the
+// overview, past the hit, to count it), so each record learns which of its fields hold the word.
+// A record too long for its shape is only marked: it is scored whole.
+void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScratch& own)
+{
+    scanHits(segment, word, [&](std::size_t record, std::size_t at) -> std::size_t {
         own.present[record] = 1;
-        if (segment.meta[record] & kLongRecord) {
-            pos = starts[record + 1];
-            continue;
-        }
-        const std::size_t start = starts[record];
+        const std::size_t start = segment.starts[record];
+        if (segment.meta[record] & kLongRecord)
+            return segment.starts[record + 1];
         const RecordShape& shape = segment.shapes[record];
         int field = 0;
         while (start + shape.ends[std::size_t(field)] < at)
             ++field;
         std::uint32_t& found = own.fields[record];
         found |= fieldBit(Field(field));
-        if (field == Field::overview) {
-            if ((found >> kOverviewShift) < 0xFFFF)
-                found += std::uint32_t(1) << kOverviewShift;
-            pos = at + word.size();
-        } else {
-            pos = start + shape.ends[std::size_t(field)] + 1;
-        }
-    }
+        if (field != Field::overview)
+            return start + shape.ends[std::size_t(field)] + 1;
+        if ((found >> kOverviewShift) < 0xFFFF)
+            found += std::uint32_t(1) << kOverviewShift;
+        return at + word.size();
+    });
 }
 
 // The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
@@ -1046,7 +1050,9 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     work.segments.resize(m_segments.size());
     work.found.resize(m_segments.size());
     const auto keep = std::size_t(limit);
-    const bool oneWord = query.words.size() == 1;
+    // One word is found field by field, unless it is a letter or digit alone: those are marked
+    // from the letters each record holds.
+    const bool oneWord = query.words.size() == 1 && (query.q.size() > 1 || letterBit(query.q[0]) < 0);
     const auto run = [&](const auto& step) {
         WorkerPool::run(m_segments.size(),
                         [&](std::size_t part) { step(part, m_segments[part], work.segments[part]); });
@@ -1067,7 +1073,6 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         const char* text = segment.text.data();
         const std::vector<std::uint32_t>& starts = segment.starts;
         const std::size_t records = segment.meta.size();
-        const std::size_t end = segment.text.size();
         std::vector<WordMask>& present = own.present;
         present.assign(records, 0);
         if (oneWord)
@@ -1085,17 +1090,10 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 findFields(segment, word, own);
                 continue;
             }
-            std::size_t pos = 0;
-            std::size_t record = 0;
-            while (pos < end) {
-                const std::size_t hit = findWord(Text(text + pos, end - pos), word);
-                if (hit == Text::npos)
-                    break;
-                const auto at = std::uint32_t(pos + hit);
-                record = recordAt(starts, record, at);
+            scanHits(segment, word, [&](std::size_t record, std::size_t) {
                 present[record] |= bit;
-                pos = starts[record + 1];
-            }
+                return std::size_t(starts[record + 1]);
+            });
         }
         // Names first. A record whose name matched is listed with at least what its name earned.
         std::vector<Candidate>& candidates = own.candidates;

@@ -263,6 +263,7 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
     struct Search {
         QString query;
         std::optional<ContentType> type = std::nullopt;
+        qsizetype limit = LocalSearchService::kMaxResults;
     };
     const Search searches[] = {{"a"},
                                {"e"},
@@ -277,8 +278,12 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
                                {"-"},
                                {"a", ContentType::vod},
                                {"2", ContentType::series},
-                               {"ann", ContentType::live}};
-    for (const auto& [query, type] : searches) {
+                               {"ann", ContentType::live},
+                               // Deeper than a search screen lists.
+                               {"a", std::nullopt, 1'500},
+                               {"ann", std::nullopt, 1'500}};
+    const LocalSearchIndex index(catalogue);
+    for (const auto& [query, type, limit] : searches) {
         struct Scored {
             int score;
             int index;
@@ -296,12 +301,15 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
         }
         std::stable_sort(expected.begin(), expected.end(),
                          [](const Scored& a, const Scored& b) { return a.score > b.score; });
-        expected.resize(std::min<std::size_t>(expected.size(), LocalSearchService::kMaxResults));
+        expected.resize(std::min(expected.size(), std::size_t(limit)));
         QStringList expectedIds;
         for (const Scored& one : expected)
             expectedIds << QString::number(one.index);
         QStringList foundIds;
-        for (const Channel& item : LocalSearchService::searchChannels(catalogue, query, type))
+        const QList<Channel> found = limit == LocalSearchService::kMaxResults
+                                         ? LocalSearchService::searchChannels(catalogue, query, type)
+                                         : index.search(query, type, limit);
+        for (const Channel& item : found)
             foundIds << item.id();
         EXPECT_EQ(foundIds, expectedIds) << query.toStdString() << (type ? " of one type" : "");
     }
