@@ -805,27 +805,71 @@ template <typename Next> void scanHits(const LocalSearchIndex::Segment& segment,
     }
 }
 
+// The bits of a mask that are set (without the processor's instruction, which the build may
+// not assume; a mask here holds a few).
+int bitsSet(unsigned mask)
+{
+    int count = 0;
+    for (; mask; mask &= mask - 1)
+        ++count;
+    return count;
+}
+
+// How many field ends lie in [from, to), reading no further than `limit`: the texts just scanned
+// are still in the cache, where a record's shape most often is not.
+int fieldEndsIn(const char* from, const char* to, const char* limit)
+{
+    int count = 0;
+#if defined(__SSE2__)
+    const __m128i end = _mm_set1_epi8(kFieldEnd);
+    const auto ends = [&end](const char* at) {
+        return unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(end, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)))));
+    };
+    for (; to - from >= 16; from += 16)
+        count += bitsSet(ends(from));
+    if (from < to && limit - from >= 16)
+        return count + bitsSet(ends(from) & ((1u << (to - from)) - 1));
+#endif
+    for (; from < to; ++from)
+        count += *from == kFieldEnd;
+    return count;
+}
+
 // Finds a one-word query field by field: after a hit the scan moves on to the next field (in the
 // overview, past the hit, to count it), so each record learns which of its fields hold the word.
 // A record too long for its shape is only marked: it is scored whole.
 void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScratch& own)
 {
+    const char* text = segment.text.data();
+    // Where the last hit left off: its record, and the field that begins at `from`.
+    std::size_t last = Text::npos;
+    std::size_t from = 0;
+    int field = 0;
     scanHits(segment, word, [&](std::size_t record, std::size_t at) -> std::size_t {
         own.present[record] = 1;
-        const std::size_t start = segment.starts[record];
         if (segment.meta[record] & kLongRecord)
             return segment.starts[record + 1];
-        const RecordShape& shape = segment.shapes[record];
-        int field = 0;
-        while (start + shape.ends[std::size_t(field)] < at)
-            ++field;
+        if (record != last) {
+            last = record;
+            from = segment.starts[record];
+            field = 0;
+        }
+        field += fieldEndsIn(text + from, text + at, text + segment.text.size());
         std::uint32_t& found = own.fields[record];
         found |= fieldBit(Field(field));
-        if (field != Field::overview)
-            return start + shape.ends[std::size_t(field)] + 1;
-        if ((found >> kOverviewShift) < 0xFFFF)
-            found += std::uint32_t(1) << kOverviewShift;
-        return at + word.size();
+        if (field == Field::overview) {
+            if ((found >> kOverviewShift) < 0xFFFF)
+                found += std::uint32_t(1) << kOverviewShift;
+            from = at + word.size();
+            return from;
+        }
+        // The next field: the word holds no field end, so the one after the hit closes this field.
+        from = std::size_t(static_cast<const char*>(std::memchr(text + at, kFieldEnd, segment.text.size() - at)) -
+                           text) +
+               1;
+        ++field;
+        return from;
     });
 }
 
