@@ -4,6 +4,7 @@
 // is built once per catalogue; its build time and the bytes it adds are measured separately.
 #include "data/services/xtream/xtream_list_decoder.h"
 #include "domain/search/local_search_service.h"
+#include "paired_ratio.h"
 
 #include "iptv/catalogue_writer.h"
 
@@ -58,11 +59,16 @@ void BM_LocalSearchQuery(benchmark::State& state)
     const LocalSearchIndex& index = indexOf(state.range(0));
     const QString query = QString::fromLatin1(kQueries[state.range(1)]);
     qsizetype found = 0;
+    const double cpu = bench::processCpuSeconds();
     for (auto _ : state) {
         const QList<Channel> result = index.search(query);
         found = result.size();
         benchmark::DoNotOptimize(result.constData());
     }
+    // The CPU of every thread a query used, which the load of other programs changes less than
+    // the wall-clock time.
+    state.counters["cpu_ms"] = (bench::processCpuSeconds() - cpu) * 1e3 / double(state.iterations());
+    state.counters["load"] = bench::loadAverage();
     state.SetLabel(kQueries[state.range(1)]);
     state.counters["items"] = double(index.items().size());
     state.counters["found"] = double(found);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -20,6 +21,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace zuvelo {
@@ -128,9 +132,47 @@ void appendRecord(std::string& out, const Channel& item, std::uint8_t meta)
 
 using Text = std::string_view;
 
+#if defined(__x86_64__) || defined(__i386__)
+#define ZUVELO_SEARCH_AVX2 1
+// findWord for a word of two bytes or more, 32 positions at a time: a query of two letters scans
+// most of a catalogue's texts, and twice the width nearly halves that scan.
+__attribute__((target("avx2"))) std::size_t findWordAvx2(Text text, Text word)
+{
+    const std::size_t k = word.size();
+    const std::size_t size = text.size();
+    const char* data = text.data();
+    const __m256i first = _mm256_set1_epi8(word[0]);
+    const __m256i last = _mm256_set1_epi8(word[k - 1]);
+    std::size_t i = 0;
+    for (; i + k - 1 + 32 <= size; i += 32) {
+        const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + k - 1));
+        auto candidates = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(first, atFirst), _mm256_cmpeq_epi8(last, atLast))));
+        while (candidates) {
+            const auto bit = std::size_t(__builtin_ctz(candidates));
+            if (k == 2 || std::memcmp(data + i + bit + 1, word.data() + 1, k - 2) == 0)
+                return i + bit;
+            candidates &= candidates - 1;
+        }
+    }
+    for (; i + k <= size; ++i)
+        if (data[i] == word[0] && std::memcmp(data + i, word.data(), k) == 0)
+            return i;
+    return Text::npos;
+}
+
+bool avx2Available()
+{
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
 // The first occurrence of word in text, or npos. Common words hit nearly every record, so each
-// call must cost nothing to set up (unlike memmem): 16 positions at a time are tested for the
-// word's first and last byte, and only those candidates compared in full.
+// call must cost nothing to set up (unlike memmem): 16 positions at a time (32 with AVX2, in a
+// long text) are tested for the word's first and last byte, and only those candidates compared
+// in full.
 std::size_t findWord(Text text, Text word)
 {
     const std::size_t k = word.size();
@@ -141,6 +183,10 @@ std::size_t findWord(Text text, Text word)
         const void* hit = std::memchr(text.data(), word[0], size);
         return hit ? std::size_t(static_cast<const char*>(hit) - text.data()) : Text::npos;
     }
+#if defined(ZUVELO_SEARCH_AVX2)
+    if (size >= 256 && avx2Available())
+        return findWordAvx2(text, word);
+#endif
     const char* data = text.data();
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -562,23 +608,114 @@ int capBound(const Query& query, int named, std::uint16_t cap)
 
 // Which letters and digits a record holds: bit c - 'a' for a letter, 26 + c - '0' for a digit.
 // A one-letter word is then found without reading the texts.
-int letterBit(char c)
+constexpr int letterBit(char c)
 {
     return (c >= 'a' && c <= 'z') ? c - 'a' : (c >= '0' && c <= '9') ? 26 + (c - '0') : -1;
 }
+
+constexpr std::array<std::uint64_t, 256> kLetterBits = [] {
+    std::array<std::uint64_t, 256> bits{};
+    for (int c = 0; c < 256; ++c)
+        if (const int bit = letterBit(char(c)); bit >= 0)
+            bits[std::size_t(c)] = std::uint64_t(1) << bit;
+    return bits;
+}();
 
 std::uint64_t lettersOf(Text record)
 {
     std::uint64_t letters = 0;
     for (const char c : record)
-        if (const int bit = letterBit(c); bit >= 0)
-            letters |= std::uint64_t(1) << bit;
+        letters |= kLetterBits[uchar(c)];
     return letters;
 }
 
 int tmdbBonus(std::uint8_t meta)
 {
     return ((meta & kHasTmdbId) ? 5 : 0) + ((meta & kHighTmdbRating) ? 3 : 0);
+}
+
+// One-character queries: the letters and digits, one bit each as letterBit numbers them.
+constexpr int kCharacters = 36;
+
+template <typename F> void forEachBit(std::uint64_t bits, F&& f)
+{
+    for (; bits; bits &= bits - 1)
+        f(std::countr_zero(bits));
+}
+
+// The bit of a text that is one letter or digit, else 0: such a text equals that query.
+std::uint64_t singleLetter(Text text)
+{
+    const int bit = text.size() == 1 ? letterBit(text[0]) : -1;
+    return bit < 0 ? 0 : std::uint64_t(1) << bit;
+}
+
+// What each one-character query earns from a record, as matchScore scores it (rows 2 and 9 need
+// more than one word or a longer one): one pass over the texts for all 36 queries, 0 for those
+// the record does not match.
+std::array<int, kCharacters> characterScores(const Record& r)
+{
+    std::array<int, kCharacters> score{};
+    const auto add = [&score](std::uint64_t bits, int points) {
+        forEachBit(bits, [&](int bit) { score[std::size_t(bit)] += points; });
+    };
+    // A field of two tiers: "equals" for the one character it may be, "contains" for the others.
+    const auto tiers = [&](Text text, int equal, int within) {
+        const std::uint64_t equals = singleLetter(text);
+        add(equals, equal);
+        add(lettersOf(text) & ~equals, within);
+    };
+
+    const Text name = r[Field::name];
+    std::uint64_t first = 0;
+    std::uint64_t spaced = 0;  // one-character words after a space
+    if (!name.empty())
+        first = singleLetter(name.substr(0, 1));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (name[i - 1] == ' ' && (i + 1 == name.size() || name[i + 1] == ' '))
+            spaced |= singleLetter(name.substr(i, 1));
+    const std::uint64_t equals = singleLetter(name);
+    add(equals, 10'000);
+    add(first & ~equals, 5'000);
+    add(spaced & ~first, 3'000);
+    add(lettersOf(name) & ~(first | spaced), 1'500);
+
+    // Lists score their first member that holds the character.
+    const auto firstMembers = [&](Text list, const auto& points) {
+        std::uint64_t seen = 0;
+        forEachMember(list, [&](Text member, int i) {
+            const std::uint64_t fresh = lettersOf(member) & ~seen;
+            const std::uint64_t equal = singleLetter(member) & fresh;
+            add(equal, points(true, i));
+            add(fresh & ~equal, points(false, i));
+            seen |= fresh;
+            return false;
+        });
+    };
+    if (r.meta & kHasCastList)
+        firstMembers(r[Field::castList],
+                     [](bool equal, int i) { return std::max(equal ? 2'000 - 50 * i : 1'000 - 25 * i, 0); });
+    else
+        add(lettersOf(r[Field::cast]), 800);
+    tiers(r[Field::director], 1'500, 600);
+    firstMembers(r[Field::genres], [](bool equal, int) { return equal ? 500 : 200; });
+    tiers(r[Field::group], 400, 150);
+
+    // One character occurs in the overview as often as its byte.
+    std::array<int, kCharacters> occurrences{};
+    for (const char c : r[Field::overview])
+        if (const int bit = letterBit(c); bit >= 0)
+            ++occurrences[std::size_t(bit)];
+    std::uint64_t inOverview = 0;
+    for (int bit = 0; bit < kCharacters; ++bit) {
+        if (const int n = occurrences[std::size_t(bit)]; n > 0) {
+            score[std::size_t(bit)] += 100 + (n > 1 ? 20 * n : 0);
+            inOverview |= std::uint64_t(1) << bit;
+        }
+    }
+    add(lettersOf(r[Field::description]) & ~inOverview, 50);
+    tiers(r[Field::year], 300, 100);
+    return score;
 }
 
 }  // namespace
@@ -589,8 +726,11 @@ using search::Hit;
 using search::keepBest;
 
 // Below this many items an index has one segment, built and searched on the calling thread.
+// Larger ones are cut into more segments than most machines have cores, whatever this one has:
+// the parts of a catalogue differ in cost (live channels are short, films long), and the worker
+// pool hands the segments out as threads come free.
 constexpr std::size_t kItemsPerSegment = 25'000;
-constexpr std::size_t kMaxSegments = 8;
+constexpr std::size_t kMaxSegments = 16;
 
 // The bytes of an item's record when its texts are ASCII (lower case beyond ASCII may differ by
 // a few), so a segment's text is allocated once.
@@ -620,14 +760,208 @@ struct Candidate {
 struct SegmentScratch {
     std::vector<WordMask> present;  // per record: which words it holds
     std::vector<Candidate> candidates;
-    std::vector<int> sure;  // scores some records are sure of
+    std::vector<int> sure;    // the highest scores its records are sure of
+    std::vector<int> bounds;  // the highest bounds of its candidates
+    // Per record, for a one-word query: bit f for each field f that holds the word, and from
+    // kOverviewShift on how often the overview holds it.
+    std::vector<std::uint32_t> fields;
 };
+
+constexpr std::uint32_t fieldBit(Field f)
+{
+    return std::uint32_t(1) << f;
+}
+constexpr int kOverviewShift = 16;
+
+// The record that holds byte `at`, searching on from `from`.
+std::size_t recordAt(const std::vector<std::uint32_t>& starts, std::size_t from, std::uint32_t at)
+{
+    // The next hit is most often a few records on: those are tried before a binary search.
+    for (const std::size_t near = std::min(from + 8, starts.size() - 2); from < near; ++from)
+        if (starts[from + 1] > at)
+            return from;
+    if (starts[from + 1] > at)
+        return from;
+    return std::size_t(std::upper_bound(starts.begin() + std::ptrdiff_t(from), starts.end(), at) -
+                       starts.begin()) -
+           1;
+}
+
+// Scans a segment's texts for a word: each hit is handed to next(record, at), which answers
+// where the scan goes on.
+template <typename Next> void scanHits(const LocalSearchIndex::Segment& segment, Text word, Next&& next)
+{
+    const char* text = segment.text.data();
+    const std::size_t end = segment.text.size();
+    std::size_t pos = 0;
+    std::size_t record = 0;
+    while (pos < end) {
+        const std::size_t hit = findWord(Text(text + pos, end - pos), word);
+        if (hit == Text::npos)
+            break;
+        const std::size_t at = pos + hit;
+        record = recordAt(segment.starts, record, std::uint32_t(at));
+        pos = next(record, at);
+    }
+}
+
+// The bits of a mask that are set (without the processor's instruction, which the build may
+// not assume; a mask here holds a few).
+int bitsSet(unsigned mask)
+{
+    int count = 0;
+    for (; mask; mask &= mask - 1)
+        ++count;
+    return count;
+}
+
+// How many field ends lie in [from, to), reading no further than `limit`: the texts just scanned
+// are still in the cache, where a record's shape most often is not.
+int fieldEndsIn(const char* from, const char* to, const char* limit)
+{
+    int count = 0;
+#if defined(__SSE2__)
+    const __m128i end = _mm_set1_epi8(kFieldEnd);
+    const auto ends = [&end](const char* at) {
+        return unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(end, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)))));
+    };
+    for (; to - from >= 16; from += 16)
+        count += bitsSet(ends(from));
+    if (from < to && limit - from >= 16)
+        return count + bitsSet(ends(from) & ((1u << (to - from)) - 1));
+#endif
+    for (; from < to; ++from)
+        count += *from == kFieldEnd;
+    return count;
+}
+
+// Finds a one-word query field by field: after a hit the scan moves on to the next field (in the
+// overview, past the hit, to count it), so each record learns which of its fields hold the word.
+// A record too long for its shape is only marked: it is scored whole.
+void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScratch& own)
+{
+    const char* text = segment.text.data();
+    // Where the last hit left off: its record, and the field that begins at `from`.
+    std::size_t last = Text::npos;
+    std::size_t from = 0;
+    int field = 0;
+    scanHits(segment, word, [&](std::size_t record, std::size_t at) -> std::size_t {
+        own.present[record] = 1;
+        if (segment.meta[record] & kLongRecord)
+            return segment.starts[record + 1];
+        if (record != last) {
+            last = record;
+            from = segment.starts[record];
+            field = 0;
+        }
+        field += fieldEndsIn(text + from, text + at, text + segment.text.size());
+        std::uint32_t& found = own.fields[record];
+        found |= fieldBit(Field(field));
+        if (field == Field::overview) {
+            if ((found >> kOverviewShift) < 0xFFFF)
+                found += std::uint32_t(1) << kOverviewShift;
+            from = at + word.size();
+            return from;
+        }
+        // The next field: the word holds no field end, so the one after the hit closes this field.
+        from = std::size_t(static_cast<const char*>(std::memchr(text + at, kFieldEnd, segment.text.size() - at)) -
+                           text) +
+               1;
+        ++field;
+        return from;
+    });
+}
+
+// The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
+// one-word query and how often its overview does.
+int fieldsBound(std::uint32_t found, std::uint8_t meta, const Query& query, int named)
+{
+    const auto holds = [found](Field f) { return (found & fieldBit(f)) != 0; };
+    int rest = 0;
+    if (meta & kHasCastList)
+        rest += holds(Field::castList) ? 2'000 : 0;
+    else
+        rest += holds(Field::cast) ? 800 : 0;
+    rest += holds(Field::director) ? 1'500 : 0;
+    rest += holds(Field::genres) ? 500 : 0;
+    rest += holds(Field::group) ? 400 : 0;
+    if (const int occurrences = int(found >> kOverviewShift); occurrences > 0)
+        rest += 100 + (occurrences > 1 ? 20 * occurrences : 0);
+    else
+        rest += holds(Field::description) ? 50 : 0;
+    rest += holds(Field::year) ? 300 : 0;
+    const int upToEight = named + rest;
+    return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
+}
+
+// Keeps the n highest values, in no order.
+void keepHighest(std::vector<int>& values, std::size_t n)
+{
+    if (values.size() <= n)
+        return;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(n - 1), values.end(), std::greater<>());
+    values.resize(n);
+}
+
+// The k-th highest value (k > 0), or `otherwise` when there are fewer.
+int kthHighest(std::vector<int>& values, std::size_t k, int otherwise)
+{
+    if (values.size() < k)
+        return otherwise;
+    keepHighest(values, k);
+    return *std::min_element(values.begin(), values.end());
+}
+
+// The best hits offered to it, trimmed to `keep` now and then: once trimmed full, a hit no better
+// than the worst kept can never be among them.
+class BestOf {
+public:
+    void offer(Hit hit, std::size_t keep)
+    {
+        if (m_full && !search::better(hit, m_worst))
+            return;
+        m_hits.push_back(hit);
+        if (m_hits.size() >= 2 * keep)
+            trim(keep);
+    }
+    // Keeps the best `keep`, in no order.
+    void trim(std::size_t keep)
+    {
+        if (m_hits.size() < keep)
+            return;
+        const auto worst = m_hits.begin() + std::ptrdiff_t(keep - 1);
+        std::nth_element(m_hits.begin(), worst, m_hits.end(),
+                         [](const Hit& a, const Hit& b) { return search::better(a, b); });
+        m_worst = *worst;
+        m_full = true;
+        m_hits.resize(keep);
+    }
+    const std::vector<Hit>& hits() const { return m_hits; }
+
+private:
+    std::vector<Hit> m_hits;
+    Hit m_worst{};
+    bool m_full = false;
+};
+
+// The answers to one-character queries are kept for each content type and for any type.
+constexpr std::size_t kTypeLists = 4;
+constexpr std::size_t kAnyType = kNoType;  // where a search without a content type looks
+// How many of them: all a search screen lists.
+constexpr std::size_t kCharacterDepth = std::size_t(LocalSearchService::kMaxResults);
+
+std::size_t characterList(int character, std::size_t type)
+{
+    return std::size_t(character) * kTypeLists + type;
+}
 
 }  // namespace
 
 struct LocalSearchIndex::Scratch {
     std::vector<SegmentScratch> segments;
     std::vector<std::vector<Hit>> found;  // per segment: its best hits
+    std::vector<int> values;              // what the segments offer, gathered
 };
 
 LocalSearchIndex::LocalSearchIndex() = default;
@@ -653,13 +987,14 @@ void LocalSearchIndex::keepScratch(std::unique_ptr<Scratch> scratch) const
 LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(items))
 {
     const auto count = std::size_t(m_items.size());
-    const std::size_t threads = usableCores();
-    const std::size_t parts =
-        std::clamp<std::size_t>(count / kItemsPerSegment, 1, std::min(threads, kMaxSegments));
+    const std::size_t parts = std::clamp<std::size_t>(count / kItemsPerSegment, 1, kMaxSegments);
     m_segments.resize(parts);
     const Channel* data = m_items.constData();
+    std::vector<std::vector<BestOf>> segmentAnswers(parts);
     WorkerPool::run(parts, [&](std::size_t part) {
         Segment& segment = m_segments[part];
+        std::vector<BestOf>& answers = segmentAnswers[part];
+        answers.resize(std::size_t(kCharacters) * kTypeLists);
         segment.first = count * part / parts;
         const std::size_t last = count * (part + 1) / parts;
         segment.meta.reserve(last - segment.first);
@@ -686,9 +1021,35 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
             segment.brief.push_back(meta & kLongRecord ? RecordBrief{0, kNoCap}
                                                        : RecordBrief{segment.shapes.back().ends[0],
                                                                      capOf(segment.shapes.back(), meta)});
+            const Record fields = meta & kLongRecord ? Record::parse(record, meta)
+                                                     : Record::fromShape(record, segment.shapes.back(), meta);
+            const std::array<int, kCharacters> scores = characterScores(fields);
+            const std::size_t type = meta & kTypeMask;
+            const int bonus = tmdbBonus(meta);
+            for (int c = 0; c < kCharacters; ++c) {
+                if (scores[std::size_t(c)] <= 0)
+                    continue;
+                const Hit hit{scores[std::size_t(c)] + bonus, std::uint32_t(i)};
+                answers[characterList(c, kAnyType)].offer(hit, kCharacterDepth);
+                if (type != kNoType)
+                    answers[characterList(c, type)].offer(hit, kCharacterDepth);
+            }
         }
         segment.starts.push_back(std::uint32_t(segment.text.size()));
     });
+
+    // The segments' best of each list make the whole catalogue's.
+    m_characterHits.resize(std::size_t(kCharacters) * kTypeLists);
+    std::vector<Hit> merged;
+    for (std::size_t list = 0; list < m_characterHits.size(); ++list) {
+        merged.clear();
+        for (const std::vector<BestOf>& answers : segmentAnswers)
+            merged.insert(merged.end(), answers[list].hits().begin(), answers[list].hits().end());
+        keepBest(merged, kCharacterDepth);
+        m_characterHits[list].reserve(merged.size());
+        for (const Hit& hit : merged)
+            m_characterHits[list].push_back(hit.index);
+    }
 }
 
 std::size_t LocalSearchIndex::extraBytes() const
@@ -699,6 +1060,8 @@ std::size_t LocalSearchIndex::extraBytes() const
                  segment.meta.capacity() + segment.shapes.capacity() * sizeof(RecordShape) +
                  segment.brief.capacity() * sizeof(RecordBrief) +
                  segment.letters.capacity() * sizeof(std::uint64_t);
+    for (const std::vector<std::uint32_t>& list : m_characterHits)
+        bytes += list.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 
@@ -710,25 +1073,54 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         return {};
     const std::uint8_t wanted = contentType ? std::uint8_t(*contentType) : kNoType;
 
-    // The memory a query needs is kept between queries: a broad one ("a") marks and ranks most of
+    // A letter or digit alone was answered when the index was made.
+    if (const int character = query.q.size() == 1 ? letterBit(query.q[0]) : -1;
+        character >= 0 && std::size_t(limit) <= kCharacterDepth) {
+        const std::vector<std::uint32_t>& best = m_characterHits[characterList(character, wanted)];
+        QList<Channel> result;
+        result.reserve(std::min(limit, qsizetype(best.size())));
+        for (const std::uint32_t index : best) {
+            if (result.size() == limit)
+                break;
+            result.append(m_items.at(qsizetype(index)));
+        }
+        return result;
+    }
+
+    // The memory a query needs is kept between queries: a broad one ("ma") marks and ranks most of
     // the catalogue, and fresh vectors for that on every key press cost more than the ranking.
     std::unique_ptr<Scratch> scratch = takeScratch();
     Scratch& work = *scratch;
     work.segments.resize(m_segments.size());
     work.found.resize(m_segments.size());
+    const auto keep = std::size_t(limit);
+    // One word is found field by field, unless it is a letter or digit alone: those are marked
+    // from the letters each record holds.
+    const bool oneWord = query.words.size() == 1 && (query.q.size() > 1 || letterBit(query.q[0]) < 0);
+    const auto run = [&](const auto& step) {
+        WorkerPool::run(m_segments.size(),
+                        [&](std::size_t part) { step(part, m_segments[part], work.segments[part]); });
+    };
+    // The k-th highest of what the segments hold in `values`, or `otherwise` when they hold fewer.
+    const auto highest = [&](std::vector<int> SegmentScratch::*values, std::size_t k, int otherwise) {
+        std::vector<int>& all = work.values;
+        all.clear();
+        for (const SegmentScratch& own : work.segments)
+            all.insert(all.end(), (own.*values).begin(), (own.*values).end());
+        return kthHighest(all, k, otherwise);
+    };
 
     // Every item that scores holds at least one word of the query somewhere in its texts (the
     // query itself contains every word). So each segment is scanned once per word, a hit marking
     // its record and moving on to the next one, and only marked records are scored.
-    WorkerPool::run(m_segments.size(), [&](std::size_t part) {
-        const Segment& segment = m_segments[part];
-        SegmentScratch& own = work.segments[part];
+    run([&](std::size_t, const Segment& segment, SegmentScratch& own) {
         const char* text = segment.text.data();
         const std::vector<std::uint32_t>& starts = segment.starts;
         const std::size_t records = segment.meta.size();
-        const std::size_t end = segment.text.size();
         std::vector<WordMask>& present = own.present;
         present.assign(records, 0);
+        if (oneWord)
+            own.fields.assign(records, 0);
         for (std::size_t w = 0; w < query.words.size(); ++w) {
             const std::string& word = query.words[w];
             const WordMask bit = w < kMaskWords ? WordMask(1) << w : kAllWords;
@@ -738,25 +1130,16 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                         present[i] |= bit;
                 continue;
             }
-            std::size_t pos = 0;
-            std::size_t record = 0;
-            while (pos < end) {
-                const std::size_t hit = findWord(Text(text + pos, end - pos), word);
-                if (hit == Text::npos)
-                    break;
-                const auto at = std::uint32_t(pos + hit);
-                if (starts[record + 1] <= at)
-                    record = std::size_t(
-                                 std::upper_bound(starts.begin() + std::ptrdiff_t(record), starts.end(), at) -
-                                 starts.begin()) -
-                             1;
-                present[record] |= bit;
-                pos = starts[record + 1];
+            if (oneWord) {
+                findFields(segment, word, own);
+                continue;
             }
+            scanHits(segment, word, [&](std::size_t record, std::size_t) {
+                present[record] |= bit;
+                return std::size_t(starts[record + 1]);
+            });
         }
-        // Names first. A record whose name matched is listed with at least what its name earned;
-        // once `limit` records are sure of a score, a record that cannot reach the lowest of
-        // those is never among the best (later ones lose ties), so its other texts are not read.
+        // Names first. A record whose name matched is listed with at least what its name earned.
         std::vector<Candidate>& candidates = own.candidates;
         std::vector<int>& sure = own.sure;
         candidates.clear();
@@ -770,21 +1153,25 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 candidates.push_back({std::uint32_t(i), -1, std::numeric_limits<int>::max()});
                 continue;
             }
-            const int named = nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
+            // A one-word query was found field by field: a name without it earns nothing.
+            const int named =
+                oneWord && !(own.fields[i] & fieldBit(Field::name))
+                    ? 0
+                    : nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
             if (named > 0)
                 sure.push_back(named + tmdbBonus(meta));
-            candidates.push_back({std::uint32_t(i), named, 0});
+            candidates.push_back({std::uint32_t(i), named, std::numeric_limits<int>::max()});
         }
-        const auto keep = std::size_t(limit);
-        int bar = 0;
-        if (sure.size() >= keep) {
-            const auto at = sure.begin() + std::ptrdiff_t(keep - 1);
-            std::nth_element(sure.begin(), at, sure.end(), std::greater<>());
-            bar = *at;
-        }
-        // Of a broad query most records cannot reach the bar whatever their other texts hold;
-        // only the others have their shape read for a closer bound.
-        std::erase_if(candidates, [&](Candidate& candidate) {
+        keepHighest(sure, keep);
+    });
+
+    // Once `limit` records of the whole catalogue are sure of a score, a record that cannot reach
+    // the lowest of those is never among the best (later ones lose ties), so its other texts are
+    // not read. Of a broad query most records cannot reach it whatever their other texts hold;
+    // only the others have their shape read for a closer bound.
+    int bar = highest(&SegmentScratch::sure, keep, 0);
+    run([&](std::size_t, const Segment& segment, SegmentScratch& own) {
+        std::erase_if(own.candidates, [&](Candidate& candidate) {
             const std::size_t i = candidate.record;
             if (candidate.named < 0)
                 return false;
@@ -792,44 +1179,59 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
             const int bonus = tmdbBonus(meta);
             if (capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar)
                 return true;
-            candidate.bound = scoreBound(segment.shapes[i], meta, query, present[i], candidate.named) + bonus;
+            if (oneWord) {
+                candidate.bound = fieldsBound(own.fields[i], meta, query, candidate.named) + bonus;
+                if (candidate.bound < bar)
+                    return true;
+            }
+            candidate.bound =
+                std::min(candidate.bound,
+                         scoreBound(segment.shapes[i], meta, query, own.present[i], candidate.named) + bonus);
             return candidate.bound < bar;
         });
-        std::vector<Hit>& hits = work.found[part];
-        hits.clear();
-        const auto score = [&](const Candidate& candidate) {
-            const std::size_t i = candidate.record;
-            const std::uint8_t meta = segment.meta[i];
-            const Text record(text + starts[i], starts[i + 1] - starts[i]);
-            const int score = candidate.named < 0
-                                  ? matchScore(Record::parse(record, meta), query, present[i])
-                                  : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
-                                               present[i], candidate.named);
-            if (score > 0)
-                hits.push_back({score + tmdbBonus(meta), std::uint32_t(segment.first + i)});
-        };
-        // The most promising first: their scores usually raise the bar so far that few of the
-        // others are worth reading.
-        auto rest = candidates.begin();
-        if (candidates.size() > 2 * keep) {
-            rest = candidates.begin() + std::ptrdiff_t(2 * keep);
-            std::nth_element(candidates.begin(), rest - 1, candidates.end(),
-                             [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
-            for (auto it = candidates.begin(); it != rest; ++it)
-                if (it->bound >= bar)
-                    score(*it);
-            if (hits.size() >= keep) {
-                keepBest(hits, keep);
-                bar = std::max(bar, hits.back().score);
-            }
-        }
-        for (auto it = rest; it != candidates.end(); ++it)
-            if (it->bound >= bar)
-                score(*it);
-        keepBest(hits, keep);
+        own.bounds.clear();
+        for (const Candidate& candidate : own.candidates)
+            own.bounds.push_back(candidate.bound);
+        keepHighest(own.bounds, 2 * keep);
     });
 
-    QList<Channel> best = search::bestItems(work.found, m_items, std::size_t(limit));
+    // The most promising records of the catalogue are scored first: their scores usually raise
+    // the bar so far that few of the others are worth reading.
+    const int promising = highest(&SegmentScratch::bounds, 2 * keep, bar);
+    const auto scoreSome = [&](const auto& wanted) {
+        run([&](std::size_t part, const Segment& segment, SegmentScratch& own) {
+            const char* text = segment.text.data();
+            std::vector<Hit>& hits = work.found[part];
+            for (const Candidate& candidate : own.candidates) {
+                if (!wanted(candidate.bound))
+                    continue;
+                const std::size_t i = candidate.record;
+                const std::uint8_t meta = segment.meta[i];
+                const Text record(text + segment.starts[i], segment.starts[i + 1] - segment.starts[i]);
+                const int score = candidate.named < 0
+                                      ? matchScore(Record::parse(record, meta), query, own.present[i])
+                                      : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
+                                                   own.present[i], candidate.named);
+                if (score > 0)
+                    hits.push_back({score + tmdbBonus(meta), std::uint32_t(segment.first + i)});
+            }
+            keepBest(hits, keep);
+        });
+    };
+    for (std::vector<Hit>& hits : work.found)
+        hits.clear();
+    scoreSome([promising](int bound) { return bound >= promising; });
+    if (promising > bar) {
+        std::vector<int>& scores = work.values;
+        scores.clear();
+        for (const std::vector<Hit>& hits : work.found)
+            for (const Hit& hit : hits)
+                scores.push_back(hit.score);
+        bar = std::max(bar, kthHighest(scores, keep, bar));
+        scoreSome([bar, promising](int bound) { return bound >= bar && bound < promising; });
+    }
+
+    QList<Channel> best = search::bestItems(work.found, m_items, keep);
     keepScratch(std::move(scratch));
     return best;
 }

@@ -22,11 +22,14 @@ namespace zuvelo {
 // The lower-cased searchable texts of a catalogue, made once per catalogue so that each query is
 // a scan of contiguous buffers. Every item is one record: its fields in a fixed order, each ended
 // by a unit separator, list members (cast, genres) joined by a group separator. The records are
-// kept in a few segments, built and searched one per thread. A query first finds the records
-// that hold any of its words (one pass per word, jumping to the next record after a hit). Of
-// those it scores the names, then scores the other texts only of records that could still reach
-// the best results: what a record's other texts can earn at most is bounded by their lengths and
-// by how often each byte occurs in its overview, kept beside the record.
+// kept in segments, built and searched in parallel. A query first finds the records that hold
+// any of its words (one pass per word, jumping to the next record after a hit; a one-word query
+// jumps to the next field instead, so it learns which fields hold the word and how often the
+// overview does). Of those it scores the names, then scores the other texts only of records that
+// could still reach the best results of the whole catalogue: what a record's other texts can
+// earn at most is bounded by the fields that hold the word, their lengths and how often each byte
+// occurs in its overview, kept beside the record. A letter or digit alone, what the search sees
+// when the user starts typing, is answered from ranks made with the index.
 class LocalSearchIndex {
 public:
     LocalSearchIndex();
@@ -61,7 +64,7 @@ public:
         std::uint16_t cap;
     };
 
-private:
+    // A part of the catalogue, built and searched by one thread.
     struct Segment {
         std::size_t first = 0;               // index of its first item
         std::string text;                    // its records back to back
@@ -72,6 +75,7 @@ private:
         std::vector<std::uint64_t> letters;  // one per record: the letters and digits it holds
     };
 
+private:
     // The memory of the last query, kept for the next.
     struct Scratch;
     std::unique_ptr<Scratch> takeScratch() const;
@@ -79,6 +83,9 @@ private:
 
     QList<Channel> m_items;
     std::vector<Segment> m_segments;
+    // The best answers to each one-character query, for each content type and for any: indices
+    // of items, best first.
+    std::vector<std::vector<std::uint32_t>> m_characterHits;
     mutable std::mutex m_scratchMutex;
     mutable std::unique_ptr<Scratch> m_scratch;
 };

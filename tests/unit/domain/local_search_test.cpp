@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <vector>
 
 using namespace zuvelo;
@@ -183,9 +184,14 @@ TEST(LocalSearchTest, AMatchOnlyInACastMemberIsFound)
 TEST(LocalSearchTest, FindsAWordWhereverItFallsInTheTexts)
 {
     // The word at every offset from the start of the texts to their very end, in both lengths the
-    // scan treats apart (one byte, several).
+    // scan treats apart (one byte, several), in short texts and in texts long enough for the
+    // widest scan.
+    std::vector<int> pads(40);
+    std::iota(pads.begin(), pads.end(), 0);
+    for (int pad = 250; pad < 330; ++pad)
+        pads.push_back(pad);
     for (const QString word : {"q", "zq", "zzq"}) {
-        for (int pad = 0; pad < 40; ++pad) {
+        for (const int pad : pads) {
             const QList<Channel> catalogue{
                 make({QString(pad, u'x')}),
                 make({"Y", {}, ContentType::vod, {}, {}, {}, QStringList{QString(pad % 7, u'w') + word}})};
@@ -254,8 +260,30 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
             item.tmdbRating = next(10);
         catalogue << make(item, QString::number(i));
     }
-    for (const QString query :
-         {"a", "e", "the", "the lake", "ann", "drama", "2001", "night river a", "2", "e a", "-"}) {
+    struct Search {
+        QString query;
+        std::optional<ContentType> type = std::nullopt;
+        qsizetype limit = LocalSearchService::kMaxResults;
+    };
+    const Search searches[] = {{"a"},
+                               {"e"},
+                               {"the"},
+                               {"the lake"},
+                               {"ann"},
+                               {"drama"},
+                               {"2001"},
+                               {"night river a"},
+                               {"2"},
+                               {"e a"},
+                               {"-"},
+                               {"a", ContentType::vod},
+                               {"2", ContentType::series},
+                               {"ann", ContentType::live},
+                               // Deeper than a search screen lists.
+                               {"a", std::nullopt, 1'500},
+                               {"ann", std::nullopt, 1'500}};
+    const LocalSearchIndex index(catalogue);
+    for (const auto& [query, type, limit] : searches) {
         struct Scored {
             int score;
             int index;
@@ -264,6 +292,8 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
         const QStringList queryWords = query.split(u' ', Qt::SkipEmptyParts);
         for (int i = 0; i < catalogue.size(); ++i) {
             const Channel& item = catalogue[i];
+            if (type && item.contentType() != type)
+                continue;
             const int bonus = (item.tmdbId() ? 5 : 0) + (item.tmdbRating().value_or(0) > 7.0 ? 3 : 0);
             const int score = LocalSearchService::_calculateRelevanceScore(item, query, queryWords);
             if (score > bonus)
@@ -271,14 +301,17 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
         }
         std::stable_sort(expected.begin(), expected.end(),
                          [](const Scored& a, const Scored& b) { return a.score > b.score; });
-        expected.resize(std::min<std::size_t>(expected.size(), LocalSearchService::kMaxResults));
+        expected.resize(std::min(expected.size(), std::size_t(limit)));
         QStringList expectedIds;
         for (const Scored& one : expected)
             expectedIds << QString::number(one.index);
         QStringList foundIds;
-        for (const Channel& item : LocalSearchService::searchChannels(catalogue, query))
+        const QList<Channel> found = limit == LocalSearchService::kMaxResults
+                                         ? LocalSearchService::searchChannels(catalogue, query, type)
+                                         : index.search(query, type, limit);
+        for (const Channel& item : found)
             foundIds << item.id();
-        EXPECT_EQ(foundIds, expectedIds) << query.toStdString();
+        EXPECT_EQ(foundIds, expectedIds) << query.toStdString() << (type ? " of one type" : "");
     }
 }
 
