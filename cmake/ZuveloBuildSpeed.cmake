@@ -64,3 +64,23 @@ macro(zuvelo_use_test_debug_info)
     add_compile_options(${zuvelo_test_debug_option})
   endif()
 endmacro()
+
+# Unity builds: each target compiles its sources in batches, one compiler run per batch, so the
+# Qt, standard library and simdjson headers are read and their inline code optimised once per
+# batch instead of once per file. A clean build then takes far less CPU; an edit recompiles its
+# whole batch, so CI (a clean build every run) turns this on and a working tree keeps it off.
+option(ZUVELO_UNITY_BUILD "Compile each target's sources in batches" OFF)
+set(ZUVELO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build")
+if(ZUVELO_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZUVELO_UNITY_BATCH_SIZE})
+  # GCC warns of a coroutine frame holding a type of an anonymous namespace (a logging category
+  # of qCDebug) unless that namespace is in the main file; in a batch, no source is the main file.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
+# Sources whose file-local names (in an anonymous namespace, say) clash with those of another
+# source of their target: a unity build compiles them alone. Called where the target is made.
+function(zuvelo_unity_apart)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
