@@ -403,9 +403,22 @@ int nameScore(Text name, const Query& query, WordMask present)
     return score;
 }
 
+constexpr std::uint32_t fieldBit(Field f)
+{
+    return std::uint32_t(1) << f;
+}
+
+// Where a one-word query was found in a record: bit f for each field f that holds the word, and
+// from kOverviewShift on how often the overview holds it, up to kManyOccurrences (which means
+// "count them"). kAnyField knows nothing: any field may hold it, as often as it does.
+using FoundIn = std::uint32_t;
+constexpr int kOverviewShift = 16;
+constexpr std::uint32_t kManyOccurrences = 0xFFFF;
+constexpr FoundIn kAnyField = ~FoundIn(0);
+
 // Rows 1 to 9 of the score, given what the name earned: what the item's texts earn for the
-// query. 0 means no match.
-int matchScore(const Record& r, const Query& query, WordMask present, int score)
+// query. 0 means no match. A field that `found` says lacks the query is not read.
+int matchScore(const Record& r, const Query& query, WordMask present, int score, FoundIn found = kAnyField)
 {
     const Text q = query.q;
     const auto& words = query.words;
@@ -413,11 +426,12 @@ int matchScore(const Record& r, const Query& query, WordMask present, int score)
     const bool whole = holdsAll(query, present);
     const Text group = r[Field::group];
     const Text overview = r[Field::overview];
+    const auto may = [found](Field f) { return (found & fieldBit(f)) != 0; };
     if (whole) {
         if (!(r.meta & kHasCastList)) {
-            if (contains(r[Field::cast], q))
+            if (may(Field::cast) && contains(r[Field::cast], q))
                 score += 800;
-        } else {
+        } else if (may(Field::castList)) {
             forEachMember(r[Field::castList], [&](Text member, int i) {
                 int points = 0;
                 if (member == q)
@@ -436,42 +450,40 @@ int matchScore(const Record& r, const Query& query, WordMask present, int score)
         }
 
         const Text director = r[Field::director];
-        if (director == q)
-            score += 1'500;
-        else if (contains(director, q))
-            score += 600;
+        if (may(Field::director))
+            score += director == q ? 1'500 : contains(director, q) ? 600 : 0;
 
-        forEachMember(r[Field::genres], [&](Text genre, int) {
-            if (!contains(genre, q))
-                return false;
-            score += genre == q ? 500 : 200;
-            return true;
-        });
+        if (may(Field::genres))
+            forEachMember(r[Field::genres], [&](Text genre, int) {
+                if (!contains(genre, q))
+                    return false;
+                score += genre == q ? 500 : 200;
+                return true;
+            });
 
-        if (group == q)
-            score += 400;
-        else if (contains(group, q))
-            score += 150;
+        if (may(Field::group))
+            score += group == q ? 400 : contains(group, q) ? 150 : 0;
 
-        if (const int occurrences = countOccurrences(overview, q); occurrences > 0)
+        const auto counted = int(found >> kOverviewShift);
+        if (const int occurrences = counted < int(kManyOccurrences) ? counted : countOccurrences(overview, q);
+            occurrences > 0)
             score += 100 + (occurrences > 1 ? 20 * occurrences : 0);
-        else if (contains(r[Field::description], q))
+        else if (may(Field::description) && contains(r[Field::description], q))
             score += 50;
 
         const Text year = r[Field::year];
-        if (year == q)
-            score += 300;
-        else if (contains(year, q))
-            score += 100;
+        if (may(Field::year))
+            score += year == q ? 300 : contains(year, q) ? 100 : 0;
     }
 
     if (score < 100) {
         for (std::size_t i = 0; i < words.size(); ++i) {
             if (!query.boostable[i] || !holdsWord(present, i))
                 continue;
-            if (contains(group, words[i]))
+            if (may(Field::group) && contains(group, words[i]))
                 score += 20;
-            if (contains(r[Field::description], words[i]) || contains(overview, words[i]))
+            if ((may(Field::description) && contains(r[Field::description], words[i])) ||
+                (may(Field::overview) && contains(overview, words[i])))
                 score += 10;
         }
     }
@@ -760,18 +772,10 @@ struct Candidate {
 struct SegmentScratch {
     std::vector<WordMask> present;  // per record: which words it holds
     std::vector<Candidate> candidates;
-    std::vector<int> sure;    // the highest scores its records are sure of
-    std::vector<int> bounds;  // the highest bounds of its candidates
-    // Per record, for a one-word query: bit f for each field f that holds the word, and from
-    // kOverviewShift on how often the overview holds it.
-    std::vector<std::uint32_t> fields;
+    std::vector<int> sure;        // the highest scores its records are sure of
+    std::vector<int> bounds;      // the highest bounds of its candidates
+    std::vector<FoundIn> fields;  // per record, for a one-word query: where it holds the word
 };
-
-constexpr std::uint32_t fieldBit(Field f)
-{
-    return std::uint32_t(1) << f;
-}
-constexpr int kOverviewShift = 16;
 
 // The record that holds byte `at`, searching on from `from`.
 std::size_t recordAt(const std::vector<std::uint32_t>& starts, std::size_t from, std::uint32_t at)
@@ -859,14 +863,15 @@ void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScra
         std::uint32_t& found = own.fields[record];
         found |= fieldBit(Field(field));
         if (field == Field::overview) {
-            if ((found >> kOverviewShift) < 0xFFFF)
+            if ((found >> kOverviewShift) < kManyOccurrences)
                 found += std::uint32_t(1) << kOverviewShift;
             from = at + word.size();
             return from;
         }
         // The next field: the word holds no field end, so the one after the hit closes this field.
-        from = std::size_t(static_cast<const char*>(std::memchr(text + at, kFieldEnd, segment.text.size() - at)) -
-                           text) +
+        from = std::size_t(
+                   static_cast<const char*>(std::memchr(text + at, kFieldEnd, segment.text.size() - at)) -
+                   text) +
                1;
         ++field;
         return from;
@@ -1208,10 +1213,11 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 const std::size_t i = candidate.record;
                 const std::uint8_t meta = segment.meta[i];
                 const Text record(text + segment.starts[i], segment.starts[i + 1] - segment.starts[i]);
-                const int score = candidate.named < 0
-                                      ? matchScore(Record::parse(record, meta), query, own.present[i])
-                                      : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
-                                                   own.present[i], candidate.named);
+                const int score =
+                    candidate.named < 0
+                        ? matchScore(Record::parse(record, meta), query, own.present[i])
+                        : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
+                                     own.present[i], candidate.named, oneWord ? own.fields[i] : kAnyField);
                 if (score > 0)
                     hits.push_back({score + tmdbBonus(meta), std::uint32_t(segment.first + i)});
             }
