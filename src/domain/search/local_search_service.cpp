@@ -809,73 +809,132 @@ template <typename Next> void scanHits(const LocalSearchIndex::Segment& segment,
     }
 }
 
+// Where a scan for one word stands in a segment: how many field ends it has passed. Every record
+// holds kFieldCount of them, so that count tells which record and field each hit falls in,
+// without looking records up.
+struct FieldWalk {
+    Text word;
+    SegmentScratch& own;
+    std::size_t ends = 0;
+    std::size_t overviewFree = 0;  // where the next occurrence in an overview may begin
+
+    void passEnds(int count) { ends += std::size_t(count); }
+    // A hit at `at` (already compared in full): its field holds the word; an overview counts its
+    // occurrences without overlap.
+    void hit(std::size_t at)
+    {
+        const std::size_t record = ends / kFieldCount;
+        const auto field = Field(ends % kFieldCount);
+        own.present[record] = 1;
+        FoundIn& found = own.fields[record];
+        found |= fieldBit(field);
+        if (field == Field::overview && at >= overviewFree) {
+            overviewFree = at + word.size();
+            if ((found >> kOverviewShift) < kManyOccurrences)
+                found += FoundIn(1) << kOverviewShift;
+        }
+    }
+};
+
 // The bits of a mask that are set (without the processor's instruction, which the build may
-// not assume; a mask here holds a few).
-int bitsSet(unsigned mask)
+// not assume, unless the caller's target has it: these are inlined into it).
+[[gnu::always_inline]] inline int bitsSet(std::uint64_t mask)
 {
-    int count = 0;
-    for (; mask; mask &= mask - 1)
-        ++count;
-    return count;
+    return __builtin_popcountll(mask);
 }
 
-// How many field ends lie in [from, to), reading no further than `limit`: the texts just scanned
-// are still in the cache, where a record's shape most often is not.
-int fieldEndsIn(const char* from, const char* to, const char* limit)
+// A block of the scan that starts at `base`: bit b of `starts` where the word's first and last
+// byte match from base + b, of `ends` where a field ends. Hits and ends are taken in order.
+[[gnu::always_inline]] inline void walkBlock(FieldWalk& walk, const char* text, std::size_t base,
+                                             std::uint64_t starts, std::uint64_t ends)
 {
-    int count = 0;
-#if defined(__SSE2__)
-    const __m128i end = _mm_set1_epi8(kFieldEnd);
-    const auto ends = [&end](const char* at) {
-        return unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(end, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)))));
-    };
-    for (; to - from >= 16; from += 16)
-        count += bitsSet(ends(from));
-    if (from < to && limit - from >= 16)
-        return count + bitsSet(ends(from) & ((1u << (to - from)) - 1));
+    const std::size_t k = walk.word.size();
+    for (; starts; starts &= starts - 1) {
+        const auto bit = unsigned(__builtin_ctzll(starts));
+        const std::uint64_t before = ends & ((std::uint64_t(1) << bit) - 1);
+        walk.passEnds(bitsSet(before));
+        ends &= ~before;
+        if (k <= 2 || std::memcmp(text + base + bit + 1, walk.word.data() + 1, k - 2) == 0)
+            walk.hit(base + bit);
+    }
+    walk.passEnds(bitsSet(ends));
+}
+
+// The bytes from `from` on, one at a time.
+void walkRest(FieldWalk& walk, Text text, std::size_t from)
+{
+    const std::size_t k = walk.word.size();
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == kFieldEnd)
+            walk.passEnds(1);
+        else if (i + k <= text.size() && text.compare(i, k, walk.word) == 0)
+            walk.hit(i);
+    }
+}
+
+#if defined(ZUVELO_SEARCH_AVX2)
+// The starts (bit b: the word's first and last byte match from at + b) and field ends of 32 bytes.
+__attribute__((target("avx2"))) inline void walkMasks(const char* at, std::size_t k, char firstByte,
+                                                      char lastByte, std::uint64_t& starts,
+                                                      std::uint64_t& ends)
+{
+    const __m256i atFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k - 1));
+    starts = unsigned(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_set1_epi8(firstByte), atFirst),
+                                              _mm256_cmpeq_epi8(_mm256_set1_epi8(lastByte), atLast))));
+    ends = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_set1_epi8(kFieldEnd), atFirst)));
+}
+
+// 64 bytes a step: most steps hold no hit and only count their field ends.
+__attribute__((target("avx2,popcnt"))) void walkAvx2(FieldWalk& walk, Text text)
+{
+    const std::size_t k = walk.word.size();
+    const char* data = text.data();
+    const char firstByte = walk.word[0];
+    const char lastByte = walk.word[k - 1];
+    std::size_t i = 0;
+    for (; i + k - 1 + 64 <= text.size(); i += 64) {
+        std::uint64_t starts = 0, ends = 0, highStarts = 0, highEnds = 0;
+        walkMasks(data + i, k, firstByte, lastByte, starts, ends);
+        walkMasks(data + i + 32, k, firstByte, lastByte, highStarts, highEnds);
+        starts |= highStarts << 32;
+        ends |= highEnds << 32;
+        if (starts)
+            walkBlock(walk, data, i, starts, ends);
+        else
+            walk.passEnds(bitsSet(ends));
+    }
+    walkRest(walk, text, i);
+}
 #endif
-    for (; from < to; ++from)
-        count += *from == kFieldEnd;
-    return count;
-}
 
-// Finds a one-word query field by field: after a hit the scan moves on to the next field (in the
-// overview, past the hit, to count it), so each record learns which of its fields hold the word.
-// A record too long for its shape is only marked: it is scored whole.
+// Finds a one-word query field by field in one pass over a segment's texts, so each record learns
+// which of its fields hold the word and how often its overview does.
 void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScratch& own)
 {
-    const char* text = segment.text.data();
-    // Where the last hit left off: its record, and the field that begins at `from`.
-    std::size_t last = Text::npos;
-    std::size_t from = 0;
-    int field = 0;
-    scanHits(segment, word, [&](std::size_t record, std::size_t at) -> std::size_t {
-        own.present[record] = 1;
-        if (segment.meta[record] & kLongRecord)
-            return segment.starts[record + 1];
-        if (record != last) {
-            last = record;
-            from = segment.starts[record];
-            field = 0;
-        }
-        field += fieldEndsIn(text + from, text + at, text + segment.text.size());
-        std::uint32_t& found = own.fields[record];
-        found |= fieldBit(Field(field));
-        if (field == Field::overview) {
-            if ((found >> kOverviewShift) < kManyOccurrences)
-                found += std::uint32_t(1) << kOverviewShift;
-            from = at + word.size();
-            return from;
-        }
-        // The next field: the word holds no field end, so the one after the hit closes this field.
-        from = std::size_t(
-                   static_cast<const char*>(std::memchr(text + at, kFieldEnd, segment.text.size() - at)) -
-                   text) +
-               1;
-        ++field;
-        return from;
-    });
+    FieldWalk walk{word, own};
+    const Text text = segment.text;
+#if defined(ZUVELO_SEARCH_AVX2)
+    if (avx2Available())
+        return walkAvx2(walk, text);
+#endif
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const std::size_t k = word.size();
+    const char* data = text.data();
+    const __m128i first = _mm_set1_epi8(word[0]);
+    const __m128i last = _mm_set1_epi8(word[k - 1]);
+    const __m128i end = _mm_set1_epi8(kFieldEnd);
+    for (; i + k - 1 + 16 <= text.size(); i += 16) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + k - 1));
+        const auto starts = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, atFirst), _mm_cmpeq_epi8(last, atLast))));
+        walkBlock(walk, data, i, starts, unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(end, atFirst))));
+    }
+#endif
+    walkRest(walk, text, i);
 }
 
 // The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
