@@ -408,12 +408,20 @@ constexpr std::uint32_t fieldBit(Field f)
     return std::uint32_t(1) << f;
 }
 
-// Where a one-word query was found in a record: bit f for each field f that holds the word, and
-// from kOverviewShift on how often the overview holds it, up to kManyOccurrences (which means
-// "count them"). kAnyField knows nothing: any field may hold it, as often as it does.
+// Where a one-word query was found in a record: bit f for each field f that holds the word, bit
+// kEqualShift + f for each field that equals it or holds a member that does, and from
+// kOverviewShift on how often the overview holds it, up to kManyOccurrences (which means "count
+// them"). kAnyField knows nothing: any field may hold it, as often as it does.
 using FoundIn = std::uint32_t;
-constexpr int kOverviewShift = 16;
-constexpr std::uint32_t kManyOccurrences = 0xFFFF;
+constexpr int kEqualShift = kFieldCount;
+constexpr int kOverviewShift = 20;
+constexpr std::uint32_t kManyOccurrences = 0xFFF;
+static_assert(kEqualShift + kFieldCount <= kOverviewShift);
+
+constexpr FoundIn equalBit(Field f)
+{
+    return FoundIn(1) << (kEqualShift + f);
+}
 constexpr FoundIn kAnyField = ~FoundIn(0);
 
 // Rows 1 to 9 of the score, given what the name earned: what the item's texts earn for the
@@ -813,6 +821,7 @@ template <typename Next> void scanHits(const LocalSearchIndex::Segment& segment,
 // holds kFieldCount of them, so that count tells which record and field each hit falls in,
 // without looking records up.
 struct FieldWalk {
+    const char* text;
     Text word;
     SegmentScratch& own;
     std::size_t ends = 0;
@@ -827,7 +836,10 @@ struct FieldWalk {
         const auto field = Field(ends % kFieldCount);
         own.present[record] = 1;
         FoundIn& found = own.fields[record];
-        found |= fieldBit(field);
+        // The word is the whole field, or a whole member of a list, when separators surround it.
+        const auto separator = [](char c) { return c == kFieldEnd || c == kMemberSeparator; };
+        const bool whole = (at == 0 || separator(text[at - 1])) && separator(text[at + word.size()]);
+        found |= fieldBit(field) | (whole ? equalBit(field) : 0);
         if (field == Field::overview && at >= overviewFree) {
             overviewFree = at + word.size();
             if ((found >> kOverviewShift) < kManyOccurrences)
@@ -913,7 +925,7 @@ __attribute__((target("avx2,popcnt"))) void walkAvx2(FieldWalk& walk, Text text)
 // which of its fields hold the word and how often its overview does.
 void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScratch& own)
 {
-    FieldWalk walk{word, own};
+    FieldWalk walk{segment.text.data(), word, own};
     const Text text = segment.text;
 #if defined(ZUVELO_SEARCH_AVX2)
     if (avx2Available())
@@ -939,22 +951,25 @@ void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScra
 
 // The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
 // one-word query and how often its overview does.
-int fieldsBound(std::uint32_t found, std::uint8_t meta, const Query& query, int named)
+int fieldsBound(FoundIn found, std::uint8_t meta, const Query& query, int named)
 {
-    const auto holds = [found](Field f) { return (found & fieldBit(f)) != 0; };
+    // The points of a field's two tiers: equal, else containing.
+    const auto tiers = [found](Field f, int equal, int within) {
+        return (found & equalBit(f)) ? equal : (found & fieldBit(f)) ? within : 0;
+    };
     int rest = 0;
     if (meta & kHasCastList)
-        rest += holds(Field::castList) ? 2'000 : 0;
+        rest += tiers(Field::castList, 2'000, 1'000);
     else
-        rest += holds(Field::cast) ? 800 : 0;
-    rest += holds(Field::director) ? 1'500 : 0;
-    rest += holds(Field::genres) ? 500 : 0;
-    rest += holds(Field::group) ? 400 : 0;
+        rest += tiers(Field::cast, 800, 800);
+    rest += tiers(Field::director, 1'500, 600);
+    rest += tiers(Field::genres, 500, 200);
+    rest += tiers(Field::group, 400, 150);
     if (const int occurrences = int(found >> kOverviewShift); occurrences > 0)
         rest += 100 + (occurrences > 1 ? 20 * occurrences : 0);
     else
-        rest += holds(Field::description) ? 50 : 0;
-    rest += holds(Field::year) ? 300 : 0;
+        rest += tiers(Field::description, 50, 50);
+    rest += tiers(Field::year, 300, 100);
     const int upToEight = named + rest;
     return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
 }
@@ -1241,21 +1256,20 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 return false;
             const std::uint8_t meta = segment.meta[i];
             const int bonus = tmdbBonus(meta);
-            if (capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar)
-                return true;
             if (oneWord) {
+                // Where the word was found bounds each row at least as closely as the cap or the
+                // shape do: neither is read.
                 candidate.bound = fieldsBound(own.fields[i], meta, query, candidate.named) + bonus;
-                if (candidate.bound < bar)
-                    return true;
+                return candidate.bound < bar;
             }
-            return false;
+            return capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar;
         });
         // The shapes of the others lie scattered through the segment: each is asked for from
         // memory a few records before it is read.
         constexpr std::size_t kAhead = 6;
         std::vector<Candidate>& candidates = own.candidates;
         std::size_t kept = 0;
-        for (std::size_t j = 0; j < candidates.size(); ++j) {
+        for (std::size_t j = 0; j < candidates.size() && !oneWord; ++j) {
             if (j + kAhead < candidates.size()) {
                 const auto* ahead =
                     reinterpret_cast<const char*>(&segment.shapes[candidates[j + kAhead].record]);
@@ -1274,7 +1288,8 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
             }
             candidates[kept++] = candidate;
         }
-        candidates.resize(kept);
+        if (!oneWord)
+            candidates.resize(kept);
         own.bounds.clear();
         for (const Candidate& candidate : own.candidates)
             own.bounds.push_back(candidate.bound);
