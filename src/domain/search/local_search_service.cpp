@@ -950,7 +950,14 @@ void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScra
 }
 
 // The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
-// one-word query and how often its overview does.
+// one-word query and how often its overview does: exactly what they give when no list holds the
+// word (fieldsExact), since the first member that does decides a list's points.
+bool fieldsExact(FoundIn found)
+{
+    return !(found & (fieldBit(Field::castList) | fieldBit(Field::genres))) &&
+           (found >> kOverviewShift) < kManyOccurrences;
+}
+
 int fieldsBound(FoundIn found, std::uint8_t meta, const Query& query, int named)
 {
     // The points of a field's two tiers: equal, else containing.
@@ -970,8 +977,15 @@ int fieldsBound(FoundIn found, std::uint8_t meta, const Query& query, int named)
     else
         rest += tiers(Field::description, 50, 50);
     rest += tiers(Field::year, 300, 100);
-    const int upToEight = named + rest;
-    return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
+    int score = named + rest;
+    // Row 9, with the query as its one word.
+    if (score < 100 && query.boostableWords > 0) {
+        if (found & fieldBit(Field::group))
+            score += 20;
+        if (found & (fieldBit(Field::description) | fieldBit(Field::overview)))
+            score += 10;
+    }
+    return score;
 }
 
 // Keeps the n highest values, in no order.
@@ -1308,6 +1322,12 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                     continue;
                 const std::size_t i = candidate.record;
                 const std::uint8_t meta = segment.meta[i];
+                if (oneWord && candidate.named >= 0 && fieldsExact(own.fields[i])) {
+                    // Its bound is its score: nothing of it is read.
+                    if (candidate.bound > tmdbBonus(meta))
+                        hits.push_back({candidate.bound, std::uint32_t(segment.first + i)});
+                    continue;
+                }
                 const Text record(text + segment.starts[i], segment.starts[i + 1] - segment.starts[i]);
                 const int score =
                     candidate.named < 0

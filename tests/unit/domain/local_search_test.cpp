@@ -252,6 +252,11 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
             item.overview = phrase(next(12));
         if (next(2))
             item.description = phrase(next(6));
+        // A word few items hold, most of them only in the description, where it earns least.
+        if (next(40) == 0)
+            item.description = item.description.value_or(QString()) + " dusk";
+        else if (next(300) == 0)
+            item.overview = item.overview.value_or(QString()) + " dusk dusk";
         if (next(2))
             item.year = QString::number(1990 + next(20));
         if (next(2))
@@ -276,6 +281,7 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
                                {"2"},
                                {"e a"},
                                {"-"},
+                               {"dusk"},
                                {"a", ContentType::vod},
                                {"2", ContentType::series},
                                {"ann", ContentType::live},
