@@ -409,14 +409,17 @@ constexpr std::uint32_t fieldBit(Field f)
 }
 
 // Where a one-word query was found in a record: bit f for each field f that holds the word, bit
-// kEqualShift + f for each field that equals it or holds a member that does, and from
-// kOverviewShift on how often the overview holds it, up to kManyOccurrences (which means "count
-// them"). kAnyField knows nothing: any field may hold it, as often as it does.
+// kEqualShift + f for each field that equals it or holds a member that does, whether the name
+// begins with it (kNameBegins) or holds it between spaces (kNameSpaced), and from kOverviewShift
+// on how often the overview holds it, up to kManyOccurrences (which means "count them").
+// kAnyField knows nothing: any field may hold it, as often as it does.
 using FoundIn = std::uint32_t;
 constexpr int kEqualShift = kFieldCount;
 constexpr int kOverviewShift = 20;
 constexpr std::uint32_t kManyOccurrences = 0xFFF;
-static_assert(kEqualShift + kFieldCount <= kOverviewShift);
+constexpr FoundIn kNameBegins = FoundIn(1) << (kEqualShift + kFieldCount);
+constexpr FoundIn kNameSpaced = kNameBegins << 1;
+static_assert(kNameSpaced < (FoundIn(1) << kOverviewShift));
 
 constexpr FoundIn equalBit(Field f)
 {
@@ -840,6 +843,15 @@ struct FieldWalk {
         const auto separator = [](char c) { return c == kFieldEnd || c == kMemberSeparator; };
         const bool whole = (at == 0 || separator(text[at - 1])) && separator(text[at + word.size()]);
         found |= fieldBit(field) | (whole ? equalBit(field) : 0);
+        if (field == Field::name) {
+            // Row 1's tiers: a name begins right after the field end of the record before.
+            const char before = at == 0 ? kFieldEnd : text[at - 1];
+            const char after = text[at + word.size()];
+            if (before == kFieldEnd)
+                found |= kNameBegins;
+            else if (before == ' ' && (after == ' ' || after == kFieldEnd))
+                found |= kNameSpaced;
+        }
         if (field == Field::overview && at >= overviewFree) {
             overviewFree = at + word.size();
             if ((found >> kOverviewShift) < kManyOccurrences)
@@ -952,6 +964,17 @@ void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScra
 // The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
 // one-word query and how often its overview does: exactly what they give when no list holds the
 // word (fieldsExact), since the first member that does decides a list's points.
+// What the name earns for a one-word query: row 1 (row 2 needs more words).
+int nameTier(FoundIn found)
+{
+    if (!(found & fieldBit(Field::name)))
+        return 0;
+    return (found & equalBit(Field::name)) ? 10'000
+           : (found & kNameBegins)         ? 5'000
+           : (found & kNameSpaced)         ? 3'000
+                                           : 1'500;
+}
+
 bool fieldsExact(FoundIn found)
 {
     return !(found & (fieldBit(Field::castList) | fieldBit(Field::genres))) &&
@@ -1246,11 +1269,10 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 candidates.push_back({std::uint32_t(i), -1, std::numeric_limits<int>::max()});
                 continue;
             }
-            // A one-word query was found field by field: a name without it earns nothing.
+            // A one-word query was found field by field, its name's tier with it.
             const int named =
-                oneWord && !(own.fields[i] & fieldBit(Field::name))
-                    ? 0
-                    : nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
+                oneWord ? nameTier(own.fields[i])
+                        : nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
             if (named > 0)
                 sure.push_back(named + tmdbBonus(meta));
             candidates.push_back({std::uint32_t(i), named, std::numeric_limits<int>::max()});
