@@ -1228,7 +1228,8 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
 
     // Every item that scores holds at least one word of the query somewhere in its texts (the
     // query itself contains every word). So each segment is scanned once per word, a hit marking
-    // its record and moving on to the next one, and only marked records are scored.
+    // its record and moving on to the next one (one word is followed through every field
+    // instead), and only marked records are scored.
     run([&](std::size_t, const Segment& segment, SegmentScratch& own) {
         const char* text = segment.text.data();
         const std::vector<std::uint32_t>& starts = segment.starts;
