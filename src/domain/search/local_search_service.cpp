@@ -1299,34 +1299,13 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 candidate.bound = fieldsBound(own.fields[i], meta, query, candidate.named) + bonus;
                 return candidate.bound < bar;
             }
-            return capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar;
+            if (capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar)
+                return true;
+            candidate.bound =
+                std::min(candidate.bound,
+                         scoreBound(segment.shapes[i], meta, query, own.present[i], candidate.named) + bonus);
+            return candidate.bound < bar;
         });
-        // The shapes of the others lie scattered through the segment: each is asked for from
-        // memory a few records before it is read.
-        constexpr std::size_t kAhead = 6;
-        std::vector<Candidate>& candidates = own.candidates;
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < candidates.size() && !oneWord; ++j) {
-            if (j + kAhead < candidates.size()) {
-                const auto* ahead =
-                    reinterpret_cast<const char*>(&segment.shapes[candidates[j + kAhead].record]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + sizeof(RecordShape) - 1);
-            }
-            Candidate candidate = candidates[j];
-            const std::size_t i = candidate.record;
-            if (candidate.named >= 0) {
-                const std::uint8_t meta = segment.meta[i];
-                candidate.bound = std::min(candidate.bound, scoreBound(segment.shapes[i], meta, query,
-                                                                       own.present[i], candidate.named) +
-                                                                tmdbBonus(meta));
-                if (candidate.bound < bar)
-                    continue;
-            }
-            candidates[kept++] = candidate;
-        }
-        if (!oneWord)
-            candidates.resize(kept);
         own.bounds.clear();
         for (const Candidate& candidate : own.candidates)
             own.bounds.push_back(candidate.bound);
