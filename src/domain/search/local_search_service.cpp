@@ -995,7 +995,10 @@ int fieldsBound(FoundIn found, std::uint8_t meta, const Query& query, int named)
     rest += tiers(Field::director, 1'500, 600);
     rest += tiers(Field::genres, 500, 200);
     rest += tiers(Field::group, 400, 150);
-    if (const int occurrences = int(found >> kOverviewShift); occurrences > 0)
+    // Past kManyOccurrences the overview may hold the word once a byte: a bounded record holds
+    // no more than 64 KiB.
+    const auto counted = int(found >> kOverviewShift);
+    if (const int occurrences = counted < int(kManyOccurrences) ? counted : 0xFFFF; occurrences > 0)
         rest += 100 + (occurrences > 1 ? 20 * occurrences : 0);
     else
         rest += tiers(Field::description, 50, 50);
