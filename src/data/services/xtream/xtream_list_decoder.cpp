@@ -274,11 +274,13 @@ std::optional<std::string_view> safeText(const Field& field)
     return field.text;
 }
 
-std::string_view trimmed(std::string_view text)
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view text)
 {
     const auto space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     };
+    if (text.empty() || (!space(text.front()) && !space(text.back())))
+        return text;  // the usual case, with no loop
     while (!text.empty() && space(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && space(text.back()))
@@ -286,11 +288,43 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// A plain decimal ("7.5", "-12", "0.25"): its digits as a whole number over a power of ten, both
+// held exactly by a double, so that the one division rounds as a full conversion would. None for
+// any other form (an exponent, more than 15 digits, no digit at all).
+std::optional<double> plainDecimal(std::string_view text)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !text.empty() && text.front() == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point, -1 before it
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return std::nullopt;
+            digits = digits * 10 + std::uint64_t(c - '0');
+            fraction += fraction >= 0;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double value = double(digits) / kPowers[std::max(fraction, 0)];
+    return negative ? -value : value;
+}
+
 std::optional<double> decimalOf(std::optional<std::string_view> text)
 {
     if (!text)
         return std::nullopt;
     const std::string_view t = trimmed(*text);
+    if (const std::optional<double> plain = plainDecimal(t))
+        return plain;
     double value = 0;
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || error != std::errc() || end != t.data() + t.size())
@@ -685,9 +719,11 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
         auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
             view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
                 RowReader reader(kind, base, &arenas.mine());
+                Channel* const first = places;
                 for (const dom::element row : rows)
                     if (auto channel = reader.read(row))
                         *places++ = std::move(*channel);
+                return std::size_t(places - first);
             });
         attempt.channels = std::move(outcome.items);
         return outcome.error;
