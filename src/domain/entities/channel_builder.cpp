@@ -84,7 +84,7 @@ void ChannelBuilder::grow(std::size_t size)
     m_capacity = capacity;
 }
 
-void ChannelBuilder::appendBytes(const char* bytes, std::size_t size)
+[[gnu::always_inline]] inline void ChannelBuilder::appendBytes(const char* bytes, std::size_t size)
 {
     copyBytes(room(size), bytes, size);
     m_size += size;
