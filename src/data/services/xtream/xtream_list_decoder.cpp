@@ -18,9 +18,12 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace zuvelo {
@@ -646,6 +649,35 @@ private:
     std::uint32_t m_set = 0;  // bit per key: the fields the last row set
 };
 
+// The readers of one bulk step whose pieces go to whichever threads take them: one per thread,
+// each making its records in its own arena, so that a piece starts neither a reader's scratch
+// nor a slab of its own.
+class RowReaders {
+public:
+    RowReaders(XtreamListKind kind, const XtreamStreamBase& base) : m_kind(kind), m_base(base) {}
+
+    RowReader& mine()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        std::lock_guard lock(m_mutex);
+        for (const auto& [owner, reader] : m_readers)
+            if (owner == self)
+                return reader->reader;
+        return m_readers.emplace_back(self, std::make_unique<Own>(m_kind, m_base)).second->reader;
+    }
+
+private:
+    struct Own {
+        Own(XtreamListKind kind, const XtreamStreamBase& base) : reader(kind, base, &arena) {}
+        ChannelArena arena;
+        RowReader reader;
+    };
+    XtreamListKind m_kind;
+    const XtreamStreamBase& m_base;
+    std::mutex m_mutex;
+    std::vector<std::pair<std::thread::id, std::unique_ptr<Own>>> m_readers;
+};
+
 // Maps the rows into records in their order; a row that is not an object makes none. Slices run
 // on several threads: the parsed document is read-only by then and each slice writes only its own
 // places. A slice starts at a block of rows, and only each block's first row is remembered: a
@@ -715,10 +747,10 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
     if (first == '[') {
         // A repaired text is not taken the quick way: a failed first try has left its memory
         // to the allocator, and records gathered per piece would be held twice on top of it.
-        ChannelArenas arenas;
+        RowReaders readers(kind, base);
         auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
             view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
-                RowReader reader(kind, base, &arenas.mine());
+                RowReader& reader = readers.mine();
                 Channel* const first = places;
                 for (const dom::element row : rows)
                     if (auto channel = reader.read(row))
