@@ -3,6 +3,7 @@
 #include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_list_codec.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,6 +21,40 @@ template <typename Mask> Mask withBit(Mask mask, std::uint32_t bit, bool on)
     return on ? Mask(mask | bit) : Mask(mask & ~bit);
 }
 
+// Two loads and two stores of N bytes, one at each end (overlapping in the middle): copies any
+// size from N to 2N without a loop or a call.
+template <std::size_t N> inline void copyEnds(char* to, const char* from, std::size_t size)
+{
+    struct Chunk {
+        char bytes[N];
+    };
+    Chunk head;
+    Chunk tail;
+    std::memcpy(&head, from, N);
+    std::memcpy(&tail, from + size - N, N);
+    std::memcpy(to, &head, N);
+    std::memcpy(to + size - N, &tail, N);
+}
+
+// Most texts and parts of a record are a few bytes long (a year, a rating, an id, a name in a
+// list): copied in place rather than by a call.
+inline void copyBytes(char* to, const char* from, std::size_t size)
+{
+    if (size > 32) {
+        std::memcpy(to, from, size);
+    } else if (size >= 16) {
+        copyEnds<16>(to, from, size);
+    } else if (size >= 8) {
+        copyEnds<8>(to, from, size);
+    } else if (size >= 4) {
+        copyEnds<4>(to, from, size);
+    } else if (size > 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+}
+
 }  // namespace
 
 ChannelBuilder::ChannelBuilder() : m_encoder(QStringEncoder::Utf8)
@@ -29,7 +64,7 @@ ChannelBuilder::ChannelBuilder() : m_encoder(QStringEncoder::Utf8)
 
 ChannelBuilder& ChannelBuilder::reset()
 {
-    m_buffer.clear();  // keeps capacity
+    m_size = 0;  // keeps capacity
     m_spans.fill(Span{});
     m_presence = kRequiredSlots;
     m_flags = 0;
@@ -39,22 +74,37 @@ ChannelBuilder& ChannelBuilder::reset()
     return *this;
 }
 
+void ChannelBuilder::grow(std::size_t size)
+{
+    const std::size_t capacity = std::max({m_size + size, 2 * m_capacity, std::size_t(1024)});
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size > 0)
+        std::memcpy(buffer.get(), m_buffer.get(), m_size);
+    m_buffer = std::move(buffer);
+    m_capacity = capacity;
+}
+
+[[gnu::always_inline]] inline void ChannelBuilder::appendBytes(const char* bytes, std::size_t size)
+{
+    copyBytes(room(size), bytes, size);
+    m_size += size;
+}
+
 ChannelBuilder::Span ChannelBuilder::append(QUtf8StringView value)
 {
-    const auto begin = std::uint32_t(m_buffer.size());
-    m_buffer.append(value.data(), std::size_t(value.size()));
+    const auto begin = std::uint32_t(m_size);
+    appendBytes(value.data(), std::size_t(value.size()));
     return Span{nullptr, begin, std::uint32_t(value.size())};
 }
 
 ChannelBuilder::Span ChannelBuilder::append(QStringView value)
 {
     // Straight into the buffer; Qt's encoder already takes ASCII runs in wide steps.
-    const auto begin = m_buffer.size();
-    m_buffer.resize(begin + std::size_t(m_encoder.requiredSpace(value.size())));
+    const std::size_t begin = m_size;
+    char* const start = room(std::size_t(m_encoder.requiredSpace(value.size())));
     m_encoder.resetState();
-    char* end = m_encoder.appendToBuffer(m_buffer.data() + begin, value);
-    m_buffer.resize(std::size_t(end - m_buffer.data()));
-    return Span{nullptr, std::uint32_t(begin), std::uint32_t(m_buffer.size() - begin)};
+    m_size = std::size_t(m_encoder.appendToBuffer(start, value) - m_buffer.get());
+    return Span{nullptr, std::uint32_t(begin), std::uint32_t(m_size - begin)};
 }
 
 ChannelBuilder& ChannelBuilder::set(ChannelText slot, QUtf8StringView value)
@@ -76,10 +126,10 @@ ChannelBuilder& ChannelBuilder::set(ChannelText slot, QStringView value)
 ChannelBuilder& ChannelBuilder::setJoined(ChannelText slot, std::initializer_list<QUtf8StringView> parts)
 {
     Q_ASSERT(slot < ChannelText::castJson);
-    const auto begin = std::uint32_t(m_buffer.size());
+    const auto begin = std::uint32_t(m_size);
     for (const QUtf8StringView part : parts)
-        m_buffer.append(part.data(), std::size_t(part.size()));
-    m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_buffer.size()) - begin};
+        appendBytes(part.data(), std::size_t(part.size()));
+    m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_size) - begin};
     m_presence |= 1u << int(slot);
     return *this;
 }
@@ -102,16 +152,18 @@ ChannelBuilder& ChannelBuilder::setList(ChannelText slot, const std::optional<QS
     Q_ASSERT(slot == ChannelText::castJson || slot == ChannelText::genresJson);
     if (!value)
         return unset(slot);
-    const auto begin = std::uint32_t(m_buffer.size());
+    const auto begin = std::uint32_t(m_size);
     for (const QString& item : *value) {
-        const std::size_t lengthAt = m_buffer.size();
         const Span text = append(QStringView(item));
         // The length goes in front of the text; encode it in a scratch and move the text along.
         char prefix[channel_list::kMaxLengthPrefix];
-        const int prefixSize = channel_list::writeLength(prefix, text.size);
-        m_buffer.insert(lengthAt, prefix, std::size_t(prefixSize));
+        const auto prefixSize = std::size_t(channel_list::writeLength(prefix, text.size));
+        char* const at = room(prefixSize) - text.size;
+        std::memmove(at + prefixSize, at, text.size);
+        std::memcpy(at, prefix, prefixSize);
+        m_size += prefixSize;
     }
-    m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_buffer.size()) - begin};
+    m_spans[int(slot)] = Span{nullptr, begin, std::uint32_t(m_size) - begin};
     m_presence |= 1u << int(slot);
     return *this;
 }
@@ -119,7 +171,7 @@ ChannelBuilder& ChannelBuilder::setList(ChannelText slot, const std::optional<QS
 ChannelBuilder& ChannelBuilder::startList(ChannelText slot)
 {
     Q_ASSERT(slot == ChannelText::castJson || slot == ChannelText::genresJson);
-    m_spans[int(slot)] = Span{nullptr, std::uint32_t(m_buffer.size()), 0};
+    m_spans[int(slot)] = Span{nullptr, std::uint32_t(m_size), 0};
     m_presence |= 1u << int(slot);
     m_openList = slot;
     return *this;
@@ -130,12 +182,13 @@ ChannelBuilder& ChannelBuilder::appendToList(QUtf8StringView item)
     if (item.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("channel text too long");
     // A UTF-8 item's length is known up front, so it goes in front of the text directly.
-    char prefix[channel_list::kMaxLengthPrefix];
-    const int prefixSize = channel_list::writeLength(prefix, std::uint32_t(item.size()));
-    m_buffer.append(prefix, std::size_t(prefixSize));
-    m_buffer.append(item.data(), std::size_t(item.size()));
+    const auto size = std::size_t(item.size());
+    char* const at = room(channel_list::kMaxLengthPrefix + size);
+    const auto prefixSize = std::size_t(channel_list::writeLength(at, std::uint32_t(size)));
+    copyBytes(at + prefixSize, item.data(), size);
+    m_size += prefixSize + size;
     Span& list = m_spans[int(m_openList)];
-    list.size = std::uint32_t(m_buffer.size()) - list.begin;
+    list.size = std::uint32_t(m_size) - list.begin;
     return *this;
 }
 
@@ -226,12 +279,12 @@ ChannelBuilder& ChannelBuilder::setFields(const ChannelFields& f)
 
 template <typename Offset> void ChannelBuilder::fillSlots(Offset* offsets, char* bytes) const
 {
-    const char* buffer = m_buffer.data();
+    const char* buffer = m_buffer.get();
     std::uint32_t end = 0;
     for (int slot = 0; slot < kChannelSlotCount; ++slot) {
         const Span& span = m_spans[std::size_t(slot)];
         if (span.size != 0) {  // most slots are none: no call for them
-            std::memcpy(bytes + end, span.borrowed ? span.borrowed : buffer + span.begin, span.size);
+            copyBytes(bytes + end, span.borrowed ? span.borrowed : buffer + span.begin, span.size);
             end += span.size;
         }
         offsets[slot] = Offset(end);

@@ -11,6 +11,7 @@
 #include <array>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -81,10 +82,23 @@ private:
     };
     Span append(QUtf8StringView value);
     Span append(QStringView value);
+    // Room for size more bytes at the end of the buffer.
+    char* room(std::size_t size)
+    {
+        if (m_capacity - m_size < size)
+            grow(size);
+        return m_buffer.get() + m_size;
+    }
+    void grow(std::size_t size);
+    void appendBytes(const char* bytes, std::size_t size);
     template <typename Offset> void fillSlots(Offset* offsets, char* bytes) const;
     ChannelBuilder& setNumber(std::uint32_t bit, std::int32_t& field, std::optional<int> value);
 
-    std::string m_buffer;  // a plain buffer: entries append to it a few times per field
+    // The entry's own bytes (joined texts, lists, converted texts): a plain array rather than a
+    // string, so that appending the few bytes of a part costs a store or two, not a call.
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
     std::array<Span, kChannelSlotCount> m_spans{};
     QStringEncoder m_encoder;
     ChannelText m_openList = ChannelText::castJson;

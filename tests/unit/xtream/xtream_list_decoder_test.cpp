@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zuvelo;
 
 namespace {
@@ -142,6 +144,41 @@ TEST(XtreamListDecoder, VodRowsTakeYearsRatingsListsAndTolerateOddTypes)
     EXPECT_EQ(odd.name(), "1984");
     EXPECT_EQ(odd.description(), std::nullopt);
     EXPECT_EQ(odd.genresJson(), QStringList({"A", "B"}));
+}
+
+TEST(XtreamListDecoder, RatingTextsReadAsTheDecimalTheyWrite)
+{
+    // Every value must be the double nearest the decimal, whichever way it is read.
+    struct Case {
+        const char* rating;
+        std::optional<double> value;
+    } cases[] = {
+        {"7.5", 7.5},
+        {"0.1", 0.1},
+        {" 8.25 ", 8.25},
+        {"-.5", -0.5},
+        {"7.", 7.0},
+        {"007.30", 7.3},
+        {"999999999999999", 999999999999999.0},
+        {"0.30000000000000004", 0.30000000000000004},
+        {"123456789012345678", 123456789012345678.0},
+        {"2.5e1", 25.0},
+        {"+7", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"7,5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rating);
+        const Channel channel =
+            one(XtreamListKind::vod, QByteArray(R"({"stream_id":1,"rating":")") + c.rating + R"("})");
+        EXPECT_EQ(channel.tmdbRating(), c.value);
+    }
+    const std::optional<double> negativeZero =
+        one(XtreamListKind::vod, R"({"stream_id":1,"rating":"-0"})").tmdbRating();
+    ASSERT_TRUE(negativeZero.has_value());
+    EXPECT_TRUE(std::signbit(*negativeZero));
 }
 
 TEST(XtreamListDecoder, SeriesRowsUseSafeTexts)

@@ -303,9 +303,9 @@ public:
 
     // Maps the elements of a large array text piece by piece on several threads:
     // mapPiece(rows, places) sets the records of one piece's rows that are objects at their places,
-    // in order; other rows have none. Not cut when the text is small or not an array. When the
-    // quick cut does not serve, every piece of the exact cut is parsed once to check it and count
-    // its objects before any is mapped: a faulty text maps nothing, and the records go straight to
+    // in order, and answers how many it set; other rows have none. Not cut when the text is small or not an
+    // array. When the quick cut does not serve, every piece of the exact cut is parsed once to check it and
+    // count its objects before any is mapped: a faulty text maps nothing, and the records go straight to
     // their places instead of being gathered and copied.
     template <typename Item, typename MapPiece>
     static Outcome<Item> mapObjectsOrFault(std::string_view text, std::size_t minPieceBytes,
@@ -344,12 +344,11 @@ public:
             std::vector<QList<Item>> parts(quick->pieces.size());
             const simdjson::error_code error =
                 parse(*quick, keepUpTo, [&](std::size_t index, simdjson::dom::element root) {
+                    // A place for every row, then as many kept as were made: no walk over the
+                    // rows to count their objects first.
                     const simdjson::dom::array rows = root.get_array().value_unsafe();
-                    std::size_t objects = 0;
-                    for (const simdjson::dom::element row : rows)
-                        objects += row.is_object();
-                    parts[index].resize(qsizetype(objects));
-                    mapPiece(rows, parts[index].data());
+                    parts[index].resize(qsizetype(rows.size()));
+                    parts[index].resize(qsizetype(mapPiece(rows, parts[index].data())));
                 });
             if (error == simdjson::SUCCESS) {
                 outcome.state = Outcome<Item>::mapped;

@@ -18,9 +18,12 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace zuvelo {
@@ -274,11 +277,13 @@ std::optional<std::string_view> safeText(const Field& field)
     return field.text;
 }
 
-std::string_view trimmed(std::string_view text)
+[[gnu::always_inline]] inline std::string_view trimmed(std::string_view text)
 {
     const auto space = [](char c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
     };
+    if (text.empty() || (!space(text.front()) && !space(text.back())))
+        return text;  // the usual case, with no loop
     while (!text.empty() && space(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && space(text.back()))
@@ -286,11 +291,43 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// A plain decimal ("7.5", "-12", "0.25"): its digits as a whole number over a power of ten, both
+// held exactly by a double, so that the one division rounds as a full conversion would. None for
+// any other form (an exponent, more than 15 digits, no digit at all).
+std::optional<double> plainDecimal(std::string_view text)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !text.empty() && text.front() == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point, -1 before it
+    for (std::size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return std::nullopt;
+            digits = digits * 10 + std::uint64_t(c - '0');
+            fraction += fraction >= 0;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0)
+        return std::nullopt;
+    const double value = double(digits) / kPowers[std::max(fraction, 0)];
+    return negative ? -value : value;
+}
+
 std::optional<double> decimalOf(std::optional<std::string_view> text)
 {
     if (!text)
         return std::nullopt;
     const std::string_view t = trimmed(*text);
+    if (const std::optional<double> plain = plainDecimal(t))
+        return plain;
     double value = 0;
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || error != std::errc() || end != t.data() + t.size())
@@ -612,6 +649,35 @@ private:
     std::uint32_t m_set = 0;  // bit per key: the fields the last row set
 };
 
+// The readers of one bulk step whose pieces go to whichever threads take them: one per thread,
+// each making its records in its own arena, so that a piece starts neither a reader's scratch
+// nor a slab of its own.
+class RowReaders {
+public:
+    RowReaders(XtreamListKind kind, const XtreamStreamBase& base) : m_kind(kind), m_base(base) {}
+
+    RowReader& mine()
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        std::lock_guard lock(m_mutex);
+        for (const auto& [owner, reader] : m_readers)
+            if (owner == self)
+                return reader->reader;
+        return m_readers.emplace_back(self, std::make_unique<Own>(m_kind, m_base)).second->reader;
+    }
+
+private:
+    struct Own {
+        Own(XtreamListKind kind, const XtreamStreamBase& base) : reader(kind, base, &arena) {}
+        ChannelArena arena;
+        RowReader reader;
+    };
+    XtreamListKind m_kind;
+    const XtreamStreamBase& m_base;
+    std::mutex m_mutex;
+    std::vector<std::pair<std::thread::id, std::unique_ptr<Own>>> m_readers;
+};
+
 // Maps the rows into records in their order; a row that is not an object makes none. Slices run
 // on several threads: the parsed document is read-only by then and each slice writes only its own
 // places. A slice starts at a block of rows, and only each block's first row is remembered: a
@@ -681,13 +747,15 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
     if (first == '[') {
         // A repaired text is not taken the quick way: a failed first try has left its memory
         // to the allocator, and records gathered per piece would be held twice on top of it.
-        ChannelArenas arenas;
+        RowReaders readers(kind, base);
         auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
             view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
-                RowReader reader(kind, base, &arenas.mine());
+                RowReader& reader = readers.mine();
+                Channel* const first = places;
                 for (const dom::element row : rows)
                     if (auto channel = reader.read(row))
                         *places++ = std::move(*channel);
+                return std::size_t(places - first);
             });
         attempt.channels = std::move(outcome.items);
         return outcome.error;
