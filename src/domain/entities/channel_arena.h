@@ -1,11 +1,8 @@
 #pragma once
 
+#include "core/utils/per_thread.h"
+
 #include <cstddef>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <utility>
-#include <vector>
 
 namespace zuvelo {
 
@@ -43,21 +40,6 @@ private:
 // The arenas of one bulk step whose work is handed out in pieces to whichever threads take them:
 // each thread makes its records in its own arena (mine()), and a piece does not start a slab of
 // its own. The arenas are left when this goes.
-class ChannelArenas {
-public:
-    ChannelArena& mine()
-    {
-        const std::thread::id self = std::this_thread::get_id();
-        std::lock_guard lock(m_mutex);
-        for (const auto& [owner, arena] : m_arenas)
-            if (owner == self)
-                return *arena;
-        return *m_arenas.emplace_back(self, std::make_unique<ChannelArena>()).second;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::pair<std::thread::id, std::unique_ptr<ChannelArena>>> m_arenas;
-};
+using ChannelArenas = PerThread<ChannelArena>;
 
 }  // namespace zuvelo

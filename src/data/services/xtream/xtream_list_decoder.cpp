@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/parallel_slices.h"
+#include "core/utils/per_thread.h"
 #include "data/services/common/json_array_pieces.h"
 #include "domain/entities/channel_arena.h"
 #include "domain/entities/channel_builder.h"
@@ -18,12 +19,9 @@
 #include <charconv>
 #include <cstring>
 #include <deque>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace zuvelo {
@@ -649,33 +647,12 @@ private:
     std::uint32_t m_set = 0;  // bit per key: the fields the last row set
 };
 
-// The readers of one bulk step whose pieces go to whichever threads take them: one per thread,
-// each making its records in its own arena, so that a piece starts neither a reader's scratch
-// nor a slab of its own.
-class RowReaders {
-public:
-    RowReaders(XtreamListKind kind, const XtreamStreamBase& base) : m_kind(kind), m_base(base) {}
-
-    RowReader& mine()
-    {
-        const std::thread::id self = std::this_thread::get_id();
-        std::lock_guard lock(m_mutex);
-        for (const auto& [owner, reader] : m_readers)
-            if (owner == self)
-                return reader->reader;
-        return m_readers.emplace_back(self, std::make_unique<Own>(m_kind, m_base)).second->reader;
-    }
-
-private:
-    struct Own {
-        Own(XtreamListKind kind, const XtreamStreamBase& base) : reader(kind, base, &arena) {}
-        ChannelArena arena;
-        RowReader reader;
-    };
-    XtreamListKind m_kind;
-    const XtreamStreamBase& m_base;
-    std::mutex m_mutex;
-    std::vector<std::pair<std::thread::id, std::unique_ptr<Own>>> m_readers;
+// A row reader that makes its records in its own arena: one per thread of a bulk step, so that a
+// piece starts neither a reader's scratch nor a slab of its own.
+struct ArenaRowReader {
+    ArenaRowReader(XtreamListKind kind, const XtreamStreamBase& base) : reader(kind, base, &arena) {}
+    ChannelArena arena;
+    RowReader reader;
 };
 
 // Maps the rows into records in their order; a row that is not an object makes none. Slices run
@@ -747,10 +724,10 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
     if (first == '[') {
         // A repaired text is not taken the quick way: a failed first try has left its memory
         // to the allocator, and records gathered per piece would be held twice on top of it.
-        RowReaders readers(kind, base);
+        PerThread<ArenaRowReader> readers;
         auto outcome = JsonArrayPieces::mapObjectsOrFault<Channel>(
             view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
-                RowReader& reader = readers.mine();
+                RowReader& reader = readers.mine(kind, base).reader;
                 Channel* const first = places;
                 for (const dom::element row : rows)
                     if (auto channel = reader.read(row))
