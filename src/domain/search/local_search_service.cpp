@@ -961,9 +961,6 @@ void findFields(const LocalSearchIndex::Segment& segment, Text word, SegmentScra
     walkRest(walk, text, i);
 }
 
-// The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
-// one-word query and how often its overview does: exactly what they give when no list holds the
-// word (fieldsExact), since the first member that does decides a list's points.
 // What the name earns for a one-word query: row 1 (row 2 needs more words).
 int nameTier(FoundIn found)
 {
@@ -975,6 +972,9 @@ int nameTier(FoundIn found)
                                            : 1'500;
 }
 
+// The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
+// one-word query and how often its overview does: exactly what they give when no list holds the
+// word (fieldsExact), since the first member that does decides a list's points.
 bool fieldsExact(FoundIn found)
 {
     return !(found & (fieldBit(Field::castList) | fieldBit(Field::genres))) &&
