@@ -400,14 +400,30 @@ void setText(ChannelBuilder& builder, ChannelText slot, std::optional<std::strin
         builder.setView(slot, utf8(*text));
 }
 
+// The path of a list's stream addresses between the server and the user.
+const char* streamPath(XtreamListKind kind)
+{
+    switch (kind) {
+    case XtreamListKind::live:
+        return "/live/";
+    case XtreamListKind::vod:
+        return "/movie/";
+    case XtreamListKind::series:
+        return "/series/";
+    }
+    return "/";
+}
+
 // Builds one row's Channel from its fields.
 class RowMapper {
 public:
     RowMapper(XtreamListKind kind, const XtreamStreamBase& base, ChannelArena* arena)
         : m_kind(kind),
-          m_base(base),
           m_arena(arena)
-    {}
+    {
+        // Every address of a list starts alike: server "/kind/" user "/" password "/".
+        m_urlPrefix = base.server + streamPath(kind) + base.user + '/' + base.password + '/';
+    }
 
     Channel map(const std::array<Field, std::size_t(Key::count)>& row)
     {
@@ -443,7 +459,7 @@ private:
                 c = char(c - 'A' + 'a');
         if (extension.empty() || extension == "live")
             extension = "m3u8";
-        setUrl("/live/", id, extension);
+        setUrl(id, extension);
         m_builder.setView(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
         m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("General")));
         setText(m_builder, ChannelText::tvgId, textForm(f(Key::epgChannelId)));
@@ -457,7 +473,7 @@ private:
         const auto id = textForm(f(Key::streamId)).value_or(std::string_view());
         setId("vod_", id);
         m_builder.setView(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Movie")));
-        setUrl("/movie/", id, textOf(f(Key::containerExtension)).value_or("mp4"));
+        setUrl(id, textOf(f(Key::containerExtension)).value_or("mp4"));
         m_builder.setView(ChannelText::logo, utf8(textOf(f(Key::streamIcon)).value_or("")));
         m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Movies")));
         const auto plot = textOf(f(Key::plot));
@@ -483,7 +499,7 @@ private:
         const auto id = textForm(f(Key::seriesId)).value_or(std::string_view());
         setId("xtream_series_", id);
         m_builder.setView(ChannelText::name, utf8(textOf(f(Key::name)).value_or("Unknown Series")));
-        setUrl("/series/", id, "mp4");
+        setUrl(id, "mp4");
         const auto cover = safeText(f(Key::cover));
         m_builder.setView(ChannelText::logo, utf8(cover.value_or("")));
         m_builder.setView(ChannelText::group, utf8(textOf(f(Key::categoryName)).value_or("Series")));
@@ -540,15 +556,13 @@ private:
     }
 
     // server "/kind/" user "/" password "/" id "." extension
-    void setUrl(std::string_view kindPath, std::string_view id, std::string_view extension)
+    void setUrl(std::string_view id, std::string_view extension)
     {
-        m_builder.setJoined(ChannelText::url,
-                            {QUtf8StringView(m_base.server), utf8(kindPath), QUtf8StringView(m_base.user),
-                             "/", QUtf8StringView(m_base.password), "/", utf8(id), ".", utf8(extension)});
+        m_builder.setJoined(ChannelText::url, {QUtf8StringView(m_urlPrefix), utf8(id), ".", utf8(extension)});
     }
 
     XtreamListKind m_kind;
-    const XtreamStreamBase& m_base;
+    QByteArray m_urlPrefix;
     ChannelArena* m_arena;
     ChannelBuilder m_builder;
 };
