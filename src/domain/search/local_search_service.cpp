@@ -367,6 +367,66 @@ bool holdsAll(const Query& query, WordMask present)
     return true;
 }
 
+// The points of each row of the score. The scorers (of any query, and of every one-character
+// query at once) and the bounds that must never fall below what they give all read them here.
+struct Tiers {
+    int equal;   // the text (or a list member) equals the query
+    int within;  // it holds the query
+};
+
+// Points that shrink by `step` for each list member before the one that earns them: far down a
+// long list the formula turns negative, and a match never lowers a score.
+struct Ranked {
+    int first;
+    int step;
+    constexpr int at(int place) const { return std::max(first - step * place, 0); }
+};
+
+namespace points {
+// Row 1: the name equals the query, begins with it, holds it between spaces, holds it.
+constexpr int nameEquals = 10'000;
+constexpr int nameBegins = 5'000;
+constexpr int nameSpaced = 3'000;
+constexpr int nameHolds = 1'500;
+// Row 2, for a query of several words: each word the name holds, and all of them.
+constexpr int nameEachWord = 200;
+constexpr int nameAllWords = 2'000;
+// Row 3: the first cast member that equals the query, holds it, or holds each of its words; a
+// cast kept as one text, when it holds the query.
+constexpr Ranked castEquals{2'000, 50};
+constexpr Ranked castHolds{1'000, 25};
+constexpr Ranked castAllWords{800, 20};
+constexpr int castText = 800;
+// Rows 4 to 6 and 8.
+constexpr Tiers director{1'500, 600};
+constexpr Tiers genre{500, 200};
+constexpr Tiers group{400, 150};
+constexpr Tiers year{300, 100};
+// Row 7: the overview holds the query (see overviewPoints), else the description does.
+constexpr int description = 50;
+// Row 9: while rows 1 to 8 give less than boostBelow, each word of three characters or more earns
+// boostGroup when the group holds it and boostText when the description or overview does.
+constexpr int boostBelow = 100;
+constexpr int boostGroup = 20;
+constexpr int boostText = 10;
+// Beside the rows: a known TMDB id, a high TMDB rating.
+constexpr int tmdbId = 5;
+constexpr int highTmdbRating = 3;
+}  // namespace points
+
+// Row 7 for an overview that holds the query `occurrences` times.
+constexpr int overviewPoints(int occurrences)
+{
+    return occurrences <= 0 ? 0 : 100 + (occurrences > 1 ? 20 * occurrences : 0);
+}
+
+// The most row 9 can add to what rows 1 to 8 give.
+int withBoost(int upToEight, const Query& query)
+{
+    return std::max(upToEight, std::min(upToEight, points::boostBelow - 1) +
+                                   (points::boostGroup + points::boostText) * query.boostableWords);
+}
+
 // Rows 1 and 2 of the score: what the name earns. Rows that need the whole query are skipped for
 // a record that lacks one of its words, and a word test for a record that lacks the word: neither
 // can match.
@@ -380,7 +440,7 @@ int nameScore(Text name, const Query& query, WordMask present)
         // Only the word rows can match.
     } else if (name.size() >= q.size() && name[0] == q[0] && name.starts_with(q)) {
         // Most names differ at once: the first byte spares the call that compares.
-        score += name.size() == q.size() ? 10'000 : 5'000;
+        score += name.size() == q.size() ? points::nameEquals : points::nameBegins;
     } else if (const std::size_t at = findWord(name, q); at != Text::npos) {
         bool spaced = false;
         for (std::size_t i = at; i != Text::npos && !spaced; i = name.find(q, i + 1)) {
@@ -388,7 +448,7 @@ int nameScore(Text name, const Query& query, WordMask present)
             const std::size_t after = i + q.size();
             spaced = before && (after == name.size() || name[after] == ' ');
         }
-        score += spaced ? 3'000 : 1'500;
+        score += spaced ? points::nameSpaced : points::nameHolds;
     }
 
     if (words.size() > 1) {
@@ -396,9 +456,9 @@ int nameScore(Text name, const Query& query, WordMask present)
         for (std::size_t i = 0; i < words.size(); ++i)
             if (holdsWord(present, i) && contains(name, words[i]))
                 ++found;
-        score += 200 * int(found);
+        score += points::nameEachWord * int(found);
         if (found == words.size())
-            score += 2'000;
+            score += points::nameAllWords;
     }
     return score;
 }
@@ -441,61 +501,60 @@ int matchScore(const Record& r, const Query& query, WordMask present, int score,
     if (whole) {
         if (!(r.meta & kHasCastList)) {
             if (may(Field::cast) && contains(r[Field::cast], q))
-                score += 800;
+                score += points::castText;
         } else if (may(Field::castList)) {
             forEachMember(r[Field::castList], [&](Text member, int i) {
-                int points = 0;
                 if (member == q)
-                    points = 2'000 - 50 * i;
+                    score += points::castEquals.at(i);
                 else if (contains(member, q))
-                    points = 1'000 - 25 * i;
+                    score += points::castHolds.at(i);
                 else if (manyWords && std::all_of(words.begin(), words.end(),
                                                   [&](const auto& word) { return contains(member, word); }))
-                    points = 800 - 20 * i;
+                    score += points::castAllWords.at(i);
                 else
                     return false;
-                // Far down a long cast list the formula turns negative; a match never lowers a score.
-                score += std::max(points, 0);
                 return true;
             });
         }
 
         const Text director = r[Field::director];
         if (may(Field::director))
-            score += director == q ? 1'500 : contains(director, q) ? 600 : 0;
+            score += director == q           ? points::director.equal
+                     : contains(director, q) ? points::director.within
+                                             : 0;
 
         if (may(Field::genres))
             forEachMember(r[Field::genres], [&](Text genre, int) {
                 if (!contains(genre, q))
                     return false;
-                score += genre == q ? 500 : 200;
+                score += genre == q ? points::genre.equal : points::genre.within;
                 return true;
             });
 
         if (may(Field::group))
-            score += group == q ? 400 : contains(group, q) ? 150 : 0;
+            score += group == q ? points::group.equal : contains(group, q) ? points::group.within : 0;
 
         const auto counted = int(found >> kOverviewShift);
         if (const int occurrences = counted < int(kManyOccurrences) ? counted : countOccurrences(overview, q);
             occurrences > 0)
-            score += 100 + (occurrences > 1 ? 20 * occurrences : 0);
+            score += overviewPoints(occurrences);
         else if (may(Field::description) && contains(r[Field::description], q))
-            score += 50;
+            score += points::description;
 
         const Text year = r[Field::year];
         if (may(Field::year))
-            score += year == q ? 300 : contains(year, q) ? 100 : 0;
+            score += year == q ? points::year.equal : contains(year, q) ? points::year.within : 0;
     }
 
-    if (score < 100) {
+    if (score < points::boostBelow) {
         for (std::size_t i = 0; i < words.size(); ++i) {
             if (!query.boostable[i] || !holdsWord(present, i))
                 continue;
             if (may(Field::group) && contains(group, words[i]))
-                score += 20;
+                score += points::boostGroup;
             if ((may(Field::description) && contains(r[Field::description], words[i])) ||
                 (may(Field::overview) && contains(overview, words[i])))
-                score += 10;
+                score += points::boostText;
         }
     }
     return score;
@@ -526,39 +585,44 @@ int scoreBound(const RecordShape& shape, std::uint8_t meta, const Query& query, 
             return (shape.classes[std::size_t(f)] & classes) == classes;
         };
         // Points for equal and containing texts of a field that holds q's classes.
-        const auto tier = [&](Field f, int equal, int within) {
+        const auto tier = [&](Field f, Tiers points) {
             const std::size_t size = length(f);
-            return !holds(f, query.queryClasses) ? 0 : size == n ? equal : size > n ? within : 0;
+            return !holds(f, query.queryClasses) ? 0
+                   : size == n                   ? points.equal
+                   : size > n                    ? points.within
+                                                 : 0;
         };
         if (meta & kHasCastList) {
             int cast = 0;
             if (holds(Field::castList, query.queryClasses))
-                cast = (shape.castMin <= n && n <= shape.castMax) ? 2'000 : shape.castMax > n ? 1'000 : 0;
+                cast = (shape.castMin <= n && n <= shape.castMax) ? points::castEquals.first
+                       : shape.castMax > n                        ? points::castHolds.first
+                                                                  : 0;
             if (cast == 0 && query.words.size() > 1 && shape.castMax >= query.longestWord &&
                 holds(Field::castList, query.wordClasses))
-                cast = 800;
+                cast = points::castAllWords.first;
             rest += cast;
         } else {
-            rest += tier(Field::cast, 800, 800);
+            rest += tier(Field::cast, {points::castText, points::castText});
         }
-        rest += tier(Field::director, 1'500, 600);
+        rest += tier(Field::director, points::director);
         if (holds(Field::genres, query.queryClasses))
-            rest += (shape.genreMin <= n && n <= shape.genreMax) ? 500 : shape.genreMax > n ? 200 : 0;
-        rest += tier(Field::group, 400, 150);
+            rest += (shape.genreMin <= n && n <= shape.genreMax) ? points::genre.equal
+                    : shape.genreMax > n                         ? points::genre.within
+                                                                 : 0;
+        rest += tier(Field::group, points::group);
         int overview = 0;
         if (const std::size_t size = length(Field::overview); size >= n) {
             std::size_t occurrences = size / n;
             for (const auto& [byteClass, count] : query.byteClasses)
                 if (shape.overviewBytes[byteClass] < 255)
                     occurrences = std::min<std::size_t>(occurrences, shape.overviewBytes[byteClass] / count);
-            overview = occurrences == 0 ? 0 : 100 + (occurrences > 1 ? 20 * int(occurrences) : 0);
+            overview = overviewPoints(int(occurrences));
         }
-        rest += std::max(overview, tier(Field::description, 50, 50));
-        rest += tier(Field::year, 300, 100);
+        rest += std::max(overview, tier(Field::description, {points::description, points::description}));
+        rest += tier(Field::year, points::year);
     }
-    const int upToEight = named + rest;
-    // Row 9 adds at most 30 a word, and only while rows 1 to 8 stay below 100.
-    return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
+    return withBoost(named + rest, query);
 }
 
 // The shape of a record (which must fit 16-bit ends).
@@ -602,21 +666,21 @@ std::uint16_t capOf(const RecordShape& shape, std::uint8_t meta)
     const auto length = [&shape](Field f) { return fieldLength(shape, f); };
     std::size_t cap = 0;
     if (meta & kHasCastList)
-        cap += 2'000;
+        cap += points::castEquals.first;
     else if (length(Field::cast) > 0)
-        cap += 800;
-    cap += length(Field::director) > 0 ? 1'500 : 0;
-    cap += length(Field::genres) > 0 ? 500 : 0;
-    cap += length(Field::group) > 0 ? 400 : 0;
-    std::size_t text = length(Field::description) > 0 ? 50 : 0;
+        cap += points::castText;
+    cap += length(Field::director) > 0 ? points::director.equal : 0;
+    cap += length(Field::genres) > 0 ? points::genre.equal : 0;
+    cap += length(Field::group) > 0 ? points::group.equal : 0;
+    std::size_t text = length(Field::description) > 0 ? points::description : 0;
     if (const std::size_t size = length(Field::overview); size > 0) {
         // The query occurs no more often than its first byte's class (a count of 255 is "many").
         const std::uint8_t most = *std::max_element(shape.overviewBytes.begin(), shape.overviewBytes.end());
         const std::size_t occurrences = most == 255 ? size : most;
-        text = std::max(text, 100 + 20 * occurrences);
+        text = std::max(text, std::size_t(overviewPoints(int(std::min<std::size_t>(occurrences, 0xFFFF)))));
     }
     cap += text;
-    cap += length(Field::year) > 0 ? 300 : 0;
+    cap += length(Field::year) > 0 ? points::year.equal : 0;
     return std::uint16_t(std::min<std::size_t>(cap, kNoCap));
 }
 
@@ -625,8 +689,7 @@ int capBound(const Query& query, int named, std::uint16_t cap)
 {
     if (cap == kNoCap)
         return std::numeric_limits<int>::max();
-    const int upToEight = named + cap;
-    return std::max(upToEight, std::min(upToEight, 99) + 30 * query.boostableWords);
+    return withBoost(named + cap, query);
 }
 
 // Which letters and digits a record holds: bit c - 'a' for a letter, 26 + c - '0' for a digit.
@@ -654,7 +717,8 @@ std::uint64_t lettersOf(Text record)
 
 int tmdbBonus(std::uint8_t meta)
 {
-    return ((meta & kHasTmdbId) ? 5 : 0) + ((meta & kHighTmdbRating) ? 3 : 0);
+    return ((meta & kHasTmdbId) ? points::tmdbId : 0) +
+           ((meta & kHighTmdbRating) ? points::highTmdbRating : 0);
 }
 
 // One-character queries: the letters and digits, one bit each as letterBit numbers them.
@@ -683,10 +747,10 @@ std::array<int, kCharacters> characterScores(const Record& r)
         forEachBit(bits, [&](int bit) { score[std::size_t(bit)] += points; });
     };
     // A field of two tiers: "equals" for the one character it may be, "contains" for the others.
-    const auto tiers = [&](Text text, int equal, int within) {
+    const auto tiers = [&](Text text, Tiers points) {
         const std::uint64_t equals = singleLetter(text);
-        add(equals, equal);
-        add(lettersOf(text) & ~equals, within);
+        add(equals, points.equal);
+        add(lettersOf(text) & ~equals, points.within);
     };
 
     const Text name = r[Field::name];
@@ -698,10 +762,10 @@ std::array<int, kCharacters> characterScores(const Record& r)
         if (name[i - 1] == ' ' && (i + 1 == name.size() || name[i + 1] == ' '))
             spaced |= singleLetter(name.substr(i, 1));
     const std::uint64_t equals = singleLetter(name);
-    add(equals, 10'000);
-    add(first & ~equals, 5'000);
-    add(spaced & ~first, 3'000);
-    add(lettersOf(name) & ~(first | spaced), 1'500);
+    add(equals, points::nameEquals);
+    add(first & ~equals, points::nameBegins);
+    add(spaced & ~first, points::nameSpaced);
+    add(lettersOf(name) & ~(first | spaced), points::nameHolds);
 
     // Lists score their first member that holds the character.
     const auto firstMembers = [&](Text list, const auto& points) {
@@ -716,13 +780,15 @@ std::array<int, kCharacters> characterScores(const Record& r)
         });
     };
     if (r.meta & kHasCastList)
-        firstMembers(r[Field::castList],
-                     [](bool equal, int i) { return std::max(equal ? 2'000 - 50 * i : 1'000 - 25 * i, 0); });
+        firstMembers(r[Field::castList], [](bool equal, int i) {
+            return equal ? points::castEquals.at(i) : points::castHolds.at(i);
+        });
     else
-        add(lettersOf(r[Field::cast]), 800);
-    tiers(r[Field::director], 1'500, 600);
-    firstMembers(r[Field::genres], [](bool equal, int) { return equal ? 500 : 200; });
-    tiers(r[Field::group], 400, 150);
+        add(lettersOf(r[Field::cast]), points::castText);
+    tiers(r[Field::director], points::director);
+    firstMembers(r[Field::genres],
+                 [](bool equal, int) { return equal ? points::genre.equal : points::genre.within; });
+    tiers(r[Field::group], points::group);
 
     // One character occurs in the overview as often as its byte.
     std::array<int, kCharacters> occurrences{};
@@ -732,12 +798,12 @@ std::array<int, kCharacters> characterScores(const Record& r)
     std::uint64_t inOverview = 0;
     for (int bit = 0; bit < kCharacters; ++bit) {
         if (const int n = occurrences[std::size_t(bit)]; n > 0) {
-            score[std::size_t(bit)] += 100 + (n > 1 ? 20 * n : 0);
+            score[std::size_t(bit)] += overviewPoints(n);
             inOverview |= std::uint64_t(1) << bit;
         }
     }
-    add(lettersOf(r[Field::description]) & ~inOverview, 50);
-    tiers(r[Field::year], 300, 100);
+    add(lettersOf(r[Field::description]) & ~inOverview, points::description);
+    tiers(r[Field::year], points::year);
     return score;
 }
 
@@ -966,10 +1032,10 @@ int nameTier(FoundIn found)
 {
     if (!(found & fieldBit(Field::name)))
         return 0;
-    return (found & equalBit(Field::name)) ? 10'000
-           : (found & kNameBegins)         ? 5'000
-           : (found & kNameSpaced)         ? 3'000
-                                           : 1'500;
+    return (found & equalBit(Field::name)) ? points::nameEquals
+           : (found & kNameBegins)         ? points::nameBegins
+           : (found & kNameSpaced)         ? points::nameSpaced
+                                           : points::nameHolds;
 }
 
 // The most rows 1 to 9 can give a record whose name earned `named`, from the fields that hold a
@@ -984,32 +1050,32 @@ bool fieldsExact(FoundIn found)
 int fieldsBound(FoundIn found, std::uint8_t meta, const Query& query, int named)
 {
     // The points of a field's two tiers: equal, else containing.
-    const auto tiers = [found](Field f, int equal, int within) {
-        return (found & equalBit(f)) ? equal : (found & fieldBit(f)) ? within : 0;
+    const auto tiers = [found](Field f, Tiers points) {
+        return (found & equalBit(f)) ? points.equal : (found & fieldBit(f)) ? points.within : 0;
     };
     int rest = 0;
     if (meta & kHasCastList)
-        rest += tiers(Field::castList, 2'000, 1'000);
+        rest += tiers(Field::castList, {points::castEquals.first, points::castHolds.first});
     else
-        rest += tiers(Field::cast, 800, 800);
-    rest += tiers(Field::director, 1'500, 600);
-    rest += tiers(Field::genres, 500, 200);
-    rest += tiers(Field::group, 400, 150);
+        rest += tiers(Field::cast, {points::castText, points::castText});
+    rest += tiers(Field::director, points::director);
+    rest += tiers(Field::genres, points::genre);
+    rest += tiers(Field::group, points::group);
     // Past kManyOccurrences the overview may hold the word once a byte: a bounded record holds
     // no more than 64 KiB.
     const auto counted = int(found >> kOverviewShift);
     if (const int occurrences = counted < int(kManyOccurrences) ? counted : 0xFFFF; occurrences > 0)
-        rest += 100 + (occurrences > 1 ? 20 * occurrences : 0);
+        rest += overviewPoints(occurrences);
     else
-        rest += tiers(Field::description, 50, 50);
-    rest += tiers(Field::year, 300, 100);
+        rest += tiers(Field::description, {points::description, points::description});
+    rest += tiers(Field::year, points::year);
     int score = named + rest;
     // Row 9, with the query as its one word.
-    if (score < 100 && query.boostableWords > 0) {
+    if (score < points::boostBelow && query.boostableWords > 0) {
         if (found & fieldBit(Field::group))
-            score += 20;
+            score += points::boostGroup;
         if (found & (fieldBit(Field::description) | fieldBit(Field::overview)))
-            score += 10;
+            score += points::boostText;
     }
     return score;
 }
