@@ -420,7 +420,8 @@ constexpr int overviewPoints(int occurrences)
     return occurrences <= 0 ? 0 : 100 + (occurrences > 1 ? 20 * occurrences : 0);
 }
 
-// The most row 9 can add to what rows 1 to 8 give.
+// The most rows 1 to 9 can give when rows 1 to 8 give at most upToEight: row 9 adds to a score
+// below boostBelow only, and at most boostGroup + boostText a word.
 int withBoost(int upToEight, const Query& query)
 {
     return std::max(upToEight, std::min(upToEight, points::boostBelow - 1) +
