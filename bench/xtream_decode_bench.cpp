@@ -130,6 +130,11 @@ void BM_XtreamVod100k_SimdjsonBareParse(benchmark::State& state)
 {
     const QByteArray& body = vodReply();
     simdjson::dom::parser parser;
+    // The decode keeps its parsers from one reply to the next; a first parse here, untimed, faults
+    // this one's buffers in likewise instead of counting that in the mean.
+    simdjson::dom::element warm;
+    if (parser.parse(body.constData(), std::size_t(body.size()), false).get(warm) != simdjson::SUCCESS)
+        state.SkipWithError("the reply does not parse");
     for (auto _ : state) {
         simdjson::dom::element root;
         const auto error = parser.parse(body.constData(), std::size_t(body.size()), false).get(root);
