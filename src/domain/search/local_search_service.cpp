@@ -586,12 +586,9 @@ int scoreBound(const RecordShape& shape, std::uint8_t meta, const Query& query, 
             return (shape.classes[std::size_t(f)] & classes) == classes;
         };
         // Points for equal and containing texts of a field that holds q's classes.
-        const auto tier = [&](Field f, Tiers points) {
+        const auto tier = [&](Field f, Tiers worth) {
             const std::size_t size = length(f);
-            return !holds(f, query.queryClasses) ? 0
-                   : size == n                   ? points.equal
-                   : size > n                    ? points.within
-                                                 : 0;
+            return !holds(f, query.queryClasses) ? 0 : size == n ? worth.equal : size > n ? worth.within : 0;
         };
         if (meta & kHasCastList) {
             int cast = 0;
@@ -748,10 +745,10 @@ std::array<int, kCharacters> characterScores(const Record& r)
         forEachBit(bits, [&](int bit) { score[std::size_t(bit)] += points; });
     };
     // A field of two tiers: "equals" for the one character it may be, "contains" for the others.
-    const auto tiers = [&](Text text, Tiers points) {
+    const auto tiers = [&](Text text, Tiers worth) {
         const std::uint64_t equals = singleLetter(text);
-        add(equals, points.equal);
-        add(lettersOf(text) & ~equals, points.within);
+        add(equals, worth.equal);
+        add(lettersOf(text) & ~equals, worth.within);
     };
 
     const Text name = r[Field::name];
@@ -1051,8 +1048,8 @@ bool fieldsExact(FoundIn found)
 int fieldsBound(FoundIn found, std::uint8_t meta, const Query& query, int named)
 {
     // The points of a field's two tiers: equal, else containing.
-    const auto tiers = [found](Field f, Tiers points) {
-        return (found & equalBit(f)) ? points.equal : (found & fieldBit(f)) ? points.within : 0;
+    const auto tiers = [found](Field f, Tiers worth) {
+        return (found & equalBit(f)) ? worth.equal : (found & fieldBit(f)) ? worth.within : 0;
     };
     int rest = 0;
     if (meta & kHasCastList)
