@@ -303,10 +303,10 @@ public:
 
     // Maps the elements of a large array text piece by piece on several threads:
     // mapPiece(rows, places) sets the records of one piece's rows that are objects at their places,
-    // in order, and answers how many it set; other rows have none. Not cut when the text is small or not an
-    // array. When the quick cut does not serve, every piece of the exact cut is parsed once to check it and
-    // count its objects before any is mapped: a faulty text maps nothing, and the records go straight to
-    // their places instead of being gathered and copied.
+    // in order, and answers how many it set; other rows have none. Not cut when the text is small
+    // or not an array. When the quick cut does not serve, every piece of the exact cut is parsed
+    // once to check it and count its objects before any is mapped: a faulty text maps nothing, and
+    // the records go straight to their places instead of being gathered and copied.
     template <typename Item, typename MapPiece>
     static Outcome<Item> mapObjectsOrFault(std::string_view text, std::size_t minPieceBytes,
                                            std::size_t keepUpTo, bool quickFirst, MapPiece&& mapPiece)
