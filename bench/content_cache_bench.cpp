@@ -83,6 +83,11 @@ void BM_ContentCache200k_SimdjsonBareParse(benchmark::State& state)
 {
     const simdjson::padded_string bytes(encodeChannelCache(cachedItems()).toStdString());
     simdjson::dom::parser parser;
+    // A first parse, untimed, faults the parser's buffers in: a cache read keeps its parsers, and
+    // the first one alone can outlast the minimum time and be reported as the only iteration.
+    simdjson::dom::element warm;
+    if (parser.parse(bytes).get(warm) != simdjson::SUCCESS)
+        state.SkipWithError("the stored text does not parse");
     for (auto _ : state) {
         simdjson::dom::element root;
         const auto error = parser.parse(bytes).get(root);
