@@ -77,6 +77,47 @@ TEST(MoviesTabModelTest, YearsAndOrders)
     EXPECT_EQ(MoviesTabModel::sortMovies(list, SortOption::rating), list);  // cannot be chosen: no order
 }
 
+// A to Z orders by the lower-cased name in code-unit order, equal names as they came: checked
+// against that rule spelled out, over names that share long starts, differ only in case, lower-case
+// to more code units ("İ"), lie outside the basic plane or hold a NUL.
+TEST(MoviesTabModelTest, AToZFollowsLowerCasedCodeUnitOrder)
+{
+    const QStringList parts{"The ",       "the ",
+                            "THE",        "Last",
+                            "last night", "Émile",
+                            "émile",      "Ärger",
+                            "ß",          "İstanbul",
+                            "istanbul",   "東京",
+                            "😀",          "\uFFFD",
+                            "a",          "ab",
+                            "abc",        "abcd",
+                            "abcde",      "",
+                            " ",          "Z",
+                            "z",          "_",
+                            "1",          QString(QChar(0)),
+                            "ABCD"};
+    QList<Channel> list;
+    std::uint32_t state = 7;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 3000; ++i) {
+        QString name;
+        for (std::uint32_t n = next() % 4; n > 0; --n)
+            name += parts[qsizetype(next() % std::uint32_t(parts.size()))];
+        ChannelFields fields;
+        fields.id = QString::number(i);
+        fields.name = name;
+        fields.url = "http://x/" + fields.id;
+        fields.contentType = ContentType::vod;
+        list.append(Channel(fields));
+    }
+    QList<Channel> expected = list;
+    std::stable_sort(expected.begin(), expected.end(), [](const Channel& a, const Channel& b) {
+        return a.name().toLower() < b.name().toLower();
+    });
+    EXPECT_EQ(textsOf(MoviesTabModel::sortMovies(list, SortOption::alphabetical), &Channel::id),
+              textsOf(expected, &Channel::id));
+}
+
 TEST(MoviesTabModelTest, ComputeFiltersByGenreButCountsEveryMovie)
 {
     const QList<Channel> catalogue{movie("B (2001)", "Drama"), movie("A (2010)", "Drama"),

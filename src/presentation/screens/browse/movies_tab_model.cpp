@@ -14,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,65 @@ QList<Channel> sortedBy(const QList<Channel>& items, KeyOf keyOf, Less less)
     sorted.reserve(items.size());
     for (const auto& key : keys)
         sorted.append(items[key.second]);
+    return sorted;
+}
+
+// A to Z: by the lower-cased name, in code-unit order, equal names in their order. The lower-cased
+// names go into one buffer, their code units stored big end first so that a byte compare orders
+// them as code units, and each key carries its first four code units in a number, on which most
+// comparisons end: no string per item to allocate, and none to chase.
+QList<Channel> sortedByLowerName(const QList<Channel>& items)
+{
+    struct Key {
+        std::uint64_t head;  // the first four code units, big end first, zeros past the end
+        std::size_t at;      // where the name's bytes start in the buffer
+        std::uint32_t units;
+        std::uint32_t index;
+    };
+    std::vector<unsigned char> bytes;
+    std::size_t total = 0;
+    for (const Channel& item : items)
+        total += std::size_t(item.nameUtf8().size());
+    bytes.reserve(2 * total);  // a code unit per UTF-8 byte at most, unless lower-casing adds some
+    const auto append = [&bytes](char16_t unit) {
+        bytes.push_back(static_cast<unsigned char>(unit >> 8));
+        bytes.push_back(static_cast<unsigned char>(unit & 0xff));
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const std::size_t at = bytes.size();
+        const QUtf8StringView name = items[i].nameUtf8();
+        if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
+            // ASCII lower-cases alone; no decoding needed.
+            for (const char c : name)
+                append(char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+        } else {
+            for (const QChar c : QString::fromUtf8(name).toLower())
+                append(c.unicode());
+        }
+        const std::size_t units = (bytes.size() - at) / 2;
+        std::uint64_t head = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            head = head << 8 | (k < 2 * units ? bytes[at + k] : 0);
+        keys.push_back(Key{head, at, std::uint32_t(units), std::uint32_t(i)});
+    }
+    const unsigned char* const base = bytes.data();
+    std::sort(keys.begin(), keys.end(), [base](const Key& a, const Key& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        // Equal heads: the first four code units of both agree, as far as either goes.
+        if (const std::uint32_t common = std::min(a.units, b.units); common > 4) {
+            const int order = std::memcmp(base + a.at + 8, base + b.at + 8, 2 * std::size_t(common - 4));
+            if (order != 0)
+                return order < 0;
+        }
+        return a.units != b.units ? a.units < b.units : a.index < b.index;
+    });
+    QList<Channel> sorted;
+    sorted.reserve(items.size());
+    for (const Key& key : keys)
+        sorted.append(items[qsizetype(key.index)]);
     return sorted;
 }
 
@@ -191,8 +251,7 @@ QList<Channel> MoviesTabModel::sortMovies(QList<Channel> movies, SortOption opti
 {
     switch (option) {
     case SortOption::alphabetical:
-        return sortedBy<QString>(
-            movies, [](const Channel& c) { return c.name().toLower(); }, std::less<QString>());
+        return sortedByLowerName(movies);
     case SortOption::year:
         // No year sorts last; -1 stands for it below every real year.
         return sortedBy<int>(
