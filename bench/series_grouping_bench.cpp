@@ -1,13 +1,20 @@
 // Grouping the series of a parsed 1M-entry playlist (200k episodes) against one pass that only
 // reads every entry's name: grouping should cost at most 1.5 times the pass (grouping uses several
 // threads). BM_SeriesGroupingOverNamePass runs both in each run and reports the ratio itself.
+// BM_SeriesCache1MPlaylist writes those series to the disk cache and reads them back.
+#include "data/datasources/local/local_cache_service.h"
+#include "data/datasources/local/local_storage.h"
 #include "data/services/m3u/m3u_entry_parser.h"
 #include "data/services/m3u/m3u_line_reader.h"
 #include "domain/grouping/series_grouping_util.h"
+#include "platform/storage/file_secret_store.h"
 
 #include "m3u_playlists.h"
 
 #include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
@@ -133,5 +140,41 @@ BENCHMARK(BM_SeriesGroupingOverNamePass)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(15);
+
+// The series of that playlist in the disk cache: written as a load saves them, and read back as
+// a start from the cache reads them, after the items and before anything is shown.
+void BM_SeriesCache1MPlaylist(benchmark::State& state, bool read)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("zuvelo.ingest.debug=false"));
+    const QList<Series> grouped = SeriesGroupingUtil::groupChannelsIntoSeries(parsedPlaylist(1'000'000));
+    QLoggingCategory::setFilterRules(QString());
+    QTemporaryDir dir;
+    FileSecretStore secrets{dir.filePath(QStringLiteral("secrets"))};
+    LocalStorage storage{secrets};
+    LocalCacheService cache{storage};
+    QCoro::waitFor(storage.init(dir.filePath(QStringLiteral("data"))));
+    const QString user = QStringLiteral("user");
+    QCoro::waitFor(cache.saveSeries(grouped, user));
+    qsizetype episodes = 0;
+    for (const Series& series : grouped)
+        for (const Season& season : series.seasons())
+            episodes += season.episodes().size();
+    for (auto _ : state) {
+        if (read) {
+            QList<Series> series = QCoro::waitFor(cache.getSeries(user));
+            if (series.size() != grouped.size())
+                state.SkipWithError("the series did not read back whole");
+            state.PauseTiming();
+            series = {};
+            state.ResumeTiming();
+        } else {
+            QCoro::waitFor(cache.saveSeries(grouped, user));
+        }
+    }
+    state.counters["series"] = double(grouped.size());
+    state.counters["episodes"] = double(episodes);
+}
+BENCHMARK_CAPTURE(BM_SeriesCache1MPlaylist, read, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SeriesCache1MPlaylist, write, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
