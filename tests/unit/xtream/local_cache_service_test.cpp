@@ -3,6 +3,7 @@
 #include "core/utils/iso_date_time.h"
 #include "data/datasources/local/channel_cache_codec.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/datasources/local/series_cache_codec.h"
 #include "data/models/channel_model.h"
 #include "platform/storage/box_store.h"
 #include "platform/storage/file_secret_store.h"
@@ -10,6 +11,7 @@
 #include "support/task_outcome.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -205,6 +207,117 @@ TEST(ChannelCacheCodec, LargeTextsWithBracesInTheirTextsReadWhole)
         ADD_FAILURE() << "a wrongly typed item was read";
     } catch (const JsonReadError& e) {
         EXPECT_STREQ(e.what(), "JsonReadError: \"id\" is not a string");
+    }
+}
+
+// The series as the record readers read them from a JSON document of the whole text.
+QList<Series> seriesFromDocument(const QByteArray& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isArray())
+        throw JsonReadError(QStringLiteral("not an array"));
+    QList<Series> out;
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isObject())
+            throw JsonReadError(QStringLiteral("not an object"));
+        out.append(Series::fromJson(value.toObject()));
+    }
+    return out;
+}
+
+// Every field of every series, season and episode.
+QJsonArray seriesForms(const QList<Series>& series)
+{
+    QJsonArray out;
+    for (const Series& item : series)
+        out.append(item.toJson());
+    return out;
+}
+
+TEST(SeriesCacheCodec, ReadsWhatTheRecordReaderReads)
+{
+    for (const char* good : {
+             "[]",
+             R"([{"id":"s","title":"T","seasons":[]}])",
+             R"([{"id":"s\u00e9","title":"\"Q\"","seasons":[{"seasonNumber":2.0,"episodes":[{"id":"e",)"
+             R"("title":"E}]","url":"u","episodeNumber":1e1,"seasonNumber":-3,"thumbnail":null,)"
+             R"("description":"d","extra":{"x":[1,{"y":"}]"}]}}],"posterUrl":"p"}],"isFavorite":true,)"
+             R"("castJson":["A","\u00e9"],"genresJson":[],"tmdbVoteCount":7,"rating":null,"genre":"G"}])",
+             R"([{"id":"a","id":"b","title":"T","seasons":[],"cast":"x","cast":null}])",
+         }) {
+        const QList<Series> reference = seriesFromDocument(good);
+        EXPECT_EQ(seriesForms(decodeSeriesCache(good)), seriesForms(reference)) << good;
+    }
+    for (const char* bad : {
+             "",
+             "[1]",
+             "{}",
+             R"([{"id":"a","title":"t"}])",
+             R"([{"id":5,"title":"t","seasons":[]}])",
+             R"([{"id":"a","title":"t","seasons":{}}])",
+             R"([{"id":"a","title":"t","seasons":[1]}])",
+             R"([{"id":"a","title":"t","seasons":[{"seasonNumber":1,"episodes":[{"id":"e","title":"t",)"
+             R"("episodeNumber":1,"seasonNumber":1}]}]}])",
+             R"([{"id":"a","title":"t","seasons":[{"seasonNumber":1.5,"episodes":[]}]}])",
+             R"([{"id":"a","title":"t","seasons":[{"seasonNumber":3000000000,"episodes":[]}]}])",
+             R"([{"id":"a","title":"t","seasons":[],"castJson":[1]}])",
+             R"([{"id":"a","title":"t","seasons":[],"castJson":"x"}])",
+             R"([{"id":"a","title":"t","seasons":[],"isFavorite":"yes"}])",
+             R"([{"id":"a","title":"t","seasons":[],"tmdbVoteCount":"7"}])",
+             R"([{"id":"a","title":"t","seasons":[]})",
+         }) {
+        EXPECT_THROW(seriesFromDocument(bad), JsonReadError) << bad;
+        EXPECT_THROW(decodeSeriesCache(bad), JsonReadError) << bad;
+    }
+}
+
+TEST(SeriesCacheCodec, LargeListsReadInPiecesAndBothFormsReadAlike)
+{
+    // Enough series for the pieces, with texts that look like the seam between two series.
+    QList<Series> series;
+    for (int i = 0; i < 2'000; ++i) {
+        QList<Episode> episodes;
+        for (int e = 1; e <= 8; ++e)
+            episodes.append(Episode(Episode::Fields{
+                .id = QStringLiteral("ep_%1_%2").arg(i).arg(e),
+                .title = e % 3 == 0 ? QStringLiteral("},{\"id\":\"fake\"},{ %1").arg(e)
+                                    : QStringLiteral("Part %1").arg(e),
+                .url = QStringLiteral("http://panel.test/series/u/p/%1%2.mkv").arg(i).arg(e),
+                .episodeNumber = e,
+                .seasonNumber = 1,
+                .thumbnail =
+                    e % 2 ? std::optional(QStringLiteral("http://img.test/%1.jpg").arg(e)) : std::nullopt,
+                .description = QStringLiteral("Ünïcode \"quoted\" \\ line\nbreak"),
+            }));
+        series.append(Series(Series::Fields{
+            .id = QStringLiteral("series_%1").arg(i),
+            .title = QStringLiteral("Show %1").arg(i),
+            .seasons = {Season(1, episodes, std::nullopt)},
+            .rating = QStringLiteral("7.5"),
+            .isFavorite = i % 5 == 0,
+            .xtreamEpisodeCount = 8,
+            .castJson = QStringList{QStringLiteral("}]},{"), QStringLiteral("B")},
+        }));
+    }
+    // The text as a document per series writes it, and as the encoder writes it.
+    QByteArray documents("[");
+    for (const Series& item : series)
+        documents +=
+            (documents.size() > 1 ? "," : "") + QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact);
+    documents += ']';
+    const QByteArray encoded = encodeSeriesCache(series);
+    ASSERT_GT(encoded.size(), 2 * 1024 * 1024);  // read in pieces
+    EXPECT_EQ(seriesForms(decodeSeriesCache(encoded)), seriesForms(series));
+    EXPECT_EQ(seriesForms(decodeSeriesCache(documents)), seriesForms(series));
+    EXPECT_EQ(seriesForms(seriesFromDocument(encoded)), seriesForms(series));
+
+    QByteArray broken = encoded;
+    broken.insert(broken.lastIndexOf("\"episodeNumber\":") + 16, "\"7\",\"x\":");
+    try {
+        decodeSeriesCache(broken);
+        ADD_FAILURE() << "a wrongly typed episode was read";
+    } catch (const JsonReadError& e) {
+        EXPECT_STREQ(e.what(), "JsonReadError: \"episodeNumber\" is not an integer");
     }
 }
 

@@ -6,12 +6,12 @@
 #include "core/utils/worker_pool.h"
 #include "data/datasources/local/channel_cache_codec.h"
 #include "data/datasources/local/local_storage.h"
+#include "data/datasources/local/series_cache_codec.h"
 #include "data/services/common/worker_task.h"
 #include "platform/storage/box_store.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <simdjson.h>
@@ -36,40 +36,6 @@ struct Boxes {
     Box series;
     Box metadata;
 };
-
-QByteArray encodeSeries(const QList<Series>& series)
-{
-    // One series' document at a time: a playlist's series carry every episode, and a document of
-    // all of them would hold many times the text it makes.
-    QByteArray text("[");
-    for (const Series& item : series) {
-        if (text.size() > 1)
-            text.append(',');
-        text.append(QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact));
-    }
-    text.append(']');
-    return text;
-}
-
-QList<Series> decodeSeries(const QByteArray& text)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw JsonReadError(
-            QStringLiteral("the cached series are not valid JSON (%1)").arg(error.errorString()));
-    if (!document.isArray())
-        throw JsonReadError(QStringLiteral("the cached series are not a JSON array"));
-    QList<Series> out;
-    const QJsonArray array = document.array();
-    out.reserve(array.size());
-    for (const QJsonValue& value : array) {
-        if (!value.isObject())
-            throw JsonReadError(QStringLiteral("a cached series is not a JSON object"));
-        out.append(Series::fromJson(value.toObject()));
-    }
-    return out;
-}
 
 // A stored item list read straight into text, with room for the parser's padding, so neither the
 // read nor the decoding copies a catalogue-sized text once more. text keeps its capacity.
@@ -128,6 +94,26 @@ qsizetype writeChannels(Box& box, const QString& key, const QList<Channel>& chan
 }
 
 constexpr qsizetype kLargeWrite = 4 * 1024 * 1024;
+
+// The series stored under key, read straight into one text and decoded; none when there are none.
+// A playlist's series carry every episode: after a large text, it and the room its reading took
+// go back to the system.
+std::optional<QList<Series>> readSeries(const Box& box, const QString& key)
+{
+    QByteArray text;
+    const bool found = box.readRawInto(key, [&text](qsizetype size) {
+        text.resize(size);
+        return text.data();
+    });
+    if (!found)
+        return std::nullopt;
+    QList<Series> series = decodeSeriesCache(text);
+    if (text.size() >= kLargeWrite) {
+        text = QByteArray();
+        returnFreedMemory();
+    }
+    return series;
+}
 
 // A catalogue written leaves the log at its size, and the list it replaced as free pages; both
 // stay on disk unless given back. Smaller writes stay within the log's own checkpoints (about
@@ -288,7 +274,7 @@ QCoro::Task<void> LocalCacheService::saveSeries(QList<Series> series, QString us
     try {
         const QString directory = co_await databaseDirectory();
         auto job = [directory, series = std::move(series), userId] {
-            const QByteArray text = encodeSeries(series);
+            const QByteArray text = encodeSeriesCache(series);
             Boxes boxes(directory);
             boxes.series.putRaw(userId, text);
             releaseSpaceAfter(boxes.store, text.size());
@@ -305,12 +291,7 @@ QCoro::Task<QList<Series>> LocalCacheService::getSeries(QString userId)
     try {
         const QString directory = co_await databaseDirectory();
         auto job = [directory, userId] {
-            const auto raw = Boxes(directory).series.getRaw(userId);
-            QList<Series> read = raw ? decodeSeries(*raw) : QList<Series>();
-            // A playlist's series carry every episode: the document they were read from is large.
-            if (raw && raw->size() >= kLargeWrite)
-                returnFreedMemory();
-            return read;
+            return readSeries(Boxes(directory).series, userId).value_or(QList<Series>());
         };
         series = co_await runOnWorker(m_worker, std::move(job));
     } catch (const std::exception& e) {
@@ -377,7 +358,7 @@ QCoro::Task<void> LocalCacheService::savePendingDownload(QString userId, Pending
         const QString directory = co_await databaseDirectory();
         auto job = [directory, pending = std::move(pending), key = pendingKey(userId)] {
             releasingMemory([&] {
-                const QByteArray series = encodeSeries(pending.series);
+                const QByteArray series = encodeSeriesCache(pending.series);
                 Boxes boxes(directory);
                 qsizetype written = 0;
                 boxes.store.transaction([&] { written = writeDownload(boxes, key, pending, series); });
@@ -401,9 +382,8 @@ QCoro::Task<std::optional<PendingDownload>> LocalCacheService::getPendingDownloa
             std::optional<PendingDownload> out;
             if (auto metadata = readMetadata(boxes.metadata, key)) {
                 auto channels = readChannels(boxes, directory, key);
-                const auto series = boxes.series.getRaw(key);
                 out = PendingDownload{std::move(*metadata), std::move(channels).value_or(QList<Channel>()),
-                                      series ? decodeSeries(*series) : QList<Series>()};
+                                      readSeries(boxes.series, key).value_or(QList<Series>())};
             }
             return out;
         };
@@ -423,7 +403,7 @@ QCoro::Task<void> LocalCacheService::commitDownload(QString userId, PendingDownl
             QElapsedTimer timer;
             timer.start();
             releasingMemory([&] {
-                const QByteArray series = encodeSeries(complete.series);
+                const QByteArray series = encodeSeriesCache(complete.series);
                 const QStringList pending{pendingKey(userId)};
                 Boxes boxes(directory);
                 qsizetype written = 0;

@@ -6,4 +6,5 @@ list(APPEND ZUVELO_DATA_SOURCES
   datasources/local/download_progress.cpp
   datasources/local/cache_metadata.cpp
   datasources/local/channel_cache_codec.cpp
+  datasources/local/series_cache_codec.cpp
   datasources/local/local_cache_service.cpp)
