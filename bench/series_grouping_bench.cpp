@@ -1,7 +1,8 @@
 // Grouping the series of a parsed 1M-entry playlist (200k episodes) against one pass that only
 // reads every entry's name: grouping should cost at most 1.5 times the pass (grouping uses several
 // threads). BM_SeriesGroupingOverNamePass runs both in each run and reports the ratio itself.
-// BM_SeriesCache1MPlaylist writes those series to the disk cache and reads them back.
+// BM_SeriesCache1MPlaylist writes those series to the disk cache (with the growth of the peak
+// memory a write takes) and reads them back.
 #include "data/datasources/local/local_cache_service.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/services/m3u/m3u_entry_parser.h"
@@ -168,7 +169,10 @@ void BM_SeriesCache1MPlaylist(benchmark::State& state, bool read)
             series = {};
             state.ResumeTiming();
         } else {
+            bench::resetPeakMemory();
+            const qint64 base = bench::statusKilobytes("VmRSS:");
             QCoro::waitFor(cache.saveSeries(grouped, user));
+            state.counters["peakGrowthBytes"] = double(bench::statusKilobytes("VmHWM:") - base) * 1024;
         }
     }
     state.counters["series"] = double(grouped.size());
