@@ -118,7 +118,7 @@ void Box::putRaw(const QString& key, QByteArrayView json)
     m_connection->transaction([&] {
         auto query = m_connection->statement(m_putSql);
         query.bind(1, key);
-        query.bindUtf8(2, json.data(), json.size());
+        query.bindUtf8InPlace(2, json.data(), json.size());
         query.run();
     });
 }
@@ -129,7 +129,7 @@ void Box::putAll(const QList<std::pair<QString, QByteArray>>& entries)
         for (const auto& [key, json] : entries) {
             auto query = m_connection->statement(m_putSql);
             query.bind(1, key);
-            query.bindUtf8(2, json.constData(), json.size());
+            query.bindUtf8InPlace(2, json.constData(), json.size());
             query.run();
         }
     });

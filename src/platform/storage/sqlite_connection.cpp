@@ -220,6 +220,13 @@ void SqliteStatement::bindUtf8(int index, const char* data, qsizetype size)
         m_connection.fail(rc, "binding a value");
 }
 
+void SqliteStatement::bindUtf8InPlace(int index, const char* data, qsizetype size)
+{
+    const int rc = sqlite3_bind_text64(m_stmt, index, data, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        m_connection.fail(rc, "binding a value");
+}
+
 void SqliteStatement::bind(int index, qint64 value)
 {
     const int rc = sqlite3_bind_int64(m_stmt, index, value);

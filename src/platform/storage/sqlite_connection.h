@@ -80,6 +80,9 @@ public:
 
     void bind(int index, const QString& text);
     void bindUtf8(int index, const char* data, qsizetype size);
+    // Like bindUtf8, without a copy: the bytes must stay as they are until this object goes (it
+    // clears its bindings then). Spares a stored catalogue's texts one more copy each.
+    void bindUtf8InPlace(int index, const char* data, qsizetype size);
     void bind(int index, qint64 value);
     void bind(int index, double value);
 
