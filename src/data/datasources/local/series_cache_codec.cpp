@@ -26,8 +26,8 @@ constexpr std::size_t kMinPieceBytes = 1024 * 1024;
 // Large texts leave large buffers in the readers; a worker thread should not keep them.
 constexpr std::size_t kKeepParsersUpTo = 64u * 1024 * 1024;
 
-// ---- Writing: the keys in the order QJsonObject gives them, so the text is what a document of
-// each series would make.
+// ---- Writing: the keys in the order a document of each series gave them (QJsonObject sorts
+// them); the text reads alike either way.
 
 void writeText(json::TextWriter& out, QUtf8StringView key, const std::optional<QString>& value)
 {
