@@ -37,9 +37,10 @@ struct Boxes {
     Box metadata;
 };
 
-// A stored item list read straight into text, with room for the parser's padding, so neither the
-// read nor the decoding copies a catalogue-sized text once more. text keeps its capacity.
-bool readChannelText(const Box& box, const QString& key, QByteArray& text)
+// A stored text (an item list, the series) read straight into text, with room for the parser's
+// padding, so neither the read nor the decoding copies a catalogue-sized text once more. text
+// keeps its capacity.
+bool readStoredText(const Box& box, const QString& key, QByteArray& text)
 {
     constexpr auto kPadding = qsizetype(simdjson::SIMDJSON_PADDING);
     const bool found = box.readRawInto(key, [&](qsizetype size) {
@@ -57,7 +58,7 @@ bool readChannelText(const Box& box, const QString& key, QByteArray& text)
 std::optional<QList<Channel>> readChannels(const Boxes& boxes, const QString& directory, const QString& key)
 {
     QByteArray head;
-    if (!readChannelText(boxes.channels, key, head))
+    if (!readStoredText(boxes.channels, key, head))
         return std::nullopt;
     std::vector<std::optional<Boxes>> readers(usableCores());
     return decodeStoredChannelCache(
@@ -65,7 +66,7 @@ std::optional<QList<Channel>> readChannels(const Boxes& boxes, const QString& di
             std::optional<Boxes>& own = readers.at(reader);
             if (!own)
                 own.emplace(directory);
-            return readChannelText(own->channels, channelCachePieceKey(key, index), text);
+            return readStoredText(own->channels, channelCachePieceKey(key, index), text);
         });
 }
 
@@ -101,11 +102,7 @@ constexpr qsizetype kLargeWrite = 4 * 1024 * 1024;
 std::optional<QList<Series>> readSeries(const Box& box, const QString& key)
 {
     QByteArray text;
-    const bool found = box.readRawInto(key, [&text](qsizetype size) {
-        text.resize(size);
-        return text.data();
-    });
-    if (!found)
+    if (!readStoredText(box, key, text))
         return std::nullopt;
     QList<Series> series = decodeSeriesCache(text);
     if (text.size() >= kLargeWrite) {
