@@ -7,10 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,11 +77,13 @@ public:
             m_cpuRatio.push_back((cpu1 - cpu0) / (cpu3 - cpu2));
         }
         m_load.push_back(loadAverage());
+        measureCores(baseline);
     }
 
     // Counters: road_ms and base_ms (medians), ratio (median of the pairs' wall-clock ratios),
     // cpu_ratio (the same for CPU time of the whole process), cores and load (the average of the
-    // load averages at the start and the end).
+    // load averages at the start and the end); core_fast_ms and core_slow_ms, the baseline alone
+    // on the fastest and the slowest usable core.
     void report(benchmark::State& state, const std::string& road, const std::string& base) const
     {
         state.counters[road + "_ms"] = median(m_road) * 1e3;
@@ -90,10 +95,42 @@ public:
         for (const double l : m_load)
             load += l;
         state.counters["load"] = m_load.empty() ? 0 : load / double(m_load.size());
+        if (!m_coreBest.empty()) {
+            state.counters["core_fast_ms"] = *std::ranges::min_element(m_coreBest) * 1e3;
+            state.counters["core_slow_ms"] = *std::ranges::max_element(m_coreBest) * 1e3;
+        }
     }
 
 private:
-    std::vector<double> m_road, m_base, m_ratio, m_cpuRatio, m_load;
+    // The baseline on each usable core in turn, best of three. Virtual cores can differ by half
+    // in speed; a road on two of them against a baseline on one then reads by which core the
+    // baseline met, and these two figures show it.
+    template <typename Baseline> void measureCores(Baseline& baseline)
+    {
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &allowed))
+                continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0)
+                continue;
+            double best = std::numeric_limits<double>::max();
+            for (int run = 0; run < 3; ++run) {
+                const auto t0 = std::chrono::steady_clock::now();
+                baseline();
+                best = std::min(best,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            }
+            m_coreBest.push_back(best);
+        }
+        sched_setaffinity(0, sizeof allowed, &allowed);
+    }
+
+    std::vector<double> m_road, m_base, m_ratio, m_cpuRatio, m_load, m_coreBest;
 };
 
 }  // namespace zuvelo::bench
