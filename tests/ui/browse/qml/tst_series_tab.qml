@@ -115,10 +115,13 @@ Item {
             wait(20)
             compare(FakeBrowse.calls.filter(c => c === "initializeSeriesPagination").length, 1)
 
-            // The wheel towards the end asks for the next page.
+            // The wheel towards the end asks for the next page. Each turn starts a flick, and how
+            // far the flicks carry per turn varies with the machine's load, so the wheel turns
+            // until then within a time limit, not a count of turns (about 290 turns, 3 s, here).
             const grid = tab.grid
             verify(FakeBrowse.calls.indexOf("loadMoreSeries") < 0)
-            for (let i = 0; i < 300 && FakeBrowse.calls.indexOf("loadMoreSeries") < 0; ++i) {
+            const started = Date.now()
+            while (FakeBrowse.calls.indexOf("loadMoreSeries") < 0 && Date.now() - started < 30000) {
                 mouseWheel(grid, grid.width / 2, grid.height / 2, 0, -120 * 10)
                 wait(10)
             }
