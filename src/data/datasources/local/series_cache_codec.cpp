@@ -233,9 +233,7 @@ std::optional<QStringList> optStringList(const std::optional<dom::element>& valu
 {
     if (!value)
         return std::nullopt;
-    dom::array array;
-    if (value->get_array().get(array) != simdjson::SUCCESS)
-        json::failType(key, "an array");
+    const dom::array array = requireArray(value, key);
     QStringList list;
     list.reserve(qsizetype(array.size()));
     for (const dom::element element : array) {
