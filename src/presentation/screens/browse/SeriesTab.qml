@@ -143,6 +143,11 @@ FocusScope {
                 boundsBehavior: Flickable.DragOverBounds
                 ScrollBar.vertical: ScrollBar { }
 
+                // A list that arrives while the tab is hidden leaves the grid without a current
+                // card; the keys always find one.
+                function keepACurrentCard() { if (currentIndex < 0 && count > 0) currentIndex = 0 }
+                onCountChanged: keepACurrentCard()
+                onActiveFocusChanged: if (activeFocus) keepACurrentCard()
                 onContentYChanged: if (count > 0) seriesModel.onScroll(contentY - originY, contentHeight - height)
                 onDragEnded: if (contentY < originY - 80) seriesModel.pullRefresh()
 

@@ -105,6 +105,22 @@ Item {
             compare(FakeBrowse.pushes[0].name, "Alpha")
         }
 
+        // The series arrive while the tab lies hidden behind another one of the bar's tabs; shown
+        // and given the keys, it has a card for them.
+        function test_seriesArrivingWhileHiddenHaveACardForTheKeys() {
+            const tab = openTab()
+            tab.visible = false
+            tryVerify(() => FakeBrowse.calls.indexOf("loadSeriesForUser") >= 0)
+            FakeBrowse.addSeries({ title: "Late" })
+            tryCompare(tab.grid, "count", 1)
+            tab.visible = true
+            tab.forceActiveFocus()
+            tryVerify(() => find("seriesCard_0", tab).current)  // its ring shows
+            keyClick(Qt.Key_Return)
+            compare(FakeBrowse.pushes.length, 1)
+            compare(FakeBrowse.pushes[0].name, "Late")
+        }
+
         function test_mousePagingAndRefresh() {
             for (let i = 0; i < 60; ++i)
                 FakeBrowse.addSeries({ title: "Show " + i })
