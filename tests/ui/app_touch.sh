@@ -3,7 +3,8 @@
 # sign in, the touch home with its hero and rows of the demo account's catalogue, its settings
 # (counting the channels the live TV tab shows) from the drawer and back by a click, then the
 # live TV, movies and series tabs from the bottom bar by the keys, each with the account's items,
-# and back by the mouse; then the drawer's sign-out, refused by the server, ends on the guest home.
+# a series opened from its grid by the keys, and back by the mouse; then the drawer's sign-out,
+# refused by the server, ends on the guest home.
 # Usage: app_touch.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -40,6 +41,14 @@ in_xvfb '
   xdotool key Right
   wait_for "MainNavigation: tab 3"
   shot_until touch_series.png 200 --differs "$out/touch_movies.png" 20000
+  # Up takes the keys from the bar into the series grid (its first card ringed), where Return
+  # opens that series; Escape comes back to the tabs.
+  xdotool key Up; sleep 0.5; shot touch_series_keys.png
+  xdotool key Return
+  wait_for "SeriesTab: opening"
+  wait_for "Screen ready: seriesDetail"
+  xdotool key Escape
+  wait_count "Screen ready: adaptiveNavigationScreen" 3
   # The mouse: the bar'"'"'s first entry (the window sits at the origin without a manager).
   xdotool mousemove 160 690 click 1
   wait_for "MainNavigation: tab 0"

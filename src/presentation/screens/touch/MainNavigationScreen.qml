@@ -130,18 +130,20 @@ FocusScope {
         TouchHomeScreen { id: homeTab; pageStack: shell.pageStack }
         LiveTVTab { id: liveTab; pageStack: shell.pageStack }
         // The movies and series tabs come from their own module; until it is there the tab
-        // stays an empty page.
+        // stays an empty page. A loaded page takes the keys the loader is given.
         Loader {
             id: moviesLoader
             objectName: "moviesTab"
             readonly property url page: "qrc:/qt/qml/Zuvelo/Screens/Browse/MoviesTab.qml"
             source: TouchServices.hasPage(page) ? page : ""
+            onLoaded: item.focus = true
         }
         Loader {
             id: seriesLoader
             objectName: "seriesTab"
             readonly property url page: "qrc:/qt/qml/Zuvelo/Screens/Browse/SeriesTab.qml"
             source: TouchServices.hasPage(page) ? page : ""
+            onLoaded: item.focus = true
         }
     }
 
