@@ -20,10 +20,12 @@ FocusScope {
     property int focusedCategoryIndex: 0
     property int focusedChannelIndex: 0
     property int columnsInRow: 1
-    // The categories' width while the grid has the keys. The grid keeps the width it has then
-    // when the categories widen, and slides aside instead: its tiles never change size under a
-    // scrolled position (a view resized there lays its rows out from a shifted origin, which a
-    // later catalogue notice would put right, moving every tile).
+    // The categories' width while they have the keys (narrower while the grid has them). The
+    // grid keeps the width left beside the wide pane and stays at the far edge: its tiles never
+    // change size under a scrolled position (a view resized there lays its rows out from a
+    // shifted origin, which a later catalogue notice would put right, moving every tile), and
+    // nothing of it goes past the window's edge while the categories are wide.
+    readonly property int widePaneWidth: 220
     readonly property int narrowPaneWidth: 190
 
     readonly property alias controller: ctl
@@ -274,7 +276,7 @@ FocusScope {
             id: categoriesPane
             objectName: "categoriesSidebar"
             anchors.left: parent.left
-            width: tab.zone === "categories" ? 220 : tab.narrowPaneWidth
+            width: tab.zone === "categories" ? tab.widePaneWidth : tab.narrowPaneWidth
             height: parent.height
             color: Qt.rgba(0, 0, 0, 0.4)
             Behavior on width { NumberAnimation { duration: 200 } }
@@ -396,8 +398,8 @@ FocusScope {
             // reset, which would take it from the search field in the header as the user types.
             // The tab keeps its own focused index.
             currentIndex: -1
-            anchors.left: categoriesPane.right
-            width: parent.width - tab.narrowPaneWidth
+            anchors.right: parent.right
+            width: parent.width - tab.widePaneWidth
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             // Margins inside the clip leave room for the focused tile's grown ring at the edges.

@@ -26,6 +26,7 @@ Item {
 
         function cleanup() {
             Localization.language = "en"
+            root.LayoutMirroring.enabled = false
         }
 
         // The shell on the live entry, the tab loaded and focus in its categories.
@@ -331,6 +332,39 @@ Item {
             compare(label.text, data.text)
         }
     
+        // Whichever pane has the keys, and either way round, the grid's heading, count, search
+        // field and tiles lie whole inside the tab beside the categories, and stay where they are.
+        function test_gridStaysInsideTheTab_data() {
+            return [{ tag: "left to right", mirrored: false }, { tag: "right to left", mirrored: true }]
+        }
+        function test_gridStaysInsideTheTab(data) {
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = data.mirrored
+            catalogue.generate(30, ["KE", "US"])
+            const tab = enterLiveTab().tab
+            const pane = findChild(tab, "categoriesSidebar")
+            const parts = () => [findChild(tab, "liveTVHeading"), findChild(tab, "channelsAvailable"),
+                                 findChild(tab, "liveTVSearch"), tab.grid.itemAtIndex(0),
+                                 tab.grid.itemAtIndex(tab.columnsInRow - 1)]
+            const inside = (what) => {
+                const paneArea = pane.mapToItem(tab, 0, 0, pane.width, pane.height)
+                for (const part of parts()) {
+                    const area = part.mapToItem(tab, 0, 0, part.width, part.height)
+                    verify(area.x >= 0 && area.x + area.width <= tab.width,
+                           what + ": " + part.objectName + " at " + area.x + " + " + area.width)
+                    verify(area.x >= paneArea.x + paneArea.width || area.x + area.width <= paneArea.x,
+                           what + ": " + part.objectName + " under the categories")
+                }
+                return parts().map(part => part.mapToItem(tab, 0, 0).x)
+            }
+            tryCompare(pane, "width", 220)
+            const before = inside("categories")
+            keyClick(Qt.Key_Right)
+            compare(tab.zone, "searchBar")
+            tryCompare(pane, "width", 190)
+            compare(inside("search field"), before)
+        }
+
         // Focus leaving the list narrows it; the country names still fit there.
         function test_countryNamesFitTheNarrowList() {
             catalogue.generate(600, ["NL", "GB", "CZ", "CH", "PH", "SA"])
