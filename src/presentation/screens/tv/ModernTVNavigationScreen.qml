@@ -243,7 +243,15 @@ FocusScope {
                         }
                     }
                     HoverHandler { id: hover }
-                    TapHandler { onTapped: shell.selectMenuItem(tile.index) }
+                    TapHandler {
+                        // While the sidebar has the keys they go to the entry tapped, so that
+                        // the ring and the tab shown stay one entry (Right then enters it).
+                        onTapped: {
+                            if (shell.sidebarFocused && tile.modelData.id !== "logout")
+                                tile.forceActiveFocus()
+                            shell.selectMenuItem(tile.index)
+                        }
+                    }
 
                     // Focus follows the sidebar: the tab switches as focus moves along it.
                     onActiveFocusChanged: {

@@ -73,6 +73,23 @@ Item {
             compare(saved.count, 0)  // following focus saves nothing
         }
 
+        // A click on an entry shows its tab; the keys go with it when the sidebar has them, and
+        // stay in the tab when it has them.
+        function test_clickOnAnEntry() {
+            const shell = createShell()
+            mouseClick(shell.entry(5))
+            compare(shell.selectedId, "settings")
+            verify(shell.entry(5).activeFocus)
+            compare(saved.count, 1)
+            keyClick(Qt.Key_Right)
+            verify(!shell.sidebarFocused)
+            compare(shell.selectedId, "settings")
+            mouseClick(shell.entry(3))
+            compare(shell.selectedId, "movies")
+            verify(!shell.sidebarFocused)
+            tryVerify(() => findChild(shell.currentTab, "moviesStatus").activeFocus)
+        }
+
         function test_tabTakesFocusAndLeadsBack_data() {
             return [{ tag: "left", key: Qt.Key_Left }, { tag: "back", key: Qt.Key_Escape }]
         }
