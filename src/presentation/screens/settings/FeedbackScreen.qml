@@ -222,6 +222,8 @@ FocusScope {
                     objectName: "messageField"
                     activeFocusOnTab: true
                     wrapMode: TextEdit.Wrap
+                    // The same inset as the subject field above, so both texts start in line.
+                    leftPadding: 16; rightPadding: 16; topPadding: 14; bottomPadding: 14
                     color: AppTheme.onSurface
                     font: AppTheme.bodyLarge
                     placeholderText: screen.t("feedback.message_hint")
