@@ -113,6 +113,19 @@ Item {
             compare(focusedName(), data.live ? "backButton" : "seekBar")
         }
 
+        // Up climbs from the buttons over the bar to the top row, Down comes back.
+        function test_upReachesTheTopRow() {
+            const p = open()
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "seekBar")
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "backButton")
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "settingsButton")
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "playPauseButton")
+        }
+
         function test_theEndShowsTheControlsWithPlay() {
             const p = open()
             p.state.toggleControls()
