@@ -157,10 +157,24 @@ FocusScope {
                 visible: lists.categories.length > 0
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: visible ? 60 : 0
-                contentWidth: chipRow.width + 32
+                // Right to left the chips start at the right edge: a short strip hugs it and a
+                // long one opens on "All" and the first groups.
+                readonly property bool fromRight: LayoutMirroring.enabled
+                contentWidth: Math.max(width, chipRow.width + 32)
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                function toStart() { contentX = fromRight ? contentWidth - width : 0 }
+                onContentWidthChanged: toStart()
+                onWidthChanged: toStart()
+                onFromRightChanged: toStart()
+                function show(chip) {
+                    const left = chip.mapToItem(chipScope, 0, 0).x + chipScope.x
+                    if (left < contentX)
+                        contentX = Math.max(0, left - 16)
+                    else if (left + chip.width > contentX + width)
+                        contentX = Math.min(contentWidth - width, left + chip.width - width + 16)
+                }
 
                 // A mouse wheel turns vertically: it moves the strip sideways. Beneath the
                 // chips, and blind to buttons, so clicks and hovering reach them.
@@ -172,12 +186,15 @@ FocusScope {
                     onWheel: (wheel) => {
                         const delta = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x
                         const end = Math.max(0, chipStrip.contentWidth - chipStrip.width)
-                        chipStrip.contentX = Math.max(0, Math.min(end, chipStrip.contentX - delta))
+                        // Turned down, the wheel goes on to the later chips, on either side.
+                        const step = chipStrip.fromRight ? delta : -delta
+                        chipStrip.contentX = Math.max(0, Math.min(end, chipStrip.contentX + step))
                     }
                 }
 
                 FocusScope {
                     id: chipScope
+                    x: chipStrip.fromRight ? chipStrip.contentWidth - width - 32 : 0
                     width: chipRow.width
                     height: parent.height
                     property int current: 0
@@ -197,13 +214,8 @@ FocusScope {
                         }
                         event.accepted = true
                         const chip = chipRow.chipAt(current)
-                        if (chip) {
-                            const left = chip.x + 16
-                            if (left < chipStrip.contentX)
-                                chipStrip.contentX = Math.max(0, left - 16)
-                            else if (left + chip.width > chipStrip.contentX + chipStrip.width)
-                                chipStrip.contentX = left + chip.width - chipStrip.width + 16
-                        }
+                        if (chip)
+                            chipStrip.show(chip)
                     }
 
                     Row {

@@ -34,6 +34,7 @@ Item {
         function cleanup() {
             stack.clear(StackView.Immediate)
             root.LayoutMirroring.enabled = false
+            Localization.language = "en"
         }
 
         function createTab() {
@@ -130,6 +131,40 @@ Item {
             tryVerify(() => strip.contentX > 0)
             mouseWheel(strip, strip.width / 2, strip.height / 2, 0, 120 * 100)
             tryCompare(strip, "contentX", 0)
+        }
+
+        // Right to left the strip opens on "All" at its right end, and the keys walk the chips
+        // towards the left, each one brought into view.
+        function test_mirroredStripStartsAtTheRight() {
+            for (let i = 0; i < 20; ++i)
+                live("Ch" + i, "Category number " + i)
+            Localization.language = "ar"  // the reading keys follow the language
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = true
+            const tab = createTab()
+            const strip = findChild(tab, "categoryStrip")
+            verify(strip.contentWidth > strip.width)
+            const seen = (name) => {
+                const chip = findChild(tab, "chip_" + name)
+                const x = chip.mapToItem(strip, 0, 0).x
+                return x >= 0 && x + chip.width <= strip.width
+            }
+            const all = findChild(tab, "chip_All")
+            verify(seen("All"))
+            verify(all.mapToItem(strip, 0, 0).x + all.width > strip.width - 32, "at the right end")
+            // The wheel turned down moves on to the later chips, back up to "All".
+            const start = strip.contentX
+            mouseWheel(strip, strip.width / 2, strip.height / 2, 0, -120)
+            tryVerify(() => strip.contentX < start)
+            mouseWheel(strip, strip.width / 2, strip.height / 2, 0, 120 * 100)
+            tryCompare(strip, "contentX", start)
+            findChild(tab, "channelGrid").forceActiveFocus()
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            for (let i = 0; i < 20; ++i)
+                keyClick(Qt.Key_Left)
+            verify(seen(tab.controller.categories[19].name))
+            verify(!seen("All"))
         }
 
         function test_keysWalkChipsAndGrid() {
