@@ -175,6 +175,9 @@ FocusScope {
                     height: grid.cellHeight - 16
 
                     Column {
+                        objectName: "seriesCardBody"
+                        // At the cell's start, so the gap falls between cards either way round.
+                        anchors.left: parent.left
                         width: cell.width - (cell.lastColumn ? 0 : 12)
                         height: cell.height
                         spacing: 6

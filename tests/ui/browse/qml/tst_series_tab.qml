@@ -21,6 +21,7 @@ Item {
         function init() {
             FakeBrowse.reset()
             Localization.language = "en"
+            root.LayoutMirroring.enabled = false
         }
 
         function openTab() {
@@ -107,6 +108,34 @@ Item {
 
         // The series arrive while the tab lies hidden behind another one of the bar's tabs; shown
         // and given the keys, it has a card for them.
+        // Either way round the first card stands at the starting edge and the cards are spaced
+        // alike, none touching the next.
+        function test_cardsSpacedAlikeEitherWayRound_data() {
+            return [{ tag: "left to right", mirrored: false }, { tag: "right to left", mirrored: true }]
+        }
+        function test_cardsSpacedAlikeEitherWayRound(data) {
+            for (const title of ["One", "Two", "Three"])
+                FakeBrowse.addSeries({ title: title })
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = data.mirrored
+            const tab = openTab()
+            const grid = find("seriesGrid", tab)
+            tryVerify(() => grid.count === 3 && grid.itemAtIndex(2) !== null)
+            // Each card's drawn span inside the grid, from left to right, once the cards have
+            // come to rest.
+            const spans = () => [0, 1, 2].map(i => {
+                const card = find("seriesCardBody", grid.itemAtIndex(i))
+                const x = card.mapToItem(grid, 0, 0).x
+                return [x, x + card.width]
+            }).sort((a, b) => a[0] - b[0])
+            const gaps = () => {
+                const s = spans()
+                return [data.mirrored ? grid.width - s[2][1] : s[0][0], s[1][0] - s[0][1], s[2][0] - s[1][1]]
+                    .map(v => Math.round(v))
+            }
+            tryCompare({ get value() { return JSON.stringify(gaps()) } }, "value", "[0,12,12]")
+        }
+
         function test_seriesArrivingWhileHiddenHaveACardForTheKeys() {
             const tab = openTab()
             tab.visible = false
