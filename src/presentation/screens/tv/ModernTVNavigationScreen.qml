@@ -338,6 +338,10 @@ FocusScope {
         buttons: [signOutCancel, signOutConfirm]
         title: Localization.tr("signout.title", Localization.language)
         Label {
+            objectName: "signOutQuestion"
+            // The dialog's width, so that the question wraps there and starts at the right in
+            // Arabic.
+            width: parent.width
             text: Localization.tr("signout.question", Localization.language)
             color: AppTheme.onSurface
             wrapMode: Text.Wrap

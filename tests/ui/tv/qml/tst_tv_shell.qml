@@ -281,6 +281,30 @@ Item {
             }
         }
 
+        // The question reads from the dialog's starting side: the right in Arabic.
+        function test_signOutQuestionStartsAtTheStartingSide_data() {
+            return [{ tag: "en", language: "en" }, { tag: "ar", language: "ar" }]
+        }
+        function test_signOutQuestionStartsAtTheStartingSide(data) {
+            Localization.language = data.language
+            const shell = createShell({ initialTabIndex: 6 })
+            const dialog = shell.signOutDialog
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog, "opened", true)
+            const question = findChild(dialog.contentItem, "signOutQuestion")
+            const box = dialog.contentItem.mapToItem(root, 0, 0, dialog.contentItem.width, 1)
+            // Where the drawn text begins and ends across the window.
+            const right = question.effectiveHorizontalAlignment === Text.AlignRight
+            const start = question.mapToItem(root, right ? question.width - question.contentWidth : 0, 0).x
+            const end = start + question.contentWidth
+            if (data.language === "ar")
+                fuzzyCompare(end, box.x + box.width, 1)
+            else
+                fuzzyCompare(start, box.x, 1)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
+        }
+
         // Icons from the icon font, outlined and filled for the selected entry; the focused
         // entry's name beside it, level with it and not over its neighbours.
         function test_iconsAndTheLabelBesideTheEntry() {
