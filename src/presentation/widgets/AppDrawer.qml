@@ -194,7 +194,10 @@ Drawer {
                         Label {
                             visible: group.modelData.title !== ""
                             objectName: "drawerSection_" + group.index
+                            // The whole row, so that in Arabic the title starts at the right.
+                            width: parent.width
                             leftPadding: 20
+                            rightPadding: 20
                             topPadding: 14
                             bottomPadding: 6
                             text: group.modelData.title !== "" ? drawer.t(group.modelData.title).toUpperCase() : ""
@@ -281,6 +284,7 @@ Drawer {
                                     }
                                     Text {
                                         id: chevron
+                                        objectName: "entryChevron"
                                         anchors.right: parent.right
                                         anchors.rightMargin: 8
                                         anchors.verticalCenter: parent.verticalCenter

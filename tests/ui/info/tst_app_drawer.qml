@@ -147,6 +147,29 @@ Item {
             tryCompare(progress, "visible", false)
         }
 
+        // In Arabic the section titles start at the right with the entries, and the chevrons
+        // point to the left, where the entries lead.
+        function test_arabicReadsFromTheRight() {
+            drawer.close()
+            tryCompare(drawer, "visible", false)
+            Localization.language = "ar"
+            // From the window's content down, as the application window mirrors: popups too.
+            const top = root.Window.contentItem
+            top.LayoutMirroring.childrenInherit = true
+            top.LayoutMirroring.enabled = true
+            drawer.open()
+            tryCompare(drawer, "opened", true)
+            const section = findChild(drawer.contentItem, "drawerSection_1")
+            const row = drawer.entry("settings")
+            const rowRight = row.mapToItem(root, row.width, 0).x
+            const textEnd = section.mapToItem(root, section.width - section.rightPadding, 0).x
+            verify(section.effectiveHorizontalAlignment === Text.AlignRight, "right-aligned")
+            verify(Math.abs(rowRight - textEnd) <= 24, "ends at " + textEnd + ", the row at " + rowRight)
+            compare(findChild(row, "entryChevron").text, "\uF141")
+            top.LayoutMirroring.enabled = false
+            Localization.language = "en"
+        }
+
         function test_textsFollowTheLanguage() {
             Localization.language = "fr"
             compare(findChild(drawer.entry("logout"), "entryLabel").text, "Déconnexion")
