@@ -191,7 +191,10 @@ FocusScope {
             }
             Rectangle {
                 id: flagBox
-                x: 12
+                objectName: "flagBox"
+                // Anchored, so that it goes to the start edge either way round.
+                anchors.left: parent.left
+                anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 width: 48; height: 48; radius: 10
                 color: "#1E252E"
@@ -214,7 +217,7 @@ FocusScope {
                 }
             }
             Text { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
-                   text: "\u203A"; color: AppTheme.secondaryText; font.pixelSize: 28 }
+                   text: LayoutMirroring.enabled ? "\u2039" : "\u203A"; color: AppTheme.secondaryText; font.pixelSize: 28 }
         }
     }
 

@@ -132,7 +132,10 @@ FocusScope {
                 }
                 Rectangle {
                     id: thumb
-                    x: 8
+                    objectName: "favoriteThumb"
+                    // Anchored, so that it goes to the start edge either way round.
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     width: 60; height: 60; radius: 8
                     color: "#1E252E"

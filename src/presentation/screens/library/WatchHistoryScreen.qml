@@ -299,6 +299,7 @@ FocusScope {
 
             Label {
                 visible: rowItem.modelData.header
+                anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 4
                 objectName: "dayHeading"
@@ -311,9 +312,10 @@ FocusScope {
                 font.bold: true
             }
 
-            // Behind the row while it is dragged away.
+            // Behind the row while it is dragged away, towards the start edge: the left, the right
+            // in a right-to-left language. The icon stays at the end edge it uncovers.
             Rectangle {
-                visible: !rowItem.modelData.header && card.x < 0
+                visible: !rowItem.modelData.header && card.x !== 0
                 anchors.fill: parent
                 radius: 12
                 color: "#C62828"
@@ -339,18 +341,21 @@ FocusScope {
                     cursorShape: Qt.PointingHandCursor
                     drag.target: card
                     drag.axis: Drag.XAxis
-                    drag.minimumX: -card.width
-                    drag.maximumX: 0
+                    drag.minimumX: rowItem.LayoutMirroring.enabled ? 0 : -card.width
+                    drag.maximumX: rowItem.LayoutMirroring.enabled ? card.width : 0
                     onClicked: { list.currentIndex = rowItem.index; screen.play(rowItem.modelData.channelId) }
                     onReleased: {
-                        if (card.x < -card.width * 0.35)
+                        if (Math.abs(card.x) > card.width * 0.35)
                             screen.askRemove(rowItem.modelData)
                         card.x = 0
                     }
                 }
                 Rectangle {
                     id: thumb
-                    x: 12
+                    objectName: "historyThumb"
+                    // Anchored, so that it goes to the start edge either way round.
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     width: 80; height: 80; radius: 8
                     color: "#1E252E"
@@ -380,6 +385,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Label {
+                        objectName: "historyName"
                         width: parent.width
                         text: rowItem.modelData.name || ""
                         textFormat: Text.PlainText

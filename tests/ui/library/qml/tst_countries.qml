@@ -19,6 +19,7 @@ Item {
         when: windowShown
 
         function init() {
+            root.LayoutMirroring.enabled = false
             Localization.language = "en"
             LibraryTestFeed.reset()
         }
@@ -61,6 +62,24 @@ Item {
             compare(LibraryTestFeed.last(), "push /favorites")
             screen.controller.sortBy = "region"
             compare(screen.controller.entries.map(e => e.code), ["ALL", "KE", "DE"])
+        }
+
+        // Right to left the flag stands at the card's right with the name beside it, towards the
+        // left.
+        function test_mirroredCardsReadFromTheRight() {
+            LibraryTestFeed.addItems(3, "live", "DE")
+            LibraryTestFeed.notify()
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = true
+            const screen = createTemporaryObject(listComponent, root)
+            const card = find("country_DE", screen)
+            tryVerify(() => card.width > 0)
+            const flag = find("flagBox", card)
+            const count = find("countText", card)
+            const x = (item) => item.mapToItem(card, 0, 0).x
+            verify(x(flag) > card.width / 2, "the flag at the right")
+            verify(x(count) >= 0 && x(count) + count.width <= x(flag), "the texts beside it, inside the card")
+            root.LayoutMirroring.enabled = false
         }
 
         // The menu in the app bar opens the app's drawer; Escape closes the drawer, not the page.

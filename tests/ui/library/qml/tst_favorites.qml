@@ -19,6 +19,7 @@ Item {
         when: windowShown
 
         function init() {
+            root.LayoutMirroring.enabled = false
             Localization.language = "en"
             LibraryTestFeed.reset()
             LibraryTestFeed.addItem("film", "vod", "Drama", "", "Heat")
@@ -52,6 +53,22 @@ Item {
             keyClick(Qt.Key_Delete)
             tryVerify(() => find("emptyView", screen).visible)
             tryVerify(() => focused() && focused().objectName === "backButton")
+        }
+
+        // Right to left the picture stands at the row's right and the name beside it, the heart
+        // and the play sign at the left.
+        function test_mirroredRowsReadFromTheRight() {
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = true
+            const screen = createTemporaryObject(pageComponent, root)
+            const row = find("favoriteRow_film", screen)
+            tryVerify(() => row.width > 0)
+            const x = (item) => item.mapToItem(row, 0, 0).x
+            const thumb = find("favoriteThumb", row)
+            const heart = find("heartButton", row)
+            verify(x(thumb) > row.width / 2, "the picture at the right")
+            verify(x(heart) < row.width / 2, "the heart at the left")
+            root.LayoutMirroring.enabled = false
         }
 
         function test_aRefusingStoreIsReported() {

@@ -44,6 +44,7 @@ Item {
         }
 
         function init() {
+            root.LayoutMirroring.enabled = false
             Localization.language = "en"
             LibraryTestFeed.reset()
             LibraryTestFeed.addItem("film", "vod", "Drama", "", "Heat")
@@ -144,6 +145,30 @@ Item {
             tryVerify(() => dialog.opened)
             mouseClick(find("confirmButton", dialog.contentItem.parent))
             compare(screen.controller.rows.length, 4)
+        }
+
+        // Right to left: the day stands at the right, the picture at the row's right with the
+        // name beside it and the play button at the left, and the row goes towards the right.
+        function test_mirroredRowsReadFromTheRight() {
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = true
+            const screen = open()
+            const row = find("historyRow_old", screen)
+            tryVerify(() => row.width > 0)
+            const x = (item) => item.mapToItem(row, 0, 0).x
+            const name = findChild(row, "historyName")
+            const play = find("playButton", row)
+            const day = find("dayHeading", screen)
+            verify(x(findChild(row, "historyThumb")) > row.width / 2, "the picture at the right")
+            verify(x(play) < row.width / 2, "the play button at the left")
+            verify(name.width > 100 && x(name) > x(play) + play.width, "the name between them")
+            verify(day.mapToItem(row, 0, 0).x > row.width / 2, "the day at the right")
+            mouseDrag(row, row.width * 0.3, row.height / 2, row.width * 0.6, 0)
+            const dialog = find("removeDialog", screen)
+            tryVerify(() => dialog.opened)
+            mouseClick(find("confirmButton", dialog.contentItem.parent))
+            compare(screen.controller.rows.length, 4)
+            root.LayoutMirroring.enabled = false
         }
 
         function test_theHistoryIsReadEachTimeThePageShows() {
