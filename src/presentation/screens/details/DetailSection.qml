@@ -10,6 +10,9 @@ Column {
     width: parent ? parent.width : 0
 
     Row {
+        objectName: "sectionHeading"
+        // At the start of the section: the right in a right-to-left language.
+        anchors.left: parent.left
         spacing: 10
         Rectangle { width: 4; height: 22; radius: 2; color: AppTheme.primary }
         Text {

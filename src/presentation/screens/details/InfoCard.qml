@@ -12,7 +12,9 @@ Rectangle {
     color: AppTheme.cardColor
     Rectangle {
         id: tile
-        x: 12
+        // Anchored, so that it goes to the start edge either way round.
+        anchors.left: parent.left
+        anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         width: 40; height: 40
         radius: 10
@@ -26,10 +28,11 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Text { textFormat: Text.PlainText; text: card.label; color: AppTheme.secondaryText; font.pixelSize: 12 }
+        Text { textFormat: Text.PlainText; anchors.left: parent.left; text: card.label; color: AppTheme.secondaryText; font.pixelSize: 12 }
         Text {
             objectName: "infoValue"
             width: parent.width
+            horizontalAlignment: Text.AlignLeft  // mirrors with the card
             text: card.value
             textFormat: Text.PlainText
             color: "white"

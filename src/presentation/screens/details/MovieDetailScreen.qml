@@ -98,6 +98,9 @@ DetailPage {
     ]
 
     Rectangle {
+        objectName: "typeBadge"
+        // At the start of the line, the right in a right-to-left language, as the rest.
+        anchors.left: parent.left
         width: badgeText.implicitWidth + 20
         height: 26
         radius: 6
@@ -115,6 +118,8 @@ DetailPage {
     Text {
         objectName: "movieTitle"
         width: parent.width
+        // Set, so that it mirrors: a Latin title starts at the right in Arabic too.
+        horizontalAlignment: Text.AlignLeft
         text: page.info.title || ""
         textFormat: Text.PlainText
         color: "white"
@@ -124,6 +129,7 @@ DetailPage {
     }
     Row {
         objectName: "ratingRow"
+        anchors.left: parent.left
         visible: page.info.rating !== undefined
         spacing: 8
         Text { text: "\u2605"; color: page.info.ratingColor || "white"; font.pixelSize: 20 }
@@ -208,6 +214,7 @@ DetailPage {
         Text {
             objectName: "synopsisText"
             width: parent.width
+            horizontalAlignment: Text.AlignLeft  // mirrors with the page
             text: page.info.synopsis ? page.info.synopsis
                                      : page.info.group ? page.t("details.movie.synopsis_group").arg(page.info.group.toLowerCase())
                                                        : page.t("details.movie.synopsis_default")

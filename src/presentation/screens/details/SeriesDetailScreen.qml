@@ -125,6 +125,8 @@ DetailPage {
                 spacing: 6
                 // The title itself stands in large type just below the header, once.
                 Row {
+                    objectName: "headerFacts"
+                    anchors.left: parent.left  // beside the poster either way round
                     spacing: 12
                     Text { textFormat: Text.PlainText; visible: !!page.facts.releaseYear; text: "\uD83D\uDCC5 " + (page.facts.releaseYear || ""); color: "white"; font.pixelSize: 14 }
                     Text {
@@ -136,12 +138,15 @@ DetailPage {
                         font.pixelSize: 14
                     }
                 }
-                Text { textFormat: Text.PlainText; visible: !!page.facts.genre; text: page.facts.genre || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
+                Text { textFormat: Text.PlainText; anchors.left: parent.left; visible: !!page.facts.genre; text: page.facts.genre || ""; color: AppTheme.secondaryText; font.pixelSize: 13 }
             }
         }
     ]
 
     Rectangle {
+        objectName: "typeBadge"
+        // At the start of the line, the right in a right-to-left language, as the rest.
+        anchors.left: parent.left
         width: badgeText.implicitWidth + 20
         height: 26
         radius: 6
@@ -159,6 +164,8 @@ DetailPage {
     Text {
         objectName: "seriesTitle"
         width: parent.width
+        // Set, so that it mirrors: a Latin title starts at the right in Arabic too.
+        horizontalAlignment: Text.AlignLeft
         text: page.facts.title || ""
         textFormat: Text.PlainText
         color: "white"
@@ -168,6 +175,7 @@ DetailPage {
     }
     Row {
         objectName: "ratingRow"
+        anchors.left: parent.left
         visible: page.facts.rating !== undefined
         spacing: 8
         Text { text: "\u2605"; color: page.facts.ratingColor || "white"; font.pixelSize: 20 }
@@ -245,6 +253,7 @@ DetailPage {
         Text {
             objectName: "synopsisText"
             width: parent.width
+            horizontalAlignment: Text.AlignLeft  // mirrors with the page
             text: page.facts.synopsis || page.t("details.series.synopsis_default")
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.8)
@@ -404,7 +413,11 @@ DetailPage {
             border.color: "white"
             Rectangle {
                 id: thumb
-                x: 8; y: 8
+                objectName: "episodeThumb"
+                // Anchored, so that it goes to the start edge either way round.
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                y: 8
                 width: 149; height: 84
                 radius: 8
                 color: "#333333"
@@ -461,6 +474,7 @@ DetailPage {
                 Text {
                     objectName: "episodeTitle"
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft  // mirrors with the page
                     text: card.modelData.title
                     textFormat: Text.PlainText
                     color: "white"
@@ -473,6 +487,7 @@ DetailPage {
                 Text {
                     visible: !!card.modelData.description
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft  // mirrors with the page
                     text: card.modelData.description || ""
                     textFormat: Text.PlainText
                     color: AppTheme.secondaryText
@@ -483,6 +498,7 @@ DetailPage {
                 }
                 Text {
                     visible: !!card.modelData.releaseDate
+                    anchors.left: parent.left
                     text: "\uD83D\uDCC5 " + (card.modelData.releaseDate || "")
                     textFormat: Text.PlainText
                     color: AppTheme.secondaryText

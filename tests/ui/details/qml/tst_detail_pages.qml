@@ -96,6 +96,36 @@ Item {
             tryCompare(stack, "depth", 1)
         }
 
+        // Right to left a film's and a series' page read from the right: the badge, the title,
+        // the rating and the section headings start there, and the episode and detail cards have
+        // their picture at the right with their texts beside it.
+        function test_mirroredPagesReadFromTheRight() {
+            root.LayoutMirroring.enabled = true
+            const right = (item, page) => item.mapToItem(page, item.width, 0).x
+            const startsRight = (item, page, what) => verify(right(item, page) > page.width - 40, what + " at the right")
+            const movie = open("MovieDetailScreen.qml", {
+                movie: FakeDetails.channel({ id: "m1", name: "Heat (1995)", group: "Action", rating: 7.4 }) })
+            for (const name of ["typeBadge", "ratingRow", "sectionHeading"])
+                startsRight(find(name, movie), movie, name)
+            const title = find("movieTitle", movie)
+            compare(title.effectiveHorizontalAlignment, Text.AlignRight)
+            const card = find("infoCard_category", movie)
+            const value = find("infoValue", card)
+            verify(value.width > 100 && right(value, card) < card.width - 40, "the detail beside its tile")
+            stack.pop(null, StackView.Immediate)
+
+            const series = open("SeriesDetailScreen.qml", { series: FakeDetails.series(seriesSpec()) })
+            startsRight(find("typeBadge", series), series, "the badge")
+            verify(right(find("headerFacts", series), series) > series.width / 2, "the year at the right, by the poster")
+            const episode = find("episodeCard_0", series)
+            const thumb = find("episodeThumb", episode)
+            const episodeTitle = find("episodeTitle", episode)
+            verify(thumb.mapToItem(episode, 0, 0).x > episode.width / 2, "the picture at the right")
+            verify(episodeTitle.width > 100 && right(episodeTitle, episode) <= thumb.mapToItem(episode, 0, 0).x,
+                   "the title beside the picture")
+            compare(episodeTitle.effectiveHorizontalAlignment, Text.AlignRight)
+        }
+
         function test_liveChannelWithoutGroupOrLogo() {
             const page = open("LiveTVChannelDetailScreen.qml", { channel: FakeDetails.channel({ id: "c2", name: "Plain" }) })
             verify(!find("groupPill", page).visible)
