@@ -23,7 +23,9 @@ Column {
             anchors { left: parent.left; right: buttons.left; rightMargin: 12 }
             spacing: 8
             Text {
+                objectName: "movieInfoTitle"
                 width: parent.width
+                horizontalAlignment: Text.AlignLeft  // mirrors: a Latin title starts at the right in Arabic too
                 text: root.channel.name || ""
                 textFormat: Text.PlainText
                 color: AppTheme.onVideo
@@ -75,7 +77,7 @@ Column {
         visible: root.panels.relatedMovies.length > 0
         width: parent.width
         spacing: 8
-        Text { textFormat: Text.PlainText; text: "\uD83C\uDF9E " + Localization.tr("player.more_like_this", Localization.language); color: AppTheme.onVideo; font.bold: true }
+        Text { textFormat: Text.PlainText; anchors.left: parent.left; text: "\uD83C\uDF9E " + Localization.tr("player.more_like_this", Localization.language); color: AppTheme.onVideo; font.bold: true }
         ListView {
             objectName: "relatedMoviesList"
             width: parent.width

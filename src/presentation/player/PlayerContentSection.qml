@@ -32,8 +32,11 @@ FocusScope {
                 id: header
                 anchors { left: parent.left; right: actions.left; rightMargin: 12 }
                 spacing: 6
+                // Each line starts at the start edge: the right in a right-to-left language.
                 Text {
+                    objectName: "liveInfoName"
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: root.panels.channelInfo.name || ""
                     textFormat: Text.PlainText
                     color: AppTheme.onVideo
@@ -44,6 +47,7 @@ FocusScope {
                     elide: Text.ElideRight
                 }
                 Row {
+                    anchors.left: parent.left
                     spacing: 8
                     Rectangle {
                         visible: root.panels.channelInfo.group !== undefined
@@ -89,6 +93,7 @@ FocusScope {
                 width: content.width
                 spacing: 8
                 Text {
+                    anchors.left: parent.left
                     text: ({ recommend: "\u2605 ", category: "\u25A6 ", history: "\u231A ", trending: "\u2197 " })[modelData.icon]
                           + root.tr("player." + modelData.titleKey)
                     textFormat: Text.PlainText

@@ -77,8 +77,12 @@ Column {
                         Column {
                             width: card.width - 136
                             spacing: 4
+                            // Each line starts at the start edge: the right in a right-to-left
+                            // language.
                             Text {
+                                objectName: "episodeLine"
                                 width: parent.width
+                                horizontalAlignment: Text.AlignLeft
                                 text: "E" + card.modelData.episodeNumber + "  " + card.modelData.title + (card.isCurrent ? "  \u25B6" : "")
                                 textFormat: Text.PlainText
                                 color: AppTheme.onVideo
@@ -86,6 +90,7 @@ Column {
                                 elide: Text.ElideRight
                             }
                             Text {
+                                anchors.left: parent.left
                                 text: [card.modelData.duration ? "\u23F1 " + card.modelData.duration : "",
                                        card.modelData.releaseDate ? "\uD83D\uDCC5 " + card.modelData.releaseDate : ""].filter(t => t).join("   ")
                                 textFormat: Text.PlainText
@@ -94,6 +99,7 @@ Column {
                             }
                             Text {
                                 width: parent.width
+                                horizontalAlignment: Text.AlignLeft
                                 visible: card.modelData.description !== undefined
                                 text: card.modelData.description || ""
                                 textFormat: Text.PlainText
@@ -128,8 +134,10 @@ Column {
                     source: root.series.posterUrl || ""
                     fillMode: Image.PreserveAspectCrop
                 }
-                Text { textFormat: Text.PlainText; text: root.series.title || ""; color: AppTheme.onVideo; font.bold: true; font.pixelSize: 22 }
+                // Each line starts at the start edge: the right in a right-to-left language.
+                Text { textFormat: Text.PlainText; objectName: "seriesInfoTitle"; anchors.left: parent.left; text: root.series.title || ""; color: AppTheme.onVideo; font.bold: true; font.pixelSize: 22 }
                 Text {
+                    anchors.left: parent.left
                     color: AppTheme.secondaryText
                     text: [root.series.releaseYear || "", root.series.rating ? "\u2B50 " + root.series.rating : "",
                            root.count(root.series.totalSeasons || 0, "player.season", "player.seasons"),
@@ -142,15 +150,16 @@ Column {
                     Column {
                         required property var modelData
                         width: info.width
-                        Text { textFormat: Text.PlainText; text: root.tr(modelData[0]); color: AppTheme.onVideo; font.bold: true }
-                        Text { textFormat: Text.PlainText; width: parent.width; text: modelData[1]; color: AppTheme.secondaryText; wrapMode: Text.Wrap }
+                        Text { textFormat: Text.PlainText; anchors.left: parent.left; text: root.tr(modelData[0]); color: AppTheme.onVideo; font.bold: true }
+                        Text { textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData[1]; color: AppTheme.secondaryText; wrapMode: Text.Wrap }
                     }
                 }
-                Text { text: Localization.tr("player.seasons_heading", Localization.language); color: AppTheme.onVideo; font.bold: true }
+                Text { anchors.left: parent.left; text: Localization.tr("player.seasons_heading", Localization.language); color: AppTheme.onVideo; font.bold: true }
                 Repeater {
                     model: root.seasons
                     Text {
                         required property var modelData
+                        anchors.left: parent ? parent.left : undefined
                         text: Localization.tr("player.season", Localization.language) + " " + modelData.seasonNumber + " \u2022 "
                               + root.count(modelData.episodes.length, "player.episode", "player.episodes")
                               + (modelData.seasonNumber === root.currentSeasonNumber ? "   [" + Localization.tr("player.watching", Localization.language) + "]" : "")

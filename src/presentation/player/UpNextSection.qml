@@ -22,7 +22,8 @@ Rectangle {
         x: 12; y: 12
         width: parent.width - 24
         spacing: 8
-        Text { textFormat: Text.PlainText; text: "\u25B7 " + Localization.tr("player.up_next", Localization.language); color: AppTheme.primary; font.bold: true }
+        // Each line starts at the start edge: the right in a right-to-left language.
+        Text { textFormat: Text.PlainText; objectName: "upNextHeading"; anchors.left: parent.left; text: "\u25B7 " + Localization.tr("player.up_next", Localization.language); color: AppTheme.primary; font.bold: true }
         Row {
             spacing: 12
             Rectangle {
@@ -46,9 +47,9 @@ Rectangle {
             Column {
                 spacing: 4
                 width: column.width - 152
-                Text { textFormat: Text.PlainText; width: parent.width; text: root.nextEpisode.title; color: AppTheme.onVideo; font.bold: true; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight }
-                Text { textFormat: Text.PlainText; text: "S" + root.nextEpisode.seasonNumber + ":E" + root.nextEpisode.episodeNumber; color: AppTheme.secondaryText }
-                Text { textFormat: Text.PlainText; visible: root.nextEpisode.duration !== undefined; text: "\u23F1 " + (root.nextEpisode.duration || ""); color: AppTheme.secondaryText }
+                Text { textFormat: Text.PlainText; objectName: "upNextTitle"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: root.nextEpisode.title; color: AppTheme.onVideo; font.bold: true; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight }
+                Text { textFormat: Text.PlainText; anchors.left: parent.left; text: "S" + root.nextEpisode.seasonNumber + ":E" + root.nextEpisode.episodeNumber; color: AppTheme.secondaryText }
+                Text { textFormat: Text.PlainText; anchors.left: parent.left; visible: root.nextEpisode.duration !== undefined; text: "\u23F1 " + (root.nextEpisode.duration || ""); color: AppTheme.secondaryText }
             }
         }
     }
