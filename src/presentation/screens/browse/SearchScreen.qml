@@ -461,7 +461,11 @@ Page {
                             RowLayout {
                                 Layout.fillWidth: true
                                 Label {
+                                    objectName: "name_" + result.index
                                     Layout.fillWidth: true
+                                    // Set, so that it mirrors: a Latin name starts at the right in
+                                    // Arabic too, beside the picture.
+                                    horizontalAlignment: Text.AlignLeft
                                     text: result.name
                                     textFormat: Text.PlainText
                                     color: "white"
@@ -497,6 +501,7 @@ Page {
                             }
                             Label {
                                 Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignLeft  // mirrors with the row
                                 visible: result.group !== ""
                                 text: result.group
                                 textFormat: Text.PlainText

@@ -27,6 +27,7 @@ Item {
         when: windowShown
 
         function init() {
+            root.LayoutMirroring.enabled = false
             FakeBrowse.reset()
             Localization.language = "en"
         }
@@ -210,6 +211,19 @@ Item {
             compare(find("noResults", page).text, "No Results Found")
             mouseClick(find("clearFilters", page))
             compare(names(page), ["Star Quest"])
+        }
+
+        // Right to left a result's name starts at the right, beside its picture.
+        function test_mirroredResultsReadFromTheRight() {
+            FakeBrowse.addItem({ id: "m1", name: "Star Hunt", type: "vod", rating: "6.5", year: "2001" })
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = true
+            const page = openScreen()
+            type("star")
+            tryVerify(() => searched(page))
+            const name = find("name_0", card(page, 0))
+            compare(name.effectiveHorizontalAlignment, Text.AlignRight)
+            root.LayoutMirroring.enabled = false
         }
 
         function test_olderSearchesNeverOverwriteNewerOnes() {
