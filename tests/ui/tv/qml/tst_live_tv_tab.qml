@@ -346,23 +346,30 @@ Item {
             const parts = () => [findChild(tab, "liveTVHeading"), findChild(tab, "channelsAvailable"),
                                  findChild(tab, "liveTVSearch"), tab.grid.itemAtIndex(0),
                                  tab.grid.itemAtIndex(tab.columnsInRow - 1)]
-            const inside = (what) => {
+            // Where each part lies across the tab, or null while one is outside it or under the
+            // categories (the heading settles once its category's flag has its width).
+            const places = () => {
                 const paneArea = pane.mapToItem(tab, 0, 0, pane.width, pane.height)
+                const xs = []
                 for (const part of parts()) {
                     const area = part.mapToItem(tab, 0, 0, part.width, part.height)
-                    verify(area.x >= 0 && area.x + area.width <= tab.width,
-                           what + ": " + part.objectName + " at " + area.x + " + " + area.width)
-                    verify(area.x >= paneArea.x + paneArea.width || area.x + area.width <= paneArea.x,
-                           what + ": " + part.objectName + " under the categories")
+                    if (area.x < 0 || area.x + area.width > tab.width)
+                        return null
+                    if (area.x < paneArea.x + paneArea.width && area.x + area.width > paneArea.x)
+                        return null
+                    xs.push(Math.round(area.x))
                 }
-                return parts().map(part => part.mapToItem(tab, 0, 0).x)
+                return xs
             }
             tryCompare(pane, "width", 220)
-            const before = inside("categories")
+            tryVerify(() => places() !== null, 3000, "inside the tab beside the wide categories")
+            // The heading aside, which moves when its category's flag comes in.
+            const before = places().slice(1)
             keyClick(Qt.Key_Right)
             compare(tab.zone, "searchBar")
             tryCompare(pane, "width", 190)
-            compare(inside("search field"), before)
+            tryVerify(() => places() !== null, 3000, "inside the tab beside the narrow categories")
+            compare(places().slice(1), before)
         }
 
         // Focus leaving the list narrows it; the country names still fit there.
