@@ -535,8 +535,11 @@ FocusScope {
                     title: cell.name
                     subtitle: cell.subtitle
                     rating: cell.rating
-                    // The ring shows only where the keys go.
-                    focused: grid.activeFocus && cell.index === tab.focusedMovieIndex
+                    // The ring shows only where the keys go. The search field sits in the grid's
+                    // header, so the grid has the active focus with it: the field alone is
+                    // ringed then.
+                    focused: grid.activeFocus && !(tab.searchField && tab.searchField.activeFocus)
+                             && cell.index === tab.focusedMovieIndex
                     z: focused ? 1 : 0
                 }
                 MouseArea {

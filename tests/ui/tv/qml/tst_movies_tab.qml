@@ -97,6 +97,12 @@ Item {
             keyClick(Qt.Key_Up)
             keyClick(Qt.Key_Up)
             compare(tab.zone, "searchBar")             // up from the first row
+            // One ring: the field in the grid's header has it, the remembered card does not.
+            verify(tab.searchField.activeFocus)
+            const card = () => findChild(tab.grid.itemAtIndex(tab.focusedMovieIndex), "movieCard")
+            verify(!card().focused)
+            keyClick(Qt.Key_Down)
+            verify(card().focused)
         }
 
         function test_searchNarrowsAndSelectOpensThePlayer() {
