@@ -30,6 +30,32 @@ shot_until() {
   done
 }
 
+# Films the screen (four frames a second for $1 seconds, default 8) in the background while the
+# next steps run, so that a view that passes (a snack bar shows for 4 s) is caught however slowly
+# a loaded machine starts each single screenshot. film_end NAME CHECKS... then keeps the first
+# frame the checker ($checker) accepts with those arguments, else the last one, as NAME.
+film_start() {
+  rm -f "$out"/.film-*.png
+  ffmpeg -loglevel error -y -f x11grab -framerate 4 -video_size 1280x720 -i "$DISPLAY" -t "${1:-8}" \
+    "$out/.film-%03d.png" &
+  film_pid=$!
+  sleep 0.5
+}
+film_end() {
+  local name=$1 frame last=""
+  shift
+  wait "$film_pid" || true
+  for frame in "$out"/.film-*.png; do
+    [[ -f "$frame" ]] || continue
+    last=$frame
+    if QT_QPA_PLATFORM=offscreen "$checker" "$frame" "$@" >/dev/null 2>&1; then
+      break
+    fi
+  done
+  [[ -z "$last" ]] || cp "$last" "$out/$name"
+  rm -f "$out"/.film-*.png
+}
+
 # Two instances side by side on a double-width screen: raises the window of the instance with
 # this process id and gives it the keys, moving it to x = $2 first when given.
 front() {
