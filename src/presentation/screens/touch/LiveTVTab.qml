@@ -165,8 +165,10 @@ FocusScope {
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 function toStart() { contentX = fromRight ? contentWidth - width : 0 }
-                onContentWidthChanged: toStart()
-                onWidthChanged: toStart()
+                // Left to right the start is where contentX counts from, so only right to left
+                // does a new width move the strip back to it.
+                onContentWidthChanged: if (fromRight) toStart()
+                onWidthChanged: if (fromRight) toStart()
                 onFromRightChanged: toStart()
                 function show(chip) {
                     const left = chip.mapToItem(chipScope, 0, 0).x + chipScope.x
