@@ -5,8 +5,13 @@
 #include "core/services/deep_link_service.h"
 #include "presentation/screens/pairing/qr_scanner_controller.h"
 
+#include <QColor>
+#include <QDir>
 #include <QHostAddress>
+#include <QImage>
 #include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,6 +23,9 @@ class PairingTesting : public QObject, public zuvelo::TVPairingConfirmer {
     Q_PROPERTY(QStringList confirmed MEMBER confirmed NOTIFY changed)
     Q_PROPERTY(int fetches MEMBER fetches NOTIFY changed)
     Q_PROPERTY(QString imageUrl READ imageUrl CONSTANT)
+    // A picture with no QR code in it, in a folder whose name a file URL must percent-encode,
+    // as the file dialog answers it.
+    Q_PROPERTY(QUrl plainPictureUrl READ plainPictureUrl CONSTANT)
 
 public:
     PairingTesting()
@@ -44,6 +52,19 @@ public:
         return QStringLiteral("http://127.0.0.1:%1/x.png").arg(m_images.serverPort());
     }
 
+    QUrl plainPictureUrl()
+    {
+        if (m_pictures.isValid() && m_picture.isEmpty()) {
+            const QString folder = m_pictures.filePath(QStringLiteral("My Pictures \u00e9t\u00e9"));
+            QDir().mkpath(folder);
+            QImage blank(64, 64, QImage::Format_RGB32);
+            blank.fill(Qt::white);
+            m_picture = folder + QStringLiteral("/blank 100%.png");
+            blank.save(m_picture);
+        }
+        return QUrl::fromLocalFile(m_picture);
+    }
+
     QCoro::Task<std::optional<Tokens>> currentSessionTokens() override
     {
         std::optional<Tokens> tokens = Tokens{QStringLiteral("access"), QStringLiteral("refresh")};
@@ -64,6 +85,8 @@ signals:
 
 private:
     QTcpServer m_images;
+    QTemporaryDir m_pictures;
+    QString m_picture;
 };
 
 }  // namespace

@@ -154,10 +154,16 @@ Page {
 
     FileDialog {
         id: fileDialog
+        objectName: "pictureDialog"
+        // Over the page's own window: a page made before its window (as a test makes it) leaves
+        // the dialog none to find by itself.
+        parentWindow: page.Window.window
         title: page.tr("scanner.choose")
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.bmp)"]
+        nameFilters: [page.tr("scanner.images") + " (*.png *.jpg *.jpeg *.bmp)"]
         onAccepted: {
-            pathField.text = selectedFile.toString().replace(/^file:\/\//, "")
+            // The dialog answers a URL, its path percent-encoded ("100%25.png"): the field
+            // shows, and the scan reads, the file's own path.
+            pathField.text = decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, ""))
             page.scan()
         }
     }

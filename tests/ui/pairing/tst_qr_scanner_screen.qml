@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Pairing
+import Zuvelo.L10n
+import Zuvelo.Testing.Pairing
+
+// The scanner's "Choose picture": the file dialog opens by keys and by mouse, again after it was
+// closed, and a picture chosen in it from a folder whose name its URL percent-encodes is read
+// from its own path.
+Item {
+    id: root
+    width: 1280; height: 720
+
+    QRScannerScreen { id: screen; anchors.fill: parent }
+
+    TestCase {
+        name: "QRScannerScreen"
+        when: windowShown
+
+        // The dialog's parts lie in the window's overlay, as visual children only.
+        function findItem(item, name) {
+            if (item.objectName === name)
+                return item
+            for (let i = 0; i < item.children.length; ++i) {
+                const found = findItem(item.children[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        function dialog() { return findChild(screen, "pictureDialog") }
+        function chooseButton() { return findChild(screen, "choosePictureButton") }
+        function openByClick() {
+            mouseClick(chooseButton())
+            tryCompare(dialog(), "visible", true)
+        }
+
+        function init() { Localization.language = "en" }
+        function cleanup() {
+            dialog().close()
+            tryCompare(dialog(), "visible", false)
+        }
+
+        function test_theDialogOpensByKeysAndByMouseAgainAndAgain() {
+            // By keys: Return on the button; Escape closes it.
+            chooseButton().forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryCompare(dialog(), "visible", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog(), "visible", false)
+            // A second time, by the mouse (a second opening once brought the app down).
+            openByClick()
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog(), "visible", false)
+        }
+
+        function test_aChosenPictureIsReadFromItsOwnPath() {
+            openByClick()
+            // The one picture in its folder, opened with a double click as a user would.
+            dialog().currentFolder = PairingTesting.plainPictureUrl.toString().replace(/\/[^\/]*$/, "")
+            tryVerify(() => findItem(screen.Overlay.overlay, "fileDialogDelegate0"))
+            const file = findItem(screen.Overlay.overlay, "fileDialogDelegate0")
+            waitForRendering(file)
+            mouseDoubleClickSequence(file)
+            tryCompare(dialog(), "visible", false)
+            const field = findChild(screen, "picturePathField")
+            verify(field.text.indexOf("My Pictures été/blank 100%.png") > 0, field.text)
+            // The picture was read and holds no code (not "could not be read").
+            tryCompare(findChild(screen, "scannerHint"), "text", Localization.tr("scanner.no_code", "en"))
+        }
+    }
+}
