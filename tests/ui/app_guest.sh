@@ -23,7 +23,8 @@ in_xvfb '
   wait_count "Stream opened" 2 60
   xdotool key Down; wait_count "Opening stream" 3 60; sleep 1
   xdotool key Escape
-  wait_count "Screen ready: welcomePagerScreen" 2 60  # the pager has the keys again
+  wait_count "Screen ready: welcomePagerScreen" 2 60  # the pager has the keys again, on "Explore"
+  xdotool key Left; sleep 0.3                         # to "Get Started"
   xdotool key Left                                    # back from the last welcome page
   wait_for "Welcome page: 1" 20
   kill $pid; wait $pid 2>/dev/null || true

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Zuvelo.Screens.Welcome
 import Zuvelo.Testing.Welcome
@@ -10,6 +11,8 @@ Item {
     width: 1280; height: 720
 
     Component { id: screen; ImmersiveWelcomeScreen { anchors.fill: parent } }
+    Component { id: stackComponent; StackView { anchors.fill: parent } }
+    Component { id: otherPage; Item {} }
 
     TestCase {
         name: "WelcomePager"
@@ -52,6 +55,25 @@ Item {
             keyClick(Qt.Key_Return)
             compare(WelcomeHooks.lastLocation, "/auth/unified-signup")
             compare(WelcomeHooks.seenMarks, 2)
+        }
+
+        // Back from Explore (the page the app pushes over the pager, left by Back), the keys are
+        // on "Explore" again, not on "Get Started".
+        function test_backFromAChoiceReturnsToIt() {
+            WelcomeHooks.reset()
+            WelcomeHooks.setGuestRows(6, 6)
+            const stack = createTemporaryObject(stackComponent, root)
+            page = stack.push(screen, {}, StackView.Immediate)
+            tryVerify(() => find("skipButton").activeFocus)
+            keyClick(Qt.Key_Return)                    // "Skip"
+            tryVerify(() => find("pagerGetStarted").activeFocus)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(WelcomeHooks.lastLocation, "/explore")
+            stack.push(otherPage, {}, StackView.Immediate)
+            stack.pop(StackView.Immediate)
+            tryVerify(() => find("pagerExplore").activeFocus)
+            verify(!find("pagerGetStarted").activeFocus)
         }
 
         function test_tapOnEmptySpaceJumpsToTheChoice() {

@@ -19,11 +19,13 @@ Page {
         if (pager.currentIndex !== 2)
             pager.currentIndex = 2
     }
+    // The choice taken last: back from it, the keys return to it.
+    property Item lastChoice: null
     function focusPage() {
         if (!ready)
             page.forceActiveFocus()
         else if (pager.currentIndex === 2)
-            getStarted.forceActiveFocus(Qt.TabFocusReason)
+            (lastChoice || getStarted).forceActiveFocus(Qt.TabFocusReason)
         else
             skip.forceActiveFocus(Qt.TabFocusReason)
     }
@@ -195,7 +197,10 @@ Page {
                             glyph: "▶"
                             title: page.tr("welcome.pager.get_started")
                             line: page.tr("welcome.pager.create_account")
-                            onActivated: WelcomeController.navigateToAuth()
+                            onActivated: {
+                                page.lastChoice = getStarted
+                                WelcomeController.navigateToAuth()
+                            }
                             KeyNavigation.right: explore
                             Keys.onPressed: (event) => {
                                 if (AppTheme.readingKey(event.key) === Qt.Key_Left) {
@@ -213,7 +218,10 @@ Page {
                             glyph: "🧭"
                             title: page.tr("welcome.pager.explore")
                             line: page.tr("welcome.pager.browse")
-                            onActivated: WelcomeController.navigateToExplore()
+                            onActivated: {
+                                page.lastChoice = explore
+                                WelcomeController.navigateToExplore()
+                            }
                             KeyNavigation.left: getStarted
                             KeyNavigation.tab: getStarted
                         }
