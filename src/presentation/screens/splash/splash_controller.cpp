@@ -53,24 +53,10 @@ void SplashController::startTextRotation()
     auto* rotation = new QTimer(this);
     rotation->setInterval(m_timings.textRotation);
     connect(rotation, &QTimer::timeout, this, [this] {
-        m_textIndex = (m_textIndex + 1) % int(loadingTexts().size());
+        m_textIndex = (m_textIndex + 1) % kLoadingTextCount;
         emit textIndexChanged();
     });
     rotation->start();
-}
-
-QStringList SplashController::loadingTexts()
-{
-    return {QStringLiteral("Rolling out your red carpet..."),
-            QStringLiteral("Tuning the channels to perfection..."),
-            QStringLiteral("Warming up the popcorn machine..."),
-            QStringLiteral("Polishing your favorite shows..."),
-            QStringLiteral("Setting the stage for entertainment..."),
-            QStringLiteral("Preparing your streaming paradise..."),
-            QStringLiteral("Loading your next binge session..."),
-            QStringLiteral("Getting the remote ready..."),
-            QStringLiteral("Curating your watchlist..."),
-            QStringLiteral("Bringing the cinema to you...")};
 }
 
 QCoro::Task<> SplashController::waitFor(std::chrono::milliseconds duration)

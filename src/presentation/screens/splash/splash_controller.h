@@ -70,7 +70,6 @@ class SplashController : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int textIndex READ textIndex NOTIFY textIndexChanged)
-    Q_PROPERTY(QString loadingText READ loadingText NOTIFY textIndexChanged)
 
 public:
     using Timings = SplashTimings;
@@ -84,9 +83,9 @@ public:
     Q_INVOKABLE int start();
     Q_INVOKABLE void close(int visit);
 
-    static QStringList loadingTexts();
+    // The lines under the logo ("splash.loading_1" ...), shown in turn in the chosen language.
+    static constexpr int kLoadingTextCount = 10;
     int textIndex() const { return m_textIndex; }
-    QString loadingText() const { return loadingTexts().at(m_textIndex); }
 
     // The decision; runs once, never fails, ends with at most one navigation.
     QCoro::Task<> initializeApp();
