@@ -9,10 +9,13 @@ import Zuvelo.L10n
 // when no question is needed (under 5 % or over 95 % watched, or no known length); otherwise it
 // opens the dialog, which emits answered(true) for Resume and answered(false) for Start Over.
 // Focus starts on Resume, and Escape/Back keep the saved place as Resume does.
+// The answer comes once the dialog has closed and given focus back: the player it opens then
+// keeps the keys, where an answer sent while closing would lose them to the page beneath.
 AppDialog {
     id: root
     property int position: 0        // whole seconds
     property int totalDuration: 0   // whole seconds
+    property var pendingAnswer: null
     readonly property color accent: AppTheme.primary
     signal answered(bool resume)
 
@@ -28,9 +31,19 @@ AppDialog {
     }
 
     function choose(resume) {
+        if (pendingAnswer !== null)
+            return
+        pendingAnswer = resume
         close()
-        answered(resume)
     }
+    // After every handler of closed, the page's own focus restores included.
+    function deliver() {
+        const resume = pendingAnswer
+        pendingAnswer = null
+        if (resume !== null)
+            answered(resume)
+    }
+    onClosed: Qt.callLater(deliver)
 
     buttons: [startOverButton, resumeButton]
     defaultButton: 1

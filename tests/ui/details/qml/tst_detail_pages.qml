@@ -22,6 +22,31 @@ Item {
         initialItem: Item { objectName: "basePage" }
     }
 
+    // What the router stacks for "/player" when a test asks for it: a page that takes the keys,
+    // as the player does, and counts the Returns it gets.
+    property bool standInPlayer: false
+    Component {
+        id: playerStandIn
+        FocusScope {
+            objectName: "playerStandIn"
+            focus: true
+            property int returns: 0
+            Keys.onReturnPressed: returns++
+        }
+    }
+    // The app's style fades a dialog out; the plain style of the tests closes it at once.
+    Transition {
+        id: fadeOut
+        NumberAnimation { property: "opacity"; to: 0; duration: 150 }
+    }
+    Connections {
+        target: FakeDetails
+        function onNavigated(mode, location) {
+            if (root.standInPlayer && mode === "push" && location === "/player")
+                stack.push(playerStandIn)
+        }
+    }
+
     UiTestCase {
         name: "DetailPages"
         when: windowShown
@@ -44,6 +69,7 @@ Item {
         }
 
         function init() {
+            root.standInPlayer = false
             root.LayoutMirroring.enabled = false
             Localization.language = "en"
             FakeDetails.reset()
@@ -263,6 +289,48 @@ Item {
             tryCompare(FakeDetails.navigations, "length", 2)
             compare(lastNavigation().id, "s1e1")
             verify(!lastNavigation().hasStart)
+        }
+
+        // The player that an answer to the resume question opens keeps the keys: the page
+        // beneath, its dialog gone, never takes them back, so Return does not ask again.
+        function test_theAnsweredPlayerKeepsTheKeys_data() {
+            return [
+                { tag: "film, resume", page: "movie", keys: [Qt.Key_Return], start: 2400 },
+                { tag: "film, start over", page: "movie", keys: [Qt.Key_Left, Qt.Key_Return], start: 0 },
+                { tag: "episode, resume", page: "series", keys: [Qt.Key_Return], start: 600 },
+            ]
+        }
+        function test_theAnsweredPlayerKeepsTheKeys(data) {
+            root.standInPlayer = true
+            let page
+            if (data.page === "movie") {
+                const movie = { id: "m1", name: "Alien (1979)", group: "VOD Sci-Fi" }
+                FakeDetails.setCatalogue([movie])
+                page = open("MovieDetailScreen.qml", { movie: FakeDetails.channel(movie) })
+                FakeDetails.setSaved("m1", 2400, 6000)
+            } else {
+                page = open("SeriesDetailScreen.qml", { series: FakeDetails.series(seriesSpec()) })
+                FakeDetails.setSavedEpisode(page.controller.series, "s1e1", 600, 3000)
+            }
+            page.resumeDialog.exit = fadeOut
+            tryVerify(() => focusedName() === "playNowButton")
+            keyClick(Qt.Key_Return)
+            tryCompare(page.resumeDialog, "opened", true)
+            tryVerify(() => focusedName() === "resumeButton")
+            for (const key of data.keys)
+                keyClick(key)
+            tryCompare(stack, "depth", 3)
+            tryCompare(stack, "busy", false)
+            tryCompare(page.resumeDialog, "visible", false)
+            compare(lastNavigation().start, data.start)
+            const player = stack.currentItem
+            tryVerify(() => player.activeFocus, 1000, "the player has the keys")
+            wait(300)  // any late focus restore of the page beneath
+            verify(player.activeFocus, "the player kept the keys")
+            keyClick(Qt.Key_Return)
+            compare(player.returns, 1)
+            compare(FakeDetails.navigations.length, 1)
+            verify(!page.resumeDialog.visible)
         }
 
         function test_seriesMyListOutcomes() {

@@ -194,6 +194,7 @@ void FakeDetailServices::record(const char* mode, const QString& location, const
         entry.insert("hasSeries", map.value("series").metaType() == QMetaType::fromType<Series>());
     }
     navigations.append(entry);
+    emit navigated(QString::fromLatin1(mode), location);
 }
 
 }  // namespace zuvelo

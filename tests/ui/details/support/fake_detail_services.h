@@ -90,6 +90,8 @@ public:
 signals:
     void changed();
     void released();
+    // After each recorded navigation: a test stands a page in, as the router's page stack does.
+    void navigated(const QString& mode, const QString& location);
 
 private:
     void record(const char* mode, const QString& location, const QVariant& extra);

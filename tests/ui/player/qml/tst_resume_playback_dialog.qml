@@ -52,9 +52,12 @@ Item {
             compare(findChild(d.contentItem, "watchedPercent").text, "5% watched")
             compare(findChild(d.contentItem, "lastWatched").text, "Last watched: 5m 0s")
             mouseClick(findChild(d.contentItem, data.button))
-            compare(answered.count, 1)
+            // Answered once, after the dialog has gone.
+            tryCompare(answered, "count", 1)
+            verify(!d.visible)
             compare(answered.signalArguments[0][0], data.resume)
-            tryCompare(d, "visible", false)
+            wait(50)
+            compare(answered.count, 1)
         }
 
         // Keys alone: focus starts on Resume, ringed, the arrows reach Start Over, Return answers
@@ -80,9 +83,9 @@ Item {
             verify(!findChild(startOver, "focusRing").visible)
             for (const key of data.keys)
                 keyClick(key)
-            compare(answered.count, 1)
+            tryCompare(answered, "count", 1)
+            verify(!d.visible)
             compare(answered.signalArguments[0][0], data.resume)
-            tryCompare(d, "visible", false)
         }
 
         // The place reached reads in the chosen language, its units too.
