@@ -318,7 +318,15 @@ void MpvEngine::setVolume(int volume)
         return;
     double value = std::clamp(volume, 0, 100);
     mpv_set_property_async(m_handle.get(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
-    m_volume = int(value);
+    setKnownVolume(int(value));
+}
+
+void MpvEngine::setKnownVolume(int volume)
+{
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
+    emit volumeChanged(volume);
 }
 
 void MpvEngine::setSpeed(double speed)
@@ -471,7 +479,7 @@ void MpvEngine::onProperty(int id, double value)
     case Property::volume:
         if (std::isnan(value))
             return;
-        m_volume = int(std::lround(value));
+        setKnownVolume(int(std::lround(value)));
         break;
     case Property::speed:
         if (!std::isnan(value) && value != m_speed) {

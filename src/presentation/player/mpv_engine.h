@@ -83,6 +83,7 @@ private:
     void onFileLoaded();
     void onEndFile(std::int64_t entry, int reason, int error);
     void onProperty(int id, double value);
+    void setKnownVolume(int volume);  // emits volumeChanged when it differs
     void onTracks(QList<MediaTrack> tracks);
     void fail(const QString& cause);
     void armWatchdog();

@@ -86,6 +86,14 @@ void PlayerControlsOverlayState::setController(VideoEngine* engine)
                 startHideTimer();
             }
         });
+        // The slider shows the level the engine's own keys (M, the arrows) set too.
+        m_engineLinks[4] = connect(engine, &VideoEngine::volumeChanged, this, [this](int volume) {
+            const double level = std::clamp(volume / 100.0, 0.0, 1.0);
+            if (level != m_volume) {
+                m_volume = level;
+                emit levelsChanged();
+            }
+        });
     }
     m_ended = false;
     emit controllerChanged();

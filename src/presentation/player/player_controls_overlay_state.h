@@ -120,7 +120,7 @@ private:
 
     CastService& m_cast;
     QPointer<VideoEngine> m_engine;
-    QMetaObject::Connection m_engineLinks[4];
+    QMetaObject::Connection m_engineLinks[5];
     bool m_isLiveContent = false;
     bool m_showControls = true;
     bool m_ended = false;

@@ -64,6 +64,8 @@ signals:
     // The media played to its end.
     void completed();
     void pausedChanged(bool paused);
+    // The volume changed, by whichever control (keys, slider, drag).
+    void volumeChanged(int volume);
     // The track list or a selection changed.
     void tracksChanged();
     void speedChanged();

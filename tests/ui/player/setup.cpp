@@ -10,6 +10,7 @@ class TestEngine : public FakeEngine {
     Q_OBJECT
     Q_PROPERTY(int pauseToggles MEMBER m_pauseToggles NOTIFY counted)
     Q_PROPERTY(int opens READ openCount NOTIFY counted)
+    Q_PROPERTY(int level READ volume NOTIFY counted)
 
 public:
     // Position and length in seconds, as a report of the engine.
@@ -35,6 +36,11 @@ public:
         ++m_pauseToggles;
         emit counted();
         emit pausedChanged(paused);
+    }
+    void setVolume(int volume) override
+    {
+        FakeEngine::setVolume(volume);
+        emit counted();
     }
     void seek(double seconds) override
     {

@@ -42,7 +42,13 @@ public:
     void stop() override { ++stops; }
     void togglePause() override { paused = !paused; }
     void seek(double seconds) override { seeks << seconds; }
-    void setVolume(int volume) override { vol = volume; }
+    void setVolume(int volume) override
+    {
+        if (volume == vol)
+            return;
+        vol = volume;
+        emit volumeChanged(volume);
+    }
     double position() const override { return pos; }
     double duration() const override { return dur; }
     int volume() const override { return vol; }

@@ -25,6 +25,18 @@ Item {
             fallbackKey: (key) => { fallbackKeys.push(key); return true }
         }
     }
+    // The controls as the player screen wires them: the keys they leave go to the engine view's
+    // own handling (M mutes, Down lowers the volume).
+    Component {
+        id: wiredOverlayComponent
+        PlayerControlsOverlay {
+            id: wired
+            anchors.fill: parent
+            title: "Film"
+            DesktopVideoPlayerState { id: engineKeys; engine: wired.controller }
+            fallbackKey: (key) => engineKeys.handleKey(key, false)
+        }
+    }
     SignalSpy { id: previousSpy; signalName: "previousEpisode" }
     SignalSpy { id: nextSpy; signalName: "nextEpisode" }
     SignalSpy { id: replaySpy; signalName: "replay" }
@@ -124,6 +136,28 @@ Item {
             compare(focusedName(), "settingsButton")
             keyClick(Qt.Key_Down)
             compare(focusedName(), "playPauseButton")
+        }
+
+        // The volume slider shows the level the keys set, as the mouse's drags do.
+        function test_theVolumeSliderFollowsTheKeys() {
+            const engine = createTemporaryObject(engineComponent, root)
+            engine.report(75, 3725)
+            const overlay = createTemporaryObject(wiredOverlayComponent, root, { controller: engine })
+            tryVerify(() => find("playPauseButton", overlay).activeFocus)
+            const slider = find("volumeSlider", overlay)
+            compare(slider.value, 100)
+            keyClick(Qt.Key_M)
+            compare(engine.level, 0)
+            compare(slider.value, 0)
+            keyClick(Qt.Key_M)
+            compare(engine.level, 100)
+            compare(slider.value, 100)
+            // The mouse on the slider sets it, and the keys again after.
+            mouseClick(slider, slider.width * 0.2, slider.height / 2)
+            verify(slider.value < 50)
+            verify(Math.abs(engine.level - slider.value) <= 1)
+            keyClick(Qt.Key_M)
+            compare(slider.value, 0)
         }
 
         function test_theEndShowsTheControlsWithPlay() {
