@@ -13,6 +13,7 @@ FocusScope {
     property string url
     property string title
     property bool autoplay: true
+    property bool live: false
     property int startPosition: 0   // whole seconds; 0: from the start
     // The top bar; off while the player screen's own controls are up.
     property bool showTopBar: true
@@ -33,6 +34,7 @@ FocusScope {
         engine: video.engine
         url: root.url
         autoplay: root.autoplay
+        live: root.live
         startPosition: root.startPosition
         window: root.Window.window
         onBack: root.back()

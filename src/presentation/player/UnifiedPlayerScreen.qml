@@ -84,6 +84,7 @@ FocusScope {
                 url: screenState.videoUrl
                 title: screenState.displayTitle
                 autoplay: screenState.autoplay
+                live: root.isLive
                 startPosition: screenState.engineStartPosition
                 showTopBar: !root.playing
                 onBack: screenState.goBack()

@@ -52,6 +52,13 @@ void DesktopVideoPlayerState::setEngine(VideoEngine* engine)
             emit positionReport(p, d);
         });
         m_engineLinks[3] = connect(engine, &VideoEngine::completed, this, [this] {
+            // A sliding live playlist whose panel stops serving it reads as played to its end;
+            // the viewer must see the failure and Retry, not a replay button on a frozen picture.
+            if (m_live) {
+                qCWarning(lcPlayer) << "❌ Playback failed: the live stream ended";
+                setState(false, tr("Playback stopped: ") + tr("The stream ended unexpectedly"));
+                return;
+            }
             qCDebug(lcPlayer) << "🏁 Video completed";
             emit completed();
         });

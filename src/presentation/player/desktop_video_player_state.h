@@ -19,6 +19,8 @@ class DesktopVideoPlayerState : public QObject {
     Q_PROPERTY(zuvelo::VideoEngine* engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(QString url MEMBER m_url NOTIFY configChanged)
     Q_PROPERTY(bool autoplay MEMBER m_autoplay NOTIFY configChanged)
+    // A live channel: its stream never finishes, so an end is a failure.
+    Q_PROPERTY(bool live MEMBER m_live NOTIFY configChanged)
     Q_PROPERTY(int startPosition MEMBER m_startPosition NOTIFY configChanged)  // whole seconds; 0: none
     Q_PROPERTY(QWindow* window MEMBER m_window NOTIFY configChanged)
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY stateChanged)
@@ -90,6 +92,7 @@ private:
     QPointer<VideoEngine> m_engine;
     QString m_url;
     bool m_autoplay = true;
+    bool m_live = false;
     int m_startPosition = 0;
     QPointer<QWindow> m_window;
     bool m_isInitialized = false;

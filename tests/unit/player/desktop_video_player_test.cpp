@@ -118,6 +118,24 @@ TEST(DesktopVideoPlayerStates, FailuresBeforeAndAfterOpeningShowTheErrorAndRetry
     EXPECT_EQ(player.completions, 0);
 }
 
+// A live channel has no end: when its stream ends (a panel that stops serving a sliding
+// playlist reads as played to its end), that is a failure with Retry, not a finished item.
+TEST(DesktopVideoPlayerStates, ALiveStreamThatEndsShowsTheErrorNotTheEnd)
+{
+    Player player;
+    player.state.setProperty("live", true);
+    player.state.start();
+    emit player.engine.opened();
+    emit player.engine.completed();
+    EXPECT_EQ(player.completions, 0);
+    EXPECT_FALSE(player.state.isInitialized());
+    EXPECT_EQ(player.state.errorMessage(), QStringLiteral("Playback stopped: The stream ended unexpectedly"));
+
+    player.state.retry();
+    EXPECT_EQ(player.engine.opens.size(), 2);
+    EXPECT_TRUE(player.state.errorMessage().isEmpty());
+}
+
 TEST(DesktopVideoPlayerStates, TheTopBarHidesAfterTheDelay)
 {
     Player player;
