@@ -8,6 +8,8 @@
 
 #include <mpv/client.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -23,6 +25,26 @@ constexpr double kEndTolerance = 3.0;  // seconds: an end of file this close to 
 
 // Streaming protocols ffmpeg may open for the stream and anything it references (HLS segments).
 constexpr auto kProtocols = "[http,https,tcp,tls,crypto,httpproxy,rtmp,rtmps,rtmpt,rtsp,rtp,srtp,udp]";
+
+// mpv takes libavformat's messages only while the first of its instances lives; once that one
+// is closed with another still playing (a player replaced by the next episode), libavutil's own
+// printer writes them to the standard error, stream addresses with the account's password
+// included. Its level silences that printer alone: mpv's route, which the engine redacts,
+// ignores it. libavutil comes with libmpv, so its symbol is looked up rather than linked.
+void silenceLibavPrinter()
+{
+    static const bool silenced = [] {
+        constexpr int kQuiet = -8;  // AV_LOG_QUIET
+        using SetLevel = void (*)(int);
+        const auto set = reinterpret_cast<SetLevel>(dlsym(RTLD_DEFAULT, "av_log_set_level"));
+        if (set)
+            set(kQuiet);
+        else
+            qCWarning(lcPlayer) << "⚠️ libavutil's log level not found: its messages may reach stderr";
+        return set != nullptr;
+    }();
+    Q_UNUSED(silenced);
+}
 
 // The audio and subtitle entries of mpv's "track-list" node.
 QList<MediaTrack> readTracks(const mpv_node& list)
@@ -152,6 +174,7 @@ private:
 MpvEngine::MpvEngine(Options options, QObject* parent) : VideoEngine(parent), m_options(options)
 {
     std::setlocale(LC_NUMERIC, "C");  // libmpv refuses to start under another numeric locale
+    silenceLibavPrinter();
     mpv_handle* raw = mpv_create();
     if (!raw) {
         qCWarning(lcPlayer) << "❌ mpv could not be created";

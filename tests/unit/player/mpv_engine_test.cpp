@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace zuvelo;
 using namespace std::chrono_literals;
 
@@ -153,6 +155,44 @@ TEST_F(MpvEngineTest, AResumeLandsWithinASecondOfTheSavedPosition)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.positions.isEmpty() || recorder.ended(); }, 20000));
     ASSERT_FALSE(recorder.positions.isEmpty()) << recorder.failure.toStdString();
     EXPECT_NEAR(recorder.positions.first(), 2.0, 1.0);
+}
+
+// What the process writes to its standard error while `run` runs.
+QByteArray stderrDuring(const std::function<void()>& run)
+{
+    std::fflush(stderr);
+    char path[] = "/tmp/zuvelo-stderr-XXXXXX";
+    const int capture = mkstemp(path);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture, STDERR_FILENO);
+    run();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    QFile file(QString::fromLocal8Bit(path));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray text = file.readAll();
+    close(capture);
+    unlink(path);
+    return text;
+}
+
+// A player replaced by the next (the next episode, a channel from the rows) is closed after
+// the new one opened. The stream addresses carry the account's password, and libavformat's
+// messages about them must not reach the standard error raw once the first player is gone.
+TEST_F(MpvEngineTest, AReplacedPlayerLeavesNoStreamAddressOnStandardError)
+{
+    const QByteArray written = stderrDuring([&] {
+        auto first = std::make_unique<MpvEngine>(m_options);
+        MpvEngine second(m_options);
+        first.reset();
+        Recorder recorder(second);
+        second.open(providerUrl(QStringLiteral("/live/demo/demo123/1.m3u8")), true, std::nullopt);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return recorder.positions.size() > 20 || recorder.ended(); }, 20000));
+        EXPECT_EQ(recorder.events.value(0), "opened");
+    });
+    EXPECT_FALSE(written.contains("demo123")) << written.left(400).constData();
 }
 
 TEST_F(MpvEngineTest, AStreamThatFailsEndsInAFailureNotInPlayback)
