@@ -157,11 +157,19 @@ FocusScope {
         }
 
         // The countdown takes the keys while it shows (Return on Cancel cancels it, never pauses
-        // the video beneath) and gives them back to the controls.
+        // the video beneath) and gives them back to the controls. Its veil takes the pointer
+        // too: a click on the dimmed controls would play the ended episode again under the count.
         Rectangle {
             anchors.fill: parent
             visible: screenState.showNextEpisodeCountdown
             color: "#D9000000"
+            MouseArea {
+                objectName: "countdownVeil"
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+                onWheel: (wheel) => wheel.accepted = true
+            }
             Loader {
                 anchors.centerIn: parent
                 active: screenState.showNextEpisodeCountdown

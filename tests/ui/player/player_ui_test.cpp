@@ -368,6 +368,15 @@ private slots:
         QTRY_VERIFY(window->activeFocusItem() &&
                     window->activeFocusItem()->objectName() == QStringLiteral("cancelButton"));
         shot(window, "player-countdown.png");
+        // The veil over the video takes the pointer: a click on the dimmed play/pause beneath
+        // neither pauses nor plays the episode again while the count runs.
+        auto* playPause = window->findChild<QQuickItem*>(QStringLiteral("playPauseButton"));
+        const QPointF centre =
+            playPause->mapToScene(QPointF(playPause->width() / 2, playPause->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(300);
+        QVERIFY(overlay->property("isPlaying").toBool());
+        QVERIFY(screenState->property("showNextEpisodeCountdown").toBool());
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(!screenState->property("showNextEpisodeCountdown").toBool());
         QTest::qWait(300);
