@@ -48,6 +48,8 @@ void DesktopVideoPlayerState::setEngine(VideoEngine* engine)
                          cause);
         });
         m_engineLinks[2] = connect(engine, &VideoEngine::positionChanged, this, [this](double p, double d) {
+            if (!m_live && d > 0 && p >= 1)
+                m_playedTo = int(std::floor(p));
             emit positionChanged();
             emit positionReport(p, d);
         });
@@ -95,7 +97,9 @@ void DesktopVideoPlayerState::initializePlayer()
         setState(false, tr("Failed to initialize player: ") + tr("no video engine"));
         return;
     }
-    m_engine->open(m_url, m_autoplay, m_startPosition > 0 ? std::optional(m_startPosition) : std::nullopt);
+    // After a break-off the film goes on where it stopped; the first start is where it began.
+    const int start = m_playedTo > 0 ? m_playedTo : m_startPosition;
+    m_engine->open(m_url, m_autoplay, start > 0 ? std::optional(start) : std::nullopt);
 }
 
 void DesktopVideoPlayerState::retry()
@@ -111,6 +115,7 @@ void DesktopVideoPlayerState::replay()
     if (!m_engine)
         return;
     qCDebug(lcPlayer) << "🔁 Playing again from the start";
+    m_playedTo = 0;
     m_engine->open(m_url, true, std::nullopt);
 }
 

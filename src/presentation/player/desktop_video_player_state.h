@@ -93,6 +93,7 @@ private:
     QString m_url;
     bool m_autoplay = true;
     bool m_live = false;
+    int m_playedTo = 0;  // whole seconds of on-demand media played, where Retry goes on
     int m_startPosition = 0;
     QPointer<QWindow> m_window;
     bool m_isInitialized = false;

@@ -118,6 +118,36 @@ TEST(DesktopVideoPlayerStates, FailuresBeforeAndAfterOpeningShowTheErrorAndRetry
     EXPECT_EQ(player.completions, 0);
 }
 
+// Retry after a film broke off goes on where it stopped, not back at its first start; before
+// anything played, and on a live channel, it opens as it did the first time.
+TEST(DesktopVideoPlayerStates, RetryGoesOnWherePlaybackBrokeOff)
+{
+    Player player;
+    player.state.setProperty("startPosition", 95);
+    player.state.start();
+    emit player.engine.failed(QStringLiteral("loading failed"));
+    player.state.retry();
+    ASSERT_EQ(player.engine.opens.size(), 2);
+    EXPECT_EQ(player.engine.opens[1].start, 95);
+
+    emit player.engine.opened();
+    emit player.engine.positionChanged(300.7, 5400);
+    emit player.engine.failed(QStringLiteral("The stream stopped sending data"));
+    player.state.retry();
+    ASSERT_EQ(player.engine.opens.size(), 3);
+    EXPECT_EQ(player.engine.opens[2].start, 300);
+
+    Player live;
+    live.state.setProperty("live", true);
+    live.state.start();
+    emit live.engine.opened();
+    emit live.engine.positionChanged(42, 12);  // a sliding live window
+    emit live.engine.failed(QStringLiteral("The stream stopped sending data"));
+    live.state.retry();
+    ASSERT_EQ(live.engine.opens.size(), 2);
+    EXPECT_EQ(live.engine.opens[1].start, std::nullopt);
+}
+
 // A live channel has no end: when its stream ends (a panel that stops serving a sliding
 // playlist reads as played to its end), that is a failure with Retry, not a finished item.
 TEST(DesktopVideoPlayerStates, ALiveStreamThatEndsShowsTheErrorNotTheEnd)
