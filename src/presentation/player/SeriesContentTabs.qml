@@ -23,8 +23,8 @@ Column {
     TabBar {
         id: tabs
         width: parent.width
-        TabButton { objectName: "episodesTab"; text: Localization.tr("player.episodes_tab", Localization.language) }
-        TabButton { objectName: "moreInfoTab"; text: Localization.tr("player.more_info_tab", Localization.language) }
+        RingedTab { objectName: "episodesTab"; text: Localization.tr("player.episodes_tab", Localization.language) }
+        RingedTab { objectName: "moreInfoTab"; text: Localization.tr("player.more_info_tab", Localization.language) }
     }
 
     StackLayoutLike {
@@ -36,8 +36,10 @@ Column {
         Column {
             spacing: 8
             ComboBox {
+                id: seasonSelector
                 objectName: "seasonSelector"
                 width: parent.width
+                FocusRing { shown: seasonSelector.activeFocus }
                 model: root.seasons.map(s => Localization.tr("player.season", Localization.language) + " " + s.seasonNumber + " \u2022 "
                                         + root.count(s.episodes.length, "player.episode", "player.episodes"))
                 currentIndex: Math.max(0, root.seasons.findIndex(s => s.seasonNumber === root.currentSeasonNumber))
@@ -169,6 +171,22 @@ Column {
                 }
             }
         }
+    }
+
+    // The page's ring on the stock controls, whose own focus shading is faint over the dark page.
+    component FocusRing: Rectangle {
+        property bool shown: false
+        objectName: "focusRing"
+        anchors.fill: parent
+        visible: shown
+        color: "transparent"
+        radius: 4
+        border.color: AppTheme.onVideo
+        border.width: 2
+    }
+    component RingedTab: TabButton {
+        id: tab
+        FocusRing { shown: tab.activeFocus }
     }
 
     // Shows the child at `current` only.

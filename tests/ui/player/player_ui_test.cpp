@@ -391,6 +391,60 @@ private slots:
         QCOMPARE(window->findChild<QObject*>(QStringLiteral("pageStack"))->property("depth").toInt(), 2);
     }
 
+    // Beneath the video (the layout out of full screen), Tab walks on from the controls to the
+    // series panel, and its tabs and season choice show the same ring as the rest of the page.
+    void theSeriesPanelRingsWhatHasTheKeys()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        auto episode = [&](int number) {
+            return Episode({.id = QStringLiteral("e%1").arg(number),
+                            .title = QStringLiteral("Episode %1").arg(number),
+                            .url = m_provider.base() + QStringLiteral("/live/demo/demo123/%1.ts").arg(number),
+                            .episodeNumber = number,
+                            .seasonNumber = 1});
+        };
+        const Series series({.id = QStringLiteral("s1"),
+                             .title = QStringLiteral("Show"),
+                             .seasons = {Season(1, {episode(1), episode(2)}), Season(2, {episode(3)})}});
+        QMetaObject::invokeMethod(window, "openPlayer",
+                                  Q_ARG(QVariant, QVariantMap({{"channel", QVariant()},
+                                                               {"episode", QVariant::fromValue(episode(1))},
+                                                               {"series", QVariant::fromValue(series)},
+                                                               {"playbackType", 2},
+                                                               {"guestMode", false},
+                                                               {"startPosition", QVariant()}})));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
+        auto* screen = window->findChild<QQuickItem*>(QStringLiteral("unifiedPlayerScreen"));
+        QObject* screenState = screen->property("screenState").value<QObject*>();
+        if (screenState->property("isFullscreen").toBool())
+            QMetaObject::invokeMethod(screenState, "toggleOrientation");
+        QTRY_VERIFY(visibleItem(window, "episodesTab"));
+
+        auto ringed = [&](const char* name) {
+            for (int i = 0; i < 30 && !(window->activeFocusItem() &&
+                                        window->activeFocusItem()->objectName() == QLatin1String(name));
+                 ++i)
+                QTest::keyClick(window, Qt::Key_Tab);
+            auto* focused = window->activeFocusItem();
+            if (!focused || focused->objectName() != QLatin1String(name))
+                return false;
+            auto* ring = focused->findChild<QQuickItem*>(QStringLiteral("focusRing"));
+            return ring && ring->isVisible();
+        };
+        QVERIFY(ringed("episodesTab"));
+        QVERIFY(ringed("moreInfoTab"));
+        QVERIFY(ringed("seasonSelector"));
+        shot(window, "player-series-panel.png");
+        // Only the control with the keys is ringed.
+        QVERIFY(!window->findChild<QQuickItem*>(QStringLiteral("episodesTab"))
+                     ->findChild<QQuickItem*>(QStringLiteral("focusRing"))
+                     ->isVisible());
+    }
+
 private:
     static Channel item(const QString& id, const QString& name, const QString& group, ContentType type,
                         const QString& url = QStringLiteral("http://127.0.0.1:1/none.ts"))
