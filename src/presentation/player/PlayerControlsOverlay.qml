@@ -43,8 +43,8 @@ FocusScope {
     // The keys go to play/pause (after a countdown or a menu had them).
     function focusPlayPause() { playPause.forceActiveFocus(Qt.OtherFocusReason) }
 
-    // Every control asks this first: hidden, the controls come back on Select, Enter, Up and the
-    // media keys, and that press does nothing else; locked, no key does anything.
+    // Every control asks this first: hidden, the controls come back on Select, Enter, the arrows
+    // and the media keys, and that press does nothing else; locked, no key does anything.
     function wake(event) {
         if (overlay.isLocked || overlay.handleHiddenKey(event.key)) {
             event.accepted = true

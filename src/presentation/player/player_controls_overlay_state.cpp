@@ -215,6 +215,10 @@ bool PlayerControlsOverlayState::handleHiddenKey(int key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Up:
+    // The other arrows too: hidden, they would move the keys among controls nobody sees.
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
     case Qt::Key_MediaPlay:
     case Qt::Key_MediaTogglePlayPause:
         toggleControls();

@@ -108,8 +108,8 @@ TEST(PlayerControlsOverlay, ControlsHideAfterTheDelayOnlyWhilePlaying)
     EXPECT_TRUE(paused.state.showControls());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !paused.state.showControls(); }, 1000));
 
-    // Keys bring hidden controls back: Select, Enter, Up and the media keys; others go on.
-    EXPECT_FALSE(paused.state.handleHiddenKey(Qt::Key_Left));
+    // Keys bring hidden controls back: Select, Enter, the arrows and the media keys; others go on.
+    EXPECT_FALSE(paused.state.handleHiddenKey(Qt::Key_Space));
     EXPECT_TRUE(paused.state.handleHiddenKey(Qt::Key_Up));
     EXPECT_TRUE(paused.state.showControls());
     EXPECT_FALSE(paused.state.handleHiddenKey(Qt::Key_Up));  // shown: the focused control has it

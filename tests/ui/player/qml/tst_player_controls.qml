@@ -64,7 +64,7 @@ Item {
         function test_hiddenControlsWakeOnTheirKeysAndNothingElse() {
             const p = open()
             compare(p.state.isPlaying, true)
-            for (const key of [Qt.Key_Return, Qt.Key_Up, Qt.Key_Enter]) {
+            for (const key of [Qt.Key_Return, Qt.Key_Up, Qt.Key_Enter, Qt.Key_Left, Qt.Key_Right, Qt.Key_Down]) {
                 p.state.toggleControls()
                 compare(p.state.showControls, false, "hidden before " + key)
                 keyClick(key)
@@ -72,13 +72,11 @@ Item {
                 compare(p.engine.pauseToggles, 0, "paused by " + key)
                 compare(focusedName(), "playPauseButton", "focus moved by " + key)
             }
-            // Other keys go where they always go: Space to the engine, Left to the skip beside.
+            // Space still goes to the engine.
             p.state.toggleControls()
             keyClick(Qt.Key_Space)
             compare(p.overlay.fallbackKeys, [Qt.Key_Space])
             compare(p.state.showControls, false)
-            keyClick(Qt.Key_Left)
-            compare(focusedName(), "rewind10Button")
             // Shown again (the keys back on play/pause), Return pauses.
             p.state.toggleControls()
             compare(focusedName(), "playPauseButton")
