@@ -345,21 +345,28 @@ FocusScope {
                             // (focus elsewhere) makes scarce: a long name shrinks to fit, then
                             // takes a second line, before it is elided.
                             width: entry.width - 50 - countText.width - 20
-                            Text {
-                                objectName: "categoryName"
+                            // As tall as the lines drawn: a shrunk name keeps the height of its
+                            // unshrunk lines, and would sit high above the middle of the entry.
+                            Item {
                                 width: parent.width
-                                text: entry.modelData.isAll ? Localization.tr("live.all_channels", Localization.language)
-                                                            : Localization.countryName(entry.modelData.id, entry.modelData.name, Localization.language)
-                                textFormat: Text.PlainText
-                                color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
-                                font.pixelSize: 14
-                                font.bold: entry.modelData.isUserCountry
-                                fontSizeMode: Text.HorizontalFit
-                                minimumPixelSize: 10
-                                // Some languages name a country in two long words.
-                                wrapMode: Text.WordWrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
+                                height: categoryName.contentHeight
+                                Text {
+                                    id: categoryName
+                                    objectName: "categoryName"
+                                    width: parent.width
+                                    text: entry.modelData.isAll ? Localization.tr("live.all_channels", Localization.language)
+                                                                : Localization.countryName(entry.modelData.id, entry.modelData.name, Localization.language)
+                                    textFormat: Text.PlainText
+                                    color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
+                                    font.pixelSize: 14
+                                    font.bold: entry.modelData.isUserCountry
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 10
+                                    // Some languages name a country in two long words.
+                                    wrapMode: Text.WordWrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
                             }
                             Text {
                                 visible: entry.modelData.isUserCountry

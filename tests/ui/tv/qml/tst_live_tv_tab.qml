@@ -372,6 +372,36 @@ Item {
             compare(places().slice(1), before)
         }
 
+        // A long name shrinks to fit its entry; what is drawn stays in the middle of the entry
+        // in both widths of the list, instead of rising by the height of an unused line.
+        function test_shrunkNamesStayCentred() {
+            catalogue.generate(300, ["US", "NL", "GB"])
+            const tab = enterLiveTab().tab
+            Localization.language = "ru"
+            const pane = tab.categoryList.parent
+            const check = (width) => {
+                tryCompare(pane, "width", width)
+                waitForRendering(tab)
+                let shrunk = 0
+                for (let i = 0; i < tab.controller.categories.length; ++i) {
+                    if (tab.controller.categories[i].isUserCountry)
+                        continue
+                    const entry = tab.categoryList.itemAtIndex(i)
+                    const name = findChild(entry, "categoryName")
+                    if (name.implicitHeight > name.contentHeight + 4)
+                        ++shrunk
+                    const middle = name.mapToItem(entry, 0, 0).y + name.contentHeight / 2
+                    verify(Math.abs(middle - entry.height / 2) <= 2,
+                           name.text + " drawn around " + middle + " of " + entry.height + " at " + width)
+                }
+                verify(shrunk > 0, "no name was shrunk at " + width)
+            }
+            check(220)
+            keyClick(Qt.Key_Right)
+            compare(tab.zone, "searchBar")
+            check(190)
+        }
+
         // Focus leaving the list narrows it; the country names still fit there.
         function test_countryNamesFitTheNarrowList() {
             catalogue.generate(600, ["NL", "GB", "CZ", "CH", "PH", "SA"])
