@@ -266,6 +266,10 @@ Drawer {
                                             textFormat: Text.PlainText
                                             color: "white"
                                             font.pixelSize: 15
+                                            // Some languages need two lines for a title; the row
+                                            // grows with it as it does for the subtitle.
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
                                             elide: Text.ElideRight
                                         }
                                         Label {

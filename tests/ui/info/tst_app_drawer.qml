@@ -57,6 +57,26 @@ Item {
             verify(subtitle.mapToItem(history, 0, subtitle.height).y <= history.height)
         }
 
+        // A long title ("Политика конфиденциальности") takes a second line too, and its row
+        // grows to hold it.
+        function test_longTitlesWrap_data() {
+            return [{ tag: "ru", language: "ru" }, { tag: "de", language: "de" }, { tag: "fr", language: "fr" },
+                    { tag: "en", language: "en" }]
+        }
+        function test_longTitlesWrap(data) {
+            Localization.language = data.language
+            for (const entry of entries()) {
+                const label = findChild(entry, "entryLabel")
+                const subtitle = findChild(entry, "entrySubtitle")
+                const last = subtitle.visible ? subtitle : label
+                verify(!label.truncated, label.text)
+                verify(label.contentWidth <= label.width, label.text)
+                tryVerify(() => last.mapToItem(entry, 0, last.height).y <= entry.height, 1000, label.text)
+            }
+            if (data.language === "ru")
+                verify(findChild(drawer.entry("privacy"), "entryLabel").lineCount === 2)
+        }
+
         // Each entry reached with the arrows alone and opened with Return.
         function test_entriesOpenTheirPages_data() {
             return [
