@@ -336,6 +336,10 @@ FocusScope {
                         color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
                         font.pixelSize: 14
                         font.weight: entry.selected ? Font.DemiBold : Font.Normal
+                        // The entry holds two lines: a long name ("Todas las películas")
+                        // wraps before it is elided.
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                     }
                     Text {

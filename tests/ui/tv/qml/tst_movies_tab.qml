@@ -171,6 +171,27 @@ Item {
             return { shell: shell, tab: shell.currentTab }
         }
 
+        // A filter name longer than its entry ("Todas las películas") takes a second line
+        // inside the entry, in the wide pane and in the narrow one, instead of being cut.
+        function test_longFilterNamesWrapInTheirEntry() {
+            catalogue.generateMovies(3, "Drama")
+            const tab = enterMoviesTab().tab
+            Localization.language = "es"
+            const pane = tab.categoryList.parent
+            const entry = tab.categoryList.itemAtIndex(0)
+            const name = findChild(entry, "filterName")
+            compare(name.text, "Todas las películas")
+            for (const width of [240, 200]) {
+                if (width === 200)
+                    keyClick(Qt.Key_Right)
+                tryCompare(pane, "width", width)
+                tryVerify(() => !name.truncated, 1000, name.text + " at " + width)
+                const top = name.mapToItem(entry, 0, 0).y
+                verify(top >= 0 && top + name.contentHeight <= entry.height,
+                       name.text + " runs out of its entry at " + width)
+            }
+        }
+
         function test_textsFollowTheLanguage() {
             catalogue.generateMovies(3, "Drama")
             const tab = enterMoviesTab().tab
