@@ -63,6 +63,9 @@ Rectangle {
             color: "white"
             font.pixelSize: 16
             font.weight: Font.Medium
+            // In a narrow window some languages need two lines for a title; the row grows with them.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
         Label {

@@ -16,6 +16,8 @@ Item {
     FakeTVCatalogue { id: catalogue }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
     SignalSpy { id: pages; target: SettingsController; signalName: "pageRequested" }
+    // A narrow window, as on half of a small screen.
+    Item { id: narrow; width: 440; height: 800 }
 
     UiTestCase {
         name: "SettingsScreen"
@@ -219,6 +221,24 @@ Item {
             compare(Localization.language, "fr")
             compare(find("settingsTitle", shell).text, "Paramètres")
             compare(find("languageRow", shell).subtitle, "🇫🇷  Français")
+        }
+
+        // In a narrow window a long title ("Политика конфиденциальности") takes a second line
+        // instead of an ellipsis, and its row holds both lines.
+        function test_longTitlesWrapInANarrowWindow() {
+            Localization.language = "ru"
+            const shell = createTemporaryObject(shellComponent, narrow, { initialTabIndex: 5 })
+            tryVerify(() => shell.entry(5).activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => find("accountRow_name", shell).activeFocus)
+            while (focused().objectName !== "signOutRow")
+                keyClick(Qt.Key_Down)
+            const row = find("privacyPolicyRow", shell)
+            const title = findChild(row, "rowTitle")
+            compare(title.text, "Политика конфиденциальности")
+            tryVerify(() => !title.truncated, 2000, title.text)
+            compare(title.lineCount, 2)
+            tryVerify(() => title.mapToItem(row, 0, title.height).y <= row.height)
         }
 
         function test_signedOutListHasNoAccountOrHealthSection() {
