@@ -174,7 +174,7 @@ DetailPage {
             id: playButton
             objectName: "playNowButton"
             variant: "filled"
-            width: (parent.width - 12) * 2 / 3
+            width: parent.width - 12 - saveButton.width
             glyph: "\u25B6"
             text: page.t("details.movie.play_now")
             busy: ctl.busy
@@ -186,7 +186,8 @@ DetailPage {
             id: saveButton
             objectName: "saveButton"
             variant: "outline"
-            width: (parent.width - 12) / 3
+            // A third of the row, or what its label needs where a language needs more.
+            width: Math.max((parent.width - 12) / 3, implicitWidth)
             glyph: ctl.isFavorite ? "\u2665" : "\u2661"
             text: page.t(ctl.isFavorite ? "details.saved" : "details.save")
             contentColor: ctl.isFavorite ? "#F44336" : "white"

@@ -216,7 +216,7 @@ DetailPage {
             id: playButton
             objectName: "playNowButton"
             variant: "filled"
-            width: (parent.width - 12) * 2 / 3
+            width: parent.width - 12 - myListButton.width
             glyph: "\u25B6"
             text: page.t("details.movie.play_now")
             enabled: ctl.episodes.length > 0
@@ -228,7 +228,8 @@ DetailPage {
             id: myListButton
             objectName: "myListButton"
             variant: "outline"
-            width: (parent.width - 12) / 3
+            // A third of the row, or what its label needs where a language needs more.
+            width: Math.max((parent.width - 12) / 3, implicitWidth)
             glyph: ctl.isFavorite ? "\u2713" : "+"
             text: page.t("details.series.my_list")
             onClicked: { page.focusMoved = true; ctl.addToMyList() }

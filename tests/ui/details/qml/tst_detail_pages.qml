@@ -70,6 +70,7 @@ Item {
 
         function init() {
             root.standInPlayer = false
+            root.width = 1280
             root.LayoutMirroring.enabled = false
             Localization.language = "en"
             FakeDetails.reset()
@@ -348,6 +349,36 @@ Item {
             tryCompare(snack(page), "text", "Added to My List")
             verify(snack(page).success)
             verify(page.controller.isFavorite)
+        }
+
+        // In a narrow window the page's second button ("+ МОЙ СПИСОК", "♡ СОХРАНИТЬ") keeps
+        // its label clear of its edges: it takes the room its label needs, Play the rest.
+        function test_actionButtonsHoldTheirLabelsInANarrowWindow_data() {
+            return [
+                { tag: "series ru", file: "SeriesDetailScreen.qml", language: "ru", second: "myListButton" },
+                { tag: "series it", file: "SeriesDetailScreen.qml", language: "it", second: "myListButton" },
+                { tag: "movie ru", file: "MovieDetailScreen.qml", language: "ru", second: "saveButton" },
+                { tag: "movie fr", file: "MovieDetailScreen.qml", language: "fr", second: "saveButton" },
+                { tag: "series en", file: "SeriesDetailScreen.qml", language: "en", second: "myListButton" },
+            ]
+        }
+        function test_actionButtonsHoldTheirLabelsInANarrowWindow(data) {
+            Localization.language = data.language
+            root.width = 420
+            const page = data.file === "MovieDetailScreen.qml"
+                ? open(data.file, { movie: FakeDetails.channel({ id: "m3", name: "Heat (1995)", group: "Action" }) })
+                : open(data.file, { series: FakeDetails.series(seriesSpec()) })
+            const play = find("playNowButton", page)
+            const second = find(data.second, page)
+            tryVerify(() => second.width > 0 && play.width > 0)
+            for (const button of [play, second]) {
+                const row = findChild(button, "buttonGlyph").parent
+                const left = row.mapToItem(button, 0, 0).x
+                verify(left >= button.leftPadding - 1 && left + row.width <= button.width - button.rightPadding + 1,
+                       findChild(button, "buttonText").text + " runs into the edge of its button")
+            }
+            verify(second.x >= play.x + play.width, "the buttons overlap")
+            verify(second.x + second.width <= play.parent.width + 0.5, "the second button runs off the page")
         }
 
         function test_seriesWithoutSeasonsFetchesAndOffersRetry() {
