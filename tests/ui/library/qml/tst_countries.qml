@@ -19,6 +19,7 @@ Item {
         when: windowShown
 
         function init() {
+            root.width = 1000
             root.LayoutMirroring.enabled = false
             Localization.language = "en"
             LibraryTestFeed.reset()
@@ -34,6 +35,31 @@ Item {
             LibraryTestFeed.notify()
             verify(find("emptyView", screen).visible)
             tryVerify(() => focused() && focused().objectName === "sortButton")
+        }
+
+        // Every text of the empty view lies inside the page, whole.
+        function verifyTextsInside(view, page) {
+            let texts = 0
+            for (let i = 0; i < view.children.length; ++i) {
+                const child = view.children[i]
+                if (!child.visible || child.text === undefined || child.text === "" || child.contentWidth === undefined)
+                    continue
+                ++texts
+                const left = child.mapToItem(page, 0, 0).x
+                verify(!child.truncated && child.contentWidth <= child.width + 0.5, child.text)
+                verify(left >= 0 && left + child.width <= page.width, child.text + " runs off the page")
+            }
+            verify(texts >= 2)
+        }
+
+        // In a narrow window the German hint wraps instead of running off both sides.
+        function test_emptyViewWrapsInANarrowWindow() {
+            Localization.language = "de"
+            root.width = 340
+            const screen = createTemporaryObject(listComponent, root)
+            const view = find("emptyView", screen)
+            tryVerify(() => view.visible)
+            verifyTextsInside(view, screen)
         }
 
         function test_listOpensCountriesWithKeysAndMouse() {

@@ -19,6 +19,7 @@ Item {
         when: windowShown
 
         function init() {
+            root.width = 1000
             root.LayoutMirroring.enabled = false
             Localization.language = "en"
             LibraryTestFeed.reset()
@@ -53,6 +54,33 @@ Item {
             keyClick(Qt.Key_Delete)
             tryVerify(() => find("emptyView", screen).visible)
             tryVerify(() => focused() && focused().objectName === "backButton")
+        }
+
+        // Every text of the empty view lies inside the page, whole.
+        function verifyTextsInside(view, page) {
+            let texts = 0
+            for (let i = 0; i < view.children.length; ++i) {
+                const child = view.children[i]
+                if (!child.visible || child.text === undefined || child.text === "" || child.contentWidth === undefined)
+                    continue
+                ++texts
+                const left = child.mapToItem(page, 0, 0).x
+                verify(!child.truncated && child.contentWidth <= child.width + 0.5, child.text)
+                verify(left >= 0 && left + child.width <= page.width, child.text + " runs off the page")
+            }
+            verify(texts >= 2)
+        }
+
+        // In a narrow window the German hint wraps instead of running off both sides.
+        function test_emptyViewWrapsInANarrowWindow() {
+            LibraryTestFeed.reset()
+            LibraryTestFeed.notify()
+            Localization.language = "de"
+            root.width = 420
+            const screen = createTemporaryObject(pageComponent, root)
+            const view = find("emptyView", screen)
+            tryVerify(() => view.visible)
+            verifyTextsInside(view, screen)
         }
 
         // Right to left the picture stands at the row's right and the name beside it, the heart

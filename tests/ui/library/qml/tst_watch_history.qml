@@ -44,6 +44,7 @@ Item {
         }
 
         function init() {
+            root.width = 1100
             root.LayoutMirroring.enabled = false
             Localization.language = "en"
             LibraryTestFeed.reset()
@@ -190,6 +191,33 @@ Item {
             tryVerify(() => screen.controller.rows.some((row) => row.channelId === "later2"))
             wait(50)
             compare(LibraryTestFeed.historyLoads, 3)
+        }
+
+        // Every text of the empty view lies inside the page, whole.
+        function verifyTextsInside(view, page) {
+            let texts = 0
+            for (let i = 0; i < view.children.length; ++i) {
+                const child = view.children[i]
+                if (!child.visible || child.text === undefined || child.text === "" || child.contentWidth === undefined)
+                    continue
+                ++texts
+                const left = child.mapToItem(page, 0, 0).x
+                verify(!child.truncated && child.contentWidth <= child.width + 0.5, child.text)
+                verify(left >= 0 && left + child.width <= page.width, child.text + " runs off the page")
+            }
+            verify(texts >= 2)
+        }
+
+        // In a narrow window the German hint wraps instead of running off both sides.
+        function test_emptyViewWrapsInANarrowWindow() {
+            LibraryTestFeed.reset()
+            LibraryTestFeed.notify()
+            Localization.language = "de"
+            root.width = 380
+            const screen = open()
+            const view = find("emptyView", screen)
+            tryVerify(() => view.visible)
+            verifyTextsInside(view, screen)
         }
 
         // Nothing watched yet: the way out holds the keys and shows the ring from the first frame.
