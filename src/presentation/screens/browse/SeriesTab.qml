@@ -112,7 +112,7 @@ FocusScope {
                 Layout.leftMargin: 16
                 Layout.topMargin: 4
                 Layout.bottomMargin: 8
-                text: grid.count + " " + Localization.tr("browse.series", Localization.language)
+                text: Localization.plural("browse.series_count", grid.count, Localization.language)
                 textFormat: Text.PlainText
                 color: "#BDBDBD"
             }

@@ -60,6 +60,10 @@ Item {
             compare(FakeBrowse.calls.indexOf("loadSeriesForUser"), -1)  // already there
             compare(find("seriesGenres", tab).chips, ["All", "Crime", "Drama"])
             compare(find("seriesCount", tab).text, "4 Series")
+            // Counted in the language's own forms, not a number before the tab's name.
+            Localization.language = "ru"
+            compare(find("seriesCount", tab).text, "4 сериала")
+            Localization.language = "en"
             tryVerify(() => findChild(tab, "seriesInfo_3"))
             compare(find("seriesInfo_0", tab).text, "3 Seasons \u2022 40 Episodes")
             compare(find("seriesInfo_1", tab).text, "1 Season \u2022 1 Episode")
