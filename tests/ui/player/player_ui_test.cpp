@@ -328,23 +328,10 @@ private slots:
         QQmlApplicationEngine engine;
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
-        auto episode = [&](int number) {
-            return Episode({.id = QStringLiteral("e%1").arg(number),
-                            .title = QStringLiteral("Episode %1").arg(number),
-                            .url = m_provider.base() + QStringLiteral("/live/demo/demo123/%1.ts").arg(number),
-                            .episodeNumber = number,
-                            .seasonNumber = 1});
-        };
         const Series series({.id = QStringLiteral("s1"),
                              .title = QStringLiteral("Show"),
                              .seasons = {Season(1, {episode(1), episode(2)})}});
-        const QVariantMap properties{{"channel", QVariant()},
-                                     {"episode", QVariant::fromValue(episode(1))},
-                                     {"series", QVariant::fromValue(series)},
-                                     {"playbackType", 2},
-                                     {"guestMode", false},
-                                     {"startPosition", QVariant()}};
-        QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
+        openEpisode(window, episode(1), series);
         auto screens = [&] {
             return window->findChildren<QQuickItem*>(QStringLiteral("unifiedPlayerScreen"));
         };
@@ -398,23 +385,10 @@ private slots:
         QQmlApplicationEngine engine;
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
-        auto episode = [&](int number) {
-            return Episode({.id = QStringLiteral("e%1").arg(number),
-                            .title = QStringLiteral("Episode %1").arg(number),
-                            .url = m_provider.base() + QStringLiteral("/live/demo/demo123/%1.ts").arg(number),
-                            .episodeNumber = number,
-                            .seasonNumber = 1});
-        };
         const Series series({.id = QStringLiteral("s1"),
                              .title = QStringLiteral("Show"),
                              .seasons = {Season(1, {episode(1), episode(2)}), Season(2, {episode(3)})}});
-        QMetaObject::invokeMethod(window, "openPlayer",
-                                  Q_ARG(QVariant, QVariantMap({{"channel", QVariant()},
-                                                               {"episode", QVariant::fromValue(episode(1))},
-                                                               {"series", QVariant::fromValue(series)},
-                                                               {"playbackType", 2},
-                                                               {"guestMode", false},
-                                                               {"startPosition", QVariant()}})));
+        openEpisode(window, episode(1), series);
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
@@ -502,6 +476,28 @@ private:
                                      {"episode", QVariant()},
                                      {"series", QVariant()},
                                      {"playbackType", 0},
+                                     {"guestMode", false},
+                                     {"startPosition", QVariant()}};
+        QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
+    }
+
+    // An episode of season 1 whose stream is one of the provider's live clips.
+    Episode episode(int number) const
+    {
+        return Episode({.id = QStringLiteral("e%1").arg(number),
+                        .title = QStringLiteral("Episode %1").arg(number),
+                        .url = m_provider.base() + QStringLiteral("/live/demo/demo123/%1.ts").arg(number),
+                        .episodeNumber = number,
+                        .seasonNumber = 1});
+    }
+
+    // Pushes the player with the properties the router makes of an episode of a series.
+    static void openEpisode(QQuickWindow* window, const Episode& episode, const Series& series)
+    {
+        const QVariantMap properties{{"channel", QVariant()},
+                                     {"episode", QVariant::fromValue(episode)},
+                                     {"series", QVariant::fromValue(series)},
+                                     {"playbackType", 2},
                                      {"guestMode", false},
                                      {"startPosition", QVariant()}};
         QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
