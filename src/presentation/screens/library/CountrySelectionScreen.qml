@@ -143,19 +143,12 @@ FocusScope {
         anchors.centerIn: parent
         spacing: 12
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\uD83C\uDF10\u20E0"; font.pixelSize: 72; color: "#6B7280" }
-        // Narrower than a long line of some languages: the texts wrap inside the page.
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, screen.width - 48)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+        EmptyViewText {
+            pageWidth: screen.width
             text: screen.t("library.no_content"); color: "white"; font.pixelSize: 22; font.bold: true
         }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, screen.width - 48)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+        EmptyViewText {
+            pageWidth: screen.width
             text: screen.t("library.no_content_hint"); color: AppTheme.secondaryText
         }
     }

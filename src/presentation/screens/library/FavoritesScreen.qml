@@ -66,20 +66,13 @@ FocusScope {
         anchors.centerIn: parent
         spacing: 12
         Text { anchors.horizontalCenter: parent.horizontalCenter; text: "\u2661"; color: "#6B7280"; font.pixelSize: 96 }
-        // Narrower than a long line of some languages: the texts wrap inside the page.
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, screen.width - 48)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+        EmptyViewText {
+            pageWidth: screen.width
             text: screen.t("library.no_favorites")
             color: "white"; font.pixelSize: 22; font.bold: true
         }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, screen.width - 48)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+        EmptyViewText {
+            pageWidth: screen.width
             text: screen.t("library.no_favorites_hint")
             color: AppTheme.secondaryText; font.pixelSize: 15
         }

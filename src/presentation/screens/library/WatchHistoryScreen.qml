@@ -155,20 +155,13 @@ FocusScope {
             color: AppTheme.cardColor
             Text { anchors.centerIn: parent; text: "\u23F2"; font.pixelSize: 56; color: "#6B7280" }
         }
-        // Narrower than a long line of some languages: the texts wrap inside the page.
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, screen.width - 48)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+        EmptyViewText {
+            pageWidth: screen.width
             text: screen.t("library.no_history")
             color: "white"; font.pixelSize: 22; font.bold: true
         }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, screen.width - 48)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
+        EmptyViewText {
+            pageWidth: screen.width
             text: screen.t("library.no_history_hint")
             color: AppTheme.secondaryText; font.pixelSize: 15
         }
