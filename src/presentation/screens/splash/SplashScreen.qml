@@ -75,11 +75,7 @@ Page {
                 color: "#B0B8C1"
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 14
-                // As many lines as the controller turns through.
-                readonly property var lines: ["splash.loading_1", "splash.loading_2", "splash.loading_3",
-                    "splash.loading_4", "splash.loading_5", "splash.loading_6", "splash.loading_7",
-                    "splash.loading_8", "splash.loading_9", "splash.loading_10"]
-                text: Localization.tr(lines[SplashController.textIndex], Localization.language)
+                text: Localization.tr(SplashController.loadingKey, Localization.language)
                 textFormat: Text.PlainText
                 // The new line fades in while sliding up from below its place.
                 onTextChanged: entering.restart()

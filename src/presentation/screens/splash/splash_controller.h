@@ -70,6 +70,8 @@ class SplashController : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int textIndex READ textIndex NOTIFY textIndexChanged)
+    // The translation key of the line shown now.
+    Q_PROPERTY(QString loadingKey READ loadingKey NOTIFY textIndexChanged)
 
 public:
     using Timings = SplashTimings;
@@ -86,6 +88,7 @@ public:
     // The lines under the logo ("splash.loading_1" ...), shown in turn in the chosen language.
     static constexpr int kLoadingTextCount = 10;
     int textIndex() const { return m_textIndex; }
+    QString loadingKey() const { return QStringLiteral("splash.loading_%1").arg(m_textIndex + 1); }
 
     // The decision; runs once, never fails, ends with at most one navigation.
     QCoro::Task<> initializeApp();
