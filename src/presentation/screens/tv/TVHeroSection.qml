@@ -212,8 +212,19 @@ FocusScope {
             readonly property bool hasRating: typeof item.rating === "number" && !isNaN(item.rating)
             readonly property bool hasYear: !!item.year && item.year.length > 0
             readonly property bool hasDuration: !!item.duration && item.duration.length > 0
+            // In a short window the banner cannot hold three lines of overview under a two-line
+            // title: the overview gives up the lines that would push the title off its top.
+            readonly property real roomAbove: 24
+            readonly property real otherHeights: (heroFacts.visible ? heroFacts.height + spacing : 0)
+                                                 + heroTitle.height + spacing
+                                                 + (heroGenres.visible ? heroGenres.height + spacing : 0)
+                                                 + spacing + 6 + spacing + heroButtons.height
+            readonly property int overviewLines: Math.max(0, Math.min(3, Math.floor(
+                (hero.height - anchors.bottomMargin - roomAbove - otherHeights) / overviewMetrics.height)))
+            FontMetrics { id: overviewMetrics; font.pixelSize: 16 }
 
             Row {
+                id: heroFacts
                 objectName: "heroFacts"
                 anchors.left: parent.left
                 spacing: 12
@@ -260,6 +271,7 @@ FocusScope {
                 }
             }
             Text {
+                id: heroTitle
                 objectName: "heroTitle"
                 anchors.left: parent.left
                 horizontalAlignment: Text.AlignLeft
@@ -274,6 +286,7 @@ FocusScope {
                 elide: Text.ElideRight
             }
             Text {
+                id: heroGenres
                 objectName: "heroGenres"
                 anchors.left: parent.left
                 readonly property var genres: details.item.genres || []
@@ -287,18 +300,19 @@ FocusScope {
                 objectName: "heroOverview"
                 anchors.left: parent.left
                 horizontalAlignment: Text.AlignLeft
-                visible: !!details.item.overview && details.item.overview.length > 0
+                visible: !!details.item.overview && details.item.overview.length > 0 && details.overviewLines > 0
                 width: Math.min(parent.width, 700)
                 text: details.item.overview || ""
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.85)
                 font.pixelSize: 16
-                maximumLineCount: 3
+                maximumLineCount: Math.max(1, details.overviewLines)
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
             }
             Item { width: 1; height: 6 }
             Row {
+                id: heroButtons
                 anchors.left: parent.left
                 spacing: 16
                 // The banner keeps the keys in its own scope and says which button shows the ring.

@@ -138,6 +138,31 @@ Item {
             compare(findChild(hero, "heroGenres").text, "A • B • C • D")
         }
 
+        // A long title, facts, genres and a long overview stay inside the banner in a short
+        // window; a tall one shows the overview's three lines.
+        function test_heroFitsItsWindow_data() {
+            return [
+                { tag: "800x600", viewHeight: 600, width: 620 },
+                { tag: "1280x720", viewHeight: 720, width: 1000, lines: 3 },
+            ]
+        }
+        function test_heroFitsItsWindow(data) {
+            const words = "An exiled prince returns to the city of his birth and must outrun a powerful syndicate "
+            const hero = createHero({ width: data.width, viewHeight: data.viewHeight, items: heroItems(1, {
+                title: "The Mirage of Berlin and the Long Night of the Returning Prince (1997)",
+                year: "1997", rating: 4, genres: ["Sci-Fi", "Documentary"], overview: words + words + words + words
+            }) })
+            const title = findChild(hero, "heroTitle")
+            const overview = findChild(hero, "heroOverview")
+            tryVerify(() => title.lineCount === 2)
+            waitForRendering(hero)
+            verify(title.mapToItem(hero, 0, 0).y >= 0, "the title starts inside the banner")
+            verify(findChild(hero, "heroFacts").mapToItem(hero, 0, 0).y >= 0, "the facts start inside the banner")
+            verify(overview.visible)
+            if (data.lines)
+                compare(overview.lineCount, data.lines)
+        }
+
         function waitForContent(tab) {
             tryVerify(() => tab.showsContent && tab.controller.rows.count > 0, 5000)
             tryVerify(() => tab.hero.playButton.activeFocus)
