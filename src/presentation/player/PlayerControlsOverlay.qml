@@ -276,9 +276,11 @@ FocusScope {
                     focusPolicy: Qt.StrongFocus
                     onMoved: overlay.seekToFraction(value)
                     onActiveFocusChanged: if (activeFocus) overlay.onFocusChanged("seek_bar")
-                    // The focus frame: an accent border with some room around the bar.
+                    // The focus frame: an accent border with some room at the bar's ends; none
+                    // above it, where the times are.
                     Rectangle {
-                        anchors { fill: parent; margins: -6 }
+                        objectName: "seekBarFocusFrame"
+                        anchors { fill: parent; leftMargin: -6; rightMargin: -6 }
                         visible: seekBar.activeFocus
                         color: "transparent"
                         radius: 6

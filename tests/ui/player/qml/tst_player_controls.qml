@@ -128,6 +128,12 @@ Item {
             const p = open()
             keyClick(Qt.Key_Up)
             compare(focusedName(), "seekBar")
+            // The bar's focus frame leaves the times above it readable.
+            const frame = find("seekBarFocusFrame", p.overlay)
+            const position = find("positionLabel", p.overlay)
+            verify(frame.visible)
+            verify(frame.mapToItem(p.overlay, 0, 0).y >= position.mapToItem(p.overlay, 0, 0).y + position.height,
+                   "the focus frame runs over the position")
             keyClick(Qt.Key_Up)
             compare(focusedName(), "backButton")
             keyClick(Qt.Key_Right)
