@@ -26,8 +26,11 @@ in_xvfb '
   wait_for "quick access requested"
   shot_until home_quick_access.png 200 --colour 00829B 3000
   xdotool key Escape
+  # The window tells the window manager how small the sidebar, column and grid can go.
+  xprop -id "$(xdotool search --name "Zuvelo IPTV" | head -1)" WM_NORMAL_HINTS > "$out/size_hints.txt"
   kill $pid; wait $pid 2>/dev/null || true
 '
+grep -q "minimum size: 1024 by 600" "$out/size_hints.txt" || { echo "no minimum window size"; cat "$out/size_hints.txt"; exit 1; }
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_hero.png" 200 --colour 00829B 300
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_rows.png" 200 --differs "$out/home_hero.png" 20000
 QT_QPA_PLATFORM=offscreen "$checker" "$out/home_quick_access.png" 200 --colour 00829B 3000

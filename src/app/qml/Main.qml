@@ -15,6 +15,11 @@ ApplicationWindow {
     width: 1280
     height: 720
     title: "Zuvelo IPTV"
+    // The remote-control layout sets a sidebar, a category column and a grid side by side, and
+    // crowds them below this size; the touch layout adapts down to a phone's width.
+    readonly property bool tvShell: TVServices.shouldUseTVLayout(1280, 720)
+    minimumWidth: tvShell ? 1024 : 360
+    minimumHeight: tvShell ? 600 : 480
     color: AppTheme.pageBackground
 
     Material.theme: Material.Dark
