@@ -105,7 +105,10 @@ Flickable {
             }
             readonly property int column: itemIndex % grid.columns
             readonly property alias loaded: loader.item
-            x: grid.leftPadding + column * grid.slotWidth
+            // Right to left the rows run from the right edge, as the arrow keys of the owners
+            // already read them: the whole run of cells is mirrored.
+            readonly property real startX: grid.leftPadding + column * grid.slotWidth
+            x: cell.LayoutMirroring.enabled ? grid.width - startX - width : startX
             y: grid.topPadding + Math.floor(itemIndex / grid.columns) * grid.pitch
             // Every cell but the last of its row keeps the spacing on its right.
             width: grid.slotWidth - (column < grid.columns - 1 ? grid.crossAxisSpacing : 0)

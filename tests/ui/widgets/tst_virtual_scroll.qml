@@ -21,6 +21,13 @@ Item {
         id: listComponent
         VirtualScrollList { width: 400; height: 700; delegate: cellComponent }
     }
+    // As the app's window is in Arabic.
+    Item {
+        id: rightToLeft
+        width: 480; height: 864
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+    }
     SignalSpy { id: loadMoreSpy; signalName: "loadMore" }
 
     TestCase {
@@ -78,6 +85,19 @@ Item {
             compare(grid.itemAtIndex(6).x, 0)
             compare(grid.itemAtIndex(5).width, slot, "the last column has no inset")
             compare(grid.itemAtIndex(5).parent.parent.x, 2 * slot)
+        }
+
+        // Right to left the first item sits at the right edge and the row runs leftwards, the
+        // way the owners' arrow keys walk it; the cells keep their widths.
+        function test_rightToLeftRowsStartAtTheRight() {
+            const grid = createTemporaryObject(gridComponent, rightToLeft, { itemCount: 7, crossAxisCount: 3 })
+            const cell = (index) => grid.itemAtIndex(index).parent.parent
+            compare(cell(0).x + cell(0).width, grid.width - 16)
+            compare(cell(2).x, 16)
+            verify(cell(1).x < cell(0).x && cell(2).x < cell(1).x)
+            compare(cell(0).width, cell(3).width)
+            compare(cell(3).x, cell(0).x, "a column stays in line")
+            compare(cell(6).x + cell(6).width, grid.width - 16, "the lone last item at the start edge")
         }
 
         function test_tallViewportIsFilled() {
