@@ -45,6 +45,16 @@ FocusScope {
         grid.contentY = 0
     }
 
+    // Down from the app bar's buttons: the categories, else the grid, else the retry button.
+    function focusBelowAppBar() {
+        if (chipStrip.visible && content.visible)
+            chipScope.forceActiveFocus()
+        else if (grid.visible && content.visible)
+            grid.forceActiveFocus()
+        else if (retry.visible)
+            retry.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     function moveInGrid(direction) {
         const next = TVFocus.moveInGrid(currentIndex, lists.shownCount, grid.columns, direction, true)
         if (next < 0)
@@ -91,16 +101,22 @@ FocusScope {
             anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
             spacing: 4
             AppButton {
+                id: searchButton
                 objectName: "searchButton"
                 variant: "icon"
                 glyph: "🔍"
                 onClicked: TouchServices.push("/search")
+                KeyNavigation.right: refreshButton
+                Keys.onDownPressed: tab.focusBelowAppBar()
             }
             AppButton {
+                id: refreshButton
                 objectName: "refreshButton"
                 variant: "icon"
                 glyph: "⟳"
                 onClicked: TouchServices.reloadCatalogue()
+                KeyNavigation.left: searchButton
+                Keys.onDownPressed: tab.focusBelowAppBar()
             }
         }
     }
@@ -208,6 +224,9 @@ FocusScope {
                             current++
                         } else if (event.key === Qt.Key_Down && lists.shownCount > 0) {
                             grid.forceActiveFocus()
+                        } else if (event.key === Qt.Key_Up) {
+                            // On to the app bar, as in the movies and series tabs.
+                            searchButton.forceActiveFocus(Qt.TabFocusReason)
                         } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
                             const chip = chipRow.chipAt(current)
                             tab.selectCategory(chip.name)

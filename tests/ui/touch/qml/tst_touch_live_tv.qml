@@ -159,8 +159,7 @@ Item {
             mouseWheel(strip, strip.width / 2, strip.height / 2, 0, 120 * 100)
             tryCompare(strip, "contentX", start)
             findChild(tab, "channelGrid").forceActiveFocus()
-            keyClick(Qt.Key_Up)
-            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)  // from the first row to the categories
             for (let i = 0; i < 20; ++i)
                 keyClick(Qt.Key_Left)
             verify(seen(tab.controller.categories[19].name))
@@ -196,6 +195,32 @@ Item {
             keyClick(Qt.Key_Down)
             verify(grid.activeFocus)
             compare(tab.currentIndex, 0)
+        }
+
+        // Up from the categories reaches the app bar's search and refresh, and Down comes back.
+        function test_keysReachTheAppBar() {
+            for (let i = 0; i < 3; ++i)
+                live("Ch" + i, "News")
+            const tab = createTab()
+            const grid = findChild(tab, "channelGrid")
+            const search = findChild(tab, "searchButton")
+            const refresh = findChild(tab, "refreshButton")
+            tab.forceActiveFocus()
+            verify(grid.activeFocus)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            verify(search.activeFocus, "Up from the categories")
+            verify(search.visualFocus, "ringed")
+            keyClick(Qt.Key_Right)
+            verify(refresh.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(FakeTouchSession.loadCalls, 1)
+            keyClick(Qt.Key_Left)
+            keyClick(Qt.Key_Return)
+            compare(navigation.signalArguments[navigation.count - 1][0], "/search")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            verify(grid.activeFocus, "back down through the categories")
         }
 
         // In Arabic the heart is at the card's left and a Latin name starts at the right, away
