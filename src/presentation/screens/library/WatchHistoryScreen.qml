@@ -438,6 +438,9 @@ FocusScope {
         id: resumeDialog
         property string entryId
         parent: Overlay.overlay
+        // Here Escape/Back close the question without an answer: nothing plays, and the keys
+        // go back to the entry (the detail pages play on from the saved place instead).
+        escapeButton: null
         onAnswered: (resume) => history.playFrom(entryId, resume)
     }
     ConfirmDialog {

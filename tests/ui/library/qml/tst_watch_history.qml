@@ -106,6 +106,25 @@ Item {
             compare(LibraryTestFeed.lastExtra("startPosition"), "3000")
         }
 
+        // Escape closes the question without playing, and the keys are back on the entry.
+        function test_escapeLeavesTheResumeQuestionUnanswered() {
+            const screen = open()
+            tryVerify(() => currentId(screen) === "film")
+            const before = LibraryTestFeed.navigationCount
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focused() && focused().objectName === "resumeButton")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => currentId(screen) === "film")
+            wait(50)
+            compare(LibraryTestFeed.navigationCount, before, "nothing plays")
+            verify(screen.visible)
+            // Asked again, it answers as before.
+            keyClick(Qt.Key_Return)
+            tryVerify(() => focused() && focused().objectName === "resumeButton")
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.lastExtra("startPosition"), "3000")
+        }
+
         function test_removalWaitsForTheUndoOffer() {
             const screen = open()
             tryVerify(() => currentId(screen) === "film")
