@@ -152,6 +152,9 @@ FocusScope {
         objectName: "bottomNavigationBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 64
+        // Tab, Shift+Tab or a click can take the keys off the bar: its accent border and its
+        // hold on Left/Right go with them, and Down leads back to it.
+        onActiveFocusChanged: if (!activeFocus) shell.isNavBarFocused = false
 
         Rectangle {
             anchors.fill: parent

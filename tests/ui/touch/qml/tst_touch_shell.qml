@@ -97,6 +97,27 @@ Item {
             compare(saved.count, 3, "Up and Down save nothing")
         }
 
+        // Shift+Tab from the bar takes the keys back into the tab: the bar's border goes, so
+        // one ring shows, and Down leads to the bar again.
+        function test_tabbingOffTheBarLeavesIt() {
+            const shell = createShell({ initialTabIndex: 0 })
+            const border = findChild(shell, "navBarFocusBorder")
+            shell.focusTab()
+            for (let i = 0; i < 40 && !shell.isNavBarFocused; ++i)
+                keyClick(Qt.Key_Down)
+            verify(shell.isNavBarFocused)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(!shell.navBar.activeFocus, "the keys left the bar")
+            verify(!shell.isNavBarFocused)
+            verify(!border.visible)
+            keyClick(Qt.Key_Right)
+            compare(shell.currentIndex, 0, "Right does not walk a bar without the keys")
+            for (let i = 0; i < 40 && !shell.isNavBarFocused; ++i)
+                keyClick(Qt.Key_Down)
+            verify(shell.isNavBarFocused)
+            verify(findChild(shell, "navTab0").activeFocus)
+        }
+
         function test_quickAccessFromAnywhere() {
             const shell = createShell({ initialTabIndex: 1 })
             keyClick(Qt.Key_F1)
