@@ -160,8 +160,10 @@ FocusScope {
                     anchors.right: heart.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Label { textFormat: Text.PlainText; width: parent.width; text: rowItem.name; color: "white"; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
-                    Label { textFormat: Text.PlainText; visible: text !== ""; text: rowItem.group || ""; color: "#9E9E9E"; font.pixelSize: 13 }
+                    // Both lines as wide as the column and set to the start edge, so that in
+                    // Arabic they start beside the picture (a column places at its left).
+                    Label { objectName: "favoriteName"; textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.name; color: "white"; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    Label { objectName: "favoriteGroup"; textFormat: Text.PlainText; width: parent.width; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; visible: text !== ""; text: rowItem.group || ""; color: "#9E9E9E"; font.pixelSize: 13 }
                 }
                 AppButton {
                     id: heart

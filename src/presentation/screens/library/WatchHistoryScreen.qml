@@ -384,22 +384,31 @@ FocusScope {
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
+                    // Every line as wide as the column and set to the start edge, so that in
+                    // Arabic they start beside the picture (a column places at its left).
                     Label {
                         objectName: "historyName"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: rowItem.modelData.name || ""
                         textFormat: Text.PlainText
                         color: "white"; font.pixelSize: 16; font.bold: true
                         maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight
                     }
                     Label {
+                        objectName: "historyGroup"
                         visible: text !== ""
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        elide: Text.ElideRight
                         text: rowItem.modelData.group || ""
                         textFormat: Text.PlainText
                         color: AppTheme.secondaryText; font.pixelSize: 13
                     }
                     Row {
+                        objectName: "progressRow"
                         visible: !rowItem.modelData.isLive
+                        width: parent.width
                         spacing: 8
                         Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
@@ -410,6 +419,8 @@ FocusScope {
                     }
                     Label {
                         objectName: "timeLine"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: rowItem.modelData.isLive ? "\uD83D\uDCFA " + screen.t("library.filter_live")
                                                        : "\u23F1 " + rowItem.modelData.watched + " / " + rowItem.modelData.total
                         textFormat: Text.PlainText

@@ -85,6 +85,16 @@ Item {
 
         // Right to left the picture stands at the row's right and the name beside it, the heart
         // and the play sign at the left.
+        // Where the painted text of a label ends, in its own coordinates.
+        function textEnd(label) {
+            const shown = Math.min(label.width, label.contentWidth)
+            if (label.effectiveHorizontalAlignment === Text.AlignRight)
+                return label.width
+            if (label.effectiveHorizontalAlignment === Text.AlignHCenter)
+                return (label.width + shown) / 2
+            return shown
+        }
+
         function test_mirroredRowsReadFromTheRight() {
             root.LayoutMirroring.childrenInherit = true
             root.LayoutMirroring.enabled = true
@@ -96,6 +106,11 @@ Item {
             const heart = find("heartButton", row)
             verify(x(thumb) > row.width / 2, "the picture at the right")
             verify(x(heart) < row.width / 2, "the heart at the left")
+            // The name and the group end beside the picture, not at the heart's side.
+            for (const label of [find("favoriteName", row), find("favoriteGroup", row)]) {
+                const end = label.mapToItem(row, textEnd(label), 0).x
+                verify(Math.abs(end - (x(thumb) - 12)) <= 2, label.text + " ends at " + end)
+            }
             root.LayoutMirroring.enabled = false
         }
 

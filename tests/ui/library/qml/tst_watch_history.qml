@@ -169,6 +169,16 @@ Item {
 
         // Right to left: the day stands at the right, the picture at the row's right with the
         // name beside it and the play button at the left, and the row goes towards the right.
+        // Where the painted text of a label ends, in its own coordinates.
+        function textEnd(label) {
+            const shown = Math.min(label.width, label.contentWidth)
+            if (label.effectiveHorizontalAlignment === Text.AlignRight)
+                return label.width
+            if (label.effectiveHorizontalAlignment === Text.AlignHCenter)
+                return (label.width + shown) / 2
+            return shown
+        }
+
         function test_mirroredRowsReadFromTheRight() {
             root.LayoutMirroring.childrenInherit = true
             root.LayoutMirroring.enabled = true
@@ -183,6 +193,14 @@ Item {
             verify(x(play) < row.width / 2, "the play button at the left")
             verify(name.width > 100 && x(name) > x(play) + play.width, "the name between them")
             verify(day.mapToItem(row, 0, 0).x > row.width / 2, "the day at the right")
+            // Every line of the row ends beside the picture, not at the play button's side.
+            const thumbStart = x(findChild(row, "historyThumb"))
+            for (const label of [name, findChild(row, "historyGroup"), findChild(row, "timeLine")]) {
+                const end = label.mapToItem(row, textEnd(label), 0).x
+                verify(Math.abs(end - (thumbStart - 12)) <= 2, label.text + " ends at " + end)
+            }
+            const bar = findChild(row, "progressRow").children[0]
+            tryVerify(() => Math.abs(x(bar) + bar.width - (thumbStart - 12)) <= 2, 1000, "the progress bar beside the picture")
             mouseDrag(row, row.width * 0.3, row.height / 2, row.width * 0.6, 0)
             const dialog = find("removeDialog", screen)
             tryVerify(() => dialog.opened)
