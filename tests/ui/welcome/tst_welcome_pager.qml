@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Zuvelo.Screens.Welcome
 import Zuvelo.Testing.Welcome
+import Zuvelo.L10n
 
 // The welcome pager by keys and taps: the loading view, "Skip" and the hint on the first two
 // pages only, the two choices marking the pager as seen and leading on.
@@ -55,6 +56,34 @@ Item {
             keyClick(Qt.Key_Return)
             compare(WelcomeHooks.lastLocation, "/auth/unified-signup")
             compare(WelcomeHooks.seenMarks, 2)
+        }
+
+        // In a narrow window the German question of the last page wraps inside the page.
+        function test_readyQuestionWrapsInANarrowWindow() {
+            Localization.language = "de"
+            root.width = 420
+            open()
+            keyClick(Qt.Key_Return)                    // "Skip"
+            tryCompare(find("welcomePager"), "currentIndex", 2)
+            // Found by its text, whatever its name.
+            const question = Localization.tr("welcome.pager.ready", "de")
+            const byText = (item) => {
+                if (item.text === question)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = byText(item.children[i])
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            const title = byText(page)
+            const left = () => title.mapToItem(page, 0, 0).x
+            // Once the page has slid in.
+            tryVerify(() => left() >= 0 && left() + title.width <= page.width, 3000, "inside the page")
+            verify(title.contentWidth <= title.width + 0.5, "not cut")
+            root.width = 1280
+            Localization.language = "en"
         }
 
         // Back from Explore (the page the app pushes over the pager, left by Back), the keys are

@@ -185,7 +185,15 @@ Page {
                 Column {
                     anchors.centerIn: parent
                     spacing: 32
-                    Label { anchors.horizontalCenter: parent.horizontalCenter; text: page.tr("welcome.pager.ready"); color: "white"; font.pixelSize: 40; font.bold: true }
+                    Label {
+                        objectName: "readyTitle"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        // A narrow window wraps the question instead of cutting it at both sides.
+                        width: Math.min(implicitWidth, page.width - 48)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: page.tr("welcome.pager.ready"); color: "white"; font.pixelSize: 40; font.bold: true
+                    }
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 24
