@@ -48,6 +48,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 
 #include <utility>
@@ -183,27 +184,50 @@ std::optional<QString> MyApp::bringUp()
     if (m_localStorage->recoveredFromDamage())
         m_startNotice = m_localization->text(QStringLiteral("storage_reset_notice"));
 
-    // The server may refuse the stored session before the routine that ends a session is wired
-    // (its refresh at restore, or the activity session's start for a device removed elsewhere):
-    // the refusal waits for the first page, which then runs that routine.
-    const auto endedAtRestore = connect(&m_backend->auth(), &HostedAuth::sessionEnded, this,
-                                        [this](const QString& code) { m_sessionEndedAtStart = code; });
-    bool restored = false;
-    if (const auto failure = QCoro::waitFor(
-            failureOf([&]() -> QCoro::Task<> { restored = co_await m_backend->auth().restoreSession(); }())))
+    // The session a previous run left, as it was stored: the user counts as signed in without a
+    // call to the server, so the window never waits on the network. Confirming it with the server
+    // follows behind the splash (confirmStoredSession).
+    if (const auto failure = QCoro::waitFor(failureOf(m_backend->auth().loadStoredSession())))
         qCWarning(lcAuth).noquote() << "⚠️ Session restore failed:" << *failure;
-    if (restored) {
-        if (const auto user = m_backend->auth().currentUser()) {
-            qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
-            if (const auto failure = QCoro::waitFor(
-                    failureOf(m_activityTracker->startSession(user->id, user->email, displayName(*user)))))
-                qCWarning(lcApp).noquote() << "Failed to start activity tracking:" << *failure;
-        }
-    }
-    disconnect(endedAtRestore);
+    if (const auto user = m_backend->auth().currentUser())
+        qCDebug(lcAuth).noquote() << "Supabase session restored for user:" << user->email;
 
     wireModelsAndScreens();
+    confirmStoredSession();
     return std::nullopt;
+}
+
+// The stored session's refresh when its token runs out, then its activity session. A refusal of
+// either (a device removed elsewhere refuses the activity session's token and then its refresh)
+// ends the session through the routine every ended session takes, which opens the sign-in page;
+// the splash waits for the refresh only, so it never routes a session that is already gone.
+QCoro::Task<> MyApp::confirmStoredSession()
+{
+    QPointer<MyApp> self(this);
+    bool refused = false;
+    const auto ended = connect(&m_backend->auth(), &HostedAuth::sessionEnded, this, [&refused] { refused = true; });
+    const bool usable = co_await failureOf(m_backend->auth().refreshStoredSessionIfDue()) == std::nullopt &&
+                        m_backend->auth().isSignedIn();
+    if (!self)
+        co_return;
+    disconnect(ended);
+    m_storedSession = refused ? StoredSession::Refused : StoredSession::Settled;
+    emit storedSessionSettled();
+    if (!usable)
+        co_return;
+    if (const auto user = m_backend->auth().currentUser()) {
+        const bool started = co_await m_activityTracker->startSession(user->id, user->email, displayName(*user));
+        if (!started)
+            qCWarning(lcApp) << "Failed to start activity tracking";
+    }
+}
+
+QCoro::Task<bool> MyApp::storedSessionConfirmed()
+{
+    QPointer<MyApp> self(this);
+    if (m_storedSession == StoredSession::Pending)
+        co_await qCoro(this, &MyApp::storedSessionSettled);
+    co_return self && m_storedSession != StoredSession::Refused;
 }
 
 // Which QML page shows each screen the router and the pages name.
@@ -288,7 +312,8 @@ void MyApp::wireModelsAndScreens()
     SupabaseAuthRepository& accounts = *m_accountServices->accounts;
     state.setAccounts(accounts);
 
-    m_navigation = wireNavigation(state, *m_backend, accounts, *m_activityTracker);
+    m_navigation = wireNavigation(state, *m_backend, accounts, *m_activityTracker,
+                                  [this] { return storedSessionConfirmed(); });
     AppRouter& router = *m_navigation->router;
     state.setRouter(router);
     connect(&m_backend->auth(), &HostedAuth::authStateChanged, this, [this](HostedAuth::Event event) {
@@ -322,11 +347,6 @@ void MyApp::wireModelsAndScreens()
 
 void MyApp::showFirstPage()
 {
-    if (m_sessionEndedAtStart) {
-        const QString code = *std::exchange(m_sessionEndedAtStart, std::nullopt);
-        m_sessionEnd->run(code);
-        return;
-    }
 #ifdef ZUVELO_DEV_OVERRIDES
     // Development builds: ZUVELO_FIRST_PAGE opens a page of the route table first, through the
     // sign-in guard like any other navigation (the app tests reach public pages this way).

@@ -63,8 +63,10 @@ public:
     ~MyApp() override;
 
     // The start-up sequence before the first window: localisation, the local storage, the
-    // session a previous run left and its activity session; then the models, the router and the
-    // screens' services. Answers why start-up cannot go on, if it cannot.
+    // session a previous run left as it was stored; then the models, the router and the
+    // screens' services. Nothing here waits on the network: the stored session is confirmed with
+    // the server (its refresh, its activity session) behind the first page. Answers why start-up
+    // cannot go on, if it cannot.
     std::optional<QString> bringUp();
     // Development builds: ZUVELO_INSTANCE=<name> gives this process its own data folder,
     // settings, secret-store entry and single-instance name, so two signed-in instances run side
@@ -77,10 +79,13 @@ public:
     // What this start must tell the user once its window is up: that a damaged store was set
     // aside (translated); empty on a clean start.
     const QString& startNotice() const { return m_startNotice; }
-    // The window's first page: the splash, which decides where the app starts; or, when the server
-    // refused the session restored at start, the sign-in screen with the reason (through the same
-    // routine as a session ended later).
+    // The window's first page: the splash, which decides where the app starts once the stored
+    // session is confirmed. When the server refuses that session, the routine that ends every
+    // session opens the sign-in screen with the reason instead.
     Q_INVOKABLE void showFirstPage();
+    // Waits until the stored session is confirmed with the server (refreshed when its token ran
+    // out, or kept when no answer came); false when the server refused it.
+    QCoro::Task<bool> storedSessionConfirmed();
     // Ends the activity session at quit, waiting a little so the request can leave, but never
     // holding the exit up for long.
     void endActivitySession();
@@ -104,11 +109,14 @@ signals:
     void noticeReady(const QString& message);
     // The app was started again: the window comes to the front.
     void activationRequested();
+    // The stored session's confirmation has ended, whatever its outcome.
+    void storedSessionSettled();
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
     // What bringUp builds once the session steps are done: each subsystem's wiring, in order.
     void wireModelsAndScreens();
+    QCoro::Task<> confirmStoredSession();
     // What a signed-in user leaves behind: the catalogue, the account rows the guard, the
     // catalogue model and the offline start keep, the remembered playback. Every sign-out road
     // ends here.
@@ -141,7 +149,8 @@ private:
     std::unique_ptr<SessionEndRoutine> m_sessionEnd;
     LifecycleWatch m_lifecycle;
     QString m_startNotice;
-    std::optional<QString> m_sessionEndedAtStart;  // the server's reason
+    enum class StoredSession { Pending, Settled, Refused };
+    StoredSession m_storedSession = StoredSession::Pending;
 };
 
 }  // namespace zuvelo

@@ -18,6 +18,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include <stdexcept>
 
 namespace zuvelo {
@@ -62,11 +64,20 @@ private:
 // tell that the root, which owns it, is gone when the answer comes.
 class SplashSource final : public QObject, public SplashEnvironment {
 public:
-    SplashSource(AppRoot& root, HostedBackendClient& backend, ActivityTrackerService& tracker)
+    SplashSource(AppRoot& root, HostedBackendClient& backend, ActivityTrackerService& tracker,
+                 std::function<QCoro::Task<bool>()> storedSessionConfirmed)
         : m_root(root),
           m_backend(backend),
-          m_tracker(tracker)
+          m_tracker(tracker),
+          m_storedSessionConfirmed(std::move(storedSessionConfirmed))
     {}
+
+    QCoro::Task<bool> storedSessionConfirmed() override
+    {
+        if (!m_storedSessionConfirmed)
+            co_return true;
+        co_return co_await m_storedSessionConfirmed();
+    }
 
     QCoro::Task<> cleanupOrphanedSession() override { co_await m_tracker.cleanupOrphanedSession(); }
     bool preferencesLoading() override { return m_root.preferencesProvider().isLoading(); }
@@ -141,6 +152,7 @@ private:
     AppRoot& m_root;
     HostedBackendClient& m_backend;
     ActivityTrackerService& m_tracker;
+    std::function<QCoro::Task<bool>()> m_storedSessionConfirmed;
 };
 
 }  // namespace
@@ -149,7 +161,8 @@ NavigationWiring::~NavigationWiring() = default;
 
 std::unique_ptr<NavigationWiring> wireNavigation(AppRoot& root, HostedBackendClient& backend,
                                                  SupabaseAuthRepository& accounts,
-                                                 ActivityTrackerService& tracker)
+                                                 ActivityTrackerService& tracker,
+                                                 std::function<QCoro::Task<bool>()> storedSessionConfirmed)
 {
     auto wiring = std::make_unique<NavigationWiring>();
     wiring->guardSource = std::make_unique<GuardSource>(root, backend, accounts);
@@ -157,7 +170,7 @@ std::unique_ptr<NavigationWiring> wireNavigation(AppRoot& root, HostedBackendCli
     wiring->router = std::make_unique<AppRouter>(wiring->guard.get());
     RootInstance<AppRouter>::set(wiring->router.get());
 
-    wiring->splashSource = std::make_unique<SplashSource>(root, backend, tracker);
+    wiring->splashSource = std::make_unique<SplashSource>(root, backend, tracker, std::move(storedSessionConfirmed));
     wiring->splash = std::make_unique<SplashController>(*wiring->splashSource, *wiring->router);
     RootInstance<SplashController>::set(wiring->splash.get());
     return wiring;

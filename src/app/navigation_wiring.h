@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
 
 namespace zuvelo {
@@ -26,6 +29,8 @@ struct NavigationWiring {
 
 std::unique_ptr<NavigationWiring> wireNavigation(AppRoot& root, HostedBackendClient& backend,
                                                  SupabaseAuthRepository& accounts,
-                                                 ActivityTrackerService& tracker);
+                                                 ActivityTrackerService& tracker,
+                                                 // The splash decides once the stored session is confirmed.
+                                                 std::function<QCoro::Task<bool>()> storedSessionConfirmed = {});
 
 }  // namespace zuvelo

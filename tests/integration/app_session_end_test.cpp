@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -148,19 +149,62 @@ TEST(AppSessionEnd, ASessionRefusedAtStartOpensTheSignInScreenWithTheReason)
 
     MyApp root(*qGuiApp);
     ASSERT_FALSE(root.bringUp().has_value());
-    EXPECT_FALSE(root.backend().auth().isSignedIn());
     QSignalSpy notices(&root.router(), &AppRouter::notice);
     QSignalSpy pages(&root.router(), &AppRouter::pageReady);
-    root.showFirstPage();
+    root.showFirstPage();  // the splash, which waits for the session's confirmation
     ASSERT_TRUE(!notices.isEmpty() || notices.wait(5000));
     EXPECT_EQ(notices.first().first().toString(),
               "Your session ended (for example, a password change elsewhere). Please sign in again.");
+    EXPECT_FALSE(root.backend().auth().isSignedIn());
     EXPECT_EQ(root.router().location(), "/login");
-    QTest::qWait(300);  // nothing more arrives: one notice, one page
+    EXPECT_FALSE(QCoro::waitFor(root.storedSessionConfirmed()));  // the splash routes nothing
+    QTest::qWait(300);  // nothing more arrives: one notice, the sign-in page last
     EXPECT_EQ(notices.count(), 1);
-    ASSERT_EQ(pages.count(), 1);
-    EXPECT_EQ(pages.first().first().toString(), "LoginScreen");
+    ASSERT_EQ(pages.count(), 2);
+    EXPECT_EQ(pages.first().first().toString(), "SplashScreen");
+    EXPECT_EQ(pages.last().first().toString(), "LoginScreen");
     EXPECT_FALSE(QCoro::waitFor(SecretStore::platform().read(key)).has_value());
+}
+
+// A server that takes the connection and never answers holds nothing up at the start: the
+// stored session counts at once and the splash is the first page, whether its token is still
+// good (the activity session starts behind it) or has run out (its refresh is tried behind it).
+TEST(AppSessionEnd, ASilentServerHoldsUpNeitherTheWindowNorTheSplash)
+{
+    const auto settings = stackSettings();
+    const Reply signIn = authCall("/token?grant_type=password",
+                                  QJsonDocument(QJsonObject{{"email", settings.value("DEMO_EMAIL")},
+                                                            {"password", settings.value("DEMO_PASSWORD")}})
+                                      .toJson());
+    ASSERT_EQ(signIn.status, 200);
+    const QString key = HostedClientOptions::fromBuildSettings().sessionKey;
+    QTcpServer silent;  // takes connections, answers nothing
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QByteArray address = "http://127.0.0.1:" + QByteArray::number(silent.serverPort());
+    const QList<QByteArray> saved{qgetenv("ZUVELO_BACKEND_URL"), qgetenv("ZUVELO_API_URL")};
+    qputenv("ZUVELO_BACKEND_URL", address);
+    qputenv("ZUVELO_API_URL", address + "/api");
+    for (const bool runOut : {false, true}) {
+        QJsonObject stored = signIn.json;
+        if (runOut) {
+            stored.insert("access_token", "run-out");
+            stored.insert("expires_at", 1);
+        }
+        ASSERT_TRUE(QCoro::waitFor(SecretStore::platform().write(key, QJsonDocument(stored).toJson())));
+        QElapsedTimer clock;
+        clock.start();
+        MyApp root(*qGuiApp);
+        ASSERT_FALSE(root.bringUp().has_value());
+        QSignalSpy pages(&root.router(), &AppRouter::pageReady);
+        root.showFirstPage();
+        ASSERT_TRUE(!pages.isEmpty() || pages.wait(2000)) << runOut;
+        EXPECT_LT(clock.elapsed(), 3000) << runOut;
+        EXPECT_EQ(pages.first().first().toString(), "SplashScreen") << runOut;
+        EXPECT_TRUE(root.backend().auth().isSignedIn()) << runOut;
+    }
+    qputenv("ZUVELO_BACKEND_URL", saved[0]);
+    qputenv("ZUVELO_API_URL", saved[1]);
+    QCoro::waitFor(SecretStore::platform().remove(key));
 }
 
 // The gateway fails the next sign-out of this user with a server error.

@@ -108,6 +108,12 @@ QCoro::Task<std::optional<Redirect>> SignInGuard::redirectFor(QString location)
         qCDebug(lcAuth).noquote() << "✅ Allowing logged-in user to complete auth flow:" << location;
         co_return std::nullopt;
     }
+    // The splash reads the account itself and routes by its status as this guard would; reading
+    // it here first would keep the window empty while a silent server is waited out.
+    if (location == QLatin1StringView("/")) {
+        qCDebug(lcAuth) << "✅ Allowing the splash, which checks the account itself";
+        co_return std::nullopt;
+    }
 
     std::optional<GuardAccount> account;
     try {

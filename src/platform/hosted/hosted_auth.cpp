@@ -389,6 +389,13 @@ QCoro::Task<QString> HostedAuth::renewRefusedToken(QString refused)
 
 QCoro::Task<bool> HostedAuth::restoreSession()
 {
+    if (!co_await loadStoredSession())
+        co_return false;
+    co_return co_await refreshStoredSessionIfDue();
+}
+
+QCoro::Task<bool> HostedAuth::loadStoredSession()
+{
     const auto stored = co_await m_store.read(m_storageKey);
     if (!stored) {
         qCDebug(lcAuth) << "🔍 No stored session";
@@ -401,19 +408,22 @@ QCoro::Task<bool> HostedAuth::restoreSession()
         co_return false;
     }
     m_session = std::move(session);
-    if (m_session->expiresWithin(m_refreshPolicy.margin, m_clock)) {
+    qCDebug(lcAuth) << "✅ Session restored";
+    Q_EMIT authStateChanged(Event::SignedIn);
+    co_return true;
+}
+
+QCoro::Task<bool> HostedAuth::refreshStoredSessionIfDue()
+{
+    if (m_session && m_session->expiresWithin(m_refreshPolicy.margin, m_clock)) {
         try {
             co_await refreshSession();
         } catch (const HostedError& error) {
             qCWarning(lcAuth).noquote() << "⚠️ Session refresh at restore failed:" << error.message();
         }
-        // A refusal forgot the session; a network failure keeps it for a later try.
-        if (!m_session)
-            co_return false;
     }
-    qCDebug(lcAuth) << "✅ Session restored";
-    Q_EMIT authStateChanged(Event::SignedIn);
-    co_return true;
+    // A refusal forgot the session; a network failure keeps it for a later try.
+    co_return m_session.has_value();
 }
 
 QCoro::Task<HostedSession> HostedAuth::refreshSession()

@@ -75,6 +75,12 @@ public:
     // Reads the stored session; refreshes it when it runs out soon. False when there is none
     // or the server refused it (then it is forgotten).
     QCoro::Task<bool> restoreSession();
+    // The two halves of restoreSession, for a start that must not wait on the server before its
+    // window shows: the stored session is read and taken as signed in, without a call; then,
+    // when it runs out soon, it is refreshed. The second is false when the server refused it
+    // (forgotten, with sessionEnded) or there is none; a refresh without an answer keeps it.
+    QCoro::Task<bool> loadStoredSession();
+    QCoro::Task<bool> refreshStoredSessionIfDue();
     // Trades the refresh token for a new session. Concurrent callers share one refresh. A time-out,
     // a lost reply or a server failure keeps the token and tries again at once (within the
     // policy's attempts); only a refusal (4xx) ends the session, with sessionEnded.

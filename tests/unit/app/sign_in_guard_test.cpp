@@ -94,13 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A session without an account row keeps its session.
         Case{"", "/register", "/home"}, Case{"", "/home", nullptr}));
 
-TEST(SignInGuard, AuthFlowIsOpenToSignedInUsersWithoutReadingTheAccount)
+// The sign-in flow, and the splash, which reads the account and routes by it itself: a silent
+// server must not keep the window empty while the guard waits for its own read.
+TEST(SignInGuard, AuthFlowAndSplashAreOpenToSignedInUsersWithoutReadingTheAccount)
 {
     FakeAuth auth;
     auth.user = GuardAuthSource::User{"u1", "a@b.c"};
     auth.account = GuardAccount{"banned", false};
     SignInGuard guard(auth);
     EXPECT_EQ(target(guard, "/auth/setup-password"), std::nullopt);
+    EXPECT_EQ(target(guard, "/"), std::nullopt);
     EXPECT_EQ(auth.reads, 0);
 }
 

@@ -4,6 +4,8 @@
 #include "support/recording_navigator.h"
 #include "support/test_accounts.h"
 
+#include <QCoro/QCoroTimer>
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -37,10 +39,21 @@ public:
     int items = 0;
     std::optional<QString> error;
 
+    std::chrono::milliseconds cleanupTakes{0};
+    std::chrono::milliseconds confirmationTakes{0};
+    bool storedSessionRefused = false;
+
     QCoro::Task<> cleanupOrphanedSession() override
     {
+        if (cleanupTakes.count() > 0)
+            co_await QCoro::sleepFor(cleanupTakes);
         throw std::runtime_error("no network");
-        co_return;
+    }
+    QCoro::Task<bool> storedSessionConfirmed() override
+    {
+        if (confirmationTakes.count() > 0)
+            co_await QCoro::sleepFor(confirmationTakes);
+        co_return !storedSessionRefused;
     }
     bool preferencesLoading() override { return preferencesLoadingFor-- > 0; }
     bool hasSeenWelcome() override { return seenWelcome; }
@@ -217,6 +230,27 @@ TEST(SplashController, CacheMissWaitsForFirstItemsOrErrorOrTimeOut)
     EXPECT_EQ(run(silent).location, QStringLiteral("/home"));
     EXPECT_TRUE(silentLog.contains(
         QStringLiteral("⚠️ Splash: Content wait timed out after 30s, navigating anyway")));
+}
+
+// The decision waits for the stored session's confirmation, never for the best-effort cleanup of
+// an earlier run's activity session; a refused session's end opens the sign-in page, so the
+// splash opens nothing.
+TEST(SplashController, DecidesOnceTheStoredSessionIsConfirmedWithoutWaitingForTheCleanup)
+{
+    FakeEnvironment env;
+    env.session = true;
+    env.account = testAccount("active", QDateTime::currentDateTimeUtc(), false);
+    env.cleanupTakes = 3s;  // a server that does not answer
+    env.confirmationTakes = 400ms;
+    auto outcome = run(env);
+    EXPECT_EQ(outcome.location, QStringLiteral("/home"));
+    EXPECT_GE(outcome.elapsedMs, 400);
+    EXPECT_LT(outcome.elapsedMs, 2000);
+
+    env.storedSessionRefused = true;
+    outcome = run(env);
+    EXPECT_EQ(outcome.navigations, 0);
+    EXPECT_EQ(env.signOuts, 0);
 }
 
 TEST(SplashController, ActiveWithoutCredentialsGoesHomeAtOnce)

@@ -114,9 +114,14 @@ QCoro::Task<> SplashController::initializeApp()
     const quint64 visit = m_decisionVisit;
     m_startTime = std::chrono::steady_clock::now();
 
-    co_await cleanupOrphanedSession();
+    if (!co_await m_env->storedSessionConfirmed()) {
+        qCDebug(lcUi) << "🚪 Splash: the stored session was refused; its end leads on";
+        co_return;
+    }
     if (gone(self, visit))
         co_return;
+    // Best-effort, and no part of the decision: a silent server must not hold the start up.
+    cleanupOrphanedSession();
     const DeviceCheck check = co_await routeDeviceWithoutSession();
     if (gone(self, visit) || check == DeviceCheck::Navigated || check == DeviceCheck::Gone)
         co_return;
@@ -131,7 +136,8 @@ QCoro::Task<> SplashController::initializeApp()
     co_await routeSignedInUser();
 }
 
-// A session an earlier run left open ends before this run's starts; a failure only is logged.
+// A session an earlier run left open is ended (the tracker keeps this run's own, should it have
+// started meanwhile); a failure only is logged.
 QCoro::Task<> SplashController::cleanupOrphanedSession()
 {
     try {

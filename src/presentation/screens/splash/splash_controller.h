@@ -29,6 +29,9 @@ public:
     };
 
     virtual ~SplashEnvironment() = default;
+    // Waits until the session a previous run left is confirmed with the server; false when the
+    // server refused it, whose end opens the sign-in page instead.
+    virtual QCoro::Task<bool> storedSessionConfirmed() { co_return true; }
     virtual QCoro::Task<> cleanupOrphanedSession() = 0;
     virtual bool preferencesLoading() = 0;
     virtual bool hasSeenWelcome() = 0;
