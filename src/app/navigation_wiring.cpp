@@ -4,6 +4,7 @@
 #include "app/router/app_router.h"
 #include "app/router/sign_in_guard.h"
 #include "core/config/build_settings.h"
+#include "core/services/connectivity_service.h"
 #include "core/logging/log.h"
 #include "core/qml/root_instance.h"
 #include "data/repositories/supabase_auth_repository.h"
@@ -17,6 +18,8 @@
 #include "services/player_state_service.h"
 
 #include <QPointer>
+
+#include <QCoro/QCoroSignal>
 
 #include <functional>
 
@@ -60,15 +63,31 @@ private:
     SupabaseAuthRepository& m_accounts;
 };
 
+// Where the splash's read of the account row stands: its answer, or the news that the server
+// cannot be reached.
+class AccountRead final : public QObject {
+    Q_OBJECT
+
+public:
+    std::optional<Result<std::optional<UserAccount>>> answer;
+    bool unreachable = false;
+
+signals:
+    void changed();
+};
+
 // What the splash decision needs, over the root's services. A QObject so the version check can
 // tell that the root, which owns it, is gone when the answer comes.
 class SplashSource final : public QObject, public SplashEnvironment {
 public:
     SplashSource(AppRoot& root, HostedBackendClient& backend, ActivityTrackerService& tracker,
+                 SupabaseAuthRepository& accounts, SignInGuard& guard,
                  std::function<QCoro::Task<bool>()> storedSessionConfirmed)
         : m_root(root),
           m_backend(backend),
           m_tracker(tracker),
+          m_accounts(accounts),
+          m_guard(guard),
           m_storedSessionConfirmed(std::move(storedSessionConfirmed))
     {}
 
@@ -89,9 +108,53 @@ public:
     }
     bool isDesktopPlatform() override { return true; }
     bool hasSession() override { return m_backend.auth().isSignedIn(); }
+    // While the server is silent, the read waits out its time-out before the row read last
+    // answers for it. The start need not wait that long: once the connectivity check finds the
+    // server unreachable, that row answers at once and the read goes on behind it. The guard is
+    // handed the row, so the page the splash opens next is not held up by a read of its own.
     QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override
     {
-        co_return co_await m_root.currentUserAccount();
+        const auto user = m_backend.auth().currentUser();
+        auto read = std::make_shared<AccountRead>();
+        [](std::shared_ptr<AccountRead> read, SupabaseAuthRepository& accounts) -> QCoro::Task<> {
+            auto answer = co_await accounts.fetchCurrentUserAccount();
+            read->answer = std::move(answer);
+            emit read->changed();
+        }(read, m_accounts);
+        const std::optional<UserAccount> kept =
+            read->answer || !user ? std::nullopt : m_accounts.keptAccount(user->id);
+        if (kept) {
+            ConnectivityService& connectivity = ConnectivityService::instance();
+            read->unreachable = !connectivity.hasInternetAccess();
+            QObject::connect(&connectivity, &ConnectivityService::connectionResult, read.get(),
+                             [target = read.get()](bool reachable) {
+                                 if (reachable)
+                                     return;
+                                 target->unreachable = true;
+                                 emit target->changed();
+                             });
+            while (!read->answer && !read->unreachable)
+                co_await qCoro(read.get(), &AccountRead::changed);
+        }
+        std::optional<UserAccount> account;
+        if (read->answer) {
+            const Result<std::optional<UserAccount>>& result = *read->answer;
+            if (!result) {
+                qCWarning(lcAuth).noquote() << "❌ Failed to get user account:" << result.error().message();
+                co_return std::nullopt;
+            }
+            account = *result;
+        } else {
+            qCWarning(lcAuth) << "📴 The server cannot be reached; using the account read last";
+            account = kept;
+        }
+        if (user && m_backend.auth().currentUser() && m_backend.auth().currentUser()->id == user->id) {
+            std::optional<GuardAccount> summary;
+            if (account)
+                summary = GuardAccount{account->status(), account->credentials().has_value()};
+            m_guard.remember(user->id, summary);
+        }
+        co_return account;
     }
     QCoro::Task<> signOut() override { co_await m_root.signOut(); }
     bool wasRecentlyWatching() override { return m_root.playerState().wasRecentlyWatching(userId()); }
@@ -152,6 +215,8 @@ private:
     AppRoot& m_root;
     HostedBackendClient& m_backend;
     ActivityTrackerService& m_tracker;
+    SupabaseAuthRepository& m_accounts;
+    SignInGuard& m_guard;
     std::function<QCoro::Task<bool>()> m_storedSessionConfirmed;
 };
 
@@ -170,10 +235,13 @@ std::unique_ptr<NavigationWiring> wireNavigation(AppRoot& root, HostedBackendCli
     wiring->router = std::make_unique<AppRouter>(wiring->guard.get());
     RootInstance<AppRouter>::set(wiring->router.get());
 
-    wiring->splashSource = std::make_unique<SplashSource>(root, backend, tracker, std::move(storedSessionConfirmed));
+    wiring->splashSource = std::make_unique<SplashSource>(root, backend, tracker, accounts, *wiring->guard,
+                                                         std::move(storedSessionConfirmed));
     wiring->splash = std::make_unique<SplashController>(*wiring->splashSource, *wiring->router);
     RootInstance<SplashController>::set(wiring->splash.get());
     return wiring;
 }
 
 }  // namespace zuvelo
+
+#include "navigation_wiring.moc"

@@ -4,7 +4,10 @@
 #    the second, at its next heartbeat, lands on the sign-in screen with the reason;
 # 2. signed in, the app quits, the stack stops and the app starts again: the home shows the
 #    cached catalogue under the offline banner and a cached film's page opens; the stack starts
-#    again: the banner goes and the user is still signed in.
+#    again: the banner goes and the user is still signed in;
+# 3. the server takes every connection and answers nothing: the window and the splash come at
+#    once, the home with the cached catalogue soon after, under the offline banner; the server
+#    answers again: the banner goes.
 # Usage: app_session.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -110,5 +113,43 @@ QT_QPA_PLATFORM=offscreen "$checker" "$out/offline_home.png" 200 --colour FF5252
 QT_QPA_PLATFORM=offscreen "$checker" "$out/offline_movie.png" 200 --colour 00829B 1500 || fail "the film page is empty"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/offline_movie.png" 200 --colour FF5252 4000 || fail "no offline banner on the film page"
 QT_QPA_PLATFORM=offscreen "$checker" "$out/online_settings.png" 200 || fail "the settings are empty"
+
+# 3. The silent server, in the same home: what the online start left is on disk.
+silent_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export silent_flag=$app_home/silent
+touch "$silent_flag"
+python3 "$(dirname "$0")/silent_server.py" "$silent_port" "${BACKEND_URL##*:}" "$silent_flag" & silent=$!
+trap 'kill $silent 2>/dev/null || true; stack start || true; rm -rf "$app_home"' EXIT
+export silent_log=$out/session_silent.log silent_url=http://127.0.0.1:$silent_port
+in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
+  log=$silent_log
+  since() { echo $((($(date +%s%N) - started) / 1000000)); }
+  started=$(date +%s%N)
+  ZUVELO_BACKEND_URL=$silent_url ZUVELO_API_URL=$silent_url/api ZUVELO_CONNECTIVITY_PROBES=$silent_url/health \
+    "$app" > "$log" 2>&1 & pid=$!
+  focus_window
+  echo "window after $(since) ms" > "$log.timing"
+  wait_for "Splash: Animation started" 30
+  echo "splash after $(since) ms" >> "$log.timing"
+  wait_for "Screen ready: adaptiveNavigationScreen" 150  # on the tab the last run left: the settings
+  echo "home after $(since) ms" >> "$log.timing"
+  shot_until silent_home.png 200 --colour FF5252 4000
+  rm "$silent_flag"                            # the server answers again
+  wait_for "Internet connection available" 40
+  kill $pid; wait $pid 2>/dev/null || true
+'
+kill $silent 2>/dev/null || true
+cat "$silent_log.timing"
+under() { local took; took=$(sed -n "s/^$1 after \([0-9]*\) ms/\1/p" "$silent_log.timing"); ((took < $2)); }
+under window 5000 || fail "the window waited on the silent server" "$silent_log"
+under splash 6000 || fail "the splash waited on the silent server" "$silent_log"
+under home 20000 || fail "the home waited out the silent server's time-outs" "$silent_log"
+grep -q "CACHE HIT" "$silent_log" || fail "the silent start did not show the cached catalogue" "$silent_log"
+if grep -qE "Session ended by the server|Signing out|Screen ready: loginScreen" "$silent_log"; then
+  fail "the silent start signed the user out" "$silent_log"
+fi
+QT_QPA_PLATFORM=offscreen "$checker" "$out/silent_home.png" 200 --colour FF5252 4000 || fail "no offline banner on the silent home"
+
 # Nothing secret reached the logs.
 if grep -qF "$DEMO_PASSWORD" "$out"/session_*.log; then echo "the password reached a log"; exit 1; fi

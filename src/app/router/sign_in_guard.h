@@ -67,6 +67,12 @@ public:
     QCoro::Task<std::optional<Redirect>> redirectFor(QString location) override;
     // Sign-out must forget the account the guard read.
     void onSignedOut() { m_cache.clear(); }
+    // An account row the app has just read for this user (the splash's), so the navigation it
+    // leads to does not read it again.
+    void remember(const QString& userId, std::optional<GuardAccount> account)
+    {
+        m_cache.cache(userId, std::move(account));
+    }
 
 private:
     GuardAuthSource& m_source;

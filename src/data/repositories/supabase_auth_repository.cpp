@@ -178,19 +178,29 @@ QCoro::Task<Result<std::optional<UserAccount>>> SupabaseAuthRepository::fetchCur
     } catch (const std::exception& e) {
         co_return std::unexpected(ServerFailure(errorText(e)));
     }
-    if (m_lastRow && unreachableOrFailing(*failure)) {
-        if (const std::optional<QJsonObject> kept = m_lastRow->forUser(user->id)) {
-            try {
-                std::optional<UserAccount> account(UserAccount::fromJson(*kept, m_clock));
-                qCWarning(lcAuth).noquote() << "📴 The account could not be read (" + failure->message() +
-                                                   "); using the one read last";
-                co_return account;
-            } catch (const std::exception& e) {
-                qCWarning(lcAuth).noquote() << "⚠️ The kept account row is unreadable:" << errorText(e);
-            }
+    if (unreachableOrFailing(*failure)) {
+        if (std::optional<UserAccount> account = keptAccount(user->id)) {
+            qCWarning(lcAuth).noquote() << "📴 The account could not be read (" + failure->message() +
+                                               "); using the one read last";
+            co_return account;
         }
     }
     co_return std::unexpected(failure->toFailure());
+}
+
+std::optional<UserAccount> SupabaseAuthRepository::keptAccount(const QString& userId) const
+{
+    if (!m_lastRow)
+        return std::nullopt;
+    const std::optional<QJsonObject> kept = m_lastRow->forUser(userId);
+    if (!kept)
+        return std::nullopt;
+    try {
+        return UserAccount::fromJson(*kept, m_clock);
+    } catch (const std::exception& e) {
+        qCWarning(lcAuth).noquote() << "⚠️ The kept account row is unreadable:" << errorText(e);
+    }
+    return std::nullopt;
 }
 
 UserAccount SupabaseAuthRepository::accountFromRow(const QString& userId, const QJsonObject& row)

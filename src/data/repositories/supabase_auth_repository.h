@@ -93,6 +93,9 @@ public:
     // NetworkFailure when the backend could not be reached, a ServerFailure otherwise. While the
     // network or the server fails, the row last read for this user answers instead.
     QCoro::Task<Result<std::optional<UserAccount>>> fetchCurrentUserAccount();
+    // The row last read for this user, which stands in while the network or the server fails;
+    // none when there is none (or it is unreadable).
+    std::optional<UserAccount> keptAccount(const QString& userId) const;
 
     QCoro::Task<UserAccount> signIn(QString email, QString password);
     QCoro::Task<> signOut();

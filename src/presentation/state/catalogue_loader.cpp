@@ -294,12 +294,37 @@ QCoro::Task<void> CatalogueLoader::afterCatalogueLoaded(bool initializePages)
     co_await loadCategories();
     if (!self)
         co_return;
-    co_await m_library.loadFavorites();
+    // Independent reads of the hosted tables: while the server is silent they wait out their
+    // time-outs together, not one after the other.
+    auto favorites = m_library.loadFavorites();
+    auto history = m_library.loadWatchHistory();
+    co_await favorites;
     if (!self)
         co_return;
-    co_await m_library.loadWatchHistory();
+    co_await history;
     if (!self || !initializePages)
         co_return;
+    emit listReplaced(ContentType::live);
+    emit listReplaced(ContentType::vod);
+    emit listReplaced(ContentType::series);
+}
+
+// The cached catalogue is on screen as soon as its lists are: the favourites and the watch
+// history, hosted reads that wait out a silent server's time-out, fill in behind it.
+QCoro::Task<void> CatalogueLoader::afterCachedCatalogueLoaded()
+{
+    QPointer<CatalogueLoader> self(this);
+    co_await loadCategories();
+    if (!self)
+        co_return;
+    [](QPointer<UserLibrary> library) -> QCoro::Task<> {
+        if (!library)
+            co_return;
+        auto favorites = library->loadFavorites();
+        auto history = library->loadWatchHistory();
+        co_await favorites;
+        co_await history;
+    }(&m_library);
     emit listReplaced(ContentType::live);
     emit listReplaced(ContentType::vod);
     emit listReplaced(ContentType::series);
@@ -370,7 +395,7 @@ QCoro::Task<bool> CatalogueLoader::showCached(QList<Channel> items, std::optiona
     if (playlistUrl)
         m_loadedPlaylistHash = playlistUrlHash(*playlistUrl);
     // The pages follow the catalogue here too, so a list never shows another catalogue.
-    co_await afterCatalogueLoaded(true);
+    co_await afterCachedCatalogueLoaded();
     if (!self)
         co_return false;
     m_isLoading = false;

@@ -201,6 +201,8 @@ private:
     // Categories, favourites and watch history against the new catalogue; then, when asked, the
     // first page of each list.
     QCoro::Task<void> afterCatalogueLoaded(bool initializePages);
+    // The same for the cached catalogue shown at start, which does not wait for the library.
+    QCoro::Task<void> afterCachedCatalogueLoaded();
     QCoro::Task<void> loadCategories();
     void startBackgroundSync();
 

@@ -107,6 +107,21 @@ TEST(SignInGuard, AuthFlowAndSplashAreOpenToSignedInUsersWithoutReadingTheAccoun
     EXPECT_EQ(auth.reads, 0);
 }
 
+// The account the splash has just read answers the navigation it leads to, for that user only.
+TEST(SignInGuard, RememberedAccountAnswersWithoutARead)
+{
+    FakeAuth auth;
+    auth.user = GuardAuthSource::User{"u1", "a@b.c"};
+    auth.account = GuardAccount{"active", true};
+    SignInGuard guard(auth);
+    guard.remember("u1", GuardAccount{"pending", true});
+    EXPECT_EQ(target(guard, "/home"), QStringLiteral("/waiting-activation"));
+    EXPECT_EQ(auth.reads, 0);
+    guard.remember("someone-else", GuardAccount{"pending", true});
+    EXPECT_EQ(target(guard, "/home"), std::nullopt);  // read afresh: active
+    EXPECT_EQ(auth.reads, 1);
+}
+
 TEST(SignInGuard, OtherStatusSignsOutAndLeadsToGuestEvenWhenSignOutFails)
 {
     for (const bool failSignOut : {false, true}) {
