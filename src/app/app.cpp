@@ -19,6 +19,7 @@
 #include "core/logging/redact.h"
 #include "core/qml/root_instance.h"
 #include "core/services/cast_service.h"
+#include "core/services/connectivity_service.h"
 #include "core/services/deep_link_service.h"
 #include "core/services/single_instance.h"
 #include "core/utils/tv_focus_helper.h"
@@ -215,11 +216,30 @@ QCoro::Task<> MyApp::confirmStoredSession()
     emit storedSessionSettled();
     if (!usable)
         co_return;
-    if (const auto user = m_backend->auth().currentUser()) {
-        const bool started = co_await m_activityTracker->startSession(user->id, user->email, displayName(*user));
-        if (!started)
-            qCWarning(lcApp) << "Failed to start activity tracking";
-    }
+    co_await startActivitySession();
+}
+
+// The signed-in user's activity session. Without an answer, it is tried again once the
+// connectivity check finds the server reachable: until then the device is missing from the
+// account's device list, and the heartbeat that would notice its removal elsewhere never beats.
+QCoro::Task<> MyApp::startActivitySession()
+{
+    QPointer<MyApp> self(this);
+    const auto user = m_backend->auth().currentUser();
+    if (!user || m_activityTracker->sessionId())
+        co_return;
+    const bool started = co_await m_activityTracker->startSession(user->id, user->email, displayName(*user));
+    if (started || !self)
+        co_return;
+    qCWarning(lcApp) << "Failed to start activity tracking; trying again once the server is reachable";
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(&ConnectivityService::instance(), &ConnectivityService::connectionResult, this,
+                       [this, waiting](bool reachable) {
+                           if (!reachable)
+                               return;
+                           disconnect(*waiting);
+                           startActivitySession();
+                       });
 }
 
 QCoro::Task<bool> MyApp::storedSessionConfirmed()

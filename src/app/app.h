@@ -117,6 +117,7 @@ private:
     // What bringUp builds once the session steps are done: each subsystem's wiring, in order.
     void wireModelsAndScreens();
     QCoro::Task<> confirmStoredSession();
+    QCoro::Task<> startActivitySession();
     // What a signed-in user leaves behind: the catalogue, the account rows the guard, the
     // catalogue model and the offline start keep, the remembered playback. Every sign-out road
     // ends here.

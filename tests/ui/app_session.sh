@@ -7,7 +7,7 @@
 #    again: the banner goes and the user is still signed in;
 # 3. the server takes every connection and answers nothing: the window and the splash come at
 #    once, the home with the cached catalogue soon after, under the offline banner; the server
-#    answers again: the banner goes.
+#    answers again: the banner goes and the device's activity session starts after all.
 # Usage: app_session.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
@@ -137,6 +137,7 @@ in_xvfb '
   shot_until silent_home.png 200 --colour FF5252 4000
   rm "$silent_flag"                            # the server answers again
   wait_for "Internet connection available" 40
+  wait_for "Session started" 20
   kill $pid; wait $pid 2>/dev/null || true
 '
 kill $silent 2>/dev/null || true
