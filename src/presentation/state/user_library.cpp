@@ -26,6 +26,25 @@ std::optional<QString> UserLibrary::signedInUserId() const
     return m_accounts ? m_accounts->signedInUserId() : std::nullopt;
 }
 
+QCoro::Task<void> UserLibrary::claimLists()
+{
+    const std::optional<QString> userId = signedInUserId();
+    if (!userId)
+        co_return;
+    QPointer<UserLibrary> self(this);
+    bool emptied = false;
+    try {
+        emptied = co_await m_storage.claimUserLists(*userId);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "⚠️" << zuvelo::errorText(e);
+    }
+    if (!self || !emptied)
+        co_return;
+    qCDebug(lcCatalogue) << "🧹 The device's watch history and favourites were another account's: emptied";
+    m_favorites.setItems({});
+    m_watchHistory.setEntries({});
+}
+
 // ---------------------------------------------------------------------------------------------
 // Favourites
 
@@ -42,6 +61,9 @@ bool UserLibrary::isFavorite(const QString& channelId) const
 QCoro::Task<Result<Unit>> UserLibrary::toggleFavorite(QString channelId)
 {
     QPointer<UserLibrary> self(this);
+    co_await claimLists();
+    if (!self)
+        co_return std::unexpected(CacheFailure(QStringLiteral("The library was closed")));
     if (isFavorite(channelId)) {
         Result<Unit> removed = co_await m_repository->removeFromFavorites(channelId);
         if (self && removed)
@@ -68,6 +90,9 @@ QCoro::Task<Result<Unit>> UserLibrary::toggleFavorite(QString channelId)
 QCoro::Task<void> UserLibrary::loadFavorites()
 {
     QPointer<UserLibrary> self(this);
+    co_await claimLists();
+    if (!self)
+        co_return;
     const Result<QList<Channel>> answer = co_await m_repository->getFavorites();
     if (!self)
         co_return;
@@ -103,6 +128,9 @@ QCoro::Task<void> UserLibrary::updateWatchPosition(QString channelId, int positi
 {
     QPointer<UserLibrary> self(this);
     KeyedSerializer::Lease lease = co_await m_positionSaves.acquire(channelId);
+    if (!self)
+        co_return;
+    co_await claimLists();
     if (!self)
         co_return;
     co_await saveWatchPosition(std::move(channelId), position, duration, std::move(channelGroup),
@@ -162,6 +190,9 @@ QCoro::Task<std::optional<WatchHistoryModel>> UserLibrary::watchEntry(QString ch
     KeyedSerializer::Lease lease = co_await m_positionSaves.acquire(channelId);
     if (!self)
         co_return std::nullopt;
+    co_await claimLists();
+    if (!self)
+        co_return std::nullopt;
     std::optional<WatchHistoryModel> entry = co_await m_storage.getWatchHistoryForChannel(channelId);
     if (entry || !self || !former || former->id == channelId)
         co_return entry;
@@ -206,6 +237,9 @@ QCoro::Task<std::optional<WatchHistoryModel>> UserLibrary::carryOver(QString cha
 QCoro::Task<void> UserLibrary::loadWatchHistory()
 {
     QPointer<UserLibrary> self(this);
+    co_await claimLists();
+    if (!self)
+        co_return;
     const std::optional<QString> userId = signedInUserId();
     if (userId && m_hostedHistory) {
         try {

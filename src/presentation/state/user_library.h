@@ -75,6 +75,9 @@ private:
                                         std::optional<QString> channelLogo, QString channelName);
     QCoro::Task<std::optional<WatchHistoryModel>> carryOver(QString channelId, FormerWatchKey former);
     std::optional<QString> signedInUserId() const;
+    // Makes the device's lists the signed-in account's before they are read or written: those of
+    // another account are emptied, here and in the store. Signed out, they stay as they are.
+    QCoro::Task<void> claimLists();
 
     LocalStorage& m_storage;
     std::shared_ptr<ChannelRepository> m_repository;

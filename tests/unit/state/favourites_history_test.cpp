@@ -212,6 +212,38 @@ TEST_F(FavouritesHistoryTest, HostedHistoryWinsAndIsCopiedLocallyElseTheLocalNew
     EXPECT_EQ(provider->watchHistory().size(), 20);
 }
 
+TEST_F(FavouritesHistoryTest, AnotherAccountNeverSeesOrResumesTheDevicesListsOfTheFirst)
+{
+    // What the device kept before it knew whose it was stays with the first account signed in.
+    saveLocal("a", 1);
+    signIn();
+    ASSERT_TRUE(outcomeOf(provider->loadWatchHistory()).ok());
+    ASSERT_EQ(provider->watchHistory().size(), 1);
+    ASSERT_TRUE(outcomeOf(provider->updateWatchPosition("b", 300, 600, std::nullopt, std::nullopt, "Beta")).ok());
+    ASSERT_TRUE(outcomeOf(storage->addFavorite("b")).ok());
+
+    // Another account on this device, which has watched nothing: no history, no resume point
+    // and no favourite of the first one's.
+    accounts->userId = QStringLiteral("u2");
+    ASSERT_TRUE(outcomeOf(provider->loadWatchHistory()).ok());
+    EXPECT_TRUE(provider->watchHistory().isEmpty());
+    EXPECT_FALSE(*outcomeOf(provider->watchEntry("b", std::nullopt)).value);
+    EXPECT_TRUE(outcomeOf(storage->getFavorites()).value->isEmpty());
+
+    // The first account again: its hosted history brings the list and the resume point back.
+    signIn();
+    hosted->rows = {QJsonObject{{"channel_id", "b"},
+                                {"channel_name", "Beta"},
+                                {"last_watched", "2026-12-01T10:00:00Z"},
+                                {"watch_duration", 300},
+                                {"total_duration", 600}}};
+    ASSERT_TRUE(outcomeOf(provider->loadWatchHistory()).ok());
+    ASSERT_EQ(provider->watchHistory().size(), 1);
+    const auto resumed = *outcomeOf(provider->watchEntry("b", std::nullopt)).value;
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->watchDuration(), 300);
+}
+
 TEST_F(FavouritesHistoryTest, DeleteAndClearReachTheHostedRowsOnlyWhenSignedIn)
 {
     saveLocal("a", 1);

@@ -18,6 +18,7 @@ namespace {
 
 const QString kFavoritesKey = QStringLiteral("favorites");
 const QString kLastPlaylistIdKey = QStringLiteral("last_playlist_id");
+const QString kUserListsOwnerKey = QStringLiteral("user_lists_owner");
 
 // The playlist fields that carry IPTV credentials: the password, and an M3U address, which
 // usually holds user name and password in its query.
@@ -221,6 +222,22 @@ QCoro::Task<void> LocalStorage::clearWatchHistory()
 {
     failingAs("Failed to clear watch history: ", [&] { state().watchHistoryBox.clear(); });
     co_return;
+}
+
+QCoro::Task<bool> LocalStorage::claimUserLists(QString userId)
+{
+    co_return failingAs("Failed to claim the watch history and favourites: ", [&] {
+        const std::optional<QString> owner = state().prefs.get<QString>(kUserListsOwnerKey);
+        if (owner == userId)
+            return false;
+        const bool another = owner.has_value();
+        if (another) {
+            state().watchHistoryBox.clear();
+            state().prefs.remove(kFavoritesKey);
+        }
+        state().prefs.set(kUserListsOwnerKey, userId);
+        return another;
+    });
 }
 
 QStringList LocalStorage::favorites() const

@@ -64,6 +64,12 @@ public:
     QCoro::Task<void> deleteWatchHistory(QString channelId);
     QCoro::Task<void> clearWatchHistory();
 
+    // The watch history box and the favourite ids are one account's at a time: claiming them for
+    // another account empties both (that account's own come back from the hosted tables), so
+    // nobody sees, or resumes at, what the previous account watched. The first claim on a store
+    // that names no owner yet keeps what is there. True when they were emptied.
+    QCoro::Task<bool> claimUserLists(QString userId);
+
     QCoro::Task<void> addFavorite(QString id);
     QCoro::Task<void> removeFavorite(QString id);
     QCoro::Task<QStringList> getFavorites();
