@@ -120,4 +120,10 @@ void ChannelListModel::removeId(const QString& id)
         emit countChanged();
 }
 
+void ChannelListModel::replace(int row, const Channel& item)
+{
+    m_items[row] = item;
+    emit dataChanged(index(row), index(row));
+}
+
 }  // namespace zuvelo

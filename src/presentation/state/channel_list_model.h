@@ -46,6 +46,8 @@ public:
     void append(const QList<Channel>& items);
     // Removes every row whose item has this id.
     void removeId(const QString& id);
+    // Puts another item in a row, which stays where it is.
+    void replace(int row, const Channel& item);
 
 signals:
     void countChanged();

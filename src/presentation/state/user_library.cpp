@@ -48,6 +48,20 @@ QCoro::Task<void> UserLibrary::claimLists()
 // ---------------------------------------------------------------------------------------------
 // Favourites
 
+void UserLibrary::setCatalogue(std::shared_ptr<const CatalogueIndex> index)
+{
+    m_index = std::move(index);
+    // Favourites are read once the first part of a download is in (the live channels): a saved
+    // film or series is then only its hosted record, with no stream, until its part arrives.
+    for (int row = 0; row < m_favorites.count(); ++row) {
+        const Channel& shown = m_favorites.at(row);
+        if (!shown.urlUtf8().isEmpty())
+            continue;
+        if (const auto item = m_index->find(shown.id()); item && !item->urlUtf8().isEmpty())
+            m_favorites.replace(row, *item);
+    }
+}
+
 bool UserLibrary::isFavorite(const QString& channelId) const
 {
     const QByteArray key = channelId.toUtf8();

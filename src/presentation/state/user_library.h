@@ -39,8 +39,9 @@ public:
     // and the clock are read here.
     UserLibrary(LocalStorage& storage, const ChannelProviderServices& services, QObject* parent = nullptr);
 
-    // The catalogue the lists take their items from; set whenever it is replaced.
-    void setCatalogue(std::shared_ptr<const CatalogueIndex> index) { m_index = std::move(index); }
+    // The catalogue the lists take their items from; set whenever it is replaced. A favourite
+    // that was only a stored record (its item had not arrived yet) becomes the item once it has.
+    void setCatalogue(std::shared_ptr<const CatalogueIndex> index);
 
     ChannelListModel* favoritesModel() { return &m_favorites; }
     WatchHistoryListModel* watchHistoryModel() { return &m_watchHistory; }

@@ -2,6 +2,7 @@
 // repository, the account and the hosted history.
 #include "state_fixture.h"
 
+#include "presentation/state/user_library.h"
 #include "support/log_capture.h"
 
 #include <QJsonObject>
@@ -102,6 +103,37 @@ TEST_F(FavouritesHistoryTest, LoadedFavouritesAreTheCatalogueItemsOrHostedRecord
     repository->failGet = true;
     show({channel({"a", ContentType::live, "News"})});
     EXPECT_EQ(provider->favorites().size(), 2);
+}
+
+TEST_F(FavouritesHistoryTest, AFavouriteLoadedBeforeItsItemArrivedBecomesThatItemWhenItDoes)
+{
+    // A first download lists the live channels first: the favourites are read then, and a saved
+    // film is only the hosted record of it, with no stream to play.
+    UserLibrary library(*storage, services());
+    const auto index = [](const QList<Channel>& items) {
+        return std::make_shared<const CatalogueIndex>(items, [](const Channel&) { return false; });
+    };
+    const Channel live = channel({"a", ContentType::live, "News", {}, "Alpha"});
+    const Channel film = channel({"f", ContentType::vod, "Drama", "http://panel.test/movie/u/p/f.mp4", "Film"});
+    library.setCatalogue(index({live}));
+    ChannelFields hostedRecord;
+    hostedRecord.id = QStringLiteral("f");
+    hostedRecord.name = QStringLiteral("Film");
+    hostedRecord.isFavorite = true;
+    repository->stored = {Channel(hostedRecord), live};
+    ASSERT_TRUE(outcomeOf(library.loadFavorites()).ok());
+    ASSERT_EQ(library.favorites().size(), 2);
+    ASSERT_TRUE(library.favorites().first().url().isEmpty());
+
+    // The films arrive: the favourite is the playable item, in its place.
+    QAbstractItemModelTester tester(library.favoritesModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy reset(library.favoritesModel(), &QAbstractItemModel::modelReset);
+    library.setCatalogue(index({live, film}));
+    ASSERT_EQ(library.favorites().size(), 2);
+    EXPECT_EQ(library.favorites().first().url(), film.url());
+    EXPECT_EQ(library.favorites().last().id(), QStringLiteral("a"));
+    EXPECT_EQ(reset.count(), 0);  // the list in view keeps its place
 }
 
 TEST_F(FavouritesHistoryTest, APositionKeepsTheLogoAndGroupItAlreadyHad)
