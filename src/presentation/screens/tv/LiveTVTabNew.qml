@@ -5,6 +5,7 @@ import Zuvelo.Theme
 import Zuvelo.Screens.TV
 import Zuvelo.L10n
 import "detail_pages.js" as DetailPages
+import "view_reveal.js" as ViewReveal
 
 // The live TV tab of the TV shell: country categories at the left; a header, a search field and
 // the channel grid at the right. Keys act on one of three zones; the grid keeps one focused index
@@ -27,6 +28,9 @@ FocusScope {
     // nothing of it goes past the window's edge while the categories are wide.
     readonly property int widePaneWidth: 220
     readonly property int narrowPaneWidth: 190
+    // How far the focused tile's look (scaled by 1.08, a 6 px glow) reaches past the top of its
+    // tile: the room the grid keeps free above and below it (16 px of the cell lie below the tile).
+    readonly property real ringReach: (grid.cellHeight - 16) * 0.04 + 6 * 1.08 + 2
 
     readonly property alias controller: ctl
     readonly property bool browsing: !ctl.showLoading && ctl.hasContent
@@ -132,7 +136,7 @@ FocusScope {
         if (searchField)
             searchField.focus = false
         grid.forceActiveFocus()
-        grid.positionViewAtIndex(focusedChannelIndex, GridView.Contain)
+        ViewReveal.reveal(grid, focusedChannelIndex, ringReach, ringReach - 16)
     }
 
     function scrollCategoriesTo(index) {

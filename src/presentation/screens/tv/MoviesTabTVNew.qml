@@ -5,6 +5,7 @@ import Zuvelo.Theme
 import Zuvelo.Screens.TV
 import Zuvelo.L10n
 import "detail_pages.js" as DetailPages
+import "view_reveal.js" as ViewReveal
 
 // The movies tab of the TV shell: filters (all, years, common genres) at the left; a header, a
 // search field and the poster grid at the right. Keys act on one of three zones; the grid keeps
@@ -20,6 +21,9 @@ FocusScope {
     property int focusedCategoryIndex: 0
     property int focusedMovieIndex: 0
     property int columnsInRow: 1
+    // How far the focused card's look (scaled by 1.1, a 12 px glow) reaches past the top of its
+    // card: the room the grid keeps free above and below it (16 px of the cell lie below the card).
+    readonly property real ringReach: (grid.cellHeight - 16) * 0.05 + 12 * 1.1 + 2
 
     readonly property alias controller: ctl
     readonly property bool browsing: !ctl.showLoading && ctl.loaded && ctl.movieCount > 0
@@ -102,7 +106,7 @@ FocusScope {
         if (searchField)
             searchField.focus = false
         grid.forceActiveFocus()
-        grid.positionViewAtIndex(focusedMovieIndex, GridView.Contain)
+        ViewReveal.reveal(grid, focusedMovieIndex, ringReach, ringReach - 16)
     }
 
     function scrollCategoriesTo(index) {

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
 import Zuvelo.L10n
+import "view_reveal.js" as ViewReveal
 
 // The series tab of the TV shell: genres at the left; a header, a search field and a six-column
 // poster grid at the right. Keys act on the genres, the search field (Up from the grid's first
@@ -19,6 +20,9 @@ FocusScope {
     property string zone: "sidebar"
     property int focusedGenreIndex: 0
     property int focusedSeriesIndex: 0
+    // How far the focused card's look (scaled by 1.1, a 12 px glow) reaches past the top of its
+    // card: the room the grid keeps free above and below it (16 px of the cell lie below the card).
+    readonly property real ringReach: (grid.cellHeight - 16) * 0.05 + 12 * 1.1 + 2
 
     readonly property alias controller: ctl
     readonly property bool browsing: !ctl.showLoading
@@ -105,7 +109,7 @@ FocusScope {
         zone = "content"
         focusedSeriesIndex = index
         grid.forceActiveFocus()
-        grid.positionViewAtIndex(index, GridView.Contain)
+        ViewReveal.reveal(grid, index, ringReach, ringReach - 16)
     }
 
     // The genre becomes the filter and the grid takes the keys, or the genres keep them when

@@ -208,6 +208,33 @@ Item {
             compare(tab.focusedChannelIndex, 5)
         }
 
+        // Down a long grid and back up: the focused tile's grown ring stays whole at the grid's
+        // bottom and top edges, where the view scrolls to follow it.
+        function test_ringWholeWhileScrolling() {
+            catalogue.generate(120, [])
+            const ui = enterLiveTab()
+            const tab = ui.tab
+            const grid = tab.grid
+            const ringInside = () => {
+                const glow = findChild(grid.itemAtIndex(tab.focusedChannelIndex), "focusGlow")
+                const area = glow.mapToItem(grid, 0, 0, glow.width, glow.height)
+                return glow.visible && area.y >= 0 && area.y + area.height <= grid.height
+            }
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            // The tab widens as the sidebar's names fold away; the tiles grow with it.
+            tryVerify(() => tab.width === ui.shell.width - ui.shell.railWidth)
+            for (let i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Down)
+                tryVerify(ringInside, 1000, "the ring is cut at the bottom on row " + (i + 1))
+            }
+            verify(grid.contentY > grid.originY)  // it did scroll
+            for (let i = 0; i < 6; ++i) {
+                keyClick(Qt.Key_Up)
+                tryVerify(ringInside, 1000, "the ring is cut at the top going up, step " + (i + 1))
+            }
+        }
+
         // Leaving the tab and coming back keeps the chosen category and the search.
         function test_categoryAndSearchKeptAcrossVisits() {
             catalogue.generate(20, ["KE", "US"])

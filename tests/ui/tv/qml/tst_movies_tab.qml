@@ -73,6 +73,35 @@ Item {
             tryVerify(() => ui.shell.entry(3).activeFocus)
         }
 
+        // Down a long grid and back up: the focused card's grown ring and glow stay whole at the
+        // grid's bottom and top edges, where the view scrolls to follow it.
+        function test_ringWholeWhileScrolling() {
+            catalogue.generateMovies(60, "Drama")
+            const ui = enterMoviesTab()
+            const tab = ui.tab
+            const grid = tab.grid
+            const ringInside = () => {
+                const card = findChild(grid.itemAtIndex(tab.focusedMovieIndex), "movieCard")
+                const area = card.mapToItem(grid, -12, -12, card.width + 24, card.height + 24)
+                return card.focused && area.y >= 0 && area.y + area.height <= grid.height
+            }
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            // The grid widens as the sidebar's names fold away and the filters narrow; the
+            // cards grow with it.
+            tryVerify(() => tab.width === ui.shell.width - ui.shell.railWidth
+                            && findChild(tab, "moviesFilters").width === 200)
+            for (let i = 0; i < 6; ++i) {
+                keyClick(Qt.Key_Down)
+                tryVerify(ringInside, 1000, "the ring is cut at the bottom on row " + (i + 1))
+            }
+            verify(grid.contentY > grid.originY)  // it did scroll
+            for (let i = 0; i < 4; ++i) {
+                keyClick(Qt.Key_Up)
+                tryVerify(ringInside, 1000, "the ring is cut at the top going up, step " + (i + 1))
+            }
+        }
+
         function test_zonesAcrossSearchAndGrid() {
             catalogue.generateMovies(7, "Drama")
             const tab = enterMoviesTab().tab

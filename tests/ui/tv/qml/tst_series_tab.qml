@@ -80,6 +80,33 @@ Item {
             tryVerify(() => ui.shell.entry(4).activeFocus)
         }
 
+        // Down a long grid and back up: the focused card's grown ring and glow stay whole at the
+        // grid's bottom and top edges, where the view scrolls to follow it.
+        function test_ringWholeWhileScrolling() {
+            for (let i = 0; i < 60; ++i)
+                catalogue.addSeries("Show " + i, "Drama")
+            const ui = enterSeriesTab()
+            const tab = ui.tab
+            const grid = tab.grid
+            const ringInside = () => {
+                const card = findChild(grid.itemAtIndex(tab.focusedSeriesIndex), "seriesCard")
+                const area = card.mapToItem(grid, -12, -12, card.width + 24, card.height + 24)
+                return card.focused && area.y >= 0 && area.y + area.height <= grid.height
+            }
+            keyClick(Qt.Key_Right)                     // "All"
+            // The tab widens as the sidebar's names fold away; the cards grow with it.
+            tryVerify(() => tab.width === ui.shell.width - ui.shell.railWidth)
+            for (let i = 0; i < 6; ++i) {
+                keyClick(Qt.Key_Down)
+                tryVerify(ringInside, 1000, "the ring is cut at the bottom on row " + (i + 2))
+            }
+            verify(grid.contentY > grid.originY)  // it did scroll
+            for (let i = 0; i < 4; ++i) {
+                keyClick(Qt.Key_Up)
+                tryVerify(ringInside, 1000, "the ring is cut at the top going up, step " + (i + 1))
+            }
+        }
+
         function test_selectOpensTheSeriesAndCardsReadTheirCounts() {
             catalogue.addSeries("Dark", "Drama", 3, 26)
             catalogue.addSeries("Lost", "Drama")

@@ -1,0 +1,21 @@
+.pragma library
+
+// Scrolls an item view (ListView or GridView) so the item at `index` shows whole, with `above`
+// pixels free above its cell and `below` pixels free below it where the content allows: a focused
+// card grows past its cell (scale, ring, glow), and positionViewAtIndex alone would put the cell
+// flush with the view's edge, where the clip cuts that look off.
+function reveal(view, index, above, below) {
+    view.positionViewAtIndex(index, 4 /* ItemView.Contain */)
+    const item = view.itemAtIndex(index)
+    if (!item)
+        return
+    const first = view.originY - view.topMargin
+    const last = Math.max(first, view.originY + view.contentHeight + view.bottomMargin - view.height)
+    let y = view.contentY
+    if (item.y - above < y)
+        y = item.y - above
+    else if (item.y + item.height + below > y + view.height)
+        y = item.y + item.height + below - view.height
+    // Whole pixels, as the view lays its rows out: a later relayout then leaves the place as it is.
+    view.contentY = Math.max(first, Math.min(Math.round(y), last))
+}
