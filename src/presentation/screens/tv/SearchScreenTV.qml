@@ -57,10 +57,13 @@ FocusScope {
     }
     onResultCountChanged: if (selectedResult >= resultCount) selectedResult = Math.max(resultCount - 1, 0)
 
+    // The result's row 50 px below the grid's top, as far as the content goes. Rows are as tall
+    // as the window's width makes the cards, so the row's own height places it.
     function scrollToResult(index) {
         resultScroll.stop()
-        resultScroll.to = Math.max(0, Math.min(Math.floor(index / resultColumns) * 160 - 50,
-                                               resultGrid.contentHeight - resultGrid.height))
+        const last = resultGrid.contentHeight + resultGrid.bottomMargin - resultGrid.height
+        resultScroll.to = Math.max(-resultGrid.topMargin,
+                                   Math.min(Math.floor(index / resultColumns) * resultGrid.cellHeight - 50, last))
         resultScroll.start()
     }
 
@@ -415,9 +418,10 @@ FocusScope {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
+                // Margins inside the clip leave room for the selected card's grown ring and glow.
                 leftMargin: 24
                 rightMargin: 24
-                topMargin: 8
+                topMargin: 16
                 bottomMargin: 24
                 clip: true
                 visible: ctl.query.length > 0 && !ctl.searching && screen.resultCount > 0

@@ -129,6 +129,41 @@ Item {
             compare(findChild(screen, "keysHint").text, "Venez ici et appuyez sur → pour saisir")
         }
 
+        // Down and up through a full page of results: the view follows, so the selected card's
+        // ring and glow always show whole.
+        function test_selectedResultStaysInView() {
+            for (let i = 0; i < 30; ++i)
+                catalogue.addMovie("Film " + i)
+            const screen = enterSearch().screen
+            const grid = screen.resultGrid
+            keys([Qt.Key_Down, Qt.Key_Down, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Return])  // "F"
+            tryCompare(screen, "resultCount", 30)
+            keys([Qt.Key_Up, Qt.Key_Up])
+            for (let i = 0; i < 7; ++i)
+                keyClick(Qt.Key_Right)                 // off "0" into the results
+            verify(screen.inResults)
+            const ringInside = () => {
+                const item = grid.itemAtIndex(screen.selectedResult)
+                if (!item || !item.highlighted)
+                    return false
+                const card = findChild(item, "resultCard")
+                if (card.scale !== 1.05)
+                    return false                       // still growing
+                const area = card.mapToItem(grid, -6, -6, card.width + 12, card.height + 12)
+                return area.y >= 0 && area.y + area.height <= grid.height
+            }
+            tryVerify(ringInside, 1000, "the first result")
+            for (let i = 1; i < 10; ++i) {
+                keyClick(Qt.Key_Down)
+                tryVerify(ringInside, 1000, "row " + i + " going down")
+            }
+            compare(screen.selectedResult, 27)
+            for (let i = 8; i >= 0; --i) {
+                keyClick(Qt.Key_Up)
+                tryVerify(ringInside, 1000, "row " + i + " going up")
+            }
+        }
+
         // Letters typed on the computer's keyboard edit the same query as the on-screen keys;
         // the arrows still drive the on-screen cursor and the results.
         function test_typedLettersReachTheSearch() {
