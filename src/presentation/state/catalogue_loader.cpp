@@ -584,9 +584,19 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
             co_return;
         if (!delivered)
             throw LoadError(delivered.error().message());
+        // The batches delivered so far are shown before the loading ends; the catalogue is
+        // indexed on the worker in any case.
+        while (m_batchesPublishing > 0) {
+            co_await m_batchesShown.wait();
+            if (!self)
+                co_return;
+        }
         m_loadedPlaylistHash = hash;
-        if (delivered->size() != m_channels.size())
-            setChannels(*delivered);
+        if (delivered->size() != m_channels.size()) {
+            co_await publishChannels(*delivered);
+            if (!self)
+                co_return;
+        }
         m_isLoading = false;
         m_loadingMessage.reset();
         m_error.reset();
@@ -632,10 +642,44 @@ void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, cons
     }
     if (userId != m_downloadUserId)
         return;
-    setChannels(all);
-    if (kind == ContentType::series) {
+    std::optional<QList<Series>> series;
+    if (kind == ContentType::series)
+        series = CatalogueDownloader::seriesFromItems(batch);  // one series batch per download
+    QCoro::Task<void> showing = publishBatch(userId, kind, all, std::move(series));
+    Q_UNUSED(showing);  // runs on by itself
+}
+
+QCoro::Task<void> CatalogueLoader::publishBatch(QString userId, ContentType kind, QList<Channel> all,
+                                                std::optional<QList<Series>> series)
+{
+    QPointer<CatalogueLoader> self(this);
+    ++m_batchesPublishing;
+    // However this ends, the next batch gets its turn and the waiters learn when all are shown.
+    const auto done = qScopeGuard([this, self] {
+        if (!self)
+            return;
+        m_batchPublishRunning = false;
+        m_batchTurns.resumeNext();
+        if (--m_batchesPublishing == 0)
+            m_batchesShown.resumeAll();
+    });
+    while (m_batchPublishRunning) {
+        co_await m_batchTurns.wait();
+        if (!self)
+            co_return;
+    }
+    m_batchPublishRunning = true;
+    // Indexing 200k items holds a thread for some 150 ms: on the UI thread the window froze.
+    co_await publishChannels(all);
+    if (!self)
+        co_return;
+    // Something newer replaced the catalogue meanwhile (a sign-out, another load): it stays.
+    if (userId != m_downloadUserId || m_channels.constData() != all.constData() ||
+        m_channels.size() != all.size())
+        co_return;
+    if (series) {
         ++m_seriesGeneration;
-        m_hierarchicalSeries = CatalogueDownloader::seriesFromItems(batch);  // one series batch per download
+        m_hierarchicalSeries = std::move(*series);
     }
     m_isLoading = false;
     m_error.reset();
