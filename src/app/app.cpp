@@ -458,6 +458,7 @@ void MyApp::clearUserState()
     m_accountServices->lastAccountRow->forget();  // it carries the playlist credentials of the user who left
     m_state->channelProvider().clearChannels();
     m_state->channelProvider().forgetUserAccount();
+    m_state->channelProvider().forgetUserLists();
     m_navigation->guard->onSignedOut();
     m_state->playerState().clearPlayerState();  // the remembered item belongs to the user who left
 }

@@ -8,6 +8,7 @@
 #include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/storage/secret_store.h"
+#include "presentation/screens/library/library_services.h"
 #include "presentation/widgets/app_drawer_controller.h"
 
 #include "support/throwaway_home.h"
@@ -247,6 +248,38 @@ TEST(AppSessionEnd, SignOutCompletesWhenTheServerCallFails)
     EXPECT_EQ(notices.first().first().toString(),
               "Signed out on this device. The server could not be reached, so it may still list this device "
               "for a while.");
+}
+
+// The next person to sign in on this device (or to browse as a guest) finds nothing of the
+// account that left: its favourites stay on screen for nobody, whether or not the next
+// catalogue ever loads.
+TEST(AppSessionEnd, SignOutLeavesNoneOfTheAccountsFavouritesOnScreen)
+{
+    const auto settings = stackSettings();
+    MyApp root(*qGuiApp);
+    ASSERT_FALSE(root.bringUp().has_value());
+    const auto signIn = [&] {
+        return finishes([&]() -> QCoro::Task<> {
+            co_await root.accounts().signIn(settings.value("DEMO_EMAIL"), settings.value("DEMO_PASSWORD"));
+        }());
+    };
+    ASSERT_TRUE(signIn());
+    LibraryServices* library = RootInstance<LibraryServices>::get();
+    ASSERT_TRUE(library);
+    const QString id = QStringLiteral("session-end-favourite");
+    library->toggleFavorite(id, QStringLiteral("Kept Film"));
+    QTRY_VERIFY(library->isFavorite(id));
+
+    ASSERT_TRUE(finishes(root.signOut()));
+    EXPECT_EQ(library->favoriteCount(), 0);
+    EXPECT_FALSE(library->isFavorite(id));
+
+    // The stack's favourites as they were: the same toggle adds (already there) and removes.
+    ASSERT_TRUE(signIn());
+    library->toggleFavorite(id, QStringLiteral("Kept Film"));
+    QTRY_VERIFY(library->isFavorite(id));
+    library->toggleFavorite(id, QStringLiteral("Kept Film"));
+    QTRY_VERIFY(!library->isFavorite(id));
 }
 
 // Another device of the account removes this one from its device list: at this device's next

@@ -135,6 +135,12 @@ QCoro::Task<std::optional<UserAccount>> ChannelProvider::getCachedUserAccount()
     co_return account;
 }
 
+void ChannelProvider::forgetUserLists()
+{
+    m_library->forgetLists();
+    emit changed();
+}
+
 void ChannelProvider::forgetUserAccount()
 {
     m_cachedUserAccount.reset();

@@ -221,6 +221,9 @@ public:
     void forgetUserAccount();
 
     // --- favourites and watch history ---
+    // Empties the favourites and the watch history on screen; the sign-out roads call it, so the
+    // account that left is not shown to whoever comes next (its lists stay stored).
+    void forgetUserLists();
     Q_INVOKABLE bool isFavorite(const QString& channelId) const override;
     // True when the favourite was added or removed; false (with error() set) when the store
     // refused.

@@ -62,6 +62,12 @@ void UserLibrary::setCatalogue(std::shared_ptr<const CatalogueIndex> index)
     }
 }
 
+void UserLibrary::forgetLists()
+{
+    m_favorites.setItems({});
+    m_watchHistory.setEntries({});
+}
+
 bool UserLibrary::isFavorite(const QString& channelId) const
 {
     const QByteArray key = channelId.toUtf8();

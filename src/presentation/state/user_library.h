@@ -53,6 +53,8 @@ public:
     QCoro::Task<Result<Unit>> toggleFavorite(QString channelId);
     // Replaces the favourites with the stored ones; a failure is only logged.
     QCoro::Task<void> loadFavorites();
+    // Empties both lists on screen (the user signed out); nothing stored changes.
+    void forgetLists();
 
     // Never raises; saves of one item run one after another, so the last call stays.
     QCoro::Task<void> updateWatchPosition(QString channelId, int position, int duration,
