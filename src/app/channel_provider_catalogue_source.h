@@ -21,6 +21,7 @@ public:
     double loadingProgress() const override { return m_provider.loadingProgress(); }
     QString loadingMessage() const override { return m_provider.loadingMessageText(); }
     bool accountWithoutPlaylist() const override { return m_provider.accountWithoutPlaylist(); }
+    QString loadError() const override { return m_provider.errorText(); }
     // The catalogue model's first load for a signed-in user; not awaited.
     void loadLastPlaylist() override { m_provider.smartLoadUserContent(); }
     void clearChannels() override { m_provider.clearChannels(); }

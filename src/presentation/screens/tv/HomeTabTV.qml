@@ -360,10 +360,97 @@ FocusScope {
             }
         }
 
+        // The load failed (the provider sent nothing usable, or could not be reached): what went
+        // wrong and a way to try again, instead of an empty library. The sidebar (Left) keeps the
+        // other pages.
+        Column {
+            objectName: "homeLoadErrorView"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 80, 640)
+            visible: tab.showsEmpty && !ctl.accountWithoutPlaylist && ctl.loadError !== ""
+            spacing: 16
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: "⚠️"; font.pixelSize: 64; color: "#777777" }
+            Text {
+                objectName: "homeLoadErrorTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localization.tr("home.load_failed_title", Localization.language)
+                color: "white"
+                font.pixelSize: 26
+                font.bold: true
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localization.tr("home.load_failed_text", Localization.language)
+                color: Qt.rgba(1, 1, 1, 0.7)
+                font.pixelSize: 17
+                lineHeight: 1.2
+            }
+            Text {
+                objectName: "homeLoadErrorDetail"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: ctl.loadError
+                textFormat: Text.PlainText
+                color: Qt.rgba(1, 1, 1, 0.45)
+                font.pixelSize: 14
+            }
+            Item { width: 1; height: 8 }
+            Rectangle {
+                id: retry
+                objectName: "homeRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: retryText.implicitWidth + 56
+                height: 52
+                radius: 26
+                focus: parent.visible
+                activeFocusOnTab: true
+                color: retryPointer.containsMouse || activeFocus ? AppTheme.primary : Qt.rgba(0, 0.51, 0.61, 0.6)
+                border.width: activeFocus ? 3 : 0
+                border.color: "white"
+                scale: activeFocus ? 1.05 : 1
+                Behavior on scale { NumberAnimation { duration: 150 } }
+                Text {
+                    id: retryText
+                    anchors.centerIn: parent
+                    text: "⟳  " + Localization.tr("home.check_again", Localization.language)
+                    color: "white"
+                    font.pixelSize: 18
+                    font.bold: true
+                }
+                MouseArea {
+                    id: retryPointer
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: ctl.checkAgain()
+                }
+                Keys.onPressed: (event) => {
+                    if (!event.isAutoRepeat && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                || event.key === Qt.Key_Select || event.key === Qt.Key_Space)) {
+                        ctl.checkAgain()
+                        event.accepted = true
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: Localization.tr("home.no_playlist_menu", Localization.language)
+                color: Qt.rgba(1, 1, 1, 0.45)
+                font.pixelSize: 14
+            }
+        }
+
         Column {
             objectName: "homeEmptyView"
             anchors.centerIn: parent
-            visible: tab.showsEmpty && !ctl.accountWithoutPlaylist
+            visible: tab.showsEmpty && !ctl.accountWithoutPlaylist && ctl.loadError === ""
             spacing: 12
             Text { anchors.horizontalCenter: parent.horizontalCenter; text: "🎬"; font.pixelSize: 64; color: "#777777" }
             Text {

@@ -5,6 +5,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/logging/redact.h"
 #include "core/utils/tmdb_image.h"
 
 #include <QRandomGenerator>
@@ -93,6 +94,11 @@ QString HomeTabTVController::loadingMessage() const
 bool HomeTabTVController::accountWithoutPlaylist() const
 {
     return m_source && m_source->accountWithoutPlaylist();
+}
+
+QString HomeTabTVController::loadError() const
+{
+    return m_source ? redact(m_source->loadError()) : QString();
 }
 
 void HomeTabTVController::checkAgain()

@@ -38,6 +38,8 @@ class HomeTabTVController : public QObject {
     Q_PROPERTY(double loadingProgress READ loadingProgress NOTIFY catalogueChanged)
     Q_PROPERTY(QString loadingMessage READ loadingMessage NOTIFY catalogueChanged)
     Q_PROPERTY(bool accountWithoutPlaylist READ accountWithoutPlaylist NOTIFY catalogueChanged)
+    // Why the catalogue could not be loaded, for the empty home to say (credentials left out).
+    Q_PROPERTY(QString loadError READ loadError NOTIFY catalogueChanged)
 
 public:
     static constexpr int kHeroItems = 5;
@@ -59,6 +61,7 @@ public:
     double loadingProgress() const;
     QString loadingMessage() const;
     bool accountWithoutPlaylist() const;
+    QString loadError() const;
 
     // Computes the sections unless they are being computed or match the current catalogue.
     Q_INVOKABLE void load();

@@ -35,6 +35,8 @@ public:
     virtual QString loadingMessage() const { return {}; }
     // The signed-in account has no playlist yet: the catalogue stays empty until one is assigned.
     virtual bool accountWithoutPlaylist() const { return false; }
+    // Why the last load failed (empty when it did not).
+    virtual QString loadError() const { return {}; }
     // Starts the first load when nothing is loaded; does not wait for it.
     Q_INVOKABLE virtual void loadLastPlaylist() = 0;
     virtual void clearChannels() = 0;

@@ -424,6 +424,34 @@ Item {
             tryVerify(() => tab.showsContent)
         }
 
+        // A load that failed is not an empty library: the page says what went wrong (with no
+        // password of the playlist address), its button loads again (keys or mouse), and Left
+        // still leads to the sidebar.
+        function test_failedLoadSaysSoAndOffersToTryAgain() {
+            catalogue.error = "Failed to load content: http://provider/get.php?username=u&password=hunter2 answered 404"
+            const tab = createTab()
+            const back = spy(tab, "returnToSidebar")
+            const retry = findChild(tab, "homeRetry")
+            tryVerify(() => retry.activeFocus)
+            verify(findChild(tab, "homeLoadErrorView").visible)
+            verify(!findChild(tab, "homeEmptyView").visible)
+            compare(findChild(tab, "homeLoadErrorTitle").text, "Your channels could not be loaded")
+            const detail = findChild(tab, "homeLoadErrorDetail").text
+            verify(detail.indexOf("404") >= 0)
+            verify(detail.indexOf("hunter2") < 0)
+            keyClick(Qt.Key_Return)
+            compare(catalogue.loadRequests, 1)
+            mouseClick(retry)
+            compare(catalogue.loadRequests, 2)
+            keyClick(Qt.Key_Left)
+            compare(back.count, 1)
+            // The next load works: the page gives way to the rows.
+            catalogue.error = ""
+            verify(!findChild(tab, "homeLoadErrorView").visible)
+            catalogue.generateMixed(5, 20)
+            tryVerify(() => tab.showsContent)
+        }
+
         function test_emptyViewLeadsBack_data() {
             return [{ tag: "left", key: Qt.Key_Left }, { tag: "back", key: Qt.Key_Escape }]
         }

@@ -299,6 +299,7 @@ void FakeTVCatalogue::reset()
     m_series.clear();
     m_checkingSeries = false;
     m_withoutPlaylist = false;
+    m_error.clear();
     m_seriesRequests = 0;
     m_pagedMovies.clear();
     m_moviePagingStarts = 0;

@@ -34,6 +34,7 @@ class FakeTVCatalogue : public TVCatalogueSource {
     Q_PROPERTY(int moreLiveRequests MEMBER m_moreLiveRequests NOTIFY changed)
     // The signed-in account has no playlist, as the catalogue model finds it.
     Q_PROPERTY(bool withoutPlaylist MEMBER m_withoutPlaylist NOTIFY changed)
+    Q_PROPERTY(QString error MEMBER m_error NOTIFY changed)
     Q_PROPERTY(int favoriteToggles READ favoriteToggles NOTIFY changed)
 
 public:
@@ -44,6 +45,7 @@ public:
     double loadingProgress() const override { return m_progress; }
     QString loadingMessage() const override { return m_message; }
     bool accountWithoutPlaylist() const override { return m_withoutPlaylist; }
+    QString loadError() const override { return m_error; }
     void loadLastPlaylist() override;
     void clearChannels() override;
     // Answered by the catalogue model's own index, as the app's catalogue answers them.
@@ -131,6 +133,7 @@ private:
     QList<Series> m_series;
     bool m_checkingSeries = false;
     bool m_withoutPlaylist = false;
+    QString m_error;
     int m_seriesRequests = 0;
     QList<Channel> m_pagedMovies;
     int m_moviePagingStarts = 0;
