@@ -199,6 +199,21 @@ TEST(ChunkedM3UParseTest, AFailedDownloadEndsTheSequenceAfterTheErrorStatus)
     EXPECT_EQ(run.statuses, (QStringList{"Downloading M3U playlist...", "Error loading content"}));
 }
 
+// A web page where the playlist should be is a failure, not a playlist without entries (which
+// would replace the stored catalogue with nothing); a playlist after blank lines still parses.
+TEST(ChunkedM3UParseTest, AWebPageInPlaceOfThePlaylistIsAFailure)
+{
+    for (const QByteArray& page : {QByteArray("<!DOCTYPE html><html><body>Expired</body></html>\n"),
+                                   QByteArray("\xEF\xBB\xBF\n  <html>\n<head><title>Sign in</title></head>\n</html>\n")}) {
+        const ParseRun run = runParse(page, {5});
+        EXPECT_TRUE(run.steps.isEmpty());
+        EXPECT_EQ(run.error, QStringLiteral("The playlist address answered with a web page, not a playlist"));
+    }
+    const ParseRun run = runParse("\n\n" + regularPlaylist(3), {1});
+    EXPECT_TRUE(run.error.isEmpty());
+    EXPECT_EQ(delivered(run).size(), 3);
+}
+
 TEST(ChunkedM3UParseTest, StoppingEarlyEndsTheParse)
 {
     const QByteArray body = regularPlaylist(20'000);

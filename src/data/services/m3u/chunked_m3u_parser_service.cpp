@@ -114,6 +114,27 @@ QCoro::Task<DownloadChunk> ChunkedM3UParse::nextDownloadChunk()
                                                       : std::numeric_limits<qsizetype>::max();
     DownloadChunk chunk = co_await m_download->readUntil(wanted);
     m_bytesReceived = chunk.bytesReceived;
+    if (!m_bodyChecked) {
+        // A web page where the playlist should be (a provider's error or sign-in page, a portal
+        // in front of the network) would parse as a playlist without entries, and replace the
+        // stored catalogue with nothing.
+        for (qsizetype i = 0; i < m_lines->size() && !m_bodyChecked; ++i) {
+            const QUtf8StringView line = m_lines->at(i);
+            QByteArray text = QByteArray(line.data(), line.size()).trimmed();
+            if (text.startsWith("\xEF\xBB\xBF"))
+                text = text.mid(3).trimmed();
+            if (text.isEmpty())
+                continue;
+            m_bodyChecked = true;
+            if (text.startsWith('<')) {
+                m_download.reset();
+                qCWarning(lcIngest) << "⚠️ The playlist address answered with a web page";
+                throw ChunkedParseError("The playlist address answered with a web page, not a playlist");
+            }
+        }
+        if (chunk.isFinal)
+            m_bodyChecked = true;
+    }
     if (chunk.isFinal) {
         m_download.reset();
         if (!chunk.isVerified) {

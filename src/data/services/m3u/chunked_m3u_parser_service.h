@@ -114,6 +114,7 @@ private:
     M3uEntryParser m_parser;
     std::unique_ptr<M3uLineDownload> m_download;
     bool m_instantDelivered = false;
+    bool m_bodyChecked = false;  // the body's first line was seen to be a playlist's
     bool m_firstChunkDelivered = false;
     qsizetype m_deliveredEnd = 0;      // first line after the entries delivered so far
     qsizetype m_deliveredEntries = 0;  // entries delivered before the worker
