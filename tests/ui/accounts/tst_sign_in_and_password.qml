@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zuvelo.Theme
 import Zuvelo.App
 import Zuvelo.Screens.Auth
 import Zuvelo.Testing.Accounts
 
 // The sign-in page's way back, by Escape and by its arrow: to the page below, or with none to the
-// page a signed-out user starts on; and the password form, whose messages go as the user mends
-// the fields they speak of.
+// page a signed-out user starts on; the password form, whose messages go as the user mends the
+// fields they speak of; and the focus, still in sight on a field marked in error.
 Item {
     id: root
     width: 1000; height: 700
@@ -16,6 +17,7 @@ Item {
     Component { id: login; LoginScreen {} }
     Component { id: below; Item { objectName: "pageBelow" } }
     Component { id: passwordSetup; PasswordSetupScreen { email: "new@example.com" } }
+    Component { id: forgotPassword; ForgotPasswordScreen {} }
 
     SignalSpy { id: pages; target: AppRouter; signalName: "pageReady" }
 
@@ -68,6 +70,38 @@ Item {
             tryCompare(stack, "depth", 1)
             compare(stack.currentItem.objectName, "pageBelow")
             compare(pages.count, 0)
+        }
+
+        // What the user sees as focus on a field: the primary border, or the ring around the red
+        // border of a field in error.
+        function showsFocus(field) {
+            const border = findChild(field, "fieldBackground").border
+            const ring = findChild(field, "errorFocusRing")
+            return (border.width > 0 && Qt.colorEqual(border.color, AppTheme.primary))
+                || (ring !== null && ring.visible)
+        }
+
+        function test_aFieldInErrorStillShowsFocus_data() {
+            return [
+                { tag: "sign-in", page: login, fields: ["emailField", "passwordField"] },
+                { tag: "forgot password", page: forgotPassword, fields: ["emailField"] },
+            ]
+        }
+        function test_aFieldInErrorStillShowsFocus(data) {
+            const page = open(data.page)
+            const fields = data.fields.map(name => findChild(page, name))
+            tryVerify(() => fields[0].activeFocus)
+            keyClick(Qt.Key_Return)                 // sent empty
+            for (const field of fields)
+                verify(field.hasError, field.objectName)
+            // One ring, on the field with the keys, wherever Tab takes them.
+            for (const focused of fields) {
+                if (!focused.activeFocus)
+                    keyClick(Qt.Key_Tab)
+                verify(focused.activeFocus, focused.objectName)
+                for (const field of fields)
+                    compare(showsFocus(field), field === focused, field.objectName)
+            }
         }
 
         function test_passwordMessagesGoWhenTheirFieldsChange() {
