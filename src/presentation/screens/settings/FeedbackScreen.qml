@@ -248,6 +248,18 @@ FocusScope {
                         border.width: screen.messageError.length > 0 ? AppTheme.errorBorderWidth
                                     : messageField.activeFocus ? AppTheme.focusedBorderWidth : 0
                         border.color: screen.messageError.length > 0 ? AppTheme.error : AppTheme.primary
+                        // As on the text fields, a focus ring beside the red border; inside it,
+                        // since the scroll view cuts off what lies outside.
+                        Rectangle {
+                            objectName: "errorFocusRing"
+                            anchors.fill: parent
+                            anchors.margins: 3
+                            radius: parent.radius - 3
+                            color: "transparent"
+                            border.width: AppTheme.focusedBorderWidth
+                            border.color: AppTheme.primary
+                            visible: screen.messageError.length > 0 && messageField.activeFocus
+                        }
                     }
                 }
             }

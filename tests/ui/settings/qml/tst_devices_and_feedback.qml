@@ -126,6 +126,14 @@ Item {
             compare(find("messageError", screen).text, "Please provide more details (at least 10 characters)")
             compare(window.activeFocusItem.objectName, "subjectField")
             compare(FakeSettings.feedback.length, 0)
+            // The field in error that has the keys shows a focus ring beside its red border.
+            keyClick(Qt.Key_Down)
+            compare(window.activeFocusItem.objectName, "messageField")
+            verify(find("errorFocusRing", screen.messageField.background).visible)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            compare(window.activeFocusItem.objectName, "subjectField")
+            verify(find("errorFocusRing", screen.subjectField).visible)
+            verify(!find("errorFocusRing", screen.messageField.background).visible)
 
             keyClick(Qt.Key_H); keyClick(Qt.Key_I)
             keyClick(Qt.Key_Down)
