@@ -393,6 +393,12 @@ FocusScope {
             onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 196, 16, 10)
             Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 196, 16, 10)
             onActiveFocusChanged: if (activeFocus) tab.zone = "content"
+            // Back from a page over the shell (the player, a detail page): the wheel or a drag may
+            // have taken the focused card out of view meanwhile, and its ring with it.
+            onVisibleChanged: if (visible && tab.zone === "content") Qt.callLater(() => {
+                if (tab.shouldHaveFocus && tab.zone === "content" && tab.cardCount > 0 && grid.visible)
+                    ViewReveal.reveal(grid, Math.min(tab.focusedMovieIndex, tab.cardCount - 1), tab.ringReach, tab.ringReach - 16)
+            })
 
             header: Column {
                 property alias field: searchInput

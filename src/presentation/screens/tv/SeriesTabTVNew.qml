@@ -448,6 +448,12 @@ FocusScope {
             cellWidth: (width - leftMargin - rightMargin) / tab.columns
             cellHeight: (cellWidth - 16) / 0.7 + 16
             onActiveFocusChanged: if (activeFocus) tab.zone = "content"
+            // Back from a page over the shell (the player, a detail page): the wheel or a drag may
+            // have taken the focused card out of view meanwhile, and its ring with it.
+            onVisibleChanged: if (visible && tab.zone === "content") Qt.callLater(() => {
+                if (tab.shouldHaveFocus && tab.zone === "content" && tab.cardCount > 0 && grid.visible)
+                    ViewReveal.reveal(grid, Math.min(tab.focusedSeriesIndex, tab.cardCount - 1), tab.ringReach, tab.ringReach - 16)
+            })
 
             delegate: Item {
                 id: cell
