@@ -159,7 +159,8 @@ signals:
     void catalogueGrew();
     // The items of one list (live, vod or series) are in place: its first page is due.
     void listReplaced(ContentType list);
-    // A line for the user about the catalogue (a background refresh that failed).
+    // A line for the user about the catalogue (a background refresh that failed, or a download
+    // that brought only part of it).
     void notice(const QString& message);
 
 private:

@@ -394,3 +394,35 @@ TEST_F(LoadingTest, AResumedDownloadIsResumedOnceAndOnlyWhileYoung)
 }
 
 }  // namespace
+
+// A provider whose live list needs repairs, whose film list breaks off and whose series list is
+// an error page: the live channels are shown, the user is told the rest is missing, and the
+// next start downloads again instead of taking the partial catalogue for whole.
+TEST_F(LoadingTest, APartialDownloadIsToldAndTriedAgainAtTheNextStart)
+{
+    const QString url = base() + QStringLiteral("/get.php?username=broken&password=broken1&type=m3u_plus");
+    accounts->account = accountWith("u1", url);
+    LogCapture log;
+    makeProvider();
+    QSignalSpy notices(provider.get(), &ChannelProvider::notice);
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Catalogue download ended early")); }));
+    EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
+    EXPECT_EQ(provider->paginatedLiveTV().size(), std::min<qint64>(200, demo.liveCount()));
+    EXPECT_TRUE(provider->paginatedMovies().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return notices.size() == 1; }));
+    EXPECT_EQ(notices[0][0].toString(), QStringLiteral("Part of your catalogue could not be loaded. It will "
+                                                       "be tried again the next time the app starts."));
+
+    LocalCacheService cache(*storage);
+    EXPECT_FALSE(*outcomeOf(cache.getCacheMetadata("u1")).value);
+    EXPECT_TRUE(outcomeOf(cache.getChannels("u1")).value->isEmpty());
+
+    restart();
+    QSignalSpy again(provider.get(), &ChannelProvider::notice);
+    EXPECT_FALSE(*outcomeOf(provider->loadFromCacheOnly(url, "u1")).value);
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 2);
+    EXPECT_EQ(provider->paginatedLiveTV().size(), std::min<qint64>(200, demo.liveCount()));
+    ASSERT_TRUE(waitUntil([&] { return again.size() == 1; }));
+}
