@@ -1,13 +1,14 @@
 // The root objects the account pages reach: the profile store of this run and its controller;
-// the sign-in and password controllers over account actions that answer at once; the splash's
-// choice of a signed-out user's first page, with a welcome pager the tests mark as seen or not;
-// and a router without a guard, whose page requests the tests watch.
+// the sign-in, sign-up and password controllers over account actions that answer at once; the
+// splash's choice of a signed-out user's first page, with a welcome pager the tests mark as seen
+// or not; and a router without a guard, whose page requests the tests watch.
 #include "app/router/app_router.h"
 #include "core/qml/root_instance.h"
 #include "presentation/screens/auth/account_actions.h"
 #include "presentation/screens/auth/login_controller.h"
 #include "presentation/screens/auth/password_controller.h"
 #include "presentation/screens/auth/profile_controller.h"
+#include "presentation/screens/auth/signup_controller.h"
 #include "presentation/screens/splash/splash_controller.h"
 #include "presentation/state/profile_provider.h"
 
@@ -62,11 +63,13 @@ void setUpUiTest()
         router);
     static PasswordController passwords(testing, router);
     static SplashController splash(testing, router);
+    static SignupController signup(testing, router);
     RootInstance<ProfileController>::set(&controller);
     RootInstance<AppRouter>::set(&router);
     RootInstance<LoginController>::set(&login);
     RootInstance<PasswordController>::set(&passwords);
     RootInstance<SplashController>::set(&splash);
+    RootInstance<SignupController>::set(&signup);
     qmlRegisterSingletonInstance("Zuvelo.Testing.Accounts", 1, 0, "AccountTesting", &testing);
 }
 

@@ -31,13 +31,19 @@ AuthPage {
         source: "qrc:/logo/app_icon.png"
         sourceSize: Qt.size(100, 100)
     }
+    // The lines of text wrap within the column: in a narrow window an unwrapped line sets the
+    // column's least width, and the whole form is then laid out wider than the window.
     Label {
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: Localization.tr("unified.title", Localization.language)
         font.pixelSize: 32; font.bold: true; color: "white"
     }
     Label {
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: Localization.tr("unified.subtitle", Localization.language)
         font.pixelSize: 16; color: AppTheme.secondaryText
     }
@@ -110,17 +116,41 @@ AuthPage {
         onClicked: page.submit()
         Keys.onReturnPressed: page.submit()
     }
-    // Without Telegram: the sign-up by a code sent to the e-mail address.
+    // Without Telegram: the sign-up by a code sent to the e-mail address. As wide as its text and
+    // at most the column, where the text wraps. (It fills up to its own width: a layout gives an
+    // item that does not fill its whole width, however narrow the column.)
     AppButton {
+        id: emailLink
         objectName: "emailSignupLink"
         variant: "text"
         Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
+        implicitHeight: Math.max(standardHeight, implicitContentHeight + 12)
         text: "✉  " + Localization.tr("unified.email_instead", Localization.language)
+        contentItem: Text {
+            text: emailLink.text
+            textFormat: Text.PlainText
+            font: emailLink.font
+            color: emailLink.contentColor
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
         onClicked: AppRouter.push("/auth")
     }
+    // Likewise the way to sign in: in a narrow column its question wraps beside the button.
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
-        Label { text: Localization.tr("auth.have_account", Localization.language); color: AppTheme.secondaryText }
+        Layout.fillWidth: true
+        Layout.maximumWidth: implicitWidth
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignRight
+            text: Localization.tr("auth.have_account", Localization.language)
+            color: AppTheme.secondaryText
+        }
         AppButton { variant: "text"; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.go("/login") }
     }
 

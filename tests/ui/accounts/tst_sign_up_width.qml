@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.Auth
+import Zuvelo.L10n
+
+// The sign-up form in a narrow window (a phone-sized touch layout, down to the window's least
+// width) keeps all it shows inside the page, in the languages with the longest lines; a wide
+// window keeps the form's own width.
+Item {
+    id: root
+    width: 1000; height: 800
+
+    StackView { id: stack; anchors.fill: parent; focus: true }
+    Component { id: signup; UnifiedSignupScreen {} }
+
+    TestCase {
+        name: "SignUpWidth"
+        when: windowShown
+
+        function cleanup() {
+            stack.clear()
+            root.width = 1000
+            Localization.language = "en"
+        }
+
+        function open() {
+            const page = stack.push(signup)
+            tryCompare(stack, "busy", false)
+            return page
+        }
+
+        // The visible items of the form, those of its rows included.
+        function shownIn(item, out) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (!child.visible || child.width <= 0)
+                    continue
+                out.push(child)
+                if (String(child).indexOf("RowLayout") >= 0)
+                    shownIn(child, out)
+            }
+            return out
+        }
+
+        function test_narrowWindowKeepsTheFormInside_data() {
+            return [
+                { tag: "420 en", width: 420, language: "en" },
+                { tag: "360 en", width: 360, language: "en" },
+                { tag: "360 ru", width: 360, language: "ru" },
+                { tag: "360 fr", width: 360, language: "fr" },
+            ]
+        }
+        function test_narrowWindowKeepsTheFormInside(data) {
+            Localization.language = data.language
+            root.width = data.width
+            const page = open()
+            const column = findChild(page, "emailField").parent
+            const items = shownIn(column, [])
+            verify(items.length > 10)
+            for (const item of items) {
+                const left = item.mapToItem(page, 0, 0).x
+                const name = item.objectName || item.text || String(item)
+                verify(left >= 0 && left + item.width <= page.width,
+                       name + " at " + left + ", " + item.width + " wide, in a page " + page.width + " wide")
+                // A text wider than its item runs out of it: a line cut, not wrapped.
+                const text = item.contentWidth !== undefined ? item : item.contentItem
+                if (text && text.contentWidth !== undefined)
+                    verify(text.contentWidth <= text.width + 0.5, name + " cut")
+            }
+            for (const name of ["emailField", "createAccountButton", "emailSignupLink"]) {
+                const item = findChild(page, name)
+                verify(item.mapToItem(page, 0, 0).x + item.width <= page.width, name)
+            }
+        }
+
+        function test_wideWindowKeepsTheFormWidth() {
+            const page = open()
+            const field = findChild(page, "emailField")
+            compare(field.width, 440)
+            compare(field.mapToItem(page, 0, 0).x, (page.width - 440) / 2)
+        }
+    }
+}
