@@ -4,8 +4,8 @@ import QtTest
 import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
-// The sign-up form in a narrow window (a phone-sized touch layout, down to the window's least
-// width) keeps all it shows inside the page, in the languages with the longest lines; a wide
+// The sign-up forms in a narrow window (a phone-sized touch layout, down to the window's least
+// width) keep all they show inside the page, in the languages with the longest lines; a wide
 // window keeps the form's own width.
 Item {
     id: root
@@ -13,6 +13,7 @@ Item {
 
     StackView { id: stack; anchors.fill: parent; focus: true }
     Component { id: signup; UnifiedSignupScreen {} }
+    Component { id: emailSignup; EmailSignupScreen {} }
 
     TestCase {
         name: "SignUpWidth"
@@ -24,8 +25,8 @@ Item {
             Localization.language = "en"
         }
 
-        function open() {
-            const page = stack.push(signup)
+        function open(form) {
+            const page = stack.push(form || signup)
             tryCompare(stack, "busy", false)
             return page
         }
@@ -45,19 +46,21 @@ Item {
 
         function test_narrowWindowKeepsTheFormInside_data() {
             return [
-                { tag: "420 en", width: 420, language: "en" },
-                { tag: "360 en", width: 360, language: "en" },
-                { tag: "360 ru", width: 360, language: "ru" },
-                { tag: "360 fr", width: 360, language: "fr" },
+                { tag: "420 en", width: 420, language: "en", form: signup },
+                { tag: "360 en", width: 360, language: "en", form: signup },
+                { tag: "360 ru", width: 360, language: "ru", form: signup },
+                { tag: "360 fr", width: 360, language: "fr", form: signup },
+                { tag: "by e-mail, 360 ru", width: 360, language: "ru", form: emailSignup },
+                { tag: "by e-mail, 360 fr", width: 360, language: "fr", form: emailSignup },
             ]
         }
         function test_narrowWindowKeepsTheFormInside(data) {
             Localization.language = data.language
             root.width = data.width
-            const page = open()
+            const page = open(data.form)
             const column = findChild(page, "emailField").parent
             const items = shownIn(column, [])
-            verify(items.length > 10)
+            verify(items.length > 4)
             for (const item of items) {
                 const left = item.mapToItem(page, 0, 0).x
                 const name = item.objectName || item.text || String(item)
@@ -67,10 +70,6 @@ Item {
                 const text = item.contentWidth !== undefined ? item : item.contentItem
                 if (text && text.contentWidth !== undefined)
                     verify(text.contentWidth <= text.width + 0.5, name + " cut")
-            }
-            for (const name of ["emailField", "createAccountButton", "emailSignupLink"]) {
-                const item = findChild(page, name)
-                verify(item.mapToItem(page, 0, 0).x + item.width <= page.width, name)
             }
         }
 

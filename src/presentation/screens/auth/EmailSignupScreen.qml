@@ -25,11 +25,17 @@ AuthPage {
     Connections { target: page.notice; function onAction() { AppRouter.go("/login") } }
 
     Item { Layout.preferredHeight: 8 }
+    // Wrapped within the column: an unwrapped line would set the column's least width, and lay the
+    // whole form out wider than a narrow window.
     Label {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         text: Localization.tr("signup.title", Localization.language)
         font.pixelSize: 32; font.bold: true; color: "white"
     }
     Label {
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
         text: Localization.tr("signup.subtitle", Localization.language)
         font.pixelSize: 16; color: AppTheme.secondaryText
     }
