@@ -171,7 +171,7 @@ private:
     // Replaces the catalogue and rebuilds its index.
     void setChannels(QList<Channel> channels);
     // The same with the index built on a worker thread, for the large lists of the cache starts
-    // (building it for 200k items would hold the event loop for about a frame).
+    // and of a download's batches (building it for 200k items holds a thread for some 150 ms).
     // With `earlier`, the index of the list's first items, only the items after them are indexed.
     QCoro::Task<void> publishChannels(QList<Channel> channels,
                                       std::shared_ptr<const CatalogueIndex> earlier = nullptr);
