@@ -73,10 +73,8 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
                                        "again the next time the app starts."));
                     return;
                 }
-                // The next cache start in this process shows the new catalogue, not an older one.
-                if (userId == m_downloadUserId)
-                    m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(m_channels));
-                qCDebug(lcCatalogue) << "✅ Catalogue download complete and cached";
+                QCoro::Task<void> completing = onDownloadComplete(userId);
+                Q_UNUSED(completing);  // runs on by itself
             });
 
     m_index = std::make_shared<CatalogueIndex>(QList<Channel>(), m_services.seriesFilter);
@@ -655,6 +653,22 @@ void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, cons
         series = CatalogueDownloader::seriesFromItems(batch);  // one series batch per download
     QCoro::Task<void> showing = publishBatch(userId, kind, all, std::move(series));
     Q_UNUSED(showing);  // runs on by itself
+}
+
+QCoro::Task<void> CatalogueLoader::onDownloadComplete(QString userId)
+{
+    QPointer<CatalogueLoader> self(this);
+    // The last batches may still be indexed on the worker: the download is whole for the user
+    // once they are shown, and the memory cache takes the catalogue with them.
+    while (m_batchesPublishing > 0) {
+        co_await m_batchesShown.wait();
+        if (!self)
+            co_return;
+    }
+    // The next cache start in this process shows the new catalogue, not an older one.
+    if (userId == m_downloadUserId)
+        m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(m_channels));
+    qCDebug(lcCatalogue) << "✅ Catalogue download complete and cached";
 }
 
 QCoro::Task<void> CatalogueLoader::publishBatch(QString userId, ContentType kind, QList<Channel> all,

@@ -253,6 +253,8 @@ private:
                       const QList<Channel>& all);
     // Shows a download's batch: the catalogue so far, indexed on the worker, then the batch's
     // list (and series) announced. Batches are shown one after the other, in their order.
+    // A download stored whole: once its batches are shown, the memory cache takes the catalogue.
+    QCoro::Task<void> onDownloadComplete(QString userId);
     QCoro::Task<void> publishBatch(QString userId, ContentType kind, QList<Channel> all,
                                    std::optional<QList<Series>> series);
     void onDownloadProgress(const QString& userId, const QString& message, double fraction);
