@@ -348,19 +348,6 @@ BareParse bareParse(const QString& url)
     return {kept, SeriesGroupingUtil::groupChannelsIntoSeries(episodes).size(), seconds};
 }
 
-// Runs until `done` holds or the deadline passes; false on the deadline.
-bool spinUntil(const std::function<bool()>& done, std::chrono::seconds deadline)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > std::chrono::milliseconds(deadline).count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 // The memory a fresh process grows by when it starts from the cache in `directory`.
 qint64 restartGrowthBytes(const QString& directory, const QString& playlistUrl)
 {
@@ -454,7 +441,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
             loadEndSeconds = double(clock.nsecsElapsed()) / 1e9;
         };
         QCoro::Task<void> running = road();
-        if (!spinUntil([&] { return loadEnded && stored.has_value(); }, std::chrono::minutes(10))) {
+        if (!bench::spinUntil([&] { return loadEnded && stored.has_value(); }, std::chrono::minutes(10))) {
             state.SkipWithError("the road did not end");
             return;
         }
@@ -466,7 +453,7 @@ void BM_M3uWholeRoad(benchmark::State& state)
             state.SkipWithError("the catalogue is not whole");
             return;
         }
-        spinUntil([] { return false; }, std::chrono::seconds(1));  // what settles after the road
+        bench::spinUntil([] { return false; }, std::chrono::seconds(1));  // what settles after the road
         peakSaveUploadKb = bench::statusKilobytes("VmHWM:") - baselineKb;
         peakKb = std::max(peakLoadKb, peakSaveUploadKb);
         heldKb = bench::statusKilobytes("VmRSS:") - baselineKb;
@@ -516,7 +503,7 @@ void BM_M3uRestartFromCache(benchmark::State& state)
             state.SkipWithError("nothing cached");
             return;
         }
-        spinUntil([] { return false; }, std::chrono::seconds(1));
+        bench::spinUntil([] { return false; }, std::chrono::seconds(1));
         growthKb = bench::statusKilobytes("VmRSS:") - baselineKb;
         state.counters["items"] = double(provider.channelCount());
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <functional>
 
@@ -69,5 +72,18 @@ private:
     qint64 m_busiest = 0;
     qint64 m_overFrame = 0;
 };
+
+// Runs the UI thread's loop until `done` holds or the deadline passes; false on the deadline.
+inline bool spinUntil(const std::function<bool()>& done, std::chrono::seconds deadline)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > std::chrono::milliseconds(deadline).count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
 
 }  // namespace zuvelo::bench

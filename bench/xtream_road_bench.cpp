@@ -69,18 +69,6 @@ private:
     quint16 m_port = 0;
 };
 
-bool spinUntil(const std::function<bool()>& done, std::chrono::seconds deadline)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > std::chrono::milliseconds(deadline).count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 void BM_XtreamRoadUiStall(benchmark::State& state)
 {
     ProviderThread provider;
@@ -117,7 +105,7 @@ void BM_XtreamRoadUiStall(benchmark::State& state)
         QCoro::Task<> road = channels->smartLoadUserContent();  // the signed-in start with no cache
         // Every kind shown: the series arrive last, as the catalogue's last batch.
         const bool whole =
-            spinUntil([&] { return !channels->hierarchicalSeries().isEmpty() && !channels->isLoading(); },
+            bench::spinUntil([&] { return !channels->hierarchicalSeries().isEmpty() && !channels->isLoading(); },
                       std::chrono::minutes(5));
         if (!whole) {
             state.SkipWithError("the catalogue was not shown whole");
@@ -126,7 +114,7 @@ void BM_XtreamRoadUiStall(benchmark::State& state)
         shownSeconds = double(clock.nsecsElapsed()) / 1e9;
         stalls = meter.take();
         shown = channels->channelCount();
-        spinUntil([] { return false; }, std::chrono::seconds(2));  // the cache save settles
+        bench::spinUntil([] { return false; }, std::chrono::seconds(2));  // the cache save settles
     }
     state.counters["shownItems"] = double(shown);
     state.counters["allShownS"] = shownSeconds;

@@ -100,6 +100,16 @@ Reply authCall(const QString& path, const QByteArray& body, const QString& acces
             QJsonDocument::fromJson(reply->readAll()).object()};
 }
 
+// The demo account signed in by another client: a session of its own, as the stack answers it.
+Reply signInDemoElsewhere()
+{
+    const auto settings = stackSettings();
+    return authCall("/token?grant_type=password",
+                    QJsonDocument(QJsonObject{{"email", settings.value("DEMO_EMAIL")},
+                                              {"password", settings.value("DEMO_PASSWORD")}})
+                        .toJson());
+}
+
 // Signs this one session out on the server, as another device's "sign out everywhere" would.
 int signOutOnTheServer(const QString& accessToken)
 {
@@ -131,14 +141,10 @@ TEST(AppSessionEnd, ARefusedRefreshOpensTheSignInScreenWithTheReason)
 }
 
 // The session a previous run left is refused at the start (the server no longer knows it): the
-// first page is the sign-in screen with the same reason, and the routine runs once.
+// splash gives way to the sign-in screen with the same reason, and the routine runs once.
 TEST(AppSessionEnd, ASessionRefusedAtStartOpensTheSignInScreenWithTheReason)
 {
-    const auto settings = stackSettings();
-    const Reply signIn = authCall("/token?grant_type=password",
-                                  QJsonDocument(QJsonObject{{"email", settings.value("DEMO_EMAIL")},
-                                                            {"password", settings.value("DEMO_PASSWORD")}})
-                                      .toJson());
+    const Reply signIn = signInDemoElsewhere();
     ASSERT_EQ(signIn.status, 200);
     ASSERT_EQ(signOutOnTheServer(signIn.json.value("access_token").toString()), 204);
     // What the last run stored, its access token run out: the start has to refresh it.
@@ -172,11 +178,7 @@ TEST(AppSessionEnd, ASessionRefusedAtStartOpensTheSignInScreenWithTheReason)
 // good (the activity session starts behind it) or has run out (its refresh is tried behind it).
 TEST(AppSessionEnd, ASilentServerHoldsUpNeitherTheWindowNorTheSplash)
 {
-    const auto settings = stackSettings();
-    const Reply signIn = authCall("/token?grant_type=password",
-                                  QJsonDocument(QJsonObject{{"email", settings.value("DEMO_EMAIL")},
-                                                            {"password", settings.value("DEMO_PASSWORD")}})
-                                      .toJson());
+    const Reply signIn = signInDemoElsewhere();
     ASSERT_EQ(signIn.status, 200);
     const QString key = HostedClientOptions::fromBuildSettings().sessionKey;
     QTcpServer silent;  // takes connections, answers nothing
@@ -297,10 +299,7 @@ TEST(AppSessionEnd, ADeviceRemovedElsewhereIsSignedOutAtItsNextHeartbeat)
     root.router().go(QStringLiteral("/home"));
     ASSERT_TRUE(root.activityTracker().sessionId());
 
-    const Reply other = authCall("/token?grant_type=password",
-                                 QJsonDocument(QJsonObject{{"email", settings.value("DEMO_EMAIL")},
-                                                           {"password", settings.value("DEMO_PASSWORD")}})
-                                     .toJson());
+    const Reply other = signInDemoElsewhere();
     ASSERT_EQ(other.status, 200);
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(settings.value("API_URL") + "/devices/remove"));
