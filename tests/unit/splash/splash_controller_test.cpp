@@ -18,6 +18,16 @@ using namespace zuvelo;
 
 namespace {
 
+// The timings below are asserted as lower bounds; a coarse timer may fire up to 5 % early.
+QCoro::Task<> sleepAtLeast(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(duration);
+    co_await timer;
+}
+
 class FakeEnvironment final : public SplashEnvironment {
 public:
     bool session = false;
@@ -46,13 +56,13 @@ public:
     QCoro::Task<> cleanupOrphanedSession() override
     {
         if (cleanupTakes.count() > 0)
-            co_await QCoro::sleepFor(cleanupTakes);
+            co_await sleepAtLeast(cleanupTakes);
         throw std::runtime_error("no network");
     }
     QCoro::Task<bool> storedSessionConfirmed() override
     {
         if (confirmationTakes.count() > 0)
-            co_await QCoro::sleepFor(confirmationTakes);
+            co_await sleepAtLeast(confirmationTakes);
         co_return !storedSessionRefused;
     }
     bool preferencesLoading() override { return preferencesLoadingFor-- > 0; }
@@ -81,7 +91,7 @@ public:
     QCoro::Task<> smartLoadUserContent() override
     {
         if (itemsArriveAfter.count() >= 0)
-            QTimer::singleShot(itemsArriveAfter, [this] { items = 10; });
+            QTimer::singleShot(itemsArriveAfter, Qt::PreciseTimer, [this] { items = 10; });
         error = errorAfterLoad;
         co_return;
     }
