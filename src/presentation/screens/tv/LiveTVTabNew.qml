@@ -145,6 +145,16 @@ FocusScope {
         categoryScroll.start()
     }
 
+    // Up and Down in the categories; they stop at the list's ends.
+    function moveCategoryFocus(direction) {
+        const next = TVFocus.moveInList(focusedCategoryIndex, direction, ctl.categories.length)
+        if (next !== focusedCategoryIndex) {
+            focusedCategoryIndex = next
+            categoryList.currentIndex = next
+            scrollCategoriesTo(next)
+        }
+    }
+
     function handleContentNavigation(direction) {
         if (tileCount === 0)
             return
@@ -158,10 +168,30 @@ FocusScope {
         }
     }
 
+    // A held arrow runs through the categories or the grid at the key's repeat rate and stops
+    // at their edges: leaving them (for the search field, the categories or the sidebar) takes a
+    // press of its own, as do Select and Back. Elsewhere (the search field's cursor) repeats go on.
+    function handleHeldKey(event) {
+        const direction = TVFocus.toDirection(event.key)
+        if (!browsing || direction === TVFocus.None || zone === "searchBar")
+            return false
+        if (zone === "categories") {
+            if (direction === TVFocus.Up || direction === TVFocus.Down)
+                moveCategoryFocus(direction)
+            return true
+        }
+        if (tileCount > 0) {
+            const next = TVFocus.moveInGrid(focusedChannelIndex, tileCount, columnsInRow, direction, true)
+            if (next >= 0)
+                focusChannelIndex(next)
+        }
+        return true
+    }
+
     // The tab's keys; returns whether the key was used.
     function handleKey(event) {
         if (event.isAutoRepeat)
-            return false
+            return handleHeldKey(event)
         const key = event.key
         const direction = TVFocus.toDirection(key)
         const select = TVFocus.isSelect(key)
@@ -182,12 +212,7 @@ FocusScope {
             if (select) {
                 selectCategory(focusedCategoryIndex)
             } else if (direction === TVFocus.Up || direction === TVFocus.Down) {
-                const next = TVFocus.moveInList(focusedCategoryIndex, direction, ctl.categories.length)
-                if (next !== focusedCategoryIndex) {
-                    focusedCategoryIndex = next
-                    categoryList.currentIndex = next
-                    scrollCategoriesTo(next)
-                }
+                moveCategoryFocus(direction)
             } else if (direction === TVFocus.Right) {
                 ctl.selectCategory(focusedCategoryIndex)
                 focusSearchField()

@@ -126,10 +126,37 @@ FocusScope {
             focusGenres()
     }
 
-    // The tab's keys; returns whether the key was used. A held key moves one step only.
+    // Up and Down in the genres; they stop at the list's ends.
+    function moveGenreFocus(direction) {
+        focusedGenreIndex = TVFocus.moveInList(focusedGenreIndex, direction, ctl.genres.length)
+        focusGenres()
+        genreList.positionViewAtIndex(focusedGenreIndex, ListView.Contain)
+    }
+
+    // A held arrow runs through the genres or the grid at the key's repeat rate and stops at
+    // their edges: leaving them (for the search field, the genres or the sidebar) takes a press of
+    // its own, as do Select and Back. In the search field repeats move its cursor.
+    function handleHeldKey(event) {
+        const direction = TVFocus.toDirection(event.key)
+        if (!browsing || direction === TVFocus.None || zone === "search")
+            return false
+        if (zone === "sidebar") {
+            if (direction === TVFocus.Up || direction === TVFocus.Down)
+                moveGenreFocus(direction)
+            return true
+        }
+        if (cardCount > 0) {
+            const next = TVFocus.moveInGrid(focusedSeriesIndex, cardCount, columns, direction, true)
+            if (next >= 0)
+                focusSeriesIndex(next)
+        }
+        return true
+    }
+
+    // The tab's keys; returns whether the key was used.
     function handleKey(event) {
         if (event.isAutoRepeat)
-            return false
+            return handleHeldKey(event)
         const key = event.key
         const direction = TVFocus.toDirection(key)
         const select = TVFocus.isSelect(key)
@@ -143,9 +170,7 @@ FocusScope {
             if (select || direction === TVFocus.Right) {
                 applyGenre(focusedGenreIndex)
             } else if (direction === TVFocus.Up || direction === TVFocus.Down) {
-                focusedGenreIndex = TVFocus.moveInList(focusedGenreIndex, direction, ctl.genres.length)
-                focusGenres()
-                genreList.positionViewAtIndex(focusedGenreIndex, ListView.Contain)
+                moveGenreFocus(direction)
             } else if (direction === TVFocus.Left) {
                 returnToSidebar()
             } else {

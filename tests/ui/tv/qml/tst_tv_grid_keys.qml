@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
+import Zuvelo.L10n
+
+// The TV shell in a page stack like the window's, its grids worked as a user does: arrows held
+// down. Whatever the keys do happens on the one ringed card the user can see.
+Item {
+    id: root
+    width: 1280
+    height: 720
+
+    FakeTVCatalogue { id: catalogue }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        focus: true
+    }
+    // The window's Back, as the app has it.
+    Shortcut {
+        sequence: "Esc"
+        enabled: stack.depth > 1
+        onActivated: stack.pop()
+    }
+    // The player, or a detail page, over the shell.
+    Connections {
+        target: TVServices
+        function onNavigationRequested(location) { stack.push(pageComponent, { objectName: location }) }
+        function onPageRequested(screen) { stack.push(pageComponent, { objectName: screen }) }
+    }
+    Component {
+        id: pageComponent
+        FocusScope {
+            Rectangle { anchors.fill: parent; color: "#222222"; focus: true }
+        }
+    }
+    Component { id: shellComponent; ModernTVNavigationScreen { } }
+
+    TestCase {
+        name: "TVGridKeys"
+        when: windowShown
+
+        function init() {
+            catalogue.reset()
+            TVServices.source = catalogue
+            stack.clear()
+        }
+
+        function cleanup() {
+            stack.clear()
+        }
+
+        // A key held down for `repeats` repeats of the keyboard, about 30 a second.
+        function hold(key, repeats) {
+            keyPress(key)
+            for (let i = 0; i < repeats; ++i) {
+                wait(30)
+                HeldKey.repeat(root, key)
+            }
+            keyRelease(key)
+        }
+
+        function enterTab(entry, tabName) {
+            const shell = stack.push(shellComponent, { initialTabIndex: entry })
+            stack.forceActiveFocus()
+            tryVerify(() => shell.entry(entry).activeFocus)
+            keyClick(Qt.Key_Right)
+            const tab = shell.currentTab
+            compare(tab.objectName, tabName)
+            if (tab.browsing !== undefined)
+                tryVerify(() => tab.browsing, 2000)
+            return { shell: shell, tab: tab }
+        }
+
+        // Whether the card of a grid cell (found by name) is drawn ringed.
+        function isRinged(cell, cardName) {
+            const card = findChild(cell, cardName)
+            return !!card && (card.focused !== undefined ? card.focused : cell.focused)
+        }
+        // The one ringed card is the one at `index`, and it lies whole inside the grid.
+        function ringSeen(grid, cardName, index) {
+            const cell = grid.itemAtIndex(index)
+            if (!cell || !isRinged(cell, cardName))
+                return false
+            const cells = grid.contentItem.children
+            for (let i = 0; i < cells.length; ++i) {
+                const other = cells[i]
+                if (other !== cell && other.index !== undefined && other.visible && isRinged(other, cardName))
+                    return false
+            }
+            const card = findChild(cell, cardName)
+            const area = card.mapToItem(grid, 0, 0, card.width, card.height)
+            return area.y >= 0 && area.y + area.height <= grid.height
+        }
+
+        function test_heldArrowRunsThroughListAndGrid_data() {
+            return [
+                { tag: "live", entry: 2, tabName: "liveTVTab", list: "focusedCategoryIndex",
+                  index: "focusedChannelIndex", columns: "columnsInRow", card: "channelCard", listZone: "categories" },
+                { tag: "series", entry: 4, tabName: "seriesTab", list: "focusedGenreIndex",
+                  index: "focusedSeriesIndex", columns: "columns", card: "seriesCard", listZone: "sidebar" },
+            ]
+        }
+        function test_heldArrowRunsThroughListAndGrid(data) {
+            const countries = ["US", "GB", "FR", "DE", "IT", "ES", "KE", "NG", "BR", "IN", "JP", "CA"]
+            if (data.tag === "live") {
+                catalogue.generate(600, countries)
+            } else {
+                for (let i = 0; i < 600; ++i)
+                    catalogue.addSeries("Show " + i, "Genre " + countries[i % countries.length])
+            }
+            const ui = enterTab(data.entry, data.tabName)
+            const tab = ui.tab
+
+            // The list at the left: a held Down runs down it, a held Up stops at its top.
+            compare(tab.zone, data.listZone)
+            hold(Qt.Key_Down, 5)
+            compare(tab[data.list], 6)
+            hold(Qt.Key_Up, 8)
+            compare(tab[data.list], 0)
+            verify(!ui.shell.sidebarFocused)
+            compare(tab.zone, data.listZone)
+
+            // Into the grid, through the search field where the tab stops there.
+            keyClick(Qt.Key_Right)
+            if (tab.zone !== "content")
+                keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            compare(tab[data.index], 0)
+            const columns = tab[data.columns]
+            verify(columns > 1)
+            const grid = tab.grid
+            hold(Qt.Key_Down, 11)
+            compare(tab[data.index], 12 * columns)
+            tryVerify(() => ringSeen(grid, data.card, tab[data.index]), 1000, "no ring in view after a held Down")
+            hold(Qt.Key_Right, columns + 2)
+            compare(tab[data.index], 13 * columns - 1)
+            // At the grid's first column and first row a held key stops: leaving the grid takes
+            // a press of its own.
+            hold(Qt.Key_Left, columns + 2)
+            compare(tab[data.index], 12 * columns)
+            compare(tab.zone, "content")
+            hold(Qt.Key_Up, 14)
+            compare(tab[data.index], 0)
+            compare(tab.zone, "content")
+            verify(grid.activeFocus)
+            tryVerify(() => ringSeen(grid, data.card, 0), 1000, "no ring in view after a held Up")
+            compare(stack.depth, 1)
+        }
+    }
+}
