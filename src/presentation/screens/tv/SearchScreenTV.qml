@@ -58,9 +58,14 @@ FocusScope {
     onResultCountChanged: if (selectedResult >= resultCount) selectedResult = Math.max(resultCount - 1, 0)
 
     // The result's row 50 px below the grid's top, as far as the content goes. Rows are as tall
-    // as the window's width makes the cards, so the row's own height places it.
+    // as the window's width makes the cards, so the row's own height places it. A scroll still
+    // on its way (keys faster than it, as a held arrow) ends at once: the view never falls
+    // behind the selection by more than the one row it moves to.
     function scrollToResult(index) {
-        resultScroll.stop()
+        if (resultScroll.running) {
+            resultScroll.stop()
+            resultGrid.contentY = resultScroll.to
+        }
         const last = resultGrid.contentHeight + resultGrid.bottomMargin - resultGrid.height
         resultScroll.to = Math.max(-resultGrid.topMargin,
                                    Math.min(Math.floor(index / resultColumns) * resultGrid.cellHeight - 50, last))

@@ -150,5 +150,49 @@ Item {
             tryVerify(() => ringSeen(grid, data.card, 0), 1000, "no ring in view after a held Up")
             compare(stack.depth, 1)
         }
+
+        // The search screen with the first result of "F" over many films selected.
+        function searchFilms() {
+            for (let i = 0; i < 60; ++i)
+                catalogue.addMovie("Film " + i)
+            const screen = enterTab(1, "searchScreen").tab
+            screen.controller.debounceInterval = 20
+            tryVerify(() => screen.hasFocus)
+            for (const key of [Qt.Key_Down, Qt.Key_Down, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Return])  // "F"
+                keyClick(key)
+            tryVerify(() => screen.resultCount >= 30, 2000)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            for (let i = 0; i < 7; ++i)
+                keyClick(Qt.Key_Right)                 // off "0" into the results
+            verify(screen.inResults)
+            compare(screen.selectedResult, 0)
+            return screen
+        }
+
+        // The search's results scroll smoothly after the selection; under a held arrow the view
+        // keeps up with it, so the selected result never leaves the user's sight.
+        function test_heldArrowKeepsTheSearchResultInSight() {
+            const screen = searchFilms()
+            const grid = screen.resultGrid
+            // At least half of the selected card shows.
+            const inSight = () => {
+                const item = grid.itemAtIndex(screen.selectedResult)
+                if (!item || !item.highlighted)
+                    return false
+                const card = findChild(item, "resultCard")
+                const area = card.mapToItem(grid, 0, 0, card.width, card.height)
+                return Math.min(area.y + area.height, grid.height) - Math.max(area.y, 0) >= area.height / 2
+            }
+            keyPress(Qt.Key_Down)
+            for (let i = 1; i < 9; ++i) {
+                wait(30)
+                HeldKey.repeat(root, Qt.Key_Down)
+                compare(screen.selectedResult, 3 * (i + 1))
+                verify(inSight(), "the selected result is out of sight at repeat " + i)
+            }
+            keyRelease(Qt.Key_Down)
+            tryVerify(inSight)
+        }
     }
 }
