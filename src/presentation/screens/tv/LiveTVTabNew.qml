@@ -234,6 +234,13 @@ FocusScope {
             }
             return true
         }
+        // The wheel or a drag may have taken the focused tile out of sight: the first key
+        // brings it back rather than act on a tile the user cannot see.
+        if ((select || direction !== TVFocus.None) && tileCount > 0
+                && !ViewReveal.shows(grid, Math.min(focusedChannelIndex, tileCount - 1), 16)) {
+            focusChannelIndex(focusedChannelIndex)
+            return true
+        }
         if (select) {
             if (tileCount > 0)
                 ctl.openChannel(Math.min(focusedChannelIndex, tileCount - 1))

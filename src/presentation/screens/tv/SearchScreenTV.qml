@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Zuvelo.Theme
 import Zuvelo.Screens.TV
 import Zuvelo.L10n
+import "view_reveal.js" as ViewReveal
 
 // The TV search: an on-screen keyboard driven by the arrows and Select at the left, the best
 // matches of the whole catalogue as a three-column poster grid at the right. Held arrows repeat.
@@ -144,6 +145,15 @@ FocusScope {
             if (event.isAutoRepeat)
                 return true
             returnToSidebar()
+            return true
+        }
+        // The wheel or a drag may have taken the chosen result out of sight (the scroll that
+        // follows the keys has it on its way back): the first key brings it back rather than act
+        // on a result the user cannot see.
+        if (inResults && !event.isAutoRepeat && resultCount > 0 && !resultScroll.running
+                && (TVFocus.toDirection(key) !== TVFocus.None || TVFocus.isSelect(key))
+                && !ViewReveal.shows(resultGrid, Math.min(selectedResult, resultCount - 1), 10)) {
+            scrollToResult(Math.min(selectedResult, resultCount - 1))
             return true
         }
         switch (TVFocus.toDirection(key)) {

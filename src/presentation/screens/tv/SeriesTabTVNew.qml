@@ -190,6 +190,13 @@ FocusScope {
             }
             return true
         }
+        // The wheel or a drag may have taken the focused card out of sight: the first key
+        // brings it back rather than act on a card the user cannot see.
+        if ((select || direction !== TVFocus.None) && cardCount > 0
+                && !ViewReveal.shows(grid, Math.min(focusedSeriesIndex, cardCount - 1), 16)) {
+            focusSeriesIndex(Math.min(focusedSeriesIndex, cardCount - 1))
+            return true
+        }
         if (select) {
             if (cardCount === 0)
                 return false

@@ -19,3 +19,16 @@ function reveal(view, index, above, below) {
     // Whole pixels, as the view lays its rows out: a later relayout then leaves the place as it is.
     view.contentY = Math.max(first, Math.min(Math.round(y), last))
 }
+
+// Whether the user sees the item at `index`: at least half of it (less the `spacing` its cell
+// keeps below it), or of the view where the item is taller. The wheel or a drag can take it out of
+// sight while the keys stay on it.
+function shows(view, index, spacing) {
+    const item = view.itemAtIndex(index)
+    if (!item)
+        return false
+    const height = item.height - spacing
+    const top = Math.max(item.y, view.contentY)
+    const bottom = Math.min(item.y + height, view.contentY + view.height)
+    return bottom - top >= Math.min(height, view.height) / 2
+}

@@ -6,7 +6,8 @@ import Zuvelo.Screens.TV.Testing
 import Zuvelo.L10n
 
 // The TV shell in a page stack like the window's, its grids worked as a user does: arrows held
-// down. Whatever the keys do happens on the one ringed card the user can see.
+// down, the mouse wheel between key presses. Whatever the keys do happens on the one ringed card
+// the user can see.
 Item {
     id: root
     width: 1280
@@ -193,6 +194,94 @@ Item {
             }
             keyRelease(Qt.Key_Down)
             tryVerify(inSight)
+        }
+
+        function test_firstKeyAfterTheWheelShowsTheFocusedCard_data() {
+            return [
+                { tag: "live", entry: 2, tabName: "liveTVTab", index: "focusedChannelIndex", columns: "columnsInRow", card: "channelCard" },
+                { tag: "movies", entry: 3, tabName: "moviesTab", index: "focusedMovieIndex", columns: "columnsInRow", card: "movieCard" },
+                { tag: "series", entry: 4, tabName: "seriesTab", index: "focusedSeriesIndex", columns: "columns", card: "seriesCard" },
+            ]
+        }
+        function test_firstKeyAfterTheWheelShowsTheFocusedCard(data) {
+            if (data.tag === "live")
+                catalogue.generate(200, [])
+            else if (data.tag === "movies")
+                catalogue.generateMovies(200, "Drama")
+            else
+                for (let i = 0; i < 200; ++i)
+                    catalogue.addSeries("Show " + i, "Drama")
+            const tab = enterTab(data.entry, data.tabName).tab
+            keyClick(Qt.Key_Right)
+            if (tab.zone !== "content")
+                keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            const focused = tab[data.index]
+            const columns = tab[data.columns]
+            compare(focused, columns + 1)
+            const grid = tab.grid
+            tryVerify(() => ringSeen(grid, data.card, focused))
+
+            // The wheel takes the focused card out of sight; the keys come while the grid may
+            // still glide.
+            const wheelAway = () => {
+                const from = grid.contentY
+                for (let i = 0; i < 30 && grid.contentY < from + 2 * grid.height; ++i) {
+                    mouseWheel(grid, grid.width / 2, grid.height / 2, 0, -360)
+                    wait(20)
+                }
+                verify(!ringSeen(grid, data.card, tab[data.index]), "the wheel left the focused card in view")
+            }
+            // Select after the wheel brings the ringed card back instead of opening it unseen.
+            wheelAway()
+            keyClick(Qt.Key_Return)
+            compare(stack.depth, 1)
+            compare(tab[data.index], focused)
+            tryVerify(() => ringSeen(grid, data.card, focused), 1000, "Select did not bring the card back")
+            wait(200)
+            verify(ringSeen(grid, data.card, focused), "the glide took the card away again")
+            // So does an arrow: it moves from where the user sees the ring.
+            wheelAway()
+            keyClick(Qt.Key_Down)
+            compare(tab[data.index], focused)
+            tryVerify(() => ringSeen(grid, data.card, focused), 1000, "Down did not bring the card back")
+            keyClick(Qt.Key_Down)
+            compare(tab[data.index], focused + columns)
+            tryVerify(() => ringSeen(grid, data.card, focused + columns))
+            // The ringed card in view opens at once.
+            keyClick(Qt.Key_Return)
+            compare(stack.depth, 2)
+        }
+
+        function test_firstKeyAfterTheWheelShowsTheSearchResult() {
+            const screen = searchFilms()
+            keyClick(Qt.Key_Right)
+            compare(screen.selectedResult, 1)
+            const grid = screen.resultGrid
+            const resultSeen = () => {
+                const item = grid.itemAtIndex(screen.selectedResult)
+                if (!item || !item.highlighted)
+                    return false
+                const card = findChild(item, "resultCard")
+                const area = card.mapToItem(grid, 0, 0, card.width, card.height)
+                return area.y >= 0 && area.y + area.height <= grid.height
+            }
+            tryVerify(resultSeen)
+            for (let i = 0; i < 30 && grid.contentY < grid.originY + 3 * grid.height; ++i) {
+                mouseWheel(grid, grid.width / 2, grid.height / 2, 0, -360)
+                wait(20)
+            }
+            verify(!resultSeen(), "the wheel left the result in view")
+            keyClick(Qt.Key_Return)
+            compare(stack.depth, 1)
+            compare(screen.selectedResult, 1)
+            tryVerify(resultSeen, 1000, "Select did not bring the result back")
+            wait(200)
+            verify(resultSeen(), "the glide took the result away again")
+            keyClick(Qt.Key_Return)
+            compare(stack.depth, 2)
         }
     }
 }

@@ -106,7 +106,11 @@ Item {
             tryVerify(() => !grid.moving, 3000)
             verify(!ringSeen(), "the wheel left the focused card in view")
 
-            // Select opens the focused card's page; Back closes it.
+            // Select first brings the focused card back; then it opens the card's page, and Back
+            // closes it.
+            keyClick(Qt.Key_Return)
+            compare(stack.depth, 1)
+            tryVerify(ringSeen)
             keyClick(Qt.Key_Return)
             compare(stack.depth, 2)
             tryVerify(() => !stack.busy)
