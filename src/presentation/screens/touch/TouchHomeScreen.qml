@@ -133,7 +133,9 @@ FocusScope {
         }
     }
 
-    // Error view
+    // Error view. When the catalogue itself failed to load (the provider sent nothing usable or
+    // could not be reached) it says so with the reason, not as an empty library; the app bar
+    // above keeps the menu.
     Column {
         objectName: "homeError"
         visible: !homeState.isLoading && homeState.hasError
@@ -142,8 +144,11 @@ FocusScope {
         spacing: 12
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "⚠"; color: "#E53935"; font.pixelSize: 48 }
         Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: home.tr("touch.load_failed")
+            objectName: "homeErrorTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: home.tr(homeState.loadFailed ? "home.load_failed_title" : "touch.load_failed")
             color: "white"
             font.pixelSize: 18
             font.bold: true
@@ -153,19 +158,40 @@ FocusScope {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: homeState.errorKey.length > 0 ? home.tr(homeState.errorKey) + homeState.errorDetail
-                                            : home.tr("touch.unknown_error")
+            text: homeState.loadFailed ? home.tr(homeState.errorKey)
+                : homeState.errorKey.length > 0 ? home.tr(homeState.errorKey) + homeState.errorDetail
+                : home.tr("touch.unknown_error")
             textFormat: Text.PlainText
             color: "#B0B8C1"
+        }
+        Label {
+            objectName: "homeErrorDetail"
+            visible: homeState.loadFailed
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: homeState.errorDetail
+            textFormat: Text.PlainText
+            color: "#6B7280"
+            font.pixelSize: 12
         }
         AppButton {
             objectName: "homeRetry"
             variant: "filled"
             anchors.horizontalCenter: parent.horizontalCenter
             glyph: "⟳"
-            text: home.tr("common.retry")
+            text: home.tr(homeState.loadFailed ? "home.check_again" : "common.retry")
             focus: parent.visible
             onClicked: homeState.loadContent(false)
+        }
+        Label {
+            visible: homeState.loadFailed
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: home.tr("touch.no_playlist_menu")
+            color: "#6B7280"
+            font.pixelSize: 12
         }
     }
 

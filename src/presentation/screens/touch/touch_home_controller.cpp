@@ -87,6 +87,7 @@ QCoro::Task<> TouchHomeController::runLoad(bool forceRefresh)
     m_error.reset();
     m_errorKey.clear();
     m_errorDetail.clear();
+    m_loadFailed = false;
     emit stateChanged();
     try {
         QPointer<TVCatalogueSource> source = m_services.source();
@@ -135,12 +136,24 @@ QCoro::Task<> TouchHomeController::runLoad(bool forceRefresh)
         takeLists();
         if (m_noPlaylist)
             qCDebug(lcUi) << "📋 TouchHome: the account has no playlist yet";
-        qCDebug(lcUi).noquote() << "✅ TouchHome: content ready:" << m_live.size() << "live,"
-                                << m_movies.size() << "movies," << m_series.size() << "series";
+        const bool empty = m_live.isEmpty() && m_movies.isEmpty() && m_series.isEmpty();
+        // Nothing came and the catalogue says why: the provider failed, so this is no empty
+        // library and no playlist to wait for. The page says so and offers to load again.
+        const QString failure = empty && !m_noPlaylist ? m_services.catalogueError() : QString();
+        if (!failure.isEmpty()) {
+            m_errorDetail = redact(failure);
+            m_error = m_errorDetail;
+            m_errorKey = QStringLiteral("home.load_failed_text");
+            m_loadFailed = true;
+            qCWarning(lcUi).noquote() << "⚠️ TouchHome: the catalogue could not be loaded:" << m_errorDetail;
+        } else {
+            qCDebug(lcUi).noquote() << "✅ TouchHome: content ready:" << m_live.size() << "live,"
+                                    << m_movies.size() << "movies," << m_series.size() << "series";
+        }
         m_isLoading = false;
         emit stateChanged();
         startHeroRotation();
-        if (m_live.isEmpty() && m_movies.isEmpty() && m_series.isEmpty())
+        if (empty && failure.isEmpty())
             checkAndWaitForCredentials();
     } catch (const std::exception& e) {
         if (!self)
@@ -183,6 +196,13 @@ void TouchHomeController::takeLists()
 void TouchHomeController::refreshContentLists()
 {
     takeLists();
+    // Another load of the catalogue went through after all: the failure no longer holds.
+    if (m_loadFailed && !(m_live.isEmpty() && m_movies.isEmpty() && m_series.isEmpty())) {
+        m_loadFailed = false;
+        m_error.reset();
+        m_errorKey.clear();
+        m_errorDetail.clear();
+    }
     m_isLoading = false;
     emit stateChanged();
     if (!m_heroTimer.isActive())

@@ -25,6 +25,8 @@ class TouchHomeController : public QObject {
     // The error for the screen: a translation key and the detail that follows it (may be empty).
     Q_PROPERTY(QString errorKey MEMBER m_errorKey NOTIFY stateChanged)
     Q_PROPERTY(QString errorDetail MEMBER m_errorDetail NOTIFY stateChanged)
+    // The catalogue's own load failed (the error is its reason, credentials left out).
+    Q_PROPERTY(bool loadFailed MEMBER m_loadFailed NOTIFY stateChanged)
     Q_PROPERTY(bool isWaitingForCredentials READ isWaitingForCredentials NOTIFY stateChanged)
     // The account has no playlist yet: the page says so instead of waiting for content.
     Q_PROPERTY(bool noPlaylist READ noPlaylist NOTIFY stateChanged)
@@ -99,6 +101,7 @@ private:
     std::optional<QString> m_error;
     QString m_errorKey;
     QString m_errorDetail;
+    bool m_loadFailed = false;
     bool m_waitingForCredentials = false;
     bool m_noPlaylist = false;
     QVariantList m_live;

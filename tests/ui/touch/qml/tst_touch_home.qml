@@ -26,12 +26,17 @@ Item {
     Connections {
         target: FakeTouchSession
         function onLoadRequested(forceRefresh) {
+            // As the catalogue does: a load clears the last failure, and one that fails says why.
+            FakeTouchSession.error = root.failLoadWith
+            if (root.failLoadWith.length > 0)
+                return
             if (root.fillOnLoad || (forceRefresh && root.fillOnForcedLoad))
                 root.fill(3, 8)
         }
     }
     property bool fillOnLoad: false
     property bool fillOnForcedLoad: false
+    property string failLoadWith: ""
 
     // live channels "Channel <i>" then movies "Film <i>", each typed.
     function fill(live, movies) {
@@ -52,6 +57,7 @@ Item {
             navigation.clear()
             root.fillOnLoad = false
             root.fillOnForcedLoad = false
+            root.failLoadWith = ""
         }
         function cleanup() {
             stack.clear(StackView.Immediate)
@@ -209,6 +215,66 @@ Item {
             keyClick(Qt.Key_Return)
             compare(FakeTouchSession.loadCalls, 2)
             compare(FakeTouchSession.lastForce, true)
+        }
+
+        // A load that failed is no empty library and no playlist still to come: the page says
+        // the channels could not be loaded and why (without the playlist's password), keeps the
+        // menu in reach, and "Check again" loads again, from the keys or a tap.
+        function test_failedLoadSaysSoAndOffersToTryAgain() {
+            FakeTouchSession.signedIn = true
+            root.failLoadWith = "Failed to load content: http://provider/get.php?username=u&password=hunter2 answered 404"
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false, 3000)
+            verify(home.controller.hasError)
+            verify(findChild(home, "homeError").visible)
+            verify(!findChild(home, "homeContent").visible)
+            verify(findChild(home, "menuButton").visible)
+            compare(findChild(home, "homeErrorTitle").text, "Your channels could not be loaded")
+            const detail = findChild(home, "homeErrorDetail").text
+            verify(detail.indexOf("404") >= 0)
+            verify(detail.indexOf("hunter2") < 0)
+            // The account has its playlist: nothing to wait for, so the provider is not asked
+            // again behind the user's back.
+            wait(100)
+            verify(!home.controller.isWaitingForCredentials)
+            compare(FakeTouchSession.reads, 0)
+            compare(FakeTouchSession.loadCalls, 1)
+            const retry = findChild(home, "homeRetry")
+            compare(retry.text, "Check again")
+            home.forceActiveFocus()  // as the shell hands its tab the keys
+            verify(retry.activeFocus)
+            keyClick(Qt.Key_Return)
+            tryCompare(home.controller, "isLoading", false)
+            compare(FakeTouchSession.loadCalls, 2)
+            verify(findChild(home, "homeError").visible)
+            mouseClick(findChild(home, "homeRetry"))
+            tryCompare(home.controller, "isLoading", false)
+            compare(FakeTouchSession.loadCalls, 3)
+            verify(findChild(home, "homeError").visible)
+            // The provider answers again: the next load brings the rows.
+            root.failLoadWith = ""
+            root.fillOnLoad = true
+            mouseClick(findChild(home, "homeRetry"))
+            tryCompare(home.controller, "isLoading", false)
+            compare(FakeTouchSession.loadCalls, 4)
+            verify(!home.controller.hasError)
+            verify(findChild(home, "homeContent").visible)
+            compare(home.controller.movies.length, 8)
+        }
+
+        // A catalogue that arrives after the failure was shown (another load of it went through)
+        // takes the failure's place.
+        function test_aCatalogueThatComesLateReplacesTheFailure() {
+            FakeTouchSession.signedIn = true
+            root.failLoadWith = "Failed to load content: connection refused"
+            const home = createHome()
+            tryCompare(home.controller, "isLoading", false, 3000)
+            verify(findChild(home, "homeError").visible)
+            root.fill(3, 8)
+            tryVerify(() => findChild(home, "homeContent").visible)
+            verify(!home.controller.hasError)
+            verify(!findChild(home, "homeError").visible)
+            compare(home.controller.movies.length, 8)
         }
 
         function test_notSignedInShowsEmptyContent() {
