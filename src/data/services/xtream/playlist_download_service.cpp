@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QPromise>
+#include <QStringList>
 
 #include <QCoro/QCoroFuture>
 
@@ -94,8 +95,7 @@ public:
             co_await downloadLiveAndMovies();
             co_await downloadSeries();
             progress(tr("Download complete!"), 1.0);
-            qCDebug(lcIngest).noquote() << "✅ Progressive download complete:" << run->items->size()
-                                        << "items in" << run->started.elapsed() / 1000 << "s";
+            logEnd();
         } catch (const XtreamError& e) {
             if (e.kind() != XtreamError::Kind::cancelled)
                 qCWarning(lcIngest).noquote() << "❌ Progressive download failed:" << errorText(e);
@@ -108,6 +108,39 @@ public:
             run->releaseCaller(std::current_exception());
         }
         settleReport();
+    }
+
+    // The last line of a download that was not cancelled: complete only when every list came;
+    // otherwise which lists failed or were never fetched (their causes are logged where they
+    // happened).
+    void logEnd() const
+    {
+        static constexpr const char* names[] = {"live", "movies", "series"};
+        QStringList failed;
+        QStringList missing;
+        for (std::size_t i = 0; i < run->report.kinds.size(); ++i) {
+            const KindOutcome::State state = run->report.kinds[i].state;
+            if (state == KindOutcome::failed)
+                failed << QString::fromLatin1(names[i]);
+            else if (state != KindOutcome::delivered)
+                missing << QString::fromLatin1(names[i]);
+        }
+        const qint64 seconds = run->started.elapsed() / 1000;
+        if (failed.isEmpty() && missing.isEmpty()) {
+            qCDebug(lcIngest).noquote() << "✅ Progressive download complete:" << run->items->size()
+                                        << "items in" << seconds << "s";
+            return;
+        }
+        QStringList outcome;
+        if (!failed.isEmpty())
+            outcome << QStringLiteral("%1 %2 failed (%3)")
+                           .arg(failed.size())
+                           .arg(failed.size() == 1 ? QStringLiteral("list") : QStringLiteral("lists"))
+                           .arg(failed.join(QStringLiteral(", ")));
+        if (!missing.isEmpty())
+            outcome << missing.join(QStringLiteral(", ")) + QStringLiteral(" not fetched");
+        qCWarning(lcIngest).noquote() << "⚠️ Progressive download ended with" << outcome.join(QStringLiteral(", ")) + u':'
+                                      << run->items->size() << "items in" << seconds << "s";
     }
 
     // Phase 1: live channels, then movies; the first non-empty kind releases the caller. A
