@@ -17,14 +17,18 @@ namespace {
 class ViewingTracker final : public ActivityTrackerInterface {
 public:
     explicit ViewingTracker(ActivityTrackerService& tracker) : m_tracker(tracker) {}
-    QCoro::Task<bool> startWatching(std::optional<QString> category, QString contentId, QString contentTitle,
-                                    QString contentType) override
+    QCoro::Task<std::optional<QString>> startWatching(std::optional<QString> category, QString contentId,
+                                                      QString contentTitle, QString contentType) override
     {
         const bool started = co_await m_tracker.startWatching(
             std::move(category), std::move(contentId), std::move(contentTitle), std::move(contentType));
-        co_return started;
+        // Read as the start returns, before anything else can open another record.
+        co_return started ? m_tracker.viewingActivityId() : std::nullopt;
     }
-    QCoro::Task<void> stopWatching() override { co_await m_tracker.stopWatching(); }
+    QCoro::Task<void> stopWatching(QString activityId) override
+    {
+        co_await m_tracker.stopViewing(std::move(activityId));
+    }
 
 private:
     ActivityTrackerService& m_tracker;

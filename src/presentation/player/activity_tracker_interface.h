@@ -13,11 +13,14 @@ class ActivityTrackerInterface {
 public:
     virtual ~ActivityTrackerInterface() = default;
 
-    // contentType: "live", "vod" or "series". Answers whether the record was started; never raises.
-    virtual QCoro::Task<bool> startWatching(std::optional<QString> category, QString contentId,
-                                            QString contentTitle, QString contentType) = 0;
-    // Ends the record started last, if any; never raises.
-    virtual QCoro::Task<void> stopWatching() = 0;
+    // contentType: "live", "vod" or "series". Answers the id of the record it started, none when
+    // it started none; never raises.
+    virtual QCoro::Task<std::optional<QString>> startWatching(std::optional<QString> category,
+                                                              QString contentId, QString contentTitle,
+                                                              QString contentType) = 0;
+    // Ends that record (a screen ends its own, not one a newer screen has started since); never
+    // raises.
+    virtual QCoro::Task<void> stopWatching(QString activityId) = 0;
 };
 
 }  // namespace zuvelo

@@ -83,8 +83,11 @@ UnifiedPlayerScreenState::~UnifiedPlayerScreenState()
             if (const auto last = changedSave())
                 save(m_services, *last, false);
         }
-        if (m_services.activityTracker)
-            m_services.activityTracker->stopWatching();
+        if (m_services.activityTracker) {
+            m_viewing->ended = true;
+            if (m_viewing->id)
+                m_services.activityTracker->stopWatching(*m_viewing->id);
+        }
     }
     if (m_holdsWakeLock)
         m_services.wakeLock->release();
@@ -223,11 +226,18 @@ QCoro::Task<void> UnifiedPlayerScreenState::startActivityTracking()
         title = r.channel->name();
         kind = QStringLiteral("series");
     }
-    const bool ok = co_await m_services.activityTracker->startWatching(category, id, title, kind);
-    if (ok)
-        qCDebug(lcPlayer) << "✅ Activity tracking started for:" << title;
-    else
+    // The screen may be gone when the start answers: only these copies are used after it.
+    ActivityTrackerInterface* tracker = m_services.activityTracker;
+    const std::shared_ptr<Viewing> viewing = m_viewing;
+    const std::optional<QString> started = co_await tracker->startWatching(category, id, title, kind);
+    if (!started) {
         qCDebug(lcPlayer) << "❌ Failed to start activity tracking:" << title;
+        co_return;
+    }
+    qCDebug(lcPlayer) << "✅ Activity tracking started for:" << title;
+    viewing->id = started;
+    if (viewing->ended)
+        tracker->stopWatching(*started);
 }
 
 QCoro::Task<void> UnifiedPlayerScreenState::restoreWatchPosition()

@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace zuvelo {
@@ -132,10 +133,18 @@ private:
     std::optional<WatchSave> changedSave();
     static QCoro::Task<void> save(PlayerServices services, WatchSave save, bool periodic);
 
+    // This screen's viewing record: its id once the start answers, and whether the screen closed
+    // before that (the record is then ended as soon as it is known).
+    struct Viewing {
+        std::optional<QString> id;
+        bool ended = false;
+    };
+
     PlayerServices m_services;
     PlayerRequest m_request;
     bool m_guestMode = false;
     bool m_started = false;
+    std::shared_ptr<Viewing> m_viewing = std::make_shared<Viewing>();
 
     bool m_isInitialized = false;
     std::optional<QString> m_errorMessage;

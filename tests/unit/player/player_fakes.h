@@ -9,8 +9,12 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
 
 // An engine that records what the views ask of it; tests move its position and raise its
 // signals by hand.
@@ -146,16 +150,23 @@ public:
     };
     QList<Start> starts;
     int stops = 0;
+    QStringList stopped;  // the records ended, by id, in order
+    // How long a start takes to answer; the record ids are "viewing-1", "viewing-2"...
+    std::chrono::milliseconds startDelay{0};
 
-    QCoro::Task<bool> startWatching(std::optional<QString> category, QString id, QString title,
-                                    QString type) override
+    QCoro::Task<std::optional<QString>> startWatching(std::optional<QString> category, QString id,
+                                                      QString title, QString type) override
     {
         starts << Start{category, id, title, type};
-        co_return true;
+        const QString record = QStringLiteral("viewing-%1").arg(starts.size());
+        if (startDelay.count() > 0)
+            co_await QCoro::sleepFor(startDelay);
+        co_return record;
     }
-    QCoro::Task<void> stopWatching() override
+    QCoro::Task<void> stopWatching(QString activityId) override
     {
         ++stops;
+        stopped << activityId;
         co_return;
     }
 };

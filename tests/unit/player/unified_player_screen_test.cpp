@@ -189,6 +189,25 @@ TEST_F(UnifiedPlayerScreenTest, TheViewingIsReportedAndEndedWithTheScreen)
     }
 }
 
+// The next episode's screen starts before the one it replaces is gone: each screen ends its own
+// viewing, never the newer one's; a screen closed before its start answered ends the record once
+// it is opened.
+TEST_F(UnifiedPlayerScreenTest, EachScreenEndsItsOwnViewing)
+{
+    auto first = open(episodeOf(episode(1, 1)));
+    auto next = open(episodeOf(episode(1, 2)));
+    first.reset();
+    EXPECT_EQ(m_tracker.stopped, QStringList{QStringLiteral("viewing-1")});
+    next.reset();
+    EXPECT_EQ(m_tracker.stopped, (QStringList{QStringLiteral("viewing-1"), QStringLiteral("viewing-2")}));
+
+    m_tracker.startDelay = 30ms;
+    open(movie("3")).reset();
+    EXPECT_EQ(m_tracker.stopped.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_tracker.stopped.size() == 3; }, 2000));
+    EXPECT_EQ(m_tracker.stopped.last(), QStringLiteral("viewing-3"));
+}
+
 TEST_F(UnifiedPlayerScreenTest, ProgressIsSavedPeriodicallyAndSurvivesARestart)
 {
     {

@@ -303,7 +303,11 @@ QCoro::Task<> ActivityTrackerService::stopWatching()
 {
     if (!m_viewingActivityId)
         co_return;
-    const QString id = *m_viewingActivityId;
+    co_await stopViewing(*m_viewingActivityId);
+}
+
+QCoro::Task<> ActivityTrackerService::stopViewing(QString id)
+{
     const QJsonObject body{{"activityId", id}};
     const Result<RestReply> reply =
         co_await m_api.post(QStringLiteral("/activity/viewing/stop"), body, m_settings.viewingTimeout);

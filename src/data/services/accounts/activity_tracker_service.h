@@ -67,7 +67,11 @@ public:
     // True when the viewing record was opened; opens a guest session first when none is open.
     QCoro::Task<bool> startWatching(std::optional<QString> category, QString contentId, QString contentTitle,
                                     QString contentType);
+    // Closes the open viewing record, if any.
     QCoro::Task<> stopWatching();
+    // Closes that viewing record; the open one is forgotten only when it is that one, so a
+    // player that closes late does not end the record of the playback that replaced it.
+    QCoro::Task<> stopViewing(QString activityId);
 
     const std::optional<QString>& sessionId() const { return m_sessionId; }
     const std::optional<QString>& viewingActivityId() const { return m_viewingActivityId; }
