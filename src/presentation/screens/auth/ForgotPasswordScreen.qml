@@ -26,8 +26,12 @@ AuthPage {
         color: Qt.rgba(0, 0.51, 0.61, 0.1)
         Label { anchors.centerIn: parent; text: "🔑"; font.pixelSize: 36 }
     }
+    // The lines of text wrap within the column: in a narrow window an unwrapped line sets the
+    // column's least width, and the whole form is then laid out wider than the window.
     Label {
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: Localization.tr("login.forgot", Localization.language)
         font.pixelSize: 28; font.bold: true; color: "white"
     }
@@ -58,9 +62,21 @@ AuthPage {
         onClicked: page.submit()
         Keys.onReturnPressed: page.submit()
     }
+    // As wide as its text and at most the column, where the question wraps beside the button.
+    // (It fills up to its own width: a layout gives an item that does not fill its whole width,
+    // however narrow the column. Rounded up: the layout puts items on whole pixels, and a fraction
+    // less breaks a line that fitted.)
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
-        Label { text: Localization.tr("forgot.remember", Localization.language); color: AppTheme.secondaryText }
+        Layout.fillWidth: true
+        Layout.maximumWidth: Math.ceil(implicitWidth)
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignRight
+            text: Localization.tr("forgot.remember", Localization.language)
+            color: AppTheme.secondaryText
+        }
         AppButton { variant: "text"; text: Localization.tr("common.sign_in", Localization.language); onClicked: AppRouter.go("/login") }
     }
 }

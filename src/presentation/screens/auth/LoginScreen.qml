@@ -55,13 +55,19 @@ Page {
                 source: "qrc:/logo/app_icon.png"
                 sourceSize: Qt.size(100, 100)
             }
+            // The lines of text wrap within the column: in a narrow window an unwrapped line sets
+            // the column's least width, and the whole form is then laid out wider than the window.
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: Localization.tr("login.welcome", Localization.language)
                 font.pixelSize: 28; font.bold: true; color: "white"
             }
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
                 text: Localization.tr("login.subtitle", Localization.language)
                 font.pixelSize: 14; color: AppTheme.secondaryText
             }
@@ -76,12 +82,7 @@ Page {
                 hasError: LoginController.emailError !== ""
                 onAccepted: page.submit()
             }
-            Label {
-                visible: LoginController.emailError !== ""
-                text: LoginController.emailError
-                textFormat: Text.PlainText
-                color: AppTheme.error; font: AppTheme.bodySmall
-            }
+            FieldError { text: LoginController.emailError }
             PasswordField {
                 id: password
                 objectName: "passwordField"
@@ -89,19 +90,39 @@ Page {
                 hasError: LoginController.passwordError !== ""
                 onAccepted: page.submit()
             }
-            Label {
-                visible: LoginController.passwordError !== ""
-                text: LoginController.passwordError
-                textFormat: Text.PlainText
-                color: AppTheme.error; font: AppTheme.bodySmall
-            }
+            FieldError { text: LoginController.passwordError }
+            // Both ends of the row are as wide as their text and at most their share of the
+            // column, where the text wraps. (They fill up to their own width: a layout gives an
+            // item that does not fill its whole width, however narrow the column. Rounded up: the
+            // layout puts items on whole pixels, and a fraction less breaks a line that fitted.)
             RowLayout {
                 Layout.fillWidth: true
-                CheckBox { text: Localization.tr("login.remember", Localization.language) }
+                CheckBox {
+                    id: remember
+                    objectName: "rememberBox"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    text: Localization.tr("login.remember", Localization.language)
+                    Binding { target: remember.contentItem; property: "wrapMode"; value: Text.Wrap }
+                }
                 Item { Layout.fillWidth: true }
                 AppButton {
+                    id: forgot
+                    objectName: "forgotPasswordLink"
                     variant: "text"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    implicitHeight: Math.max(standardHeight, implicitContentHeight + 12)
                     text: Localization.tr("login.forgot", Localization.language)
+                    contentItem: Text {
+                        text: forgot.text
+                        textFormat: Text.PlainText
+                        font: forgot.font
+                        color: forgot.contentColor
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onClicked: AppRouter.push("/auth/forgot-password")
                 }
             }
@@ -113,9 +134,18 @@ Page {
                 onClicked: page.submit()
                 Keys.onReturnPressed: page.submit()
             }
+            // Likewise the way to sign up: in a narrow column its question wraps beside the button.
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Label { text: Localization.tr("login.no_account", Localization.language); color: AppTheme.secondaryText }
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignRight
+                    text: Localization.tr("login.no_account", Localization.language)
+                    color: AppTheme.secondaryText
+                }
                 AppButton {
                     variant: "text"
                     text: Localization.tr("common.sign_up", Localization.language)
@@ -124,10 +154,23 @@ Page {
             }
             // The desktop is a TV too: it can take the session of a signed-in phone.
             AppButton {
+                id: phoneLink
                 objectName: "phoneSignInButton"
                 variant: "text"
                 Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+                implicitHeight: Math.max(standardHeight, implicitContentHeight + 12)
                 text: "📱  " + Localization.tr("pairing.sign_in_with_phone", Localization.language)
+                contentItem: Text {
+                    text: phoneLink.text
+                    textFormat: Text.PlainText
+                    font: phoneLink.font
+                    color: phoneLink.contentColor
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: AppRouter.go("/tv-pairing")
             }
         }

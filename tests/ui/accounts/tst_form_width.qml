@@ -4,7 +4,7 @@ import QtTest
 import Zuvelo.Screens.Auth
 import Zuvelo.L10n
 
-// The sign-up forms in a narrow window (a phone-sized touch layout, down to the window's least
+// The account forms in a narrow window (a phone-sized touch layout, down to the window's least
 // width) keep all they show inside the page, in the languages with the longest lines; a wide
 // window keeps the form's own width.
 Item {
@@ -14,14 +14,17 @@ Item {
     StackView { id: stack; anchors.fill: parent; focus: true }
     Component { id: signup; UnifiedSignupScreen {} }
     Component { id: emailSignup; EmailSignupScreen {} }
+    Component { id: login; LoginScreen {} }
+    Component { id: forgotPassword; ForgotPasswordScreen {} }
 
     TestCase {
-        name: "SignUpWidth"
+        name: "FormWidth"
         when: windowShown
 
         function cleanup() {
             stack.clear()
             root.width = 1000
+            root.LayoutMirroring.enabled = false
             Localization.language = "en"
         }
 
@@ -52,10 +55,22 @@ Item {
                 { tag: "360 fr", width: 360, language: "fr", form: signup },
                 { tag: "by e-mail, 360 ru", width: 360, language: "ru", form: emailSignup },
                 { tag: "by e-mail, 360 fr", width: 360, language: "fr", form: emailSignup },
+                { tag: "sign-in, 420 en", width: 420, language: "en", form: login,
+                  oneLine: ["rememberBox", "forgotPasswordLink"] },
+                { tag: "sign-in, 360 fr", width: 360, language: "fr", form: login },
+                { tag: "sign-in, 360 de", width: 360, language: "de", form: login },
+                { tag: "sign-in, 360 ru", width: 360, language: "ru", form: login },
+                { tag: "sign-in, 360 ar", width: 360, language: "ar", form: login, mirrored: true,
+                  oneLine: ["rememberBox", "forgotPasswordLink"] },
+                { tag: "forgot password, 360 fr", width: 360, language: "fr", form: forgotPassword },
+                { tag: "forgot password, 360 de", width: 360, language: "de", form: forgotPassword },
+                { tag: "forgot password, 360 ru", width: 360, language: "ru", form: forgotPassword },
             ]
         }
         function test_narrowWindowKeepsTheFormInside(data) {
             Localization.language = data.language
+            root.LayoutMirroring.enabled = data.mirrored === true
+            root.LayoutMirroring.childrenInherit = true
             root.width = data.width
             const page = open(data.form)
             const column = findChild(page, "emailField").parent
@@ -70,14 +85,31 @@ Item {
                 const text = item.contentWidth !== undefined ? item : item.contentItem
                 if (text && text.contentWidth !== undefined)
                     verify(text.contentWidth <= text.width + 0.5, name + " cut")
+                // Likewise a button's one-line label wider than the room inside the button.
+                const label = item.availableWidth !== undefined ? findChild(item, "buttonText") : null
+                if (label && label.visible)
+                    verify(label.implicitWidth <= item.availableWidth + 0.5, name + " cut")
             }
+            // Where the row has room for them, the texts keep to one line: none broken inside a
+            // word for want of a fraction of a pixel.
+            for (const name of data.oneLine || [])
+                compare(findChild(page, name).contentItem.lineCount, 1, name)
         }
 
-        function test_wideWindowKeepsTheFormWidth() {
-            const page = open()
+        function test_wideWindowKeepsTheFormWidth_data() {
+            return [
+                { tag: "sign-up", form: signup, width: 440, oneLine: ["emailSignupLink"] },
+                { tag: "sign-in", form: login, width: 420,
+                  oneLine: ["rememberBox", "forgotPasswordLink", "phoneSignInButton"] },
+            ]
+        }
+        function test_wideWindowKeepsTheFormWidth(data) {
+            const page = open(data.form)
             const field = findChild(page, "emailField")
-            compare(field.width, 440)
-            compare(field.mapToItem(page, 0, 0).x, (page.width - 440) / 2)
+            compare(field.width, data.width)
+            compare(field.mapToItem(page, 0, 0).x, (page.width - data.width) / 2)
+            for (const name of data.oneLine)
+                compare(findChild(page, name).contentItem.lineCount, 1, name)
         }
     }
 }
