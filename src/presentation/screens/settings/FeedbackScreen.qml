@@ -230,14 +230,16 @@ FocusScope {
                     placeholderTextColor: AppTheme.hintText
                     onTextChanged: screen.messageError = ""
                     // Up and Down move the cursor inside; from the first or last line they leave.
+                    // The lines are told by the text's own first and last positions, which stand
+                    // below the padding like the cursor.
                     Keys.onPressed: (event) => {
                         if (event.key === Qt.Key_Tab) {
                             submitButton.forceActiveFocus()
                             event.accepted = true
-                        } else if (event.key === Qt.Key_Up && cursorRectangle.y < 4) {
+                        } else if (event.key === Qt.Key_Up && cursorRectangle.y <= positionToRectangle(0).y) {
                             subjectField.forceActiveFocus()
                             event.accepted = true
-                        } else if (event.key === Qt.Key_Down && cursorRectangle.y + cursorRectangle.height > contentHeight - 4) {
+                        } else if (event.key === Qt.Key_Down && cursorRectangle.y >= positionToRectangle(length).y) {
                             submitButton.forceActiveFocus()
                             event.accepted = true
                         }

@@ -175,6 +175,40 @@ Item {
             verify(!screen.closeTimer.running)
             compare(screen.feedbackType, "bug")
         }
+
+        // In the message, Up and Down walk its lines; from its first line Up goes back to the
+        // subject, from its last Down goes on to the send button.
+        function test_upAndDownLeaveTheMessageFromItsEndLines() {
+            const screen = createTemporaryObject(feedbackComponent, root)
+            tryVerify(() => focused() && focused().objectName === "chip_other")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(focused(), screen.messageField)
+            for (const key of [Qt.Key_A, Qt.Key_Return, Qt.Key_B, Qt.Key_Return, Qt.Key_C])
+                keyClick(key)
+            compare(screen.messageField.text, "a\nb\nc")
+            const line = () => screen.messageField.text.slice(0, screen.messageField.cursorPosition).split("\n").length
+            keyClick(Qt.Key_Up)
+            compare(focused(), screen.messageField)
+            compare(line(), 2)
+            keyClick(Qt.Key_Up)
+            compare(focused(), screen.messageField)
+            compare(line(), 1)
+            keyClick(Qt.Key_Up)
+            compare(focused(), screen.subjectField)
+
+            keyClick(Qt.Key_Down)
+            compare(focused(), screen.messageField)
+            compare(line(), 1)
+            keyClick(Qt.Key_Down)
+            compare(line(), 2)
+            keyClick(Qt.Key_Down)
+            compare(focused(), screen.messageField)
+            compare(line(), 3)
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "submitButton")
+            compare(screen.messageField.text, "a\nb\nc")
+        }
     }
 
     Component { id: spyComponent; SignalSpy { } }
