@@ -224,6 +224,9 @@ Page {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
+            // In a narrow window the strip cuts its last chip at its edge: the count keeps clear of
+            // it, further than the chips stand from each other.
+            spacing: 16
             ChoiceChips {
                 id: typeChips
                 objectName: "typeChips"

@@ -28,6 +28,7 @@ Item {
 
         function init() {
             root.LayoutMirroring.enabled = false
+            root.width = 900
             FakeBrowse.reset()
             Localization.language = "en"
         }
@@ -224,6 +225,36 @@ Item {
             const name = find("name_0", card(page, 0))
             compare(name.effectiveHorizontalAlignment, Text.AlignRight)
             root.LayoutMirroring.enabled = false
+        }
+
+        // In a phone-wide window the type chips do not fit beside the result count: the strip
+        // cuts them at its edge, which keeps clear of the count (reading either way).
+        function test_typeChipsKeepClearOfTheCount_data() {
+            return [
+                { tag: "420 fr", language: "fr" },
+                { tag: "420 ru", language: "ru" },
+                { tag: "420 ar", language: "ar", mirrored: true },
+            ]
+        }
+        function test_typeChipsKeepClearOfTheCount(data) {
+            for (let i = 0; i < 12; ++i)
+                FakeBrowse.addItem({ id: "m" + i, name: "Star " + i, type: "vod" })
+            Localization.language = data.language
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = data.mirrored === true
+            root.width = 420
+            const page = openScreen()
+            type("star")
+            tryVerify(() => searched(page))
+            const chips = find("typeChips", page)
+            const count = find("resultCount", page)
+            waitForRendering(count)
+            verify(chips.contentWidth > chips.width, "the chips fit: nothing to show")
+            const strip = chips.mapToItem(page, 0, 0).x
+            const label = count.mapToItem(page, 0, 0).x
+            const gap = data.mirrored ? strip - (label + count.width) : label - (strip + chips.width)
+            verify(gap >= chips.spacing, "the count " + gap + " px from the chips")
+            verify(label >= 0 && label + count.width <= page.width)
         }
 
         function test_olderSearchesNeverOverwriteNewerOnes() {
