@@ -15,6 +15,7 @@
 #include "support/signed_out_device.h"
 
 #include <QQmlEngine>
+#include <QQuickStyle>
 
 #include <stdexcept>
 
@@ -50,6 +51,8 @@ public:
 void setUpUiTest()
 {
     using namespace zuvelo;
+    // The app's style: the pages' and dialogs' sizes depend on its paddings and fonts.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     static ProfileRepositoryImpl repository;
     static ProfileProvider provider(repository, [] { return QStringLiteral("viewer-1"); });
     static ProfileController controller(provider);

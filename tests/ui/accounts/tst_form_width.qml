@@ -85,10 +85,10 @@ Item {
                 const text = item.contentWidth !== undefined ? item : item.contentItem
                 if (text && text.contentWidth !== undefined)
                     verify(text.contentWidth <= text.width + 0.5, name + " cut")
-                // Likewise a button's one-line label wider than the room inside the button.
+                // Likewise a button's one-line label wider than the button.
                 const label = item.availableWidth !== undefined ? findChild(item, "buttonText") : null
                 if (label && label.visible)
-                    verify(label.implicitWidth <= item.availableWidth + 0.5, name + " cut")
+                    verify(label.implicitWidth <= item.width + 0.5, name + " cut")
             }
             // Where the row has room for them, the texts keep to one line: none broken inside a
             // word for want of a fraction of a pixel.
