@@ -1,9 +1,11 @@
 // The root objects the account pages reach: the profile store of this run and its controller;
-// the sign-in, sign-up and password controllers over account actions that answer at once; the
-// splash's choice of a signed-out user's first page, with a welcome pager the tests mark as seen
-// or not; and a router without a guard, whose page requests the tests watch.
+// the sign-in, sign-up and password controllers over account actions that answer at once (a
+// sign-up refused when a test says so); the splash's choice of a signed-out user's first page,
+// with a welcome pager the tests mark as seen or not; and a router without a guard, whose page
+// requests the tests watch.
 #include "app/router/app_router.h"
 #include "core/qml/root_instance.h"
+#include "data/repositories/supabase_auth_repository.h"
 #include "presentation/screens/auth/account_actions.h"
 #include "presentation/screens/auth/login_controller.h"
 #include "presentation/screens/auth/password_controller.h"
@@ -25,6 +27,8 @@ class AccountTesting : public QObject, public zuvelo::AccountActions, public zuv
     Q_OBJECT
     // Whether the welcome pager has been seen: a signed-out user then starts on the guest home.
     Q_PROPERTY(bool welcomeSeen MEMBER welcomeSeen)
+    // The service's refusal of a sign-up, as the account repository raises it; none by default.
+    Q_PROPERTY(QString registerRefusal MEMBER registerRefusal)
 
 public:
     AccountTesting() { welcomeSeen = false; }
@@ -38,12 +42,19 @@ public:
         co_return QStringLiteral("u-1");
     }
     QCoro::Task<QString> createAccountRow() override { co_return QStringLiteral("new@example.com"); }
-    QCoro::Task<> registerViaBackend(QString, QString, QString) override { co_return; }
+    QCoro::Task<> registerViaBackend(QString, QString, QString) override
+    {
+        if (!registerRefusal.isEmpty())
+            throw zuvelo::AccountException(registerRefusal);
+        co_return;
+    }
     QCoro::Task<> requestPasswordResetViaBackend(QString) override { co_return; }
     QCoro::Task<> updatePassword(QString) override { co_return; }
     QCoro::Task<> signOut() override { co_return; }
     QCoro::Task<> loadUserContent() override { co_return; }
     bool openLink(QString) override { return false; }
+
+    QString registerRefusal;
 };
 
 }  // namespace

@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zuvelo.App
 import Zuvelo.Screens.Auth
 import Zuvelo.L10n
+import Zuvelo.Testing.Accounts
 
 // The account forms in a narrow window (a phone-sized touch layout, down to the window's least
-// width) keep all they show inside the page, in the languages with the longest lines; a wide
-// window keeps the form's own width.
+// width) keep all they show inside the page, in the languages with the longest lines, and so does
+// the sign-up's dialog; a wide window keeps the form's own width.
 Item {
     id: root
     width: 1000; height: 800
@@ -16,6 +18,7 @@ Item {
     Component { id: emailSignup; EmailSignupScreen {} }
     Component { id: login; LoginScreen {} }
     Component { id: forgotPassword; ForgotPasswordScreen {} }
+    SignalSpy { id: pages; target: AppRouter; signalName: "pageReady" }
 
     TestCase {
         name: "FormWidth"
@@ -26,6 +29,7 @@ Item {
             root.width = 1000
             root.LayoutMirroring.enabled = false
             Localization.language = "en"
+            AccountTesting.registerRefusal = ""
         }
 
         function open(form) {
@@ -94,6 +98,72 @@ Item {
             // word for want of a fraction of a pixel.
             for (const name of data.oneLine || [])
                 compare(findChild(page, name).contentItem.lineCount, 1, name)
+        }
+
+        function typeText(text) {
+            for (const c of text)
+                keyClick(c)
+        }
+        // Whether the item lies wholly inside the other (both in the window's coordinates).
+        function inside(item, outer) {
+            const a = item.mapToItem(root, 0, 0)
+            const b = outer.mapToItem(root, 0, 0)
+            return a.x >= b.x - 0.5 && a.x + item.width <= b.x + outer.width + 0.5
+                && a.y >= b.y - 0.5 && a.y + item.height <= b.y + outer.height + 0.5
+        }
+
+        // A sign-up with an address already used: the dialog that says so, its message and its
+        // buttons all inside the window, its text wrapped, not run past the dialog's edge.
+        function test_accountExistsDialogFitsTheWindow_data() {
+            return [
+                { tag: "360 fr", width: 360, language: "fr" },
+                { tag: "360 de", width: 360, language: "de" },
+                { tag: "360 ru", width: 360, language: "ru" },
+                { tag: "360 ar", width: 360, language: "ar", mirrored: true },
+                { tag: "1000 de", width: 1000, language: "de" },
+            ]
+        }
+        function test_accountExistsDialogFitsTheWindow(data) {
+            AccountTesting.registerRefusal = "An account with this email already exists"
+            Localization.language = data.language
+            root.LayoutMirroring.enabled = data.mirrored === true
+            root.LayoutMirroring.childrenInherit = true
+            root.width = data.width
+            const page = open(signup)
+            tryVerify(() => findChild(page, "emailField").activeFocus)
+            for (const text of ["ann@example.com", "@annsmith", "@annsmith", "Str0ng#Passw0rd", "Str0ng#Passw0rd"]) {
+                typeText(text)
+                keyClick(Qt.Key_Return)             // on to the next field; the last one sends
+            }
+            const dialog = findChild(page, "accountExistsDialog")
+            tryVerify(() => dialog.opened)
+            waitForRendering(dialog.contentItem)
+            const frame = dialog.background
+            verify(inside(frame, root), "dialog " + dialog.width + " wide in a window " + root.width + " wide")
+            const message = findChild(dialog.contentItem, "existsMessage")
+            verify(message.text.length > 0)
+            verify(inside(message, frame))
+            verify(message.contentWidth <= message.width + 0.5, "message cut")
+            for (const name of ["cancelButton", "goToLoginButton"]) {
+                const button = findChild(dialog.footer, name)
+                verify(inside(button, frame), name)
+                verify(findChild(button, "buttonText").implicitWidth <= button.width + 0.5, name + " cut")
+            }
+            // A wide window keeps the buttons side by side.
+            if (data.width >= 1000)
+                compare(findChild(dialog.footer, "cancelButton").y, findChild(dialog.footer, "goToLoginButton").y)
+            // Escape closes it on the form; Return, on its focused button, leads to the sign-in.
+            if (data.width < 1000) {
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !dialog.visible)
+                verify(findChild(page, "passwordConfirmField").activeFocus)
+            } else {
+                pages.clear()
+                keyClick(Qt.Key_Return)
+                tryVerify(() => !dialog.visible)
+                compare(pages.count, 1)
+                compare(pages.signalArguments[0][0], "LoginScreen")
+            }
         }
 
         function test_wideWindowKeepsTheFormWidth_data() {

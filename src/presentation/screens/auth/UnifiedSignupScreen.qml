@@ -158,22 +158,44 @@ AuthPage {
         id: existsDialog
         objectName: "accountExistsDialog"
         anchors.centerIn: parent
+        // As wide as what it holds, at most the page less a margin; the message wraps within it.
+        width: Math.min(implicitWidth, page.width - 48)
         buttons: [existsCancel, existsLogin]
         defaultButton: 1
         title: "ℹ  " + Localization.tr("unified.exists_title", Localization.language)
-        Label { text: Localization.tr("unified.exists_text", Localization.language); color: AppTheme.onSurface }
-        footer: DialogButtonBox {
-            AppButton {
-                id: existsCancel
-                variant: "dialog"
-                text: Localization.tr("common.cancel", Localization.language)
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            AppButton {
-                id: existsLogin
-                variant: "dialog"
-                text: Localization.tr("unified.go_to_login", Localization.language)
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        Label {
+            objectName: "existsMessage"
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: Localization.tr("unified.exists_text", Localization.language)
+            color: AppTheme.onSurface
+        }
+        // The buttons side by side at the end of the line while they fit; in a narrow window the
+        // first goes under the second. (A button box keeps them in one line, past the dialog's
+        // edge.) Rounded up: a row exactly as wide as the buttons may still wrap.
+        footer: Item {
+            implicitWidth: Math.ceil(existsCancel.implicitWidth + existsButtons.spacing + existsLogin.implicitWidth) + 16
+            implicitHeight: existsButtons.implicitHeight + 4
+            Flow {
+                id: existsButtons
+                x: 8; y: 2
+                width: parent.width - 16
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                AppButton {
+                    id: existsLogin
+                    objectName: "goToLoginButton"
+                    variant: "dialog"
+                    text: Localization.tr("unified.go_to_login", Localization.language)
+                    onClicked: existsDialog.accept()
+                }
+                AppButton {
+                    id: existsCancel
+                    objectName: "cancelButton"
+                    variant: "dialog"
+                    text: Localization.tr("common.cancel", Localization.language)
+                    onClicked: existsDialog.reject()
+                }
             }
         }
         // The page goes away: focus must not return to it once the dialog has closed.
