@@ -109,6 +109,7 @@ FocusScope {
             spacing: 16
 
             Rectangle {
+                objectName: "introPanel"
                 width: parent.width
                 height: intro.implicitHeight + 32
                 radius: 14
@@ -119,11 +120,25 @@ FocusScope {
                     anchors.leftMargin: 16
                     y: 16
                     spacing: 14
-                    SettingsIcon { name: "feedback"; color: AppTheme.primary; font.pixelSize: 36 }
+                    SettingsIcon { id: introIcon; name: "feedback"; color: AppTheme.primary; font.pixelSize: 36 }
+                    // The rest of the panel's width, where the lines wrap: a narrow window cut them.
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        Label { text: screen.t("feedback.intro_title"); color: "white"; font.bold: true; font.pixelSize: 17 }
-                        Label { text: screen.t("feedback.intro_hint"); color: AppTheme.secondaryText }
+                        width: intro.parent.width - 32 - introIcon.width - intro.spacing
+                        Label {
+                            objectName: "introTitle"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: screen.t("feedback.intro_title")
+                            color: "white"; font.bold: true; font.pixelSize: 17
+                        }
+                        Label {
+                            objectName: "introHint"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: screen.t("feedback.intro_hint")
+                            color: AppTheme.secondaryText
+                        }
                     }
                 }
             }

@@ -39,6 +39,8 @@ Item {
                 root.Window.window.requestActivate()
                 tryVerify(() => root.Window.window.active)
             }
+            root.width = 1280
+            Localization.language = "en"
             FakeSettings.reset()
             FakeSettings.account = { id: "u-1", email: "ann@example.com", name: "Ann", status: "active",
                                      created_at: "2024-01-01T00:00:00Z" }
@@ -174,6 +176,29 @@ Item {
             compare(screen.subjectField.text, "x")
             verify(!screen.closeTimer.running)
             compare(screen.feedbackType, "bug")
+        }
+
+        // In a phone-wide window the lines at the top of the form wrap inside their panel.
+        function test_introFitsANarrowWindow_data() {
+            return [
+                { tag: "420 fr", language: "fr" },
+                { tag: "360 de", language: "de", width: 360 },
+                { tag: "360 ru", language: "ru", width: 360 },
+            ]
+        }
+        function test_introFitsANarrowWindow(data) {
+            Localization.language = data.language
+            root.width = data.width || 420
+            const screen = createTemporaryObject(feedbackComponent, root)
+            const panel = find("introPanel", screen)
+            waitForRendering(panel)
+            for (const name of ["introTitle", "introHint"]) {
+                const label = find(name, screen)
+                const x = label.mapToItem(panel, 0, 0).x
+                verify(x >= 0 && x + label.width <= panel.width, name + " at " + x + ", " + label.width + " wide")
+                verify(label.contentWidth <= label.width + 0.5, name + " cut")
+                verify(label.mapToItem(panel, 0, label.height).y <= panel.height)
+            }
         }
 
         // In the message, Up and Down walk its lines; from its first line Up goes back to the
