@@ -86,6 +86,56 @@ Item {
             Localization.language = "en"
         }
 
+        // In a phone-wide window every line of the second and last pages stays inside the page
+        // and whole: the titles and the choices' lines wrap, the pills stack, the titles of the
+        // choices fit their tiles.
+        function test_pagesFitAPhoneWideWindow_data() {
+            return [{ tag: "fr", language: "fr", next: Qt.Key_Right }, { tag: "de", language: "de", next: Qt.Key_Right },
+                    { tag: "ru", language: "ru", next: Qt.Key_Right }, { tag: "ar", language: "ar", next: Qt.Key_Left }]
+        }
+        function test_pagesFitAPhoneWideWindow(data) {
+            Localization.language = data.language
+            root.width = 360
+            open()
+            const pager = find("welcomePager")
+            const texts = (item, into) => {
+                if (item.visible && typeof item.text === "string" && item.contentWidth !== undefined
+                        && item.text.length > 0)
+                    into.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    texts(item.children[i], into)
+                return into
+            }
+            for (const index of [1, 2]) {
+                if (index === 1)
+                    keyClick(data.next)                // the next page in reading order
+                else
+                    keyClick(Qt.Key_Return)            // "Skip"
+                tryCompare(pager, "currentIndex", index)
+                const shown = pager.itemAt(index)
+                // Once the page has slid in.
+                tryVerify(() => Math.abs(shown.mapToItem(page, 0, 0).x) < 0.5, 3000, "page " + index + " in place")
+                const lines = texts(shown, [])
+                verify(lines.length >= 3)
+                for (const line of lines) {
+                    const x = line.mapToItem(page, 0, 0).x
+                    verify(x >= -0.5 && x + line.width <= page.width + 0.5,
+                           "'" + line.text + "' inside the page: " + x + " + " + line.width)
+                    verify(line.contentWidth <= line.width + 0.5,
+                           "'" + line.text + "' whole: " + line.contentWidth + " in " + line.width)
+                }
+            }
+            for (const name of ["pagerGetStarted", "pagerExplore"]) {
+                const tile = find(name)
+                for (const line of texts(tile, [])) {
+                    const x = line.mapToItem(tile, 0, 0).x
+                    verify(x >= 0 && x + line.width <= tile.width, "'" + line.text + "' inside its tile")
+                }
+            }
+            root.width = 1280
+            Localization.language = "en"
+        }
+
         // Back from Explore (the page the app pushes over the pager, left by Back), the keys are
         // on "Explore" again, not on "Get Started".
         function test_backFromAChoiceReturnsToIt() {

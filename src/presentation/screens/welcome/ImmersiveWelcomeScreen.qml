@@ -165,12 +165,36 @@ Page {
                 Column {
                     anchors.centerIn: parent
                     spacing: 16
-                    Label { anchors.horizontalCenter: parent.horizontalCenter; text: page.tr("welcome.pager.thousands"); color: "white"; font.pixelSize: 40; font.bold: true }
-                    Label { anchors.horizontalCenter: parent.horizontalCenter; text: page.tr("welcome.pager.zero_hassle"); color: "#FF9800"; font.pixelSize: 40; font.bold: true }
-                    Row {
+                    // A narrow window wraps the lines and the pills instead of cutting them at both sides.
+                    Label {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 12
+                        width: Math.min(implicitWidth, page.width - 48)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: page.tr("welcome.pager.thousands"); color: "white"; font.pixelSize: 40; font.bold: true
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, page.width - 48)
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: page.tr("welcome.pager.zero_hassle"); color: "#FF9800"; font.pixelSize: 40; font.bold: true
+                    }
+                    Grid {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        // The pills in one row, or one under another where the row does not fit.
+                        readonly property real oneRowWidth: {
+                            let total = -columnSpacing
+                            for (let i = 0; i < pillRepeater.count; ++i)
+                                total += pillRepeater.itemAt(i) ? pillRepeater.itemAt(i).width + columnSpacing : 0
+                            return total
+                        }
+                        columns: oneRowWidth <= page.width - 48 ? pillRepeater.count : 1
+                        horizontalItemAlignment: Grid.AlignHCenter
+                        columnSpacing: 12
+                        rowSpacing: 12
                         Repeater {
+                            id: pillRepeater
                             model: [["📺", "welcome.pager.live_tv"], ["🎬", "welcome.pager.movies"], ["🎞", "welcome.pager.series"]]
                             Rectangle {
                                 width: pill.implicitWidth + 28; height: 40; radius: 20
@@ -200,7 +224,7 @@ Page {
                         WelcomeTile {
                             id: getStarted
                             objectName: "pagerGetStarted"
-                            width: Math.min(320, (page.width - 120) / 2); height: 200
+                            width: Math.min(320, (page.width - 72) / 2); height: 200
                             accent: true
                             glyph: "▶"
                             title: page.tr("welcome.pager.get_started")

@@ -52,8 +52,14 @@ FocusScope {
                 font.pixelSize: 32
                 color: tile.activeFocus ? (tile.accent ? "white" : AppTheme.primary) : "#9E9E9E"
             }
+            // A narrow tile shrinks its title rather than letting it run past the edges, and
+            // wraps its line.
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, tile.width - 16)
+                horizontalAlignment: Text.AlignHCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
                 text: tile.title
                 textFormat: Text.PlainText
                 font.pixelSize: 20; font.bold: true
@@ -61,6 +67,11 @@ FocusScope {
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, tile.width - 16)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 text: tile.line
                 textFormat: Text.PlainText
                 font.pixelSize: 13
