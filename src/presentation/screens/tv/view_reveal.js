@@ -12,7 +12,12 @@ function reveal(view, index, above, below) {
     const first = view.originY - view.topMargin
     const last = Math.max(first, view.originY + view.contentHeight + view.bottomMargin - view.height)
     let y = view.contentY
-    if (item.y - above < y)
+    // The first row shows with all that heads it (the header, the top margin), as when the view
+    // opened, where that leaves the item whole in view.
+    const head = view.itemAtIndex(0)
+    if (head && item.y === head.y && item.y + item.height + below - first <= view.height)
+        y = first
+    else if (item.y - above < y)
         y = item.y - above
     else if (item.y + item.height + below > y + view.height)
         y = item.y + item.height + below - view.height

@@ -152,6 +152,59 @@ Item {
             compare(stack.depth, 1)
         }
 
+        // Back up at the first row, the tab shows its top as when it opened: the heading and the
+        // search field above the grid, whether Up was pressed row by row or held.
+        function test_upToTheFirstRowShowsTheTopOfTheTab_data() {
+            return [
+                { tag: "live, held", entry: 2, tabName: "liveTVTab", index: "focusedChannelIndex", columns: "columnsInRow", card: "channelCard", held: true },
+                { tag: "live, pressed", entry: 2, tabName: "liveTVTab", index: "focusedChannelIndex", columns: "columnsInRow", card: "channelCard", held: false },
+                { tag: "movies", entry: 3, tabName: "moviesTab", index: "focusedMovieIndex", columns: "columnsInRow", card: "movieCard", held: false },
+                { tag: "series", entry: 4, tabName: "seriesTab", index: "focusedSeriesIndex", columns: "columns", card: "seriesCard", held: true },
+            ]
+        }
+        function test_upToTheFirstRowShowsTheTopOfTheTab(data) {
+            if (data.tag.startsWith("live"))
+                catalogue.generate(200, [])
+            else if (data.tag === "movies")
+                catalogue.generateMovies(200, "Drama")
+            else
+                for (let i = 0; i < 200; ++i)
+                    catalogue.addSeries("Show " + i, "Drama")
+            const tab = enterTab(data.entry, data.tabName).tab
+            keyClick(Qt.Key_Right)
+            if (tab.zone !== "content")
+                keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            const grid = tab.grid
+            // The view's origin may shift as it lays out rows out of sight: the top is where it is now.
+            const atTop = () => Math.abs(grid.contentY - (grid.originY - grid.topMargin)) < 1
+            verify(atTop())
+            const columns = tab[data.columns]
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Down)
+            compare(tab[data.index], 4 * columns)
+            tryVerify(() => grid.contentY > grid.originY + grid.cellHeight, 1000, "the grid did not scroll down")
+
+            if (data.held)
+                hold(Qt.Key_Up, 8)
+            else
+                for (let i = 0; i < 4; ++i)
+                    keyClick(Qt.Key_Up)
+            compare(tab[data.index], 0)
+            compare(tab.zone, "content")
+            verify(grid.activeFocus)
+            tryVerify(atTop, 1000, "the grid is not at its top")
+            // The search field shows whole, wherever the tab puts it.
+            const field = tab.searchField || findChild(tab, "seriesSearch")
+            verify(field)
+            const area = field.mapToItem(tab, 0, 0, field.width, field.height)
+            verify(area.y >= 0 && area.y + area.height <= grid.mapToItem(tab, 0, 0).y + grid.height,
+                   "the search field is out of view")
+            if (grid.headerItem)
+                verify(field.mapToItem(grid, 0, 0).y >= 0, "the search field is scrolled out of the grid")
+            verify(ringSeen(grid, data.card, 0))
+        }
+
         // The search screen with the first result of "F" over many films selected.
         function searchFilms() {
             for (let i = 0; i < 60; ++i)
