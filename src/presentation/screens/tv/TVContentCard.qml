@@ -12,7 +12,9 @@ Item {
     property bool focused: false
 
     readonly property bool canLoadImage: /^https?:\/\/[^\s/]+/i.test(imageUrl)
-    readonly property bool showsPlaceholder: !canLoadImage || poster.status === Image.Error
+    // Until the picture is in (a slow host, a failed or empty download), the card shows the
+    // placeholder rather than a bare frame.
+    readonly property bool showsPlaceholder: !canLoadImage || poster.status !== Image.Ready
 
     scale: focused ? 1.1 : 1.0
     Behavior on scale { NumberAnimation { duration: 150 } }

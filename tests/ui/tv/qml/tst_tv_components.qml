@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Zuvelo.Screens.TV
+import Zuvelo.Screens.TV.Testing
 
 // The content row, the poster card and the focusable wrapper.
 Item {
@@ -102,6 +103,19 @@ Item {
             tryCompare(card, "scale", 1.1)
         }
 
+        // A poster still on its way (its host slow to answer) shows the placeholder, not a bare
+        // grey frame.
+        function test_cardShowsPlaceholderUntilThePosterIsIn() {
+            const host = createTemporaryObject(silentServerComponent, root)
+            const card = createTemporaryObject(cardComponent, root, { title: "A", imageUrl: host.url + "poster.jpg" })
+            const image = findChild(card, "cardImage")
+            compare(image.source.toString(), host.url + "poster.jpg")
+            wait(300)
+            compare(image.status, Image.Loading)
+            verify(findChild(card, "cardPlaceholder").visible)
+            verify(!image.visible)
+        }
+
         function test_focusableMovesByDirectionAndSelects() {
             const scope = createTemporaryObject(wrappersComponent, root)
             scope.forceActiveFocus()
@@ -122,4 +136,5 @@ Item {
     }
 
     Component { id: signalSpyComponent; SignalSpy {} }
+    Component { id: silentServerComponent; SilentServer {} }
 }
