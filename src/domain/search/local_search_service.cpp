@@ -430,8 +430,8 @@ int withBoost(int upToEight, const Query& query)
 
 // Rows 1 and 2 of the score: what the name earns. Rows that need the whole query are skipped for
 // a record that lacks one of its words, and a word test for a record that lacks the word: neither
-// can match.
-int nameScore(Text name, const Query& query, WordMask present)
+// can match. Words of `inName` are known to be in the name without looking.
+int nameScore(Text name, const Query& query, WordMask present, WordMask inName = 0)
 {
     const Text q = query.q;
     const auto& words = query.words;
@@ -455,7 +455,7 @@ int nameScore(Text name, const Query& query, WordMask present)
     if (words.size() > 1) {
         std::size_t found = 0;
         for (std::size_t i = 0; i < words.size(); ++i)
-            if (holdsWord(present, i) && contains(name, words[i]))
+            if ((i < kMaskWords && (inName >> i) & 1) || (holdsWord(present, i) && contains(name, words[i])))
                 ++found;
         score += points::nameEachWord * int(found);
         if (found == words.size())
@@ -850,6 +850,7 @@ struct SegmentScratch {
     std::vector<int> sure;        // the highest scores its records are sure of
     std::vector<int> bounds;      // the highest bounds of its candidates
     std::vector<FoundIn> fields;  // per record, for a one-word query: where it holds the word
+    std::vector<WordMask> named;  // per record, for words found together: which its name holds
 };
 
 // The record that holds byte `at`, searching on from `from`.
@@ -994,6 +995,103 @@ __attribute__((target("avx2,popcnt"))) void walkAvx2(FieldWalk& walk, Text text)
             walk.passEnds(bitsSet(ends));
     }
     walkRest(walk, text, i);
+}
+#endif
+
+#if defined(ZUVELO_SEARCH_AVX2)
+// Words of a query found together in one pass over a segment's texts, rather than a pass each:
+// the scan reads the texts once whatever the number of words. Each record learns which of them
+// it holds and which its name holds. After a word's first hit in a record the rest of that record
+// is skipped for it; the name comes first, so a first hit past the name means the name lacks it.
+constexpr std::size_t kWordsWalked = 8;
+
+struct WordsWalk {
+    struct Word {
+        Text text;
+        WordMask bit;
+        std::size_t from = 0;  // where the word may next be found: the end of its last record
+    };
+    const char* text;
+    const std::vector<std::uint32_t>& starts;
+    SegmentScratch& own;
+    std::array<Word, kWordsWalked> words;
+    std::size_t count = 0;
+
+    // A hit of `word`, compared in full, after `ends` field ends of the segment.
+    void hit(Word& word, std::size_t ends)
+    {
+        const std::size_t record = ends / kFieldCount;
+        own.present[record] |= word.bit;
+        if (ends % kFieldCount == Field::name)
+            own.named[record] |= word.bit;
+        word.from = starts[record + 1];
+    }
+};
+
+// The starts of a word in 32 bytes from `at` (bit b: its first and last byte match from at + b).
+__attribute__((target("avx2"))) inline unsigned wordStarts32(const char* at, __m256i block, std::size_t k,
+                                                             __m256i first, __m256i last)
+{
+    const __m256i atLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k - 1));
+    return unsigned(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(first, block), _mm256_cmpeq_epi8(last, atLast))));
+}
+
+// The bits of a block from `base` that lie at or past `from`.
+inline std::uint64_t bitsFrom(std::size_t from, std::size_t base)
+{
+    return from <= base ? ~std::uint64_t(0) : from - base >= 64 ? 0 : ~std::uint64_t(0) << (from - base);
+}
+
+__attribute__((target("avx2,popcnt"))) void walkWordsAvx2(WordsWalk& walk, Text text)
+{
+    const char* data = text.data();
+    std::size_t longest = 0;
+    __m256i firsts[kWordsWalked], lasts[kWordsWalked];
+    for (std::size_t w = 0; w < walk.count; ++w) {
+        const Text word = walk.words[w].text;
+        longest = std::max(longest, word.size());
+        firsts[w] = _mm256_set1_epi8(word[0]);
+        lasts[w] = _mm256_set1_epi8(word[word.size() - 1]);
+    }
+    const __m256i fieldEnd = _mm256_set1_epi8(kFieldEnd);
+    std::size_t ends = 0;
+    std::size_t i = 0;
+    for (; i + longest - 1 + 64 <= text.size(); i += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        const std::uint64_t blockEnds =
+            std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(fieldEnd, low)))) |
+            std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(fieldEnd, high)))) << 32;
+        for (std::size_t w = 0; w < walk.count; ++w) {
+            WordsWalk::Word& word = walk.words[w];
+            const std::size_t k = word.text.size();
+            std::uint64_t starts =
+                (std::uint64_t(wordStarts32(data + i, low, k, firsts[w], lasts[w])) |
+                 std::uint64_t(wordStarts32(data + i + 32, high, k, firsts[w], lasts[w])) << 32) &
+                bitsFrom(word.from, i);
+            while (starts) {
+                const auto bit = unsigned(__builtin_ctzll(starts));
+                starts &= starts - 1;
+                if (k > 2 && std::memcmp(data + i + bit + 1, word.text.data() + 1, k - 2) != 0)
+                    continue;
+                const std::uint64_t endsBefore = blockEnds & ((std::uint64_t(1) << bit) - 1);
+                walk.hit(word, ends + std::size_t(__builtin_popcountll(endsBefore)));
+                starts &= bitsFrom(word.from, i);
+            }
+        }
+        ends += std::size_t(__builtin_popcountll(blockEnds));
+    }
+    // The rest a byte at a time: a separator never begins a word.
+    for (; i < text.size(); ++i) {
+        for (std::size_t w = 0; w < walk.count; ++w) {
+            WordsWalk::Word& word = walk.words[w];
+            if (i >= word.from && text.compare(i, word.text.size(), word.text) == 0)
+                walk.hit(word, ends);
+        }
+        if (data[i] == kFieldEnd)
+            ++ends;
+    }
 }
 #endif
 
@@ -1280,6 +1378,20 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     // One word is found field by field, unless it is a letter or digit alone: those are marked
     // from the letters each record holds.
     const bool oneWord = query.words.size() == 1 && (query.q.size() > 1 || letterBit(query.q[0]) < 0);
+    // Several words are found together in one pass; letters and digits alone are not among them.
+    WordMask letterWords = 0;
+    std::size_t scanned = 0;
+    for (std::size_t w = 0; w < query.words.size() && w < kMaskWords; ++w) {
+        if (query.words[w].size() == 1 && letterBit(query.words[w][0]) >= 0)
+            letterWords |= WordMask(1) << w;
+        else
+            ++scanned;
+    }
+    bool together = false;
+#if defined(ZUVELO_SEARCH_AVX2)
+    together = !oneWord && query.words.size() <= kMaskWords && scanned > 0 && scanned <= kWordsWalked &&
+               avx2Available();
+#endif
     const auto run = [&](const auto& step) {
         WorkerPool::run(m_segments.size(),
                         [&](std::size_t part) { step(part, m_segments[part], work.segments[part]); });
@@ -1294,9 +1406,9 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     };
 
     // Every item that scores holds at least one word of the query somewhere in its texts (the
-    // query itself contains every word). So each segment is scanned once per word, a hit marking
-    // its record and moving on to the next one (one word is followed through every field
-    // instead), and only marked records are scored.
+    // query itself contains every word). So each segment is scanned for its words, a hit marking
+    // its record and moving on to the next one for that word (one word is followed through every
+    // field instead), and only marked records are scored.
     run([&](std::size_t, const Segment& segment, SegmentScratch& own) {
         const char* text = segment.text.data();
         const std::vector<std::uint32_t>& starts = segment.starts;
@@ -1305,6 +1417,16 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
         present.assign(records, 0);
         if (oneWord)
             own.fields.assign(records, 0);
+#if defined(ZUVELO_SEARCH_AVX2)
+        if (together) {
+            own.named.assign(records, 0);
+            WordsWalk walk{text, starts, own, {}};
+            for (std::size_t w = 0; w < query.words.size(); ++w)
+                if (!((letterWords >> w) & 1))
+                    walk.words[walk.count++] = {query.words[w], WordMask(1) << w};
+            walkWordsAvx2(walk, segment.text);
+        }
+#endif
         for (std::size_t w = 0; w < query.words.size(); ++w) {
             const std::string& word = query.words[w];
             const WordMask bit = w < kMaskWords ? WordMask(1) << w : kAllWords;
@@ -1318,6 +1440,8 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 findFields(segment, word, own);
                 continue;
             }
+            if (together)
+                continue;
             scanHits(segment, word, [&](std::size_t record, std::size_t) {
                 present[record] |= bit;
                 return std::size_t(starts[record + 1]);
@@ -1337,10 +1461,13 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 candidates.push_back({std::uint32_t(i), -1, std::numeric_limits<int>::max()});
                 continue;
             }
-            // A one-word query was found field by field, its name's tier with it.
-            const int named =
-                oneWord ? nameTier(own.fields[i])
-                        : nameScore(Text(text + starts[i], segment.brief[i].nameLength), query, mask);
+            // A one-word query was found field by field, its name's tier with it. Words found
+            // together tell which of them the name holds: a name that holds none earns nothing.
+            const WordMask nameMask = together ? own.named[i] | (mask & letterWords) : mask;
+            const int named = oneWord     ? nameTier(own.fields[i])
+                              : !nameMask ? 0
+                                          : nameScore(Text(text + starts[i], segment.brief[i].nameLength),
+                                                      query, nameMask, together ? own.named[i] : 0);
             if (named > 0)
                 sure.push_back(named + tmdbBonus(meta));
             candidates.push_back({std::uint32_t(i), named, std::numeric_limits<int>::max()});

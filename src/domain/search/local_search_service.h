@@ -23,11 +23,11 @@ namespace zuvelo {
 // a scan of contiguous buffers. Every item is one record: its fields in a fixed order, each ended
 // by a unit separator, list members (cast, genres) joined by a group separator. The records are
 // kept in segments, built and searched in parallel. A query first finds the records that hold
-// any of its words (one pass per word, jumping to the next record after a hit). A one-word query
-// instead counts the field ends it passes in one pass over the texts, so it learns which fields
-// hold the word, whether one is the word itself or the name begins with it, and how often the
-// overview holds it: from that alone it bounds every record, and scores those whose lists (cast,
-// genres) lack the word. Of the records found it scores the names, then scores the other texts
+// any of its words (one pass for all of them, each word jumping to the next record after a hit,
+// which also tells whether the name holds it). A one-word query instead counts the field ends it
+// passes in one pass over the texts, so it learns which fields hold the word, whether one is the
+// word itself or the name begins with it, and how often the overview holds it: from that alone it
+// bounds every record, and scores those whose lists (cast, genres) lack the word. Of the records found it scores the names, then scores the other texts
 // only of records that could still reach the best results of the whole catalogue: what a record's
 // other texts can earn at most is bounded by the fields that hold the words, their lengths and
 // how often each byte occurs in its overview, kept beside the record. A letter or digit alone,
