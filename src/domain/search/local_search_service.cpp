@@ -975,6 +975,16 @@ __attribute__((target("avx2"))) inline void walkMasks(const char* at, std::size_
     ends = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_set1_epi8(kFieldEnd), atFirst)));
 }
 
+// How far ahead of a scan its texts are asked for: left to the processor's own prefetching, a
+// scan of a large catalogue spends much of its time waiting for memory.
+constexpr std::size_t kPrefetchAhead = 2048;
+
+// Asks for the texts a scan at `at` reaches next (never past their end).
+inline void prefetchAhead(Text text, std::size_t at)
+{
+    _mm_prefetch(text.data() + std::min(at + kPrefetchAhead, text.size() - 1), _MM_HINT_T0);
+}
+
 // 64 bytes a step: most steps hold no hit and only count their field ends.
 __attribute__((target("avx2,popcnt"))) void walkAvx2(FieldWalk& walk, Text text)
 {
@@ -984,6 +994,7 @@ __attribute__((target("avx2,popcnt"))) void walkAvx2(FieldWalk& walk, Text text)
     const char lastByte = walk.word[k - 1];
     std::size_t i = 0;
     for (; i + k - 1 + 64 <= text.size(); i += 64) {
+        prefetchAhead(text, i);
         std::uint64_t starts = 0, ends = 0, highStarts = 0, highEnds = 0;
         walkMasks(data + i, k, firstByte, lastByte, starts, ends);
         walkMasks(data + i + 32, k, firstByte, lastByte, highStarts, highEnds);
@@ -1058,6 +1069,7 @@ __attribute__((target("avx2,popcnt"))) void walkWordsAvx2(WordsWalk& walk, Text 
     std::size_t ends = 0;
     std::size_t i = 0;
     for (; i + longest - 1 + 64 <= text.size(); i += 64) {
+        prefetchAhead(text, i);
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
         const std::uint64_t blockEnds =
