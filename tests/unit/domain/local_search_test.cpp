@@ -185,7 +185,7 @@ TEST(LocalSearchTest, FindsAWordWhereverItFallsInTheTexts)
 {
     // The word at every offset from the start of the texts to their very end, in both lengths the
     // scan treats apart (one byte, several), in short texts and in texts long enough for the
-    // widest scan.
+    // widest scan; alone, and as the last of two words of a cast member (words scanned together).
     std::vector<int> pads(40);
     std::iota(pads.begin(), pads.end(), 0);
     for (int pad = 250; pad < 330; ++pad)
@@ -198,6 +198,12 @@ TEST(LocalSearchTest, FindsAWordWhereverItFallsInTheTexts)
             const QList<Channel> found = LocalSearchService::searchChannels(catalogue, word);
             ASSERT_EQ(found.size(), 1) << word.toStdString() << " after " << pad;
             EXPECT_EQ(found.first().name(), "Y");
+            const QList<Channel> cast{
+                make({QString(pad, u'x')}),
+                make({"Y", {}, ContentType::vod, {}, QStringList{QString(pad % 7, u'w') + "vv " + word}})};
+            const QList<Channel> both = LocalSearchService::searchChannels(cast, word + " vv");
+            ASSERT_EQ(both.size(), 1) << word.toStdString() << " vv after " << pad;
+            EXPECT_EQ(both.first().name(), "Y");
         }
     }
 }
