@@ -1505,7 +1505,9 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 candidate.bound = fieldsBound(own.fields[i], meta, query, candidate.named) + bonus;
                 return candidate.bound < bar;
             }
-            if (capBound(query, candidate.named, segment.brief[i].cap) + bonus < bar)
+            // The bonus moves to the bar's side: a record without a cap is bounded by the
+            // largest int, which the bonus must not overflow.
+            if (capBound(query, candidate.named, segment.brief[i].cap) < bar - bonus)
                 return true;
             candidate.bound =
                 std::min(candidate.bound,
