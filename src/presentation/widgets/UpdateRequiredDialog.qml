@@ -92,14 +92,14 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: DialogButtons {
         AppButton {
             id: laterButton
             variant: "dialog"
             objectName: "laterButton"
             text: Localization.tr("update.later", Localization.language)
             visible: !dialog.isRequired
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
         AppButton {
             id: updateNowButton

@@ -105,5 +105,50 @@ Item {
             tryCompare(dialog, "visible", false)
             tryVerify(() => behind.activeFocus)
         }
+
+        // Whether the item lies wholly inside the other (both in the window's coordinates).
+        function inside(item, outer) {
+            const a = item.mapToItem(root, 0, 0)
+            const b = outer.mapToItem(root, 0, 0)
+            return a.x >= b.x - 0.5 && a.x + item.width <= b.x + outer.width + 0.5
+                && a.y >= b.y - 0.5 && a.y + item.height <= b.y + outer.height + 0.5
+        }
+
+        // In a phone-wide window, in the languages with the longest labels, both buttons lie
+        // whole inside the dialog (one under the other where they do not fit side by side), the
+        // keys start on Update Now, and Escape closes it.
+        function test_buttonsFitAPhoneWideWindow_data() {
+            return [
+                { tag: "360 fr", width: 360, language: "fr" },
+                { tag: "360 de", width: 360, language: "de" },
+                { tag: "360 ru", width: 360, language: "ru" },
+                { tag: "800 de", width: 800, language: "de" },
+            ]
+        }
+        function test_buttonsFitAPhoneWideWindow(data) {
+            Localization.language = data.language
+            root.width = data.width
+            behind.forceActiveFocus()
+            dialog.show(result(false))
+            tryCompare(dialog, "opened", true)
+            waitForRendering(dialog.contentItem)
+            const frame = dialog.background
+            verify(inside(frame, root), "dialog " + dialog.width + " wide in a window " + root.width + " wide")
+            const updateNow = findChild(dialog.footer, "updateNowButton")
+            const later = findChild(dialog.footer, "laterButton")
+            for (const button of [later, updateNow]) {
+                verify(inside(button, frame), button.objectName)
+                verify(findChild(button, "buttonText").implicitWidth <= button.width + 0.5, button.objectName + " cut")
+            }
+            if (data.width >= 800)
+                compare(later.y, updateNow.y)
+            tryVerify(() => updateNow.activeFocus)
+            verify(findChild(updateNow, "focusRing").visible)
+            verify(!findChild(later, "focusRing").visible)
+            keyClick(Qt.Key_Escape)
+            tryCompare(dialog, "visible", false)
+            tryVerify(() => behind.activeFocus)
+            root.width = 800
+        }
     }
 }
