@@ -104,14 +104,16 @@ AppDialog {
         }
         RowLayout {
             Layout.fillWidth: true
+            // Wraps in a narrow window, where the two lines side by side are wider than the dialog.
             Text {
                 objectName: "lastWatched"
+                Layout.fillWidth: true
                 text: Localization.tr("resume.last_watched", Localization.language).arg(ResumePlayback.formatDuration(root.position))
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 color: AppTheme.secondaryText
                 font.pixelSize: 12
             }
-            Item { Layout.fillWidth: true }
             Text {
                 objectName: "watchedPercent"
                 text: Localization.tr("resume.watched", Localization.language).arg(Math.round(ResumePlayback.progress(root.position, root.totalDuration) * 100))
@@ -120,18 +122,17 @@ AppDialog {
                 font.pixelSize: 12
             }
         }
-        RowLayout {
+        // Two buttons of one width side by side; one under the other (Resume on top) when the
+        // longer label does not fit in half the line. Laid out from the end of the line, so
+        // Start Over stays on the left.
+        GridLayout {
+            readonly property bool stacked: width > 0
+                && 2 * Math.max(startOverButton.implicitWidth, resumeButton.implicitWidth) + columnSpacing > width
             Layout.fillWidth: true
-            spacing: 12
-            AppButton {
-                id: startOverButton
-                variant: "dialog"
-                objectName: "startOverButton"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                text: Localization.tr("resume.start_over", Localization.language)
-                onClicked: root.choose(false)
-            }
+            columns: stacked ? 1 : 2
+            layoutDirection: Qt.RightToLeft
+            columnSpacing: 12
+            rowSpacing: 8
             // The answer most viewers give, raised in the primary colour.
             AppButton {
                 id: resumeButton
@@ -141,6 +142,15 @@ AppDialog {
                 Layout.preferredWidth: 1
                 text: "\u25B6 " + Localization.tr("resume.resume", Localization.language)
                 onClicked: root.choose(true)
+            }
+            AppButton {
+                id: startOverButton
+                variant: "dialog"
+                objectName: "startOverButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: Localization.tr("resume.start_over", Localization.language)
+                onClicked: root.choose(false)
             }
         }
     }

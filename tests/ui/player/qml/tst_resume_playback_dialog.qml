@@ -18,6 +18,11 @@ Item {
         }
         SignalSpy { id: answered; signalName: "answered" }
 
+        function cleanup() {
+            Localization.language = "en"
+            root.width = 600
+        }
+
         function open() {
             const d = createTemporaryObject(dialog, root)
             answered.clear()
@@ -105,6 +110,59 @@ Item {
             compare(findChild(d.contentItem, "lastWatched").text.startsWith("Last watched: "), true)
             d.close()
             tryCompare(d, "visible", false)
+        }
+
+        // Whether the item lies wholly inside the other (both in the window's coordinates).
+        function inside(item, outer) {
+            const a = item.mapToItem(root, 0, 0)
+            const b = outer.mapToItem(root, 0, 0)
+            return a.x >= b.x - 0.5 && a.x + item.width <= b.x + outer.width + 0.5
+                && a.y >= b.y - 0.5 && a.y + item.height <= b.y + outer.height + 0.5
+        }
+
+        // In a phone-wide window, in the languages with the longest labels, the dialog lies in
+        // the window with the place reached, the share watched and both buttons whole (Resume
+        // above Start Over where the two do not fit side by side); the keys and a click still
+        // answer. A wide window keeps the buttons in a row.
+        function test_buttonsFitAPhoneWideWindow_data() {
+            return [
+                { tag: "360 fr", width: 360, language: "fr" },
+                { tag: "360 de", width: 360, language: "de" },
+                { tag: "360 ru", width: 360, language: "ru" },
+                { tag: "600 en", width: 600, language: "en" },
+            ]
+        }
+        function test_buttonsFitAPhoneWideWindow(data) {
+            Localization.language = data.language
+            root.width = data.width
+            const d = open()
+            verify(d.show(300, "Film", 6000))
+            tryCompare(d, "opened", true)
+            waitForRendering(d.contentItem)
+            verify(inside(d.background, root), "dialog " + d.width + " wide in a window " + root.width + " wide")
+            const resume = findChild(d.contentItem, "resumeButton")
+            const startOver = findChild(d.contentItem, "startOverButton")
+            for (const name of ["lastWatched", "watchedPercent"]) {
+                const text = findChild(d.contentItem, name)
+                verify(inside(text, d.background), name)
+                verify(text.contentWidth <= text.width + 0.5, name + " cut")
+            }
+            for (const button of [startOver, resume]) {
+                verify(inside(button, d.background), button.objectName)
+                verify(findChild(button, "buttonText").implicitWidth <= button.width + 0.5, button.objectName + " cut")
+            }
+            if (data.width >= 600)
+                compare(startOver.y, resume.y)
+            else if (startOver.y !== resume.y)
+                verify(resume.y < startOver.y, "Resume on top")
+            tryVerify(() => resume.activeFocus)
+            verify(findChild(resume, "focusRing").visible)
+            verify(!findChild(startOver, "focusRing").visible)
+            keyClick(Qt.Key_Left)
+            verify(startOver.activeFocus)
+            mouseClick(startOver)
+            tryCompare(answered, "count", 1)
+            compare(answered.signalArguments[0][0], false)
         }
     }
 }
