@@ -336,21 +336,20 @@ Drawer {
                 wrapMode: Text.Wrap
             }
         }
-        footer: DialogButtonBox {
-            alignment: Qt.AlignRight
-            AppButton {
-                id: logoutCancel
-                variant: "dialog"
-                objectName: "drawerLogoutCancel"
-                text: drawer.t("common.cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
+        footer: DialogButtons {
             AppButton {
                 id: logoutConfirm
                 objectName: "drawerLogoutConfirm"
                 accent: AppTheme.error
                 text: drawer.t("drawer.logout")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: logoutDialog.accept()
+            }
+            AppButton {
+                id: logoutCancel
+                variant: "dialog"
+                objectName: "drawerLogoutCancel"
+                text: drawer.t("common.cancel")
+                onClicked: logoutDialog.reject()
             }
         }
         onAccepted: if (drawer.opened) AppDrawerController.logout()

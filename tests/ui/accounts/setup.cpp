@@ -29,6 +29,9 @@ class AccountTesting : public QObject, public zuvelo::AccountActions, public zuv
     Q_PROPERTY(bool welcomeSeen MEMBER welcomeSeen)
     // The service's refusal of a sign-up, as the account repository raises it; none by default.
     Q_PROPERTY(QString registerRefusal MEMBER registerRefusal)
+    // A sign-up accepted but waiting for the Telegram link, as the account repository raises it:
+    // the link to open; none by default.
+    Q_PROPERTY(QString telegramLink MEMBER telegramLink)
 
 public:
     AccountTesting() { welcomeSeen = false; }
@@ -42,10 +45,12 @@ public:
         co_return QStringLiteral("u-1");
     }
     QCoro::Task<QString> createAccountRow() override { co_return QStringLiteral("new@example.com"); }
-    QCoro::Task<> registerViaBackend(QString, QString, QString) override
+    QCoro::Task<> registerViaBackend(QString email, QString password, QString) override
     {
         if (!registerRefusal.isEmpty())
             throw zuvelo::AccountException(registerRefusal);
+        if (!telegramLink.isEmpty())
+            throw zuvelo::TelegramLinkRequiredException(telegramLink, email, password);
         co_return;
     }
     QCoro::Task<> requestPasswordResetViaBackend(QString) override { co_return; }
@@ -55,6 +60,7 @@ public:
     bool openLink(QString) override { return false; }
 
     QString registerRefusal;
+    QString telegramLink;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@ Item {
             root.LayoutMirroring.enabled = false
             Localization.language = "en"
             AccountTesting.registerRefusal = ""
+            AccountTesting.telegramLink = ""
         }
 
         function open(form) {
@@ -164,6 +165,58 @@ Item {
                 compare(pages.count, 1)
                 compare(pages.signalArguments[0][0], "LoginScreen")
             }
+        }
+
+        // A sign-up that waits for the Telegram link: the dialog that offers it lies inside the
+        // window, with its two buttons whole (one under the other where they do not fit side by
+        // side), the keys on "Link Telegram"; Escape does not dismiss it, the arrows reach "Skip".
+        function test_telegramLinkDialogFitsTheWindow_data() {
+            return [
+                { tag: "360 fr", width: 360, language: "fr" },
+                { tag: "360 de", width: 360, language: "de" },
+                { tag: "360 ru", width: 360, language: "ru" },
+                { tag: "360 ar", width: 360, language: "ar", mirrored: true },
+                { tag: "1000 en", width: 1000, language: "en" },
+            ]
+        }
+        function test_telegramLinkDialogFitsTheWindow(data) {
+            AccountTesting.telegramLink = "https://t.me/example_bot?start=abc"
+            Localization.language = data.language
+            root.LayoutMirroring.enabled = data.mirrored === true
+            root.LayoutMirroring.childrenInherit = true
+            root.width = data.width
+            const page = open(signup)
+            tryVerify(() => findChild(page, "emailField").activeFocus)
+            for (const text of ["ann@example.com", "@annsmith", "@annsmith", "Str0ng#Passw0rd", "Str0ng#Passw0rd"]) {
+                typeText(text)
+                keyClick(Qt.Key_Return)
+            }
+            const dialog = findChild(page, "telegramLinkDialog")
+            tryVerify(() => dialog.opened)
+            waitForRendering(dialog.contentItem)
+            const frame = dialog.background
+            verify(inside(frame, root), "dialog " + dialog.width + " wide in a window " + root.width + " wide")
+            const skip = findChild(dialog.footer, "skipLinkButton")
+            const link = findChild(dialog.footer, "linkTelegramButton")
+            for (const button of [skip, link]) {
+                verify(inside(button, frame), button.objectName)
+                verify(findChild(button, "buttonText").implicitWidth <= button.width + 0.5, button.objectName + " cut")
+            }
+            if (data.width >= 1000)
+                compare(skip.y, link.y)
+            tryVerify(() => link.activeFocus)
+            verify(findChild(link, "focusRing").visible)
+            verify(!findChild(skip, "focusRing").visible)
+            keyClick(Qt.Key_Escape)
+            verify(dialog.visible, "Escape leaves it open")
+            keyClick(data.mirrored ? Qt.Key_Right : Qt.Key_Left)
+            verify(skip.activeFocus)
+            verify(findChild(skip, "focusRing").visible)
+            pages.clear()
+            mouseClick(skip)
+            tryVerify(() => !dialog.visible)
+            compare(pages.count, 1)
+            compare(pages.signalArguments[0][0], "LoginScreen")
         }
 
         function test_wideWindowKeepsTheFormWidth_data() {

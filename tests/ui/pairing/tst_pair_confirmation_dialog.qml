@@ -38,6 +38,7 @@ Item {
             host.forceActiveFocus()
         }
         function cleanup() {
+            root.width = 900
             dialog.close()
             tryCompare(dialog, "visible", false)
         }
@@ -72,6 +73,43 @@ Item {
             wait(100)
             compare(PairingTesting.confirmed, [])
             verify(host.activeFocus)
+        }
+
+        // Whether the item lies wholly inside the other (both in the window's coordinates).
+        function inside(item, outer) {
+            const a = item.mapToItem(root, 0, 0)
+            const b = outer.mapToItem(root, 0, 0)
+            return a.x >= b.x - 0.5 && a.x + item.width <= b.x + outer.width + 0.5
+                && a.y >= b.y - 0.5 && a.y + item.height <= b.y + outer.height + 0.5
+        }
+
+        // In a phone-wide window, in the languages with the longest labels, the question lies
+        // inside the window and both buttons are whole (one under the other where they do not
+        // fit side by side), the keys on "Cancel"; a click on it closes without pairing.
+        function test_buttonsFitAPhoneWideWindow_data() {
+            return [{ tag: "fr", language: "fr" }, { tag: "de", language: "de" }, { tag: "ru", language: "ru" },
+                    { tag: "es", language: "es" }]
+        }
+        function test_buttonsFitAPhoneWideWindow(data) {
+            Localization.language = data.language
+            root.width = 360
+            openWith("ABC123")
+            waitForRendering(dialog.contentItem)
+            const frame = dialog.background
+            verify(inside(frame, root), "dialog " + dialog.width + " wide in a window " + root.width + " wide")
+            const cancel = findChild(dialog.footer, "cancelPairButton")
+            const pair = findChild(dialog.footer, "pairTvButton")
+            for (const button of [cancel, pair]) {
+                verify(inside(button, frame), button.objectName)
+                verify(findChild(button, "buttonText").implicitWidth <= button.width + 0.5, button.objectName + " cut")
+            }
+            verify(cancel.activeFocus)
+            verify(findChild(cancel, "focusRing").visible)
+            verify(!findChild(pair, "focusRing").visible)
+            mouseClick(cancel)
+            tryCompare(dialog, "visible", false)
+            compare(PairingTesting.confirmed, [])
+            root.width = 900
         }
 
         function test_pairTvChosenOnPurposePairs() {

@@ -239,7 +239,7 @@ AuthPage {
                 }
             }
         }
-        footer: DialogButtonBox {
+        footer: DialogButtons {
             AppButton {
                 id: linkSkip
                 variant: "dialog"

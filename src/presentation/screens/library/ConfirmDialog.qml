@@ -25,8 +25,7 @@ AppDialog {
         color: AppTheme.onSurface
         font: AppTheme.bodyMedium
     }
-    footer: DialogButtonBox {
-        background: null
+    footer: DialogButtons {
         AppButton {
             id: cancelButton
             variant: "dialog"

@@ -17,22 +17,21 @@ AppDialog {
     width: boxWidth
     buttons: [cancel, clear]
     Label { textFormat: Text.PlainText; width: dialog.boxWidth - dialog.leftPadding - dialog.rightPadding; text: dialog.question; color: AppTheme.onSurface; wrapMode: Text.Wrap }
-    footer: DialogButtonBox {
-        alignment: Qt.AlignRight
-        AppButton {
-            id: cancel
-            variant: "dialog"
-            objectName: "cancelButton"
-            text: Localization.tr("common.cancel", Localization.language)
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-        }
+    footer: DialogButtons {
         AppButton {
             id: clear
             variant: "dialog"
             objectName: "clearButton"
             text: Localization.tr("notifications.clear", Localization.language)
             destructive: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
+        }
+        AppButton {
+            id: cancel
+            variant: "dialog"
+            objectName: "cancelButton"
+            text: Localization.tr("common.cancel", Localization.language)
+            onClicked: dialog.reject()
         }
     }
     onAccepted: {

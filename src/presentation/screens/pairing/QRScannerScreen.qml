@@ -203,8 +203,7 @@ Page {
             wrapMode: Text.Wrap
             color: AppTheme.onSurface
         }
-        footer: DialogButtonBox {
-            background: null
+        footer: DialogButtons {
             AppButton { variant: "dialog"; id: failCancel; text: page.tr("common.cancel"); onClicked: { failDialog.close(); page.leave() } }
             AppButton {
                 id: tryAgain

@@ -118,8 +118,7 @@ AppDialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
+    footer: DialogButtons {
         AppButton {
             id: cancelButton
             variant: "dialog"

@@ -67,9 +67,10 @@ AppDialog {
             KeyNavigation.tab: cancelButton
             onAccepted: dialog.save()
         }
-        Row {
-            anchors.right: parent.right
-            spacing: 8
+        DialogButtons {
+            width: parent.width
+            padding: 0
+            verticalPadding: 0
             AppButton {
                 id: cancelButton
                 variant: "dialog"

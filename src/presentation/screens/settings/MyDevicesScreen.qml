@@ -277,22 +277,21 @@ FocusScope {
             color: AppTheme.onSurface
             wrapMode: Text.Wrap
         }
-        footer: DialogButtonBox {
-            alignment: Qt.AlignRight
-            AppButton {
-                id: removeCancel
-                variant: "dialog"
-                objectName: "removeCancel"
-                text: screen.t("common.cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
+        footer: DialogButtons {
             AppButton {
                 id: removeConfirm
                 variant: "dialog"
                 objectName: "removeConfirm"
                 text: screen.t("devices.remove_confirm")
                 destructive: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: removeDialog.accept()
+            }
+            AppButton {
+                id: removeCancel
+                variant: "dialog"
+                objectName: "removeCancel"
+                text: screen.t("common.cancel")
+                onClicked: removeDialog.reject()
             }
         }
         onClosed: Qt.callLater(screen.ensureFocus)

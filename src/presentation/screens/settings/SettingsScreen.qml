@@ -546,22 +546,21 @@ FocusScope {
             wrapMode: Text.Wrap
             width: signOutDialog.availableWidth
         }
-        footer: DialogButtonBox {
-            alignment: Qt.AlignRight
-            AppButton {
-                id: signOutCancel
-                variant: "dialog"
-                objectName: "settingsSignOutCancel"
-                text: screen.t("common.cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
+        footer: DialogButtons {
             AppButton {
                 id: signOutConfirm
                 variant: "dialog"
                 objectName: "settingsSignOutConfirm"
                 text: screen.t("signout.confirm")
                 destructive: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: signOutDialog.accept()
+            }
+            AppButton {
+                id: signOutCancel
+                variant: "dialog"
+                objectName: "settingsSignOutCancel"
+                text: screen.t("common.cancel")
+                onClicked: signOutDialog.reject()
             }
         }
         onAccepted: SettingsController.signOut()

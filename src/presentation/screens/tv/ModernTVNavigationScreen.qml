@@ -346,22 +346,21 @@ FocusScope {
             color: AppTheme.onSurface
             wrapMode: Text.Wrap
         }
-        footer: DialogButtonBox {
-            alignment: Qt.AlignRight
-            AppButton {
-                id: signOutCancel
-                variant: "dialog"
-                objectName: "signOutCancel"
-                text: Localization.tr("common.cancel", Localization.language)
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
+        footer: DialogButtons {
             AppButton {
                 id: signOutConfirm
                 variant: "dialog"
                 objectName: "signOutConfirm"
                 text: Localization.tr("signout.confirm", Localization.language)
                 destructive: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: signOutDialog.accept()
+            }
+            AppButton {
+                id: signOutCancel
+                variant: "dialog"
+                objectName: "signOutCancel"
+                text: Localization.tr("common.cancel", Localization.language)
+                onClicked: signOutDialog.reject()
             }
         }
         onAccepted: TVServices.signOut()

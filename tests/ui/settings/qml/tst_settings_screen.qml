@@ -18,6 +18,8 @@ Item {
     SignalSpy { id: pages; target: SettingsController; signalName: "pageRequested" }
     // A narrow window, as on half of a small screen.
     Item { id: narrow; width: 440; height: 800 }
+    // A phone-wide window.
+    Item { id: phone; width: 360; height: 740 }
 
     UiTestCase {
         name: "SettingsScreen"
@@ -239,6 +241,51 @@ Item {
             tryVerify(() => !title.truncated, 2000, title.text)
             compare(title.lineCount, 2)
             tryVerify(() => title.mapToItem(row, 0, title.height).y <= row.height)
+        }
+
+        // Whether the item lies wholly inside the other (both in the window's coordinates).
+        function inside(item, outer) {
+            const a = item.mapToItem(root, 0, 0)
+            const b = outer.mapToItem(root, 0, 0)
+            return a.x >= b.x - 0.5 && a.x + item.width <= b.x + outer.width + 0.5
+                && a.y >= b.y - 0.5 && a.y + item.height <= b.y + outer.height + 0.5
+        }
+
+        // In a phone-wide window, in the languages with the longest labels, the sign-out question
+        // and the profile form lie inside the window with their buttons whole (one under the other
+        // where they do not fit side by side); the keys start where they did, Escape closes.
+        function test_dialogsFitAPhoneWideWindow_data() {
+            const rows = []
+            for (const language of ["fr", "de", "ru", "es", "pt"]) {
+                rows.push({ tag: "sign-out " + language, language: language, row: "signOutRow", dialog: "signOutDialog",
+                            buttons: ["settingsSignOutConfirm", "settingsSignOutCancel"], focus: "settingsSignOutCancel" })
+                rows.push({ tag: "edit " + language, language: language, row: "accountRow_edit", dialog: "editDialog",
+                            buttons: ["editCancel", "editSave"], focus: "editName" })
+            }
+            return rows
+        }
+        function test_dialogsFitAPhoneWideWindow(data) {
+            Localization.language = data.language
+            const shell = createTemporaryObject(shellComponent, phone, { initialTabIndex: 5 })
+            tryVerify(() => shell.entry(5).activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => find("accountRow_name", shell).activeFocus)
+            while (focused().objectName !== data.row)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            const dialog = find("settingsScreen", shell)[data.dialog]
+            tryVerify(() => dialog.opened)
+            waitForRendering(dialog.contentItem)
+            verify(inside(dialog.background, phone), "dialog " + dialog.width + " wide in a window " + phone.width + " wide")
+            for (const name of data.buttons) {
+                const button = find(name, dialog.contentItem.parent)
+                verify(inside(button, dialog.background), name)
+                verify(findChild(button, "buttonText").implicitWidth <= button.width + 0.5, name + " cut")
+            }
+            compare(focused().objectName, data.focus)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
+            tryVerify(() => focused() && focused().objectName === data.row)
         }
 
         function test_signedOutListHasNoAccountOrHealthSection() {
