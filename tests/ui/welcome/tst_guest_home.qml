@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Zuvelo.Screens.Welcome
 import Zuvelo.Testing.Welcome
+import Zuvelo.L10n
 
 // The guest home by keys: "Play" first on the desktop, the table of moves between "Sign In",
 // the hero buttons and the two rows, select opening the player with the item, and the layouts
@@ -24,6 +25,31 @@ Item {
             tryVerify(() => find("guestPage").visible)
         }
         function focused(name) { return find(name) && find(name).activeFocus }
+
+        // In a phone-wide window the header's name and "Sign In" never overlap, and "Sign In"
+        // stays whole inside the window; a wide one keeps the name.
+        function test_headerFitsTheWindow_data() {
+            return [{ tag: "fr 360", language: "fr", width: 360 }, { tag: "de 360", language: "de", width: 360 },
+                    { tag: "ru 360", language: "ru", width: 360 }, { tag: "ar 360", language: "ar", width: 360 },
+                    { tag: "fr 1280", language: "fr", width: 1280, named: true }]
+        }
+        function test_headerFitsTheWindow(data) {
+            Localization.language = data.language
+            root.width = data.width
+            open(3, 7)
+            const header = find("guestHeader")
+            const signIn = find("signIn")
+            const name = find("guestWordmark")
+            const left = (item) => item.mapToItem(header, 0, 0).x
+            verify(left(signIn) >= 0 && left(signIn) + signIn.width <= header.width, "Sign In inside the window")
+            if (data.named)
+                verify(name.visible)
+            if (name.visible)
+                verify(left(name) + name.width <= left(signIn) || left(signIn) + signIn.width <= left(name),
+                       "the name clear of Sign In")
+            root.width = 1280
+            Localization.language = "en"
+        }
 
         function test_keysAcrossThePage() {
             open(3, 7)

@@ -356,12 +356,15 @@ Page {
         // Once the page scrolls, the header fills in downwards too, so the hero's buttons that
         // pass beneath it do not show through the header's own button.
         readonly property real bottomOpacity: Math.max(0, Math.min(1, flick.contentY / 150))
+        // A phone-wide window keeps narrower edges, and drops the name beside the logo where it
+        // would run under "Sign In".
+        readonly property real edge: width < 600 ? 16 : 40
         gradient: Gradient {
             GradientStop { position: 0; color: Qt.rgba(0.059, 0.078, 0.098, header.topOpacity) }
             GradientStop { position: 1; color: Qt.rgba(0.059, 0.078, 0.098, header.bottomOpacity) }
         }
         Row {
-            anchors.left: parent.left; anchors.leftMargin: 40
+            anchors.left: parent.left; anchors.leftMargin: header.edge
             anchors.verticalCenter: parent.verticalCenter
             spacing: 10
             Rectangle {
@@ -372,13 +375,18 @@ Page {
                 }
                 Label { anchors.centerIn: parent; text: "▶"; color: "white"; font.pixelSize: 18 }
             }
-            Label { text: "ZUVELO"; color: "white"; font.pixelSize: 22; font.bold: true; font.letterSpacing: 3; anchors.verticalCenter: parent.verticalCenter }
+            Label {
+                objectName: "guestWordmark"
+                visible: header.width - 2 * header.edge - 48 - implicitWidth - 16 >= signIn.width
+                text: "ZUVELO"; color: "white"; font.pixelSize: 22; font.bold: true; font.letterSpacing: 3
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
         AppButton {
             id: signIn
             objectName: "signIn"
             variant: "outline"
-            anchors.right: parent.right; anchors.rightMargin: 40
+            anchors.right: parent.right; anchors.rightMargin: header.edge
             anchors.verticalCenter: parent.verticalCenter
             glyph: "➜"
             text: page.tr("welcome.guest.sign_in")
