@@ -104,6 +104,31 @@ Item {
             NotificationCenter.clearAll()
         }
 
+        // In a phone-wide window with unread notifications, the header's actions stay inside
+        // the window and clear of the back arrow, and the title keeps some room.
+        function test_3_headerFitsANarrowWindow_data() {
+            return [{ tag: "de 360", language: "de", width: 360 }, { tag: "ru 360", language: "ru", width: 360 },
+                    { tag: "en 900", language: "en", width: 900, worded: true }]
+        }
+        function test_3_headerFitsANarrowWindow(data) {
+            Localization.language = data.language
+            root.width = data.width
+            NotificationFeed.addActive(1, false)
+            const mark = find("markAllReadButton")
+            const menuButton = find("menuButton")
+            const back = find("backButton")
+            const title = find("pageTitle")
+            verify(mark.visible)
+            waitForRendering(page)
+            const left = (item) => item.mapToItem(page, 0, 0).x
+            verify(left(mark) >= left(back) + back.width, "Mark all read clear of the back arrow")
+            verify(left(menuButton) + menuButton.width <= page.width, "the menu inside the window")
+            verify(title.width > 0, "room for the title")
+            compare(mark.text !== "", !!data.worded)
+            NotificationCenter.clearAll()
+            root.width = 900
+        }
+
         function test_4_historyByDay() {
             const today = new Date()
             const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)

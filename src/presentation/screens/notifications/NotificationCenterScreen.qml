@@ -34,7 +34,12 @@ Page {
             variant: "text"
             contentColor: AppTheme.secondary
             visible: NotificationCenter.hasUnread
-            text: "✓✓ " + page.t("notifications.mark_all_read")
+            // A phone-wide window has no room for the words beside the title (German's and
+            // Russian's pushed the button over the back arrow): the marks alone, named by a tip.
+            readonly property bool compact: page.width < 600
+            glyph: compact ? "✓✓" : ""
+            text: compact ? "" : "✓✓ " + page.t("notifications.mark_all_read")
+            tip: page.t("notifications.mark_all_read")
             KeyNavigation.left: bar.backButton
             KeyNavigation.right: menuButton
             KeyNavigation.down: tabs
