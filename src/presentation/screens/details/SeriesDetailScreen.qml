@@ -209,31 +209,38 @@ DetailPage {
             delegate: Chip { required property var modelData; icon: "\uD83C\uDFF7"; text: modelData }
         }
     }
-    Row {
+    Flow {
+        id: actions
         width: parent.width
         spacing: 12
+        // A third of the row for "My List", or what its label needs where a language needs more;
+        // where Play's label then has too little room (German in a phone-wide window), each
+        // button takes a line of its own.
+        readonly property real listWidth: Math.max((width - 12) / 3, myListButton.implicitWidth)
+        readonly property bool stacked: playButton.implicitWidth > width - 12 - listWidth
         AppButton {
             id: playButton
             objectName: "playNowButton"
             variant: "filled"
-            width: parent.width - 12 - myListButton.width
+            width: actions.stacked ? actions.width : actions.width - 12 - actions.listWidth
             glyph: "\u25B6"
             text: page.t("details.movie.play_now")
             enabled: ctl.episodes.length > 0
             onClicked: ctl.playEpisode(0)
             KeyNavigation.right: myListButton
-            KeyNavigation.down: seasonList.count > 0 ? seasonList : retryButton.visible ? retryButton : null
+            KeyNavigation.down: actions.stacked ? myListButton
+                                : seasonList.count > 0 ? seasonList : retryButton.visible ? retryButton : null
         }
         AppButton {
             id: myListButton
             objectName: "myListButton"
             variant: "outline"
-            // A third of the row, or what its label needs where a language needs more.
-            width: Math.max((parent.width - 12) / 3, implicitWidth)
+            width: actions.stacked ? actions.width : actions.listWidth
             glyph: ctl.isFavorite ? "\u2713" : "+"
             text: page.t("details.series.my_list")
             onClicked: { page.focusMoved = true; ctl.addToMyList() }
             KeyNavigation.left: playButton.enabled ? playButton : null
+            KeyNavigation.up: actions.stacked && playButton.enabled ? playButton : null
             KeyNavigation.down: seasonList.count > 0 ? seasonList : retryButton.visible ? retryButton : null
         }
     }

@@ -352,7 +352,8 @@ Item {
         }
 
         // In a narrow window the page's second button ("+ МОЙ СПИСОК", "♡ СОХРАНИТЬ") keeps
-        // its label clear of its edges: it takes the room its label needs, Play the rest.
+        // its label clear of its edges: it takes the room its label needs, Play the rest, and
+        // where that leaves Play too little ("Jetzt abspielen" at 360 px) each takes a line.
         function test_actionButtonsHoldTheirLabelsInANarrowWindow_data() {
             return [
                 { tag: "series ru", file: "SeriesDetailScreen.qml", language: "ru", second: "myListButton" },
@@ -360,11 +361,15 @@ Item {
                 { tag: "movie ru", file: "MovieDetailScreen.qml", language: "ru", second: "saveButton" },
                 { tag: "movie fr", file: "MovieDetailScreen.qml", language: "fr", second: "saveButton" },
                 { tag: "series en", file: "SeriesDetailScreen.qml", language: "en", second: "myListButton" },
+                { tag: "series de 360", file: "SeriesDetailScreen.qml", language: "de", second: "myListButton", width: 360, stacked: true },
+                { tag: "movie de 360", file: "MovieDetailScreen.qml", language: "de", second: "saveButton", width: 360 },
+                { tag: "series ru 360", file: "SeriesDetailScreen.qml", language: "ru", second: "myListButton", width: 360 },
+                { tag: "movie ru 360", file: "MovieDetailScreen.qml", language: "ru", second: "saveButton", width: 360 },
             ]
         }
         function test_actionButtonsHoldTheirLabelsInANarrowWindow(data) {
             Localization.language = data.language
-            root.width = 420
+            root.width = data.width || 420
             const page = data.file === "MovieDetailScreen.qml"
                 ? open(data.file, { movie: FakeDetails.channel({ id: "m3", name: "Heat (1995)", group: "Action" }) })
                 : open(data.file, { series: FakeDetails.series(seriesSpec()) })
@@ -377,7 +382,16 @@ Item {
                 verify(left >= button.leftPadding - 1 && left + row.width <= button.width - button.rightPadding + 1,
                        findChild(button, "buttonText").text + " runs into the edge of its button")
             }
-            verify(second.x >= play.x + play.width, "the buttons overlap")
+            verify(second.x >= play.x + play.width || second.y >= play.y + play.height, "the buttons overlap")
+            if (data.stacked) {
+                verify(second.y >= play.y + play.height, "one under the other")
+                // Down and Up follow what is seen.
+                play.forceActiveFocus()
+                keyClick(Qt.Key_Down)
+                verify(second.activeFocus, "Down from Play reaches the button below it")
+                keyClick(Qt.Key_Up)
+                verify(play.activeFocus, "Up comes back to Play")
+            }
             verify(second.x + second.width <= play.parent.width + 0.5, "the second button runs off the page")
         }
 
