@@ -209,6 +209,9 @@ FocusScope {
                             Label {
                                 objectName: "telegramTitle"
                                 anchors.left: parent.left
+                                // A long title (German's) is wider than a phone-wide card: it takes a second line.
+                                width: parent.width
+                                wrapMode: Text.Wrap
                                 text: screen.t(telegramCard.linked ? "settings.telegram.linked_title" : "settings.telegram.link_title")
                                 textFormat: Text.PlainText
                                 color: "white"

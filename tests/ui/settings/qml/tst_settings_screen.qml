@@ -243,6 +243,25 @@ Item {
             tryVerify(() => title.mapToItem(row, 0, title.height).y <= row.height)
         }
 
+        // In a phone-wide window the Telegram card's title ("Telegram-Konto verknüpfen") stays
+        // inside its card.
+        function test_telegramTitleStaysInsideItsCardInAPhoneWideWindow_data() {
+            return [{ tag: "de", language: "de" }, { tag: "ru", language: "ru" }]
+        }
+        function test_telegramTitleStaysInsideItsCardInAPhoneWideWindow(data) {
+            Localization.language = data.language
+            const shell = createTemporaryObject(shellComponent, phone, { initialTabIndex: 5 })
+            tryVerify(() => shell.entry(5).activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => find("accountRow_name", shell).activeFocus)
+            const card = find("telegramCard", shell)
+            const title = find("telegramTitle", shell)
+            waitForRendering(card)
+            const left = title.mapToItem(card, 0, 0).x
+            verify(left + title.contentWidth <= card.width - 16 + 0.5,
+                   title.text + " runs " + (left + title.contentWidth - card.width) + " px past its card")
+        }
+
         // Whether the item lies wholly inside the other (both in the window's coordinates).
         function inside(item, outer) {
             const a = item.mapToItem(root, 0, 0)
