@@ -294,11 +294,12 @@ Item {
             keyClick(Qt.Key_Return)
             const dialog = find("settingsScreen", shell)[data.dialog]
             tryVerify(() => dialog.opened)
-            waitForRendering(dialog.contentItem)
-            verify(inside(dialog.background, phone), "dialog " + dialog.width + " wide in a window " + phone.width + " wide")
+            // The dialog takes its height from its stacked buttons as it opens: once that settles.
+            tryVerify(() => inside(dialog.background, phone), 1000,
+                      "dialog " + dialog.width + " wide in a window " + phone.width + " wide")
             for (const name of data.buttons) {
                 const button = find(name, dialog.contentItem.parent)
-                verify(inside(button, dialog.background), name)
+                tryVerify(() => inside(button, dialog.background), 1000, name)
                 verify(findChild(button, "buttonText").implicitWidth <= button.width + 0.5, name + " cut")
             }
             compare(focused().objectName, data.focus)
