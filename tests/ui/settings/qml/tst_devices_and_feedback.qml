@@ -40,6 +40,7 @@ Item {
                 tryVerify(() => root.Window.window.active)
             }
             root.width = 1280
+            root.height = 800
             Localization.language = "en"
             FakeSettings.reset()
             FakeSettings.account = { id: "u-1", email: "ann@example.com", name: "Ann", status: "active",
@@ -199,6 +200,36 @@ Item {
                 verify(label.contentWidth <= label.width + 0.5, name + " cut")
                 verify(label.mapToItem(panel, 0, label.height).y <= panel.height)
             }
+        }
+
+        // In the smallest desktop window the form runs below the edge: the control the keys
+        // reach scrolls into view, and back up again.
+        function test_keysScrollTheFormInAShortWindow() {
+            Localization.language = "ru"
+            root.width = 1024
+            root.height = 600
+            const screen = createTemporaryObject(feedbackComponent, root)
+            tryVerify(() => focused() && focused().objectName === "chip_other")
+            // Inside the scrolling form's visible part, which the page header does not cover.
+            const shown = (item) => {
+                let view = item.parent
+                while (view && view.contentY === undefined)
+                    view = view.parent
+                const top = item.mapToItem(view, 0, 0).y
+                return top >= 0 && top + item.height <= view.height
+            }
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(focused(), screen.messageField)
+            keyClick(Qt.Key_Tab)
+            const send = focused()
+            compare(send.objectName, "submitButton")
+            tryVerify(() => shown(send), 1000, "the send button below the edge")
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "chip_other")
+            tryVerify(() => shown(focused()), 1000, "the chips above the edge")
         }
 
         // In the message, Up and Down walk its lines; from its first line Up goes back to the
