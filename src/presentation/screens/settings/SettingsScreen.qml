@@ -109,12 +109,17 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
 
-        // Keeps the focused control in view, with a margin for its ring.
+        // Keeps the focused control in view, with a margin for its ring. Going up, its card's
+        // title comes along when both fit, so the first row never sits under a half-cut title.
         function reveal(item) {
             const top = item.mapToItem(list, 0, 0).y + list.y
             const bottom = top + item.height
+            let card = item
+            while (card.parent && card.parent !== list)
+                card = card.parent
+            const cardTop = card.y + list.y
             if (top - 16 < contentY)
-                contentY = Math.max(0, top - 16)
+                contentY = Math.max(0, (bottom + 16 - (cardTop - 16) <= height ? cardTop : top) - 16)
             else if (bottom + 16 > contentY + height)
                 contentY = Math.min(contentHeight - height, bottom + 16 - height)
         }

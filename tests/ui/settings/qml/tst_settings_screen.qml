@@ -37,7 +37,10 @@ Item {
             FakeSettings.counts = { has_content: true, live_channels: 120, vod_content: 950, series_content: 600 }
             pages.clear()
         }
-        function cleanup() { Localization.language = "en" }
+        function cleanup() {
+            Localization.language = "en"
+            root.height = 800
+        }
 
         // Settings chosen in the sidebar with the keys: focus lands in the list after a frame.
         function enterSettings() {
@@ -70,6 +73,25 @@ Item {
             // Entering again puts focus back where it was.
             keyClick(Qt.Key_Right)
             tryVerify(() => focused() && focused().objectName === "versionRow")
+        }
+
+        // In the smallest desktop window the list scrolls; back up at a card's first row, the
+        // card's title shows whole above it.
+        function test_upToACardsFirstRowShowsItsTitle() {
+            Localization.language = "de"
+            root.height = 600
+            const shell = enterSettings()
+            for (let i = 0; i < 8; ++i)
+                keyClick(Qt.Key_Down)
+            compare(focused().objectName, "autoplaySwitch")
+            for (let i = 0; i < 8; ++i)
+                keyClick(Qt.Key_Up)
+            compare(focused().objectName, "accountRow_name")
+            let view = focused().parent
+            while (view.contentY === undefined)
+                view = view.parent
+            const title = find("sectionTitle", find("accountSection", shell))
+            tryVerify(() => title.mapToItem(view, 0, 0).y >= 0, 1000, "the card's title under the edge")
         }
 
         function test_rowsOpenTheirPages() {
