@@ -588,22 +588,44 @@ FocusScope {
             return list
         }
         defaultButton: Math.max(0, LanguageTable.indexOf(screen.lang))
-        Column {
-            id: languageButtons
+        // Twelve rows are taller than the smallest window: the list scrolls, and follows focus.
+        Flickable {
+            id: languageScroll
             width: languageSheet.availableWidth
-            Repeater {
-                id: languageRepeater
-                model: screen.languages
-                AppButton {
-                    variant: "dialog"
-                    required property var modelData
-                    objectName: "language_" + modelData.code
-                    width: languageButtons.width
-                    font.bold: modelData.code === screen.lang
-                    text: modelData.flag + "   " + modelData.name + (modelData.code === screen.lang ? "   ✓" : "")
-                    onClicked: {
-                        Localization.language = modelData.code
-                        languageSheet.close()
+            implicitHeight: Math.min(languageButtons.height, Math.min(screen.height, screen.Window.height || screen.height) - 160)
+            contentHeight: languageButtons.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            function reveal(button) {
+                if (button.y < contentY)
+                    contentY = button.y
+                else if (button.y + button.height > contentY + height)
+                    contentY = button.y + button.height - height
+            }
+            // The first focus comes before the sheet has its height.
+            onHeightChanged: {
+                const button = languageRepeater.itemAt(languageSheet.defaultButton)
+                if (button && button.activeFocus)
+                    reveal(button)
+            }
+            Column {
+                id: languageButtons
+                width: languageSheet.availableWidth
+                Repeater {
+                    id: languageRepeater
+                    model: screen.languages
+                    AppButton {
+                        variant: "dialog"
+                        required property var modelData
+                        objectName: "language_" + modelData.code
+                        width: languageButtons.width
+                        font.bold: modelData.code === screen.lang
+                        text: modelData.flag + "   " + modelData.name + (modelData.code === screen.lang ? "   ✓" : "")
+                        onClicked: {
+                            Localization.language = modelData.code
+                            languageSheet.close()
+                        }
+                        onActiveFocusChanged: if (activeFocus) languageScroll.reveal(this)
                     }
                 }
             }

@@ -247,6 +247,34 @@ Item {
             compare(find("languageRow", shell).subtitle, "🇫🇷  Français")
         }
 
+        // In the smallest desktop window the twelve rows are taller than the window: the sheet
+        // stays inside it and the current language, the last row, shows with its ring.
+        function test_languageSheetFitsAShortWindow() {
+            Localization.language = "ru"
+            root.height = 600
+            const shell = enterSettings()
+            while (focused().objectName !== "languageRow")
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            const sheet = find("settingsScreen", shell).languageSheet
+            tryVerify(() => sheet.opened)
+            compare(focused().objectName, "language_ru")
+            const inside = (item) => {
+                const at = item.mapToItem(root, 0, 0)
+                return at.y >= 0 && at.y + item.height <= root.height
+            }
+            // A row shows whole inside the sheet's padding, not cut at its edge.
+            const shown = (item) => {
+                const at = item.mapToItem(sheet.contentItem, 0, 0)
+                return inside(item) && at.y >= 0 && at.y + item.height <= sheet.contentItem.height
+            }
+            verify(inside(sheet.background), "the sheet runs out of the window")
+            tryVerify(() => shown(focused()), 1000, "the current language below the edge")
+            keyClick(Qt.Key_Up)
+            compare(focused().objectName, "language_ko")
+            verify(shown(focused()))
+        }
+
         // In a narrow window a long title ("Политика конфиденциальности") takes a second line
         // instead of an ellipsis, and its row holds both lines.
         function test_longTitlesWrapInANarrowWindow() {
