@@ -37,7 +37,9 @@ in_xvfb '
   wait_for "MenuItem 0 gained focus" 60; sleep 1
   for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.2; done   # the sidebar'"'"'s Sign Out
   wait_for "MenuItem 6 gained focus"
-  xdotool key Return; sleep 0.5
+  # The question takes the keys once it has opened: on two loaded cores, while the settings
+  # tab the sidebar passed loads behind it, that has taken over half a second.
+  xdotool key Return; sleep 1.5
   xdotool key Right Return                            # the dialog'"'"'s "Sign Out"
   wait_count "Screen ready: loginScreen" 3; sleep 1
   shot first_signed_out.png
@@ -87,7 +89,7 @@ in_xvfb '
   xdotool key Return
   wait_for "Settings: account shown"; sleep 1
   shot first_no_playlist_settings.png
-  to_row signOutRow; xdotool key Return; sleep 0.5
+  to_row signOutRow; xdotool key Return; sleep 1.5  # once the question has opened
   xdotool key Right Return                            # the dialog'"'"'s "Sign Out"
   wait_for "Screen ready: loginScreen"; sleep 1
   shot first_new_signed_out.png
