@@ -15,7 +15,9 @@ AppDialog {
     readonly property real boxWidth: Math.min(parent ? parent.width - 48 : 440, 440)
     anchors.centerIn: parent
     width: boxWidth
-    buttons: [cancel, clear]
+    // In the order they are drawn; Cancel has the keys first.
+    buttons: [clear, cancel]
+    defaultButton: 1
     Label { textFormat: Text.PlainText; width: dialog.boxWidth - dialog.leftPadding - dialog.rightPadding; text: dialog.question; color: AppTheme.onSurface; wrapMode: Text.Wrap }
     footer: DialogButtons {
         AppButton {

@@ -269,7 +269,9 @@ FocusScope {
         objectName: "removeDeviceDialog"
         anchors.centerIn: parent
         width: Math.min(screen.width - 48, 460)
-        buttons: [removeCancel, removeConfirm]
+        // In the order they are drawn; Cancel has the keys first.
+        buttons: [removeConfirm, removeCancel]
+        defaultButton: 1
         title: screen.t("devices.remove_title").replace("%1", screen.pendingRemoval ? screen.pendingRemoval.name : "")
         Label {
             width: removeDialog.availableWidth

@@ -546,7 +546,9 @@ FocusScope {
         objectName: "settingsSignOutDialog"
         anchors.centerIn: parent
         width: Math.min(screen.width - 48, 440)
-        buttons: [signOutCancel, signOutConfirm]
+        // In the order they are drawn; Cancel has the keys first.
+        buttons: [signOutConfirm, signOutCancel]
+        defaultButton: 1
         title: screen.t("signout.title")
         Label {
             text: screen.t("signout.question")

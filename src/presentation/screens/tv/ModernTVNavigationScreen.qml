@@ -335,7 +335,9 @@ FocusScope {
         // A set width: sized by its texts, the elided title went round in a binding loop with
         // the dialog's width whenever the language changed. The question wraps instead.
         width: Math.min(shell.width - 48, 440)
-        buttons: [signOutCancel, signOutConfirm]
+        // In the order they are drawn; Cancel has the keys first.
+        buttons: [signOutConfirm, signOutCancel]
+        defaultButton: 1
         title: Localization.tr("signout.title", Localization.language)
         Label {
             objectName: "signOutQuestion"
