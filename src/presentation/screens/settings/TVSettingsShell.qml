@@ -3,7 +3,8 @@ import Zuvelo.Theme
 
 // The settings list as a tab of the TV shell: it takes focus when the shell hands it over
 // (on the first control the first time, on the last focused one after that) and gives it back to
-// the sidebar on Left (Right when mirrored) when no control used the key.
+// the sidebar on Left (Right when mirrored), Escape and Back when no control used the key, as the
+// other tabs do.
 FocusScope {
     id: shell
     objectName: "tvSettingsShell"
@@ -48,7 +49,8 @@ FocusScope {
     Keys.onPressed: (event) => {
         if (event.isAutoRepeat)
             return
-        if (AppTheme.readingKey(event.key) === Qt.Key_Left) {
+        if (AppTheme.readingKey(event.key) === Qt.Key_Left || event.key === Qt.Key_Escape
+                || event.key === Qt.Key_Back) {
             shell.returnToSidebar()
             event.accepted = true
         }

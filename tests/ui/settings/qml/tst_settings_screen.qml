@@ -75,6 +75,27 @@ Item {
             tryVerify(() => focused() && focused().objectName === "versionRow")
         }
 
+        // Back leaves the settings for the sidebar as Left does, from any row, and the row is kept
+        // for the way in again.
+        function test_backKeysReturnToTheSidebar_data() {
+            return [
+                { tag: "left", key: Qt.Key_Left, row: "autoplaySwitch" },
+                { tag: "escape", key: Qt.Key_Escape, row: "autoplaySwitch" },
+                { tag: "back", key: Qt.Key_Back, row: "languageRow" },
+            ]
+        }
+        function test_backKeysReturnToTheSidebar(data) {
+            const shell = enterSettings()
+            while (focused().objectName !== data.row)
+                keyClick(Qt.Key_Down)
+            keyClick(data.key)
+            verify(shell.sidebarFocused)
+            tryVerify(() => shell.entry(5).activeFocus)
+            compare(shell.selectedId, "settings")
+            keyClick(Qt.Key_Right)
+            tryVerify(() => focused() && focused().objectName === data.row)
+        }
+
         // In the smallest desktop window the list scrolls; back up at a card's first row, the
         // card's title shows whole above it.
         function test_upToACardsFirstRowShowsItsTitle() {
