@@ -21,6 +21,7 @@ Item {
 
     // Two glows, drawn as soft rings behind the card.
     Rectangle {
+        objectName: "cardGlow"
         anchors.fill: parent
         anchors.margins: -12
         radius: 20

@@ -84,6 +84,7 @@ FocusScope {
         spacing: 12
 
         Text {
+            objectName: "rowTitle"
             anchors.left: parent.left
             anchors.leftMargin: row.inset
             text: row.title
@@ -98,9 +99,11 @@ FocusScope {
             objectName: "rowList"
             x: row.inset
             width: parent.width - 2 * row.inset
+            // The strip: the cards with 15 px free above and below them, where the focused card's
+            // grown look goes (the list does not clip it) rather than over the titles around the
+            // row. A horizontal list lays its cells out at its top whatever its margins: the cells
+            // keep the room themselves.
             height: row.itemHeight + 30
-            topMargin: 15
-            bottomMargin: 15
             orientation: ListView.Horizontal
             spacing: row.itemSpacing
             clip: false
@@ -113,6 +116,7 @@ FocusScope {
             delegate: Item {
                 id: cell
                 required property int index
+                y: 15
                 width: row.itemWidth
                 height: row.itemHeight
 
