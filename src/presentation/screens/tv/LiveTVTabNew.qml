@@ -53,6 +53,22 @@ FocusScope {
         focusedIndex: tab.focusedChannelIndex
         onMoved: (index) => { tab.focusedChannelIndex = index }
     }
+    // Held arrows run through the categories and the grid; the tile the wheel took away comes back.
+    GridKeys {
+        id: gridKeys
+        grid: tab.grid
+        count: tab.tileCount
+        columns: tab.columnsInRow
+        focusedIndex: tab.focusedChannelIndex
+        ringReach: tab.ringReach
+        active: tab.shouldHaveFocus
+        browsing: tab.browsing
+        zone: tab.zone
+        listZone: "categories"
+        fieldZone: "searchBar"
+        stepList: (direction) => tab.moveCategoryFocus(direction)
+        focusCard: (index) => tab.focusChannelIndex(index)
+    }
 
     function restoreSession() {
         if (sessionRestored || !ctl.loaded)
@@ -168,30 +184,10 @@ FocusScope {
         }
     }
 
-    // A held arrow runs through the categories or the grid at the key's repeat rate and stops
-    // at their edges: leaving them (for the search field, the categories or the sidebar) takes a
-    // press of its own, as do Select and Back. Elsewhere (the search field's cursor) repeats go on.
-    function handleHeldKey(event) {
-        const direction = TVFocus.toDirection(event.key)
-        if (!browsing || direction === TVFocus.None || zone === "searchBar")
-            return false
-        if (zone === "categories") {
-            if (direction === TVFocus.Up || direction === TVFocus.Down)
-                moveCategoryFocus(direction)
-            return true
-        }
-        if (tileCount > 0) {
-            const next = TVFocus.moveInGrid(focusedChannelIndex, tileCount, columnsInRow, direction, true)
-            if (next >= 0)
-                focusChannelIndex(next)
-        }
-        return true
-    }
-
     // The tab's keys; returns whether the key was used.
     function handleKey(event) {
         if (event.isAutoRepeat)
-            return handleHeldKey(event)
+            return gridKeys.held(event.key)
         const key = event.key
         const direction = TVFocus.toDirection(key)
         const select = TVFocus.isSelect(key)
@@ -234,13 +230,9 @@ FocusScope {
             }
             return true
         }
-        // The wheel or a drag may have taken the focused tile out of sight: the first key
-        // brings it back rather than act on a tile the user cannot see.
-        if ((select || direction !== TVFocus.None) && tileCount > 0
-                && !ViewReveal.shows(grid, Math.min(focusedChannelIndex, tileCount - 1), 16)) {
-            focusChannelIndex(focusedChannelIndex)
+        // A card the wheel or a drag took out of sight comes back before any key acts on it.
+        if (gridKeys.bringBack(key))
             return true
-        }
         if (select) {
             if (tileCount > 0)
                 ctl.openChannel(Math.min(focusedChannelIndex, tileCount - 1))
@@ -459,12 +451,6 @@ FocusScope {
             onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 256, 16, 10)
             Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 256, 16, 10)
             onActiveFocusChanged: if (activeFocus) tab.zone = "content"
-            // Back from a page over the shell (the player, a detail page): the wheel or a drag may
-            // have taken the focused tile out of view meanwhile, and its ring with it.
-            onVisibleChanged: if (visible && tab.zone === "content") Qt.callLater(() => {
-                if (tab.shouldHaveFocus && tab.zone === "content" && tab.tileCount > 0 && grid.visible)
-                    ViewReveal.reveal(grid, Math.min(tab.focusedChannelIndex, tab.tileCount - 1), tab.ringReach, tab.ringReach - 16)
-            })
 
             header: Column {
                 property alias field: searchInput

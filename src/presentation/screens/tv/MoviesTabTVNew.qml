@@ -36,6 +36,20 @@ FocusScope {
     readonly property alias grid: grid
 
     MoviesTabController { id: ctl }
+    // The card the wheel took away comes back. A held key moves this grid one step only, so the
+    // held-arrow run is not used here.
+    GridKeys {
+        id: gridKeys
+        grid: tab.grid
+        count: tab.cardCount
+        columns: tab.columnsInRow
+        focusedIndex: tab.focusedMovieIndex
+        ringReach: tab.ringReach
+        active: tab.shouldHaveFocus
+        browsing: tab.browsing
+        zone: tab.zone
+        focusCard: (index) => tab.focusMovieIndex(index)
+    }
 
     // Emoji stand-ins for the filter entries' Material icon names; each has a colour glyph of its
     // own (the warning sign and the heart fall back to plain text glyphs on some systems).
@@ -183,13 +197,9 @@ FocusScope {
             }
             return true
         }
-        // The wheel or a drag may have taken the focused card out of sight: the first key
-        // brings it back rather than act on a card the user cannot see.
-        if ((select || direction !== TVFocus.None) && cardCount > 0
-                && !ViewReveal.shows(grid, Math.min(focusedMovieIndex, cardCount - 1), 16)) {
-            focusMovieIndex(focusedMovieIndex)
+        // A card the wheel or a drag took out of sight comes back before any key acts on it.
+        if (gridKeys.bringBack(key))
             return true
-        }
         if (select) {
             if (cardCount > 0)
                 ctl.openMovie(Math.min(focusedMovieIndex, cardCount - 1))
@@ -400,12 +410,6 @@ FocusScope {
             onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 196, 16, 10)
             Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 196, 16, 10)
             onActiveFocusChanged: if (activeFocus) tab.zone = "content"
-            // Back from a page over the shell (the player, a detail page): the wheel or a drag may
-            // have taken the focused card out of view meanwhile, and its ring with it.
-            onVisibleChanged: if (visible && tab.zone === "content") Qt.callLater(() => {
-                if (tab.shouldHaveFocus && tab.zone === "content" && tab.cardCount > 0 && grid.visible)
-                    ViewReveal.reveal(grid, Math.min(tab.focusedMovieIndex, tab.cardCount - 1), tab.ringReach, tab.ringReach - 16)
-            })
 
             header: Column {
                 property alias field: searchInput

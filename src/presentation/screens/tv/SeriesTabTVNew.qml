@@ -41,6 +41,22 @@ FocusScope {
         focusedIndex: tab.focusedSeriesIndex
         onMoved: (index) => { tab.focusedSeriesIndex = index }
     }
+    // Held arrows run through the genres and the grid; the card the wheel took away comes back.
+    GridKeys {
+        id: gridKeys
+        grid: tab.grid
+        count: tab.cardCount
+        columns: tab.columns
+        focusedIndex: tab.focusedSeriesIndex
+        ringReach: tab.ringReach
+        active: tab.shouldHaveFocus
+        browsing: tab.browsing
+        zone: tab.zone
+        listZone: "sidebar"
+        fieldZone: "search"
+        stepList: (direction) => tab.moveGenreFocus(direction)
+        focusCard: (index) => tab.focusSeriesIndex(index)
+    }
 
     Component.onCompleted: {
         shownGenres = ctl.genres.map(genre => genre.name)
@@ -133,30 +149,10 @@ FocusScope {
         genreList.positionViewAtIndex(focusedGenreIndex, ListView.Contain)
     }
 
-    // A held arrow runs through the genres or the grid at the key's repeat rate and stops at
-    // their edges: leaving them (for the search field, the genres or the sidebar) takes a press of
-    // its own, as do Select and Back. In the search field repeats move its cursor.
-    function handleHeldKey(event) {
-        const direction = TVFocus.toDirection(event.key)
-        if (!browsing || direction === TVFocus.None || zone === "search")
-            return false
-        if (zone === "sidebar") {
-            if (direction === TVFocus.Up || direction === TVFocus.Down)
-                moveGenreFocus(direction)
-            return true
-        }
-        if (cardCount > 0) {
-            const next = TVFocus.moveInGrid(focusedSeriesIndex, cardCount, columns, direction, true)
-            if (next >= 0)
-                focusSeriesIndex(next)
-        }
-        return true
-    }
-
     // The tab's keys; returns whether the key was used.
     function handleKey(event) {
         if (event.isAutoRepeat)
-            return handleHeldKey(event)
+            return gridKeys.held(event.key)
         const key = event.key
         const direction = TVFocus.toDirection(key)
         const select = TVFocus.isSelect(key)
@@ -190,13 +186,9 @@ FocusScope {
             }
             return true
         }
-        // The wheel or a drag may have taken the focused card out of sight: the first key
-        // brings it back rather than act on a card the user cannot see.
-        if ((select || direction !== TVFocus.None) && cardCount > 0
-                && !ViewReveal.shows(grid, Math.min(focusedSeriesIndex, cardCount - 1), 16)) {
-            focusSeriesIndex(Math.min(focusedSeriesIndex, cardCount - 1))
+        // A card the wheel or a drag took out of sight comes back before any key acts on it.
+        if (gridKeys.bringBack(key))
             return true
-        }
         if (select) {
             if (cardCount === 0)
                 return false
@@ -480,12 +472,6 @@ FocusScope {
             cellWidth: (width - leftMargin - rightMargin) / tab.columns
             cellHeight: (cellWidth - 16) / 0.7 + 16
             onActiveFocusChanged: if (activeFocus) tab.zone = "content"
-            // Back from a page over the shell (the player, a detail page): the wheel or a drag may
-            // have taken the focused card out of view meanwhile, and its ring with it.
-            onVisibleChanged: if (visible && tab.zone === "content") Qt.callLater(() => {
-                if (tab.shouldHaveFocus && tab.zone === "content" && tab.cardCount > 0 && grid.visible)
-                    ViewReveal.reveal(grid, Math.min(tab.focusedSeriesIndex, tab.cardCount - 1), tab.ringReach, tab.ringReach - 16)
-            })
 
             delegate: Item {
                 id: cell
