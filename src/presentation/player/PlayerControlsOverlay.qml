@@ -22,7 +22,11 @@ FocusScope {
     property bool hasNextEpisode: false
     property var fallbackKey: function(key) { return false }
     readonly property alias overlayState: overlay
-    readonly property real tvScale: 1.5
+    // The small video box above the panels in a phone-wide (or short) window holds the controls
+    // only at their plain size, with tighter bars: at the TV's size the two bars ran into each
+    // other and the buttons past the edges.
+    readonly property bool compact: width < 640 || height < 320
+    readonly property real tvScale: compact ? 1.0 : 1.5
 
     signal back()
     signal toggleFullscreen()
@@ -137,13 +141,14 @@ FocusScope {
         objectName: "overlayTopBar"
         z: 1  // over the drag zones: the bars' own controls win
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 56 * root.tvScale
+        height: root.compact ? 44 : 56 * root.tvScale
         visible: overlay.showControls && !overlay.isLocked
         gradient: Gradient {
             GradientStop { position: 0; color: AppTheme.videoScrim }
             GradientStop { position: 1; color: "transparent" }
         }
         Row {
+            id: topStart
             anchors { left: parent.left; leftMargin: 8 * root.tvScale; verticalCenter: parent.verticalCenter }
             spacing: 8 * root.tvScale
             ControlButton {
@@ -156,21 +161,25 @@ FocusScope {
                 moveLeft: backButton; moveUp: backButton
                 onActivated: root.back()
             }
-            Text {
-                objectName: "overlayTitle"
-                width: topBar.width - 5 * 48 * root.tvScale
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.title
-                textFormat: Text.PlainText
-                // Beside the back button, which is on the right in Arabic, whatever the title's script.
-                horizontalAlignment: Text.AlignLeft
-                color: AppTheme.onVideo
-                font.pixelSize: 16 * root.tvScale
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
+        }
+        // The title takes the room between the back button and the buttons at the other end.
+        Text {
+            objectName: "overlayTitle"
+            anchors {
+                left: topStart.right; right: topEnd.left; verticalCenter: parent.verticalCenter
+                leftMargin: 8 * root.tvScale; rightMargin: 8 * root.tvScale
             }
+            text: root.title
+            textFormat: Text.PlainText
+            // Beside the back button, which is on the right in Arabic, whatever the title's script.
+            horizontalAlignment: Text.AlignLeft
+            color: AppTheme.onVideo
+            font.pixelSize: 16 * root.tvScale
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
         }
         Row {
+            id: topEnd
             anchors { right: parent.right; rightMargin: 8 * root.tvScale; verticalCenter: parent.verticalCenter }
             spacing: 8 * root.tvScale
             ControlButton {
@@ -217,7 +226,7 @@ FocusScope {
         objectName: "overlayBottomBar"
         z: 1
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: column.implicitHeight + 24
+        height: column.implicitHeight + 2 * column.anchors.margins
         visible: overlay.showControls && !overlay.isLocked
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
@@ -225,8 +234,8 @@ FocusScope {
         }
         Column {
             id: column
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
-            spacing: 8
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: root.compact ? 8 : 12 }
+            spacing: root.compact ? 4 : 8
 
             // Live: the marker, no times and no seek bar.
             Row {
@@ -270,7 +279,7 @@ FocusScope {
                     objectName: "seekBar"
                     anchors { top: times.bottom; left: parent.left; right: parent.right }
                     // Tall enough for the focused handle, which would cover the times above.
-                    implicitHeight: 32
+                    implicitHeight: root.compact ? 28 : 32
                     from: 0; to: 1
                     value: pressed ? value : overlay.progress
                     focusPolicy: Qt.StrongFocus
@@ -335,7 +344,7 @@ FocusScope {
                 Row {
                     id: buttons
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 12 * root.tvScale
+                    spacing: root.compact ? 8 : 12 * root.tvScale
                     ControlButton {
                         id: previousEpisodeButton
                         objectName: "previousEpisodeButton"
@@ -377,7 +386,7 @@ FocusScope {
                         objectName: "playPauseButton"
                         round: true
                         grows: true
-                        implicitWidth: 34 * 2 * root.tvScale
+                        implicitWidth: root.compact ? 56 : 34 * 2 * root.tvScale
                         implicitHeight: implicitWidth
                         focusPolicy: Qt.TabFocus
                         onActiveFocusChanged: if (activeFocus) overlay.onFocusChanged("play_pause")
@@ -448,11 +457,15 @@ FocusScope {
                         onActivated: root.nextEpisode()
                     }
                 }
-                // The real volume from the start; never takes focus.
+                // The real volume from the start; never takes focus. It stands beside the
+                // centred buttons where there is room for it; a phone-wide row has none (the
+                // mute key and the drag along the left edge still reach the volume there).
                 Slider {
                     objectName: "volumeSlider"
+                    readonly property real room: (parent.width - buttons.width) / 2 - 8
                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                    width: 120
+                    width: Math.min(120, room)
+                    visible: room >= 64
                     focusPolicy: Qt.NoFocus
                     from: 0; to: 100
                     value: overlay.volume * 100

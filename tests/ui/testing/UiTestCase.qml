@@ -13,4 +13,22 @@ TestCase {
 
     // The item the keys go to now, or null.
     function focused() { return Window.window ? Window.window.activeFocusItem : null }
+
+    // An item's rectangle in the coordinates of `to`.
+    function rectIn(item, to) {
+        const at = item.mapToItem(to, 0, 0)
+        return Qt.rect(at.x, at.y, item.width, item.height)
+    }
+    // Whether two items share any area (touching edges do not count).
+    function overlaps(a, b) {
+        const r = rectIn(a, null), s = rectIn(b, null)
+        return r.x < s.x + s.width - 0.5 && s.x < r.x + r.width - 0.5
+            && r.y < s.y + s.height - 0.5 && s.y < r.y + r.height - 0.5
+    }
+    // Whether the item lies wholly inside the other.
+    function inside(item, outer) {
+        const a = rectIn(item, null), b = rectIn(outer, null)
+        return a.x >= b.x - 0.5 && a.x + a.width <= b.x + b.width + 0.5
+            && a.y >= b.y - 0.5 && a.y + a.height <= b.y + b.height + 0.5
+    }
 }

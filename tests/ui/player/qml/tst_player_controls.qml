@@ -16,6 +16,7 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     Component { id: engineComponent; TestEngine { } }
+    Component { id: boxComponent; Item { } }
     Component {
         id: overlayComponent
         PlayerControlsOverlay {
@@ -174,6 +175,53 @@ Item {
             keyClick(Qt.Key_Return)
             compare(replaySpy.count, 1)
             compare(p.engine.pauseToggles, 0)
+        }
+
+        // The small player above the panels in a phone-wide window (a 360 px wide video box):
+        // every control lies inside the box, clear of every other, the title keeps some room,
+        // and the focused seek bar's frame stays inside. The volume slider stands beside the
+        // buttons only where it fits (a live row has room); the full-screen layout keeps the
+        // TV's size.
+        function test_controlsFitTheSmallVideoBox_data() {
+            return [
+                { tag: "episode ru 360", language: "ru", width: 360, live: false, episodes: true, volume: false },
+                { tag: "film de 360", language: "de", width: 360, live: false, episodes: false, volume: false },
+                { tag: "live fr 360", language: "fr", width: 360, live: true, episodes: true, volume: true },
+                { tag: "episode ar 360", language: "ar", width: 360, live: false, episodes: true, volume: false },
+                { tag: "full screen en 1280", language: "en", width: 1280, height: 720, live: false, episodes: true,
+                  volume: true, full: true },
+            ]
+        }
+        function test_controlsFitTheSmallVideoBox(data) {
+            Localization.language = data.language
+            const box = createTemporaryObject(boxComponent, root,
+                                              { width: data.width, height: data.height || data.width * 0.5625 })
+            const engine = createTemporaryObject(engineComponent, root)
+            engine.report(75, 3725)
+            const overlay = createTemporaryObject(overlayComponent, box, {
+                controller: engine, isLiveContent: data.live, hasPreviousEpisode: data.episodes,
+                hasNextEpisode: data.episodes, title: "Очень длинное название эпизода сериала S01E02" })
+            tryVerify(() => find("playPauseButton", overlay).activeFocus)
+            waitForRendering(overlay)  // the rows place their buttons before a frame
+            const names = ["backButton", "overlayTitle", "settingsButton", "fullscreenButton", "castButton",
+                           "lockButton", "liveMarker", "positionLabel", "remainingLabel", "seekBar",
+                           "previousEpisodeButton", "rewind30Button", "rewind10Button", "playPauseButton",
+                           "forward10Button", "forward30Button", "nextEpisodeButton", "volumeSlider"]
+            const shown = names.map((name) => find(name, overlay)).filter((item) => item.visible)
+            verify(shown.length >= (data.live ? 9 : 13), "the controls are shown")
+            for (const item of shown)
+                verify(inside(item, box), item.objectName + " inside the video box")
+            for (let i = 0; i < shown.length; ++i)
+                for (let j = i + 1; j < shown.length; ++j)
+                    verify(!overlaps(shown[i], shown[j]), shown[i].objectName + " clear of " + shown[j].objectName)
+            verify(find("overlayTitle", overlay).width >= 80, "room for the title")
+            compare(find("volumeSlider", overlay).visible, data.volume)
+            compare(find("playPauseButton", overlay).width, data.full ? 102 : 56)
+            if (!data.live) {
+                keyClick(Qt.Key_Up)
+                compare(focused().objectName, "seekBar")
+                verify(inside(find("seekBarFocusFrame", overlay), box), "the seek bar's frame inside the box")
+            }
         }
 
         // In Arabic the position stands at the right, what remains at the left, and the bar fills
