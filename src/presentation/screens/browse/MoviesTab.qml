@@ -108,9 +108,14 @@ FocusScope {
                     Layout.fillWidth: true
                     text: Localization.tr("browse.movies", Localization.language)
                           + (movies.movieCount > 0 ? " (" + movies.movieCount + ")" : "")
+                    textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 24
                     font.bold: true
+                    // Beside three buttons in a phone-wide window: smaller before it is cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 16
+                    elide: Text.ElideRight
                 }
                 AppButton {
                     id: searchButton

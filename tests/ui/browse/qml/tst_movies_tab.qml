@@ -28,6 +28,7 @@ Item {
         function init() {
             FakeBrowse.reset()
             Localization.language = "en"
+            root.width = 900
         }
 
         function texts(from, name) { return find(name, from).text }
@@ -106,6 +107,28 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => !dialog.visible)
             compare(tab.model.sortOption, 2)
+        }
+
+        // In a phone-wide window the title with its count stays whole and clear of the search
+        // button beside it, in the languages with the longest words.
+        function test_titleFitsANarrowWindow_data() {
+            return [{ tag: "ru 360", language: "ru", title: "Фильмы (180)" },
+                    { tag: "de 360", language: "de", title: "Filme (180)" },
+                    { tag: "fr 360", language: "fr", title: "Films (180)" }]
+        }
+        function test_titleFitsANarrowWindow(data) {
+            FakeBrowse.generateMovies(180, "Action")
+            Localization.language = data.language
+            root.width = 360
+            const tab = openTab()
+            const title = find("moviesTitle", tab)
+            const search = find("moviesSearch", tab)
+            tryCompare(title, "text", data.title)
+            waitForRendering(tab)
+            verify(title.contentWidth <= title.width + 0.5, "the title drawn inside its room")
+            verify(!title.truncated, "the count shown")
+            verify(!overlaps(title, search), "the title clear of the search button")
+            verify(inside(find("moviesRefresh", tab), tab), "the last button inside the window")
         }
 
         function test_mouseChipsCardsAndDetail() {

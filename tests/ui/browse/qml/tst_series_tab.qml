@@ -21,6 +21,7 @@ Item {
         function init() {
             FakeBrowse.reset()
             Localization.language = "en"
+            root.width = 900
             root.LayoutMirroring.enabled = false
         }
 
@@ -138,6 +139,26 @@ Item {
                     .map(v => Math.round(v))
             }
             tryCompare({ get value() { return JSON.stringify(gaps()) } }, "value", "[0,12,12]")
+        }
+
+        // In a phone-wide window the title stays inside its room, clear of the search button
+        // beside it (Arabic's is the longest, and starts at the right).
+        function test_titleFitsANarrowWindow_data() {
+            return [{ tag: "ar 360", language: "ar", mirrored: true }, { tag: "de 360", language: "de" },
+                    { tag: "ru 360", language: "ru" }]
+        }
+        function test_titleFitsANarrowWindow(data) {
+            Localization.language = data.language
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = !!data.mirrored
+            root.width = 360
+            const tab = openTab()
+            const title = find("seriesTitle", tab)
+            waitForRendering(tab)
+            verify(title.contentWidth <= title.width + 0.5, "the title drawn inside its room")
+            verify(!title.truncated, "the title whole")
+            verify(!overlaps(title, find("seriesSearch", tab)), "the title clear of the search button")
+            verify(inside(find("seriesFilter", tab), tab), "the last button inside the window")
         }
 
         function test_seriesArrivingWhileHiddenHaveACardForTheKeys() {
