@@ -129,6 +129,30 @@ Item {
             root.width = 900
         }
 
+        // The tabs run from edge to edge of a phone-wide window: the focused tab's ring, and
+        // only that one, keeps clear of the window's edges, on either tab.
+        function test_3_tabRingClearOfTheEdges_data() {
+            return [{ tag: "de 360", language: "de" }, { tag: "ru 360", language: "ru" }]
+        }
+        function test_3_tabRingClearOfTheEdges(data) {
+            Localization.language = data.language
+            root.width = 360
+            NotificationFeed.addActive(2, false)
+            const rings = () => [find("activeTab"), find("historyTab")]
+                .map((tab) => findChild(tab, "tabFocusRing")).filter((ring) => ring.visible)
+            waitForRendering(page)
+            for (const [key, index] of [[Qt.Key_Left, 0], [Qt.Key_Right, 1], [Qt.Key_Left, 0]]) {
+                keyClick(key)
+                tryCompare(find("tabViews"), "currentIndex", index)
+                compare(rings().length, 1, "one ring")
+                const ring = rings()[0]
+                const x = ring.mapToItem(page, 0, 0).x
+                verify(x >= 2 && x + ring.width <= page.width - 2, "ring clear of the window's edges at tab " + index)
+            }
+            NotificationCenter.clearAll()
+            root.width = 900
+        }
+
         function test_4_historyByDay() {
             const today = new Date()
             const yesterday = new Date(today.getTime() - 24 * 3600 * 1000)

@@ -84,6 +84,21 @@ Page {
         }
     }
 
+    // The focused tab's ring, drawn a little inside the tab: the tabs run from edge to edge of
+    // the window, and a ring on the tab's own edge touched the window's.
+    component TabRing: Item {
+        property bool shown
+        Rectangle {
+            objectName: "tabFocusRing"
+            anchors { fill: parent; margins: 4 }
+            visible: parent.shown
+            color: "transparent"
+            border.width: 2
+            border.color: "white"
+            radius: 6
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -112,12 +127,12 @@ Page {
                     }
                     Item { Layout.fillWidth: true }
                 }
-                background: Rectangle { color: "transparent"; border.width: tabs.activeFocus && tabs.currentIndex === 0 ? 2 : 0; border.color: "white"; radius: 6 }
+                background: TabRing { shown: tabs.activeFocus && tabs.currentIndex === 0 }
             }
             TabButton {
                 objectName: "historyTab"
                 contentItem: Label { text: page.t("notifications.history"); horizontalAlignment: Text.AlignHCenter; color: tabs.currentIndex === 1 ? "white" : AppTheme.secondaryText; font.bold: true }
-                background: Rectangle { color: "transparent"; border.width: tabs.activeFocus && tabs.currentIndex === 1 ? 2 : 0; border.color: "white"; radius: 6 }
+                background: TabRing { shown: tabs.activeFocus && tabs.currentIndex === 1 }
             }
             Keys.onPressed: (event) => {
                 const key = AppTheme.readingKey(event.key)
