@@ -410,12 +410,14 @@ FocusScope {
                         visible: !rowItem.modelData.isLive
                         width: parent.width
                         spacing: 8
+                        // Shorter in a narrow row, so the share stays clear of the play button.
                         Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 160; height: 4; radius: 2; color: AppTheme.progressTrack
+                            width: Math.max(0, Math.min(160, parent.width - percent.width - parent.spacing))
+                            height: 4; radius: 2; color: AppTheme.progressTrack
                             Rectangle { width: parent.width * (rowItem.modelData.progress || 0); height: 4; radius: 2; color: AppTheme.primary }
                         }
-                        Label { textFormat: Text.PlainText; objectName: "percent"; text: (rowItem.modelData.percent || 0) + "%"; color: AppTheme.secondaryText; font.pixelSize: 12 }
+                        Label { id: percent; textFormat: Text.PlainText; objectName: "percent"; text: (rowItem.modelData.percent || 0) + "%"; color: AppTheme.secondaryText; font.pixelSize: 12 }
                     }
                     Label {
                         objectName: "timeLine"

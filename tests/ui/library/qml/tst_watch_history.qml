@@ -209,6 +209,30 @@ Item {
             root.LayoutMirroring.enabled = false
         }
 
+        // In a phone-wide window each row's progress bar and share stay inside the row's text
+        // column, clear of the play button, either way round.
+        function test_progressClearOfThePlayButtonInANarrowWindow_data() {
+            return [{ tag: "ru 360", language: "ru" }, { tag: "ar 360", language: "ar", mirrored: true }]
+        }
+        function test_progressClearOfThePlayButtonInANarrowWindow(data) {
+            Localization.language = data.language
+            root.LayoutMirroring.childrenInherit = true
+            root.LayoutMirroring.enabled = !!data.mirrored
+            root.width = 360
+            const screen = open()
+            for (const id of ["film", "old"]) {
+                const row = find("historyRow_" + id, screen)
+                tryVerify(() => row.width > 0 && row.width < 360)
+                waitForRendering(screen)
+                const progress = findChild(row, "progressRow")
+                const play = find("playButton", row)
+                for (const [what, item] of [["bar", progress.children[0]], ["share", findChild(row, "percent")]]) {
+                    verify(inside(item, progress), id + ": the " + what + " inside the text column")
+                    verify(!overlaps(item, play), id + ": the " + what + " clear of the play button")
+                }
+            }
+        }
+
         function test_theHistoryIsReadEachTimeThePageShows() {
             // Watched after the last read, with nothing on the page yet: opening shows it.
             LibraryTestFeed.reset()
