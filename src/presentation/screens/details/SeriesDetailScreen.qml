@@ -291,6 +291,9 @@ DetailPage {
         Keys.onEnterPressed: ctl.selectSeason(currentIndex)
         Keys.onSpacePressed: ctl.selectSeason(currentIndex)
         onActiveFocusChanged: if (activeFocus) currentIndex = Math.max(0, Math.min(currentIndex, count - 1))
+        // The strip does not follow a highlight, so it brings the season the keys reach into
+        // view itself: in a narrow window the later seasons lie past its end.
+        onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
         delegate: Rectangle {
             id: chip
             required property int index

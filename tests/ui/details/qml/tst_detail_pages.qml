@@ -395,6 +395,37 @@ Item {
             verify(second.x + second.width <= play.parent.width + 0.5, "the second button runs off the page")
         }
 
+        // In a phone-wide window the seasons past the strip's end come into view as the keys
+        // reach them, and the first one again on the way back.
+        function test_seasonsReachedByTheKeysShowInANarrowWindow() {
+            Localization.language = "de"
+            root.width = 360
+            const seasons = []
+            for (let n = 1; n <= 6; ++n)
+                seasons.push({ number: n, episodes: [{ id: "s" + n + "e1", title: "One", number: 1 }] })
+            const page = open("SeriesDetailScreen.qml",
+                              { series: FakeDetails.series({ id: "xtream_series_7", title: "Long", seasons: seasons }) })
+            tryVerify(() => focusedName() === "playNowButton")
+            keyClick(Qt.Key_Down)  // to the button under Play, the two stacked in German
+            keyClick(Qt.Key_Down)
+            verify(page.seasonList.activeFocus)
+            const chipInView = (i) => {
+                const chip = find("seasonChip_" + i, page)
+                const x = chip.mapToItem(root, 0, 0).x
+                return x >= 0 && x + chip.width <= root.width
+            }
+            for (let i = 1; i < 6; ++i) {
+                keyClick(Qt.Key_Right)
+                compare(page.seasonList.currentIndex, i)
+                tryVerify(() => chipInView(i), 1000, "season " + (i + 1) + " in view")
+            }
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Left)
+            tryVerify(() => chipInView(0), 1000, "the first season back in view")
+            keyClick(Qt.Key_Return)
+            compare(page.controller.selectedSeasonIndex, 0)
+        }
+
         function test_seriesWithoutSeasonsFetchesAndOffersRetry() {
             FakeDetails.holdFetch = true
             const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series({ id: "xtream_series_5", title: "Lost" }) })
