@@ -327,10 +327,9 @@ Item {
             tryVerify(() => find("accountRow_name", shell).activeFocus)
             const card = find("telegramCard", shell)
             const title = find("telegramTitle", shell)
-            waitForRendering(card)
-            const left = title.mapToItem(card, 0, 0).x
-            verify(left + title.contentWidth <= card.width - 16 + 0.5,
-                   title.text + " runs " + (left + title.contentWidth - card.width) + " px past its card")
+            // Read once the card's layout has settled: the title wraps as the card takes its width.
+            const overrun = () => title.mapToItem(card, 0, 0).x + title.contentWidth - (card.width - 16)
+            tryVerify(() => overrun() <= 0.5, 3000, title.text + " runs " + overrun() + " px past its card")
         }
 
         // Whether the item lies wholly inside the other (both in the window's coordinates).
