@@ -16,6 +16,7 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include <cstring>
 
@@ -35,6 +36,15 @@ constexpr char kMemberSeparator = '\x1d';
 
 // The texts of one record in the order they are stored.
 enum Field : int { name, group, cast, director, year, overview, description, castList, genres, kFieldCount };
+
+// An index keeps each record's own texts in its segment's text, in this order, each ended by a
+// unit separator; the texts many records repeat are kept once in the segment's tables, in this
+// order, and the record holds their numbers.
+constexpr std::array<Field, 5> kOwnFields{name, cast, overview, description, castList};
+constexpr std::array<Field, 4> kSharedFields{group, director, year, genres};
+constexpr std::size_t kOwnCount = kOwnFields.size();
+constexpr std::size_t kSharedCount = kSharedFields.size();
+static_assert(kSharedCount == std::tuple_size_v<decltype(LocalSearchIndex::Segment::tables)>);
 
 // Meta byte: the content type (3 for none) and the flags the score needs besides the texts.
 constexpr std::uint8_t kTypeMask = 0x03;
@@ -818,15 +828,15 @@ using search::keepBest;
 // pool hands the segments out as threads come free.
 constexpr std::size_t kItemsPerSegment = 25'000;
 constexpr std::size_t kMaxSegments = 16;
+// A segment numbers its shared texts in 16 bits (0 is the empty text): it holds no more records.
+constexpr std::size_t kMostPerSegment = 0xFFFF;
 
-// The bytes of an item's record when its texts are ASCII (lower case beyond ASCII may differ by
-// a few), so a segment's text is allocated once.
+// The bytes of an item's own texts when they are ASCII (lower case beyond ASCII may differ by a
+// few), so a segment's text is allocated once.
 std::size_t recordSizeHint(const Channel& item, std::uint8_t meta)
 {
-    std::size_t size = kFieldCount;
-    for (const ChannelText slot :
-         {ChannelText::name, ChannelText::group, ChannelText::director, ChannelText::releaseYear,
-          ChannelText::tmdbOverview, ChannelText::castJson, ChannelText::genresJson})
+    std::size_t size = kOwnCount;
+    for (const ChannelText slot : {ChannelText::name, ChannelText::tmdbOverview, ChannelText::castJson})
         size += std::size_t(item.utf8(slot).size());
     if (!(meta & kHasCastList))
         size += std::size_t(item.utf8(ChannelText::cast).size());
@@ -851,6 +861,9 @@ struct SegmentScratch {
     std::vector<int> bounds;      // the highest bounds of its candidates
     std::vector<FoundIn> fields;  // per record, for a one-word query: where it holds the word
     std::vector<WordMask> named;  // per record, for words found together: which its name holds
+    // Per shared text of each table: what a record holding it inherits (FoundIn bits of its field
+    // for a one-word query, else the words it holds).
+    std::array<std::vector<std::uint32_t>, kSharedCount> inherited;
 };
 
 // The record that holds byte `at`, searching on from `from`.
@@ -865,6 +878,47 @@ std::size_t recordAt(const std::vector<std::uint32_t>& starts, std::size_t from,
     return std::size_t(std::upper_bound(starts.begin() + std::ptrdiff_t(from), starts.end(), at) -
                        starts.begin()) -
            1;
+}
+
+// Text `id` of a table.
+Text sharedText(const LocalSearchIndex::SharedTexts& table, std::uint16_t id)
+{
+    return Text(table.text).substr(table.starts[id], table.starts[id + 1u] - table.starts[id] - 1);
+}
+
+// Calls f(id, text) once for each text of a table that holds word.
+template <typename F> void forEachHolder(const LocalSearchIndex::SharedTexts& table, Text word, F&& f)
+{
+    const Text text = table.text;
+    std::size_t pos = 0;
+    std::size_t id = 0;
+    while (pos < text.size()) {
+        const std::size_t hit = findWord(text.substr(pos), word);
+        if (hit == Text::npos)
+            return;
+        id = recordAt(table.starts, id, std::uint32_t(pos + hit));
+        f(id, sharedText(table, std::uint16_t(id)));
+        pos = table.starts[id + 1];
+    }
+}
+
+// The texts of record i of a segment: its own from the segment's text (where its shape says, or
+// by their ends in a long record), the shared ones from the tables.
+Record recordOf(const LocalSearchIndex::Segment& segment, std::size_t i)
+{
+    const Text own(segment.text.data() + segment.starts[i], segment.starts[i + 1] - segment.starts[i]);
+    Record out;
+    out.meta = segment.meta[i];
+    std::size_t begin = 0;
+    for (const Field f : kOwnFields) {
+        const std::size_t length =
+            (out.meta & kLongRecord) ? own.find(kFieldEnd, begin) - begin : fieldLength(segment.shapes[i], f);
+        out.fields[std::size_t(f)] = own.substr(begin, length);
+        begin += length + 1;
+    }
+    for (std::size_t s = 0; s < kSharedCount; ++s)
+        out.fields[std::size_t(kSharedFields[s])] = sharedText(segment.tables[s], segment.shared[i][s]);
+    return out;
 }
 
 // Scans a segment's texts for a word: each hit is handed to next(record, at), which answers
@@ -886,7 +940,7 @@ template <typename Next> void scanHits(const LocalSearchIndex::Segment& segment,
 }
 
 // Where a scan for one word stands in a segment: how many field ends it has passed. Every record
-// holds kFieldCount of them, so that count tells which record and field each hit falls in,
+// holds kOwnCount of them, so that count tells which record and field each hit falls in,
 // without looking records up.
 struct FieldWalk {
     const char* text;
@@ -900,8 +954,8 @@ struct FieldWalk {
     // occurrences without overlap.
     void hit(std::size_t at)
     {
-        const std::size_t record = ends / kFieldCount;
-        const auto field = Field(ends % kFieldCount);
+        const std::size_t record = ends / kOwnCount;
+        const Field field = kOwnFields[ends % kOwnCount];
         own.present[record] = 1;
         FoundIn& found = own.fields[record];
         // The word is the whole field, or a whole member of a list, when separators surround it.
@@ -1031,9 +1085,9 @@ struct WordsWalk {
     // A hit of `word`, compared in full, after `ends` field ends of the segment.
     void hit(Word& word, std::size_t ends)
     {
-        const std::size_t record = ends / kFieldCount;
+        const std::size_t record = ends / kOwnCount;
         own.present[record] |= word.bit;
-        if (ends % kFieldCount == Field::name)
+        if (kOwnFields[ends % kOwnCount] == Field::name)
             own.named[record] |= word.bit;
         word.from = starts[record + 1];
     }
@@ -1280,7 +1334,8 @@ void LocalSearchIndex::keepScratch(std::unique_ptr<Scratch> scratch) const
 LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(items))
 {
     const auto count = std::size_t(m_items.size());
-    const std::size_t parts = std::clamp<std::size_t>(count / kItemsPerSegment, 1, kMaxSegments);
+    const std::size_t parts = std::max(std::clamp<std::size_t>(count / kItemsPerSegment, 1, kMaxSegments),
+                                       (count + kMostPerSegment - 1) / kMostPerSegment);
     m_segments.resize(parts);
     const Channel* data = m_items.constData();
     std::vector<std::vector<BestOf>> segmentAnswers(parts);
@@ -1301,12 +1356,41 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
         segment.shapes.reserve(last - segment.first);
         segment.brief.reserve(last - segment.first);
         segment.letters.reserve(last - segment.first);
+        segment.shared.reserve(last - segment.first);
+        // The number of each distinct text of each table; the empty text is 0.
+        // Looked up by view, so that only a text not seen before is copied.
+        struct ViewHash {
+            using is_transparent = void;
+            std::size_t operator()(Text text) const { return std::hash<Text>{}(text); }
+        };
+        std::array<std::unordered_map<std::string, std::uint16_t, ViewHash, std::equal_to<>>, kSharedCount>
+            numbers;
+        for (SharedTexts& table : segment.tables) {
+            table.text.assign(1, kFieldEnd);
+            table.starts = {0, 1};
+        }
+        const auto numberOf = [&](std::size_t s, Text text) -> std::uint16_t {
+            if (text.empty())
+                return 0;
+            if (const auto known = numbers[s].find(text); known != numbers[s].end())
+                return known->second;
+            SharedTexts& table = segment.tables[s];
+            const auto id = std::uint16_t(table.starts.size() - 1);
+            numbers[s].emplace(std::string(text), id);
+            table.text.append(text);
+            table.text += kFieldEnd;
+            table.starts.push_back(std::uint32_t(table.text.size()));
+            return id;
+        };
+        // Each record is made whole first: its shape, letters and one-character scores are those
+        // of all its texts.
+        std::string whole;
         for (std::size_t i = segment.first; i < last; ++i) {
-            const std::size_t start = segment.text.size();
-            segment.starts.push_back(std::uint32_t(start));
+            segment.starts.push_back(std::uint32_t(segment.text.size()));
             std::uint8_t& meta = segment.meta[i - segment.first];
-            appendRecord(segment.text, data[i], meta);
-            const Text record = Text(segment.text).substr(start);
+            whole.clear();
+            appendRecord(whole, data[i], meta);
+            const Text record = whole;
             if (record.size() > 0xFFFF)
                 meta |= kLongRecord;
             segment.shapes.push_back(meta & kLongRecord ? RecordShape{} : shapeOf(record));
@@ -1327,6 +1411,14 @@ LocalSearchIndex::LocalSearchIndex(QList<Channel> items) : m_items(std::move(ite
                 if (type != kNoType)
                     answers[characterList(c, type)].offer(hit, kCharacterDepth);
             }
+            for (const Field f : kOwnFields) {
+                segment.text.append(fields[f]);
+                segment.text += kFieldEnd;
+            }
+            std::array<std::uint16_t, kSharedCount> shared{};
+            for (std::size_t s = 0; s < kSharedCount; ++s)
+                shared[s] = numberOf(s, fields[kSharedFields[s]]);
+            segment.shared.push_back(shared);
         }
         segment.starts.push_back(std::uint32_t(segment.text.size()));
     });
@@ -1352,7 +1444,11 @@ std::size_t LocalSearchIndex::extraBytes() const
         bytes += segment.text.capacity() + segment.starts.capacity() * sizeof(std::uint32_t) +
                  segment.meta.capacity() + segment.shapes.capacity() * sizeof(RecordShape) +
                  segment.brief.capacity() * sizeof(RecordBrief) +
-                 segment.letters.capacity() * sizeof(std::uint64_t);
+                 segment.letters.capacity() * sizeof(std::uint64_t) +
+                 segment.shared.capacity() * sizeof(segment.shared[0]);
+    for (const Segment& segment : m_segments)
+        for (const SharedTexts& table : segment.tables)
+            bytes += table.text.capacity() + table.starts.capacity() * sizeof(std::uint32_t);
     for (const std::vector<std::uint32_t>& list : m_characterHits)
         bytes += list.capacity() * sizeof(std::uint32_t);
     return bytes;
@@ -1459,15 +1555,53 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                 return std::size_t(starts[record + 1]);
             });
         }
+        // The shared texts are searched once each; records that hold one inherit its hits.
+        bool inherits = false;
+        for (std::size_t s = 0; s < kSharedCount; ++s) {
+            const SharedTexts& table = segment.tables[s];
+            std::vector<std::uint32_t>& inherited = own.inherited[s];
+            inherited.assign(table.starts.size() - 1, 0);
+            const Field f = kSharedFields[s];
+            for (std::size_t w = 0; w < query.words.size(); ++w) {
+                const std::string& word = query.words[w];
+                if (word.size() == 1 && letterBit(word[0]) >= 0)
+                    continue;
+                forEachHolder(table, word, [&](std::size_t id, Text held) {
+                    inherits = true;
+                    if (!oneWord) {
+                        inherited[id] |= w < kMaskWords ? WordMask(1) << w : kAllWords;
+                        return;
+                    }
+                    // The word is the whole text, or a whole member of a list.
+                    bool equal = false;
+                    forEachMember(held, [&](Text member, int) { return equal = member == word; });
+                    inherited[id] = fieldBit(f) | (equal ? equalBit(f) : 0);
+                });
+            }
+        }
         // Names first. A record whose name matched is listed with at least what its name earned.
         std::vector<Candidate>& candidates = own.candidates;
         std::vector<int>& sure = own.sure;
         candidates.clear();
         sure.clear();
         for (std::size_t i = 0; i < records; ++i) {
-            const WordMask mask = present[i];
             const std::uint8_t meta = segment.meta[i];
-            if (!mask || (contentType && (meta & kTypeMask) != wanted))
+            if (contentType && (meta & kTypeMask) != wanted)
+                continue;
+            if (inherits) {
+                const std::array<std::uint16_t, kSharedCount>& ids = segment.shared[i];
+                if (const std::uint32_t held = own.inherited[0][ids[0]] | own.inherited[1][ids[1]] |
+                                               own.inherited[2][ids[2]] | own.inherited[3][ids[3]]) {
+                    if (oneWord) {
+                        own.fields[i] |= held;
+                        present[i] = 1;
+                    } else {
+                        present[i] |= held;
+                    }
+                }
+            }
+            const WordMask mask = present[i];
+            if (!mask)
                 continue;
             if (meta & kLongRecord) {
                 candidates.push_back({std::uint32_t(i), -1, std::numeric_limits<int>::max()});
@@ -1525,7 +1659,6 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
     const int promising = highest(&SegmentScratch::bounds, 2 * keep, bar);
     const auto scoreSome = [&](const auto& wanted) {
         run([&](std::size_t part, const Segment& segment, SegmentScratch& own) {
-            const char* text = segment.text.data();
             std::vector<Hit>& hits = work.found[part];
             for (const Candidate& candidate : own.candidates) {
                 if (!wanted(candidate.bound))
@@ -1538,12 +1671,11 @@ QList<Channel> LocalSearchIndex::search(const QString& queryText, std::optional<
                         hits.push_back({candidate.bound, std::uint32_t(segment.first + i)});
                     continue;
                 }
-                const Text record(text + segment.starts[i], segment.starts[i + 1] - segment.starts[i]);
-                const int score =
-                    candidate.named < 0
-                        ? matchScore(Record::parse(record, meta), query, own.present[i])
-                        : matchScore(Record::fromShape(record, segment.shapes[i], meta), query,
-                                     own.present[i], candidate.named, oneWord ? own.fields[i] : kAnyField);
+                const Record record = recordOf(segment, i);
+                const int score = candidate.named < 0
+                                      ? matchScore(record, query, own.present[i])
+                                      : matchScore(record, query, own.present[i], candidate.named,
+                                                   oneWord ? own.fields[i] : kAnyField);
                 if (score > 0)
                     hits.push_back({score + tmdbBonus(meta), std::uint32_t(segment.first + i)});
             }

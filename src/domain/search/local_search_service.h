@@ -20,18 +20,21 @@
 namespace zuvelo {
 
 // The lower-cased searchable texts of a catalogue, made once per catalogue so that each query is
-// a scan of contiguous buffers. Every item is one record: its fields in a fixed order, each ended
-// by a unit separator, list members (cast, genres) joined by a group separator. The records are
-// kept in segments, built and searched in parallel. A query first finds the records that hold
-// any of its words (one pass for all of them, each word jumping to the next record after a hit,
-// which also tells whether the name holds it). A one-word query instead counts the field ends it
-// passes in one pass over the texts, so it learns which fields hold the word, whether one is the
-// word itself or the name begins with it, and how often the overview holds it: from that alone it
-// bounds every record, and scores those whose lists (cast, genres) lack the word. Of the records found it scores the names, then scores the other texts
-// only of records that could still reach the best results of the whole catalogue: what a record's
-// other texts can earn at most is bounded by the fields that hold the words, their lengths and
-// how often each byte occurs in its overview, kept beside the record. A letter or digit alone,
-// what the search sees when the user starts typing, is answered from ranks made with the index.
+// a scan of contiguous buffers. Every item is one record: its own fields in a fixed order, each
+// ended by a unit separator, list members (cast, genres) joined by a group separator; the texts
+// many records repeat (group, director, year, genres) are kept once per segment, searched once
+// per query, and the records that hold them inherit their hits. The records are kept in
+// segments, built and searched in parallel. A query first finds the records that hold any of its
+// words (one pass for all of them, each word jumping to the next record after a hit, which also
+// tells whether the name holds it). A one-word query instead counts the field ends it passes in
+// one pass over the texts, so it learns which fields hold the word, whether one is the word
+// itself or the name begins with it, and how often the overview holds it: from that alone it
+// bounds every record, and scores those whose lists (cast, genres) lack the word. Of the records
+// found it scores the names, then scores the other texts only of records that could still reach
+// the best results of the whole catalogue: what a record's other texts can earn at most is
+// bounded by the fields that hold the words, their lengths and how often each byte occurs in its
+// overview, kept beside the record. A letter or digit alone, what the search sees when the user
+// starts typing, is answered from ranks made with the index.
 class LocalSearchIndex {
 public:
     LocalSearchIndex();
@@ -66,15 +69,26 @@ public:
         std::uint16_t cap;
     };
 
-    // A part of the catalogue, built and searched by one thread.
+    // The distinct texts of one field of a segment, each ended by a unit separator: text i is
+    // [starts[i], starts[i + 1] - 1). Text 0 is the empty one.
+    struct SharedTexts {
+        std::string text;
+        std::vector<std::uint32_t> starts;
+    };
+
+    // A part of the catalogue, built and searched by one thread. The texts many records repeat
+    // (group, director, year, genres) are kept once in its tables, and each record holds their
+    // numbers: a query reads each of those texts once, not once per record that holds it.
     struct Segment {
-        std::size_t first = 0;               // index of its first item
-        std::string text;                    // its records back to back
-        std::vector<std::uint32_t> starts;   // record i is [starts[i], starts[i + 1])
-        std::vector<std::uint8_t> meta;      // content type and the TMDB flags
-        std::vector<RecordShape> shapes;     // one per record
-        std::vector<RecordBrief> brief;      // one per record
-        std::vector<std::uint64_t> letters;  // one per record: the letters and digits it holds
+        std::size_t first = 0;                             // index of its first item
+        std::string text;                                  // its records' own texts back to back
+        std::vector<std::uint32_t> starts;                 // record i is [starts[i], starts[i + 1])
+        std::array<SharedTexts, 4> tables;                 // group, director, year, genres
+        std::vector<std::array<std::uint16_t, 4>> shared;  // one per record: its text in each table
+        std::vector<std::uint8_t> meta;                    // content type and the TMDB flags
+        std::vector<RecordShape> shapes;                   // one per record
+        std::vector<RecordBrief> brief;                    // one per record
+        std::vector<std::uint64_t> letters;                // one per record: the letters and digits it holds
     };
 
 private:
