@@ -327,6 +327,24 @@ TEST(LocalSearchTest, ALargeCatalogueGivesWhatScoringEveryItemGives)
     }
 }
 
+TEST(LocalSearchTest, AnItemWithVeryLongTextsIsScoredWhole)
+{
+    // Past 64 KiB an item's texts are read whole when scored, the cast after the long plot and the
+    // group from the texts the items share.
+    const QString plot = QStringLiteral("a slow plot ").repeated(6'000);
+    const QList<Channel> catalogue{
+        make({"Long", "Kids", ContentType::vod, {}, QStringList{"Meg Ryan"}, {}, {}, plot}),
+        make({"Short", "Kids", ContentType::vod, {}, {}, "Meg Ryan"}),
+        make({"Other", "Kids", ContentType::series})};
+    // The first cast member equals the query (2000) above a director who does (1500).
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "meg ryan")),
+              (QStringList{"Long", "Short"}));
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "kids")),
+              (QStringList{"Long", "Short", "Other"}));
+    EXPECT_EQ(namesOf(LocalSearchService::searchChannels(catalogue, "kids", ContentType::series)),
+              QStringList{"Other"});
+}
+
 TEST(LocalSearchTest, AChangedCatalogueIsSearchedAsItIsNow)
 {
     QList<Channel> catalogue{make({"Alpha"}), make({"Beta"})};
