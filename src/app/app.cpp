@@ -166,6 +166,9 @@ std::optional<QString> MyApp::bringUp()
         apiBase,
         // A refused token earns one refresh; a refused refresh ends the session.
         [this](QString refused) { return m_backend->auth().renewRefusedToken(std::move(refused)); });
+    // A server lost mid-session announces itself only through these requests failing.
+    ConnectivityService::instance().followRequests(m_backend->network());
+    ConnectivityService::instance().followRequests(*m_apiNetwork);
     ActivityTrackerSettings trackerSettings;
 #ifdef ZUVELO_DEV_OVERRIDES
     // Tests shorten the heartbeat, for example to see a device removed elsewhere signed out at

@@ -159,6 +159,35 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
                                      << ")";
 }
 
+void ConnectivityService::followRequests(QNetworkAccessManager& network)
+{
+    connect(&network, &QNetworkAccessManager::finished, this, &ConnectivityService::requestFinished);
+}
+
+void ConnectivityService::requestFinished(QNetworkReply* reply)
+{
+    // An HTTP status, whatever it says, means the server was reached; no status with an error
+    // means it was not (refused, unresolved, silent until a time-out).
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool unreachable = !answered && reply->error() != QNetworkReply::NoError;
+    if (!(unreachable && m_hasInternetAccess) && !(answered && !m_hasInternetAccess))
+        return;
+    // The probe decides; a burst of failed requests makes one check, not one each.
+    if (m_contradictionCheck ||
+        (m_sinceContradictionCheck.isValid() &&
+         m_sinceContradictionCheck.elapsed() < m_options.contradictionSpacing.count()))
+        return;
+    qCDebug(lcNetwork).noquote() << (unreachable ? "📡 A request could not reach its server: checking"
+                                                 : "📡 A request was answered: checking");
+    m_contradictionCheck = true;
+    m_sinceContradictionCheck.start();
+    [](QPointer<ConnectivityService> self) -> QCoro::Task<> {
+        co_await self->checkConnectivity();
+        if (self)
+            self->m_contradictionCheck = false;
+    }(this);
+}
+
 QCoro::Task<bool> ConnectivityService::_checkInternetAccess()
 {
     QPointer<ConnectivityService> self(this);

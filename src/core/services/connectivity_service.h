@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -13,6 +14,7 @@
 
 class QJSEngine;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QQmlEngine;
 class QTimer;
 
@@ -49,6 +51,8 @@ public:
         // While offline, checked again this often: a way back that no network change announces
         // (the server, or the link beyond the router, returning) still ends the offline state.
         std::chrono::milliseconds offlineRecheck{15000};
+        // A followed request that contradicts the last reading starts a check, at most this often.
+        std::chrono::milliseconds contradictionSpacing{5000};
     };
 
     // The process-wide instance, created on first use with the platform source and the
@@ -73,12 +77,18 @@ public:
     Q_INVOKABLE void initializeInBackground() { initialize(); }
     Q_INVOKABLE void checkInBackground() { checkConnectivity(); }
 
+    // Watches the app's own requests on this manager: one that cannot reach its server while the
+    // app counts as online, or one answered while it counts as offline, starts a check. Without
+    // it a server lost mid-session (no network change to announce it) would never show offline.
+    void followRequests(QNetworkAccessManager& network);
+
 signals:
     // One event per finished check: the probe's result (the result stream).
     void connectionResult(bool reachable);
 
 private:
     QCoro::Task<bool> _checkInternetAccess();
+    void requestFinished(QNetworkReply* reply);
 
     std::unique_ptr<NetworkTypesSource> m_source;
     Options m_options;
@@ -86,6 +96,8 @@ private:
     QTimer* m_offlineRecheck;
     bool m_isConnected = true;
     bool m_hasInternetAccess = true;
+    bool m_contradictionCheck = false;  // a check started by a followed request is running
+    QElapsedTimer m_sinceContradictionCheck;
 };
 
 }  // namespace zuvelo

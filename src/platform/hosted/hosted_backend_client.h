@@ -56,6 +56,9 @@ public:
 
     HostedQuery from(const QString& table) { return HostedQuery(this, table); }
 
+    // The manager every call goes through.
+    QNetworkAccessManager& network() { return *m_network; }
+
     // Calls a procedure with named arguments; answers its JSON (null for no body).
     QCoro::Task<QJsonValue> rpc(QString function, QJsonObject params = {});
 

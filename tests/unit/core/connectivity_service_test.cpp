@@ -4,6 +4,8 @@
 #include "support/refused_base.h"
 
 #include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -172,6 +174,50 @@ TEST(ConnectivityService, OfflineIsCheckedAgainUntilTheProbeAnswers)
     const qsizetype checks = spy.size();
     QTest::qWait(400);  // online: no more checks of its own
     EXPECT_EQ(spy.size(), checks);
+}
+
+// A server lost mid-session changes no network type: the app's own requests tell. One that
+// cannot connect while online starts a check, and one answered while offline starts another.
+TEST(ConnectivityService, FollowedRequestsThatContradictTheReadingStartACheck)
+{
+    const QUrl url(refusedBase() + QStringLiteral("/"));
+    ConnectivityService::Options options{{url}, 1s, 2s};
+    options.offlineRecheck = 0ms;  // only the followed requests may start a check here
+    options.contradictionSpacing = 300ms;
+    ConnectivityService service(std::make_unique<FakeTypes>(QStringList{QStringLiteral("ethernet")}),
+                                options);
+    QNetworkAccessManager network;
+    service.followRequests(network);
+    QSignalSpy spy(&service, &ConnectivityService::connectionResult);
+    const auto fetch = [&network](const QUrl& at) {
+        QNetworkReply* reply = network.get(QNetworkRequest(at));
+        QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    };
+
+    // Refused, five times at once: one check, which finds the server gone.
+    for (int i = 0; i < 5; ++i)
+        fetch(url);
+    ASSERT_TRUE(spy.wait(3000));
+    EXPECT_FALSE(service.hasInternetAccess());
+    QTest::qWait(500);
+    EXPECT_EQ(spy.size(), 1);
+
+    // Failures while offline agree with the reading: no check.
+    fetch(url);
+    QTest::qWait(500);
+    EXPECT_EQ(spy.size(), 1);
+
+    // The server is back and answers one of the app's requests: checked at once.
+    LoopbackPeer back(200, quint16(url.port()));
+    fetch(url);
+    ASSERT_TRUE(spy.wait(3000));
+    EXPECT_TRUE(service.hasInternetAccess());
+    EXPECT_EQ(spy.size(), 2);
+
+    // Answers while online agree: no check.
+    fetch(url);
+    QTest::qWait(500);
+    EXPECT_EQ(spy.size(), 2);
 }
 
 TEST(ConnectivityService, InitializeChecksThenFollowsNetworkChanges)
