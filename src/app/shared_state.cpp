@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "app/session_end_routine.h"
 #include "core/l10n/localization.h"
+#include "core/services/connectivity_service.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/repositories/channel_repository_impl.h"
 #include "data/repositories/supabase_auth_repository.h"
@@ -157,6 +158,9 @@ ChannelProvider& SharedState::channelProvider()
         };
         m_channelProvider =
             std::make_unique<ChannelProvider>(m_storage, std::move(services), std::move(chunked));
+        // What waited on this device while the server could not be reached goes out when it can.
+        QObject::connect(&ConnectivityService::instance(), &ConnectivityService::reachableAgain,
+                         m_channelProvider.get(), [provider = m_channelProvider.get()] { provider->catchUp(); });
     }
     return *m_channelProvider;
 }

@@ -145,6 +145,7 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
     } else {
         qCDebug(lcNetwork) << "⚠️ Internet access check timed out";
     }
+    const bool wasOffline = !m_hasInternetAccess;
     m_hasInternetAccess = reachable;
     m_isConnected = reachable || networkUp;
     if (reachable)
@@ -152,6 +153,10 @@ QCoro::Task<> ConnectivityService::checkConnectivity()
     else if (m_options.offlineRecheck.count() > 0)
         m_offlineRecheck->start(m_options.offlineRecheck);
     emit connectionResult(reachable);
+    if (self && wasOffline && reachable)
+        emit reachableAgain();
+    if (!self)
+        co_return;
     if (reachable)
         qCDebug(lcNetwork) << "✅ Internet connection available";
     else

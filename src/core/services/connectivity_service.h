@@ -85,6 +85,8 @@ public:
 signals:
     // One event per finished check: the probe's result (the result stream).
     void connectionResult(bool reachable);
+    // A check found the internet reachable after one that did not.
+    void reachableAgain();
 
 private:
     QCoro::Task<bool> _checkInternetAccess();

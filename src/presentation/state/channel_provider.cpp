@@ -496,6 +496,14 @@ QCoro::Task<void> ChannelProvider::loadWatchHistory()
         emit changed();
 }
 
+QCoro::Task<void> ChannelProvider::catchUp()
+{
+    QPointer<ChannelProvider> self(this);
+    co_await m_library->catchUp();
+    if (self)
+        emit changed();
+}
+
 QCoro::Task<void> ChannelProvider::deleteWatchHistory(QString channelId)
 {
     QPointer<ChannelProvider> self(this);

@@ -239,6 +239,8 @@ public:
         return m_library->watchEntry(std::move(channelId), std::move(former));
     }
     QCoro::Task<void> loadWatchHistory();
+    // The server is reachable again: see UserLibrary::catchUp. Never raises.
+    QCoro::Task<void> catchUp();
     // These two raise their failure after logging it.
     QCoro::Task<void> deleteWatchHistory(QString channelId);
     QCoro::Task<void> clearWatchHistory();

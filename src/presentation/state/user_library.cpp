@@ -273,9 +273,10 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
             if (!entries.isEmpty()) {
                 for (WatchHistory& entry : entries) {
                     // A save that did not reach the hosted row leaves this device ahead: the later
-                    // position wins, and an older hosted row never overwrites it. Saves that did
-                    // reach it carry the service's stamp locally too, so a device whose clock runs
-                    // ahead does not win over later saves of other devices.
+                    // position wins and goes to the hosted row again, and an older hosted row never
+                    // overwrites it. Saves that did reach it carry the service's stamp locally too,
+                    // so a device whose clock runs ahead does not win over later saves of other
+                    // devices.
                     std::optional<WatchHistoryModel> local;
                     try {
                         local = co_await m_storage.getWatchHistoryForChannel(entry.channelId());
@@ -287,6 +288,9 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
                         co_return;
                     if (local && local->lastWatched() > entry.lastWatched()) {
                         entry = local->toEntity();
+                        co_await resendPosition(*userId, *local);
+                        if (!self)
+                            co_return;
                         continue;
                     }
                     try {
@@ -324,6 +328,51 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Failed to load watch history:" << zuvelo::errorText(e);
     }
+}
+
+// A position that did not reach the hosted row goes again, under the item's save lease so a
+// save under way is not overtaken. On success the local copy takes the service's stamp, as a
+// save that got through does; a failure leaves it as it was, to be sent at the next read.
+QCoro::Task<void> UserLibrary::resendPosition(QString userId, WatchHistoryModel local)
+{
+    QPointer<UserLibrary> self(this);
+    const QString channelId = local.channelId();
+    KeyedSerializer::Lease lease = co_await m_positionSaves.acquire(channelId);
+    if (!self)
+        co_return;
+    try {
+        const std::optional<WatchHistoryModel> current = co_await m_storage.getWatchHistoryForChannel(channelId);
+        if (!self || !current || current->lastWatched() != local.lastWatched())
+            co_return;  // saved again meanwhile: that save sent its own position
+        WatchPositionRow row{userId,
+                             channelId,
+                             local.channelName(),
+                             local.channelLogo(),
+                             local.channelGroup(),
+                             local.watchDuration(),
+                             local.totalDuration()};
+        const std::optional<QDateTime> stamped = co_await m_hostedHistory->updateWatchPosition(std::move(row));
+        if (!self || !stamped)
+            co_return;
+        qCDebug(lcCatalogue).noquote() << "☁️ Watch position kept on this device sent:" << channelId;
+        const WatchHistoryModel sent(channelId, local.channelName(), local.channelLogo(), local.channelGroup(),
+                                     stamped->toLocalTime(), local.watchDuration(), local.totalDuration());
+        co_await m_storage.saveWatchHistory(sent);
+    } catch (const std::exception& e) {
+        qCDebug(lcCatalogue).noquote() << "⚠️ Watch position not sent again:" << zuvelo::errorText(e);
+    }
+}
+
+QCoro::Task<void> UserLibrary::catchUp()
+{
+    QPointer<UserLibrary> self(this);
+    qCDebug(lcCatalogue) << "🔄 Server reachable again: sending what waited and reading the lists";
+    auto favorites = loadFavorites();
+    auto history = loadWatchHistory();
+    co_await favorites;
+    if (!self)
+        co_return;
+    co_await history;
 }
 
 QCoro::Task<void> UserLibrary::deleteWatchHistory(QString channelId)

@@ -66,8 +66,12 @@ public:
     QCoro::Task<std::optional<WatchHistoryModel>> watchEntry(QString channelId,
                                                              std::optional<FormerWatchKey> former);
     // The hosted history when signed in and it has entries (copied to the device), else the
-    // local one. Never raises.
+    // local one. A position this device holds newer than the hosted row (a save that did not
+    // reach it) is sent again. Never raises.
     QCoro::Task<void> loadWatchHistory();
+    // Once the server can be reached again: what this device kept while it could not (favourite
+    // changes, newer positions) is sent, and both lists are read again. Never raises.
+    QCoro::Task<void> catchUp();
     // These two raise their failure after logging it.
     QCoro::Task<void> deleteWatchHistory(QString channelId);
     QCoro::Task<void> clearWatchHistory();
@@ -77,6 +81,7 @@ private:
                                         std::optional<QString> channelGroup,
                                         std::optional<QString> channelLogo, QString channelName);
     QCoro::Task<std::optional<WatchHistoryModel>> carryOver(QString channelId, FormerWatchKey former);
+    QCoro::Task<void> resendPosition(QString userId, WatchHistoryModel local);
     std::optional<QString> signedInUserId() const;
     // Makes the device's lists the signed-in account's before they are read or written: those of
     // another account are emptied, here and in the store. Signed out, they stay as they are.

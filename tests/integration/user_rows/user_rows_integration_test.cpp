@@ -11,6 +11,7 @@
 #include "data/repositories/supabase_content_repository.h"
 #include "platform/storage/secret_store.h"
 #include "presentation/state/user_library.h"
+#include "support/tcp_relay.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -49,9 +50,19 @@ struct Device {
     std::shared_ptr<SupabaseContentRepository> rows = std::make_shared<SupabaseContentRepository>(*client);
     std::unique_ptr<UserLibrary> library;
 
-    // clock: the device's own, which may run ahead of the service's.
-    explicit Device(const Clock* clock = &Clock::system())
+    // clock: the device's own, which may run ahead of the service's. backend: where its hosted
+    // client reaches the stack, when not straight.
+    explicit Device(const Clock* clock = &Clock::system(), std::optional<QUrl> backend = std::nullopt)
     {
+        if (backend) {
+            HostedClientOptions options;
+            options.url = *backend;
+            options.anonKey = Devstack::get().anonKey;
+            options.timeout = std::chrono::seconds(10);
+            auto relayed = std::make_unique<HostedBackendClient>(options, secrets);
+            rows = std::make_shared<SupabaseContentRepository>(*relayed);
+            client = std::move(relayed);
+        }
         await(storage.init(dir.path()));
         ChannelProviderServices services;
         services.clock = clock;
@@ -271,6 +282,42 @@ TEST(UserRows, FavouriteRemovalTheServerRefusesIsSentAgainAndNeverMergedBack)
     await(device.library->loadFavorites());
     EXPECT_FALSE(device.library->isFavorite("m1"));
     EXPECT_EQ(rowsOf("favorites", userId, "m1"), 0);
+}
+
+// The server goes away for real (connections refused) while the user changes a favourite and
+// watches; when it is back, the catch-up sends both and another device of the account reads them.
+TEST(UserRows, WhatWaitedWhileTheServerWasAwayIsSentWhenItIsBack)
+{
+    TcpRelay relay(Devstack::get().backendUrl);
+    Device device(&Clock::system(), relay.url());
+    const HostedSession session = createUser(*device.client, "away");
+    const QString userId = session.user.id;
+    await(device.library->updateWatchPosition("m1", 100, 5'400, std::nullopt, std::nullopt, "Movie One"));
+    ASSERT_EQ(rowsOf("watch_history", userId, "m1"), 1);
+
+    relay.close();
+    EXPECT_FALSE(await(device.library->toggleFavorite("m2")).has_value());
+    await(device.library->updateWatchPosition("m1", 2'000, 5'400, std::nullopt, std::nullopt, "Movie One"));
+    EXPECT_EQ(rowsOf("favorites", userId, "m2"), 0);
+    EXPECT_EQ(stackScalar("select watch_duration from public.watch_history where user_id = ?::uuid "
+                          "and channel_id = 'm1'",
+                          {userId})
+                  .toInt(),
+              100);
+
+    ASSERT_TRUE(relay.open());
+    await(device.library->catchUp());
+    EXPECT_TRUE(device.library->isFavorite("m2"));
+    ASSERT_EQ(device.library->watchHistory().size(), 1);
+    EXPECT_EQ(device.library->watchHistory().first().watchDuration(), 2'000);
+
+    Device other;
+    await(other.client->auth().signInWithPassword(session.user.email, kPassword));
+    await(other.library->loadFavorites());
+    await(other.library->loadWatchHistory());
+    EXPECT_TRUE(other.library->isFavorite("m2"));
+    ASSERT_EQ(other.library->watchHistory().size(), 1);
+    EXPECT_EQ(other.library->watchHistory().first().watchDuration(), 2'000);
 }
 
 TEST(UserRows, GuestCatalogueSplitsLiveAndMovies)

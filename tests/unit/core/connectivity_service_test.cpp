@@ -163,6 +163,7 @@ TEST(ConnectivityService, OfflineIsCheckedAgainUntilTheProbeAnswers)
     ConnectivityService service(std::make_unique<FakeTypes>(QStringList{QStringLiteral("ethernet")}),
                                 {{url}, 1s, 2s, 100ms});
     QSignalSpy spy(&service, &ConnectivityService::connectionResult);
+    QSignalSpy again(&service, &ConnectivityService::reachableAgain);
     QCoro::waitFor(service.checkConnectivity());
     ASSERT_EQ(spy.size(), 1);
     EXPECT_FALSE(spy.first().first().toBool());
@@ -174,6 +175,7 @@ TEST(ConnectivityService, OfflineIsCheckedAgainUntilTheProbeAnswers)
     const qsizetype checks = spy.size();
     QTest::qWait(400);  // online: no more checks of its own
     EXPECT_EQ(spy.size(), checks);
+    EXPECT_EQ(again.size(), 1);  // once, on the way back; not for each offline reading
 }
 
 // A server lost mid-session changes no network type: the app's own requests tell. One that
