@@ -2,9 +2,11 @@
 # A session in the running app, with the keys alone, against a private development stack:
 # 1. two instances of the demo account: the first removes the second from its device list, and
 #    the second, at its next heartbeat, lands on the sign-in screen with the reason;
-# 2. signed in, the app quits, the stack stops and the app starts again: the home shows the
-#    cached catalogue under the offline banner and a cached film's page opens; the stack starts
-#    again: the banner goes and the user is still signed in;
+# 2. signed in, the stack stops under the running app: the offline banner comes, and a favourite
+#    saved meanwhile reaches the account once the stack is back; the app quits, the stack stops
+#    and the app starts again: the home shows the cached catalogue under the offline banner and a
+#    cached film's page opens; the stack starts again: the banner goes and the user is still
+#    signed in;
 # 3. the server takes every connection and answers nothing: the window and the splash come at
 #    once, the home with the cached catalogue soon after, under the offline banner; the server
 #    answers again: the banner goes and the device's activity session starts after all.
@@ -72,13 +74,29 @@ fi
 # 2. The offline start, in a home of its own.
 rm -rf "${app_home:?}/data" "$app_home/config" "$app_home/cache"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-log=$out/session_online.log
+export online_log=$out/session_online.log
 in_xvfb '
   source "$(dirname "$steps")/app_library.sh"
+  eval "$stack_function"
+  log=$online_log
   "$app" > "$log" 2>&1 & pid=$!
   sign_in_to_settled_home
+  stack stop                                   # the server goes away mid-session
+  xdotool key Right; wait_for "Focused hero play button"
+  xdotool key Right Return                     # "More Info" of the hero'"'"'s film
+  wait_for "Screen ready: movieDetail"
+  xdotool key Right Return                     # "Save", which cannot reach the server
+  wait_for "Failed to add to favorites"
+  wait_for "No internet connection" 20
+  sleep 5                                      # the red "could not update" notice goes
+  shot_until midsession_offline.png 200 --colour FF5252 4000
+  stack start                                  # the next check finds it back
+  wait_for "Server reachable again" 40
+  wait_for "Added to favorites" 20
   kill $pid; wait $pid 2>/dev/null || true
 '
+QT_QPA_PLATFORM=offscreen "$checker" "$out/midsession_offline.png" 200 --colour FF5252 4000 ||
+  fail "no offline banner when the server went away mid-session" "$online_log"
 stack stop
 export offline_log=$out/session_offline.log
 in_xvfb '
