@@ -192,6 +192,43 @@ ChannelBuilder& ChannelBuilder::appendToList(QUtf8StringView item)
     return *this;
 }
 
+ChannelBuilder& ChannelBuilder::appendCommaSeparated(QUtf8StringView text)
+{
+    const auto size = std::size_t(text.size());
+    if (size > std::numeric_limits<std::uint32_t>::max() / 2)
+        throw std::length_error("channel text too long");
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    // An item's length prefix is never longer than the item, so the list takes at most twice the
+    // text: room is made once, not per item.
+    char* const begin = room(2 * size);
+    char* out = begin;
+    const char* at = text.data();
+    const char* const end = at + size;
+    while (true) {
+        const auto* comma = static_cast<const char*>(std::memchr(at, ',', std::size_t(end - at)));
+        const char* first = at;
+        const char* last = comma ? comma : end;
+        while (first != last && blank(*first))
+            ++first;
+        while (last != first && blank(last[-1]))
+            --last;
+        if (const auto length = std::size_t(last - first)) {
+            out += channel_list::writeLength(out, std::uint32_t(length));
+            copyBytes(out, first, length);
+            out += length;
+        }
+        if (!comma)
+            break;
+        at = comma + 1;
+    }
+    m_size += std::size_t(out - begin);
+    Span& list = m_spans[int(m_openList)];
+    list.size = std::uint32_t(m_size) - list.begin;
+    return *this;
+}
+
 ChannelBuilder& ChannelBuilder::setFavorite(bool value)
 {
     m_flags = withBit(m_flags, detail::ChannelBlock::favorite, value);

@@ -57,6 +57,9 @@ public:
     // (present), each appendToList() adds one item to it. Only the last list started takes items.
     ChannelBuilder& startList(ChannelText slot);
     ChannelBuilder& appendToList(QUtf8StringView item);
+    // The items of a comma list to the list started last, in one go: the text split at ",", each
+    // piece with ASCII white space trimmed from its ends, empty pieces left out.
+    ChannelBuilder& appendCommaSeparated(QUtf8StringView text);
 
     ChannelBuilder& setFavorite(bool value);
     ChannelBuilder& setPremium(bool value);

@@ -412,3 +412,34 @@ TEST(ChannelBuilder, ListsFromUtf8ItemsMatchListsSetWhole)
         EXPECT_EQ(items.build().fields(), whole.build().fields()) << list.join(u'|').left(40).toStdString();
     }
 }
+
+// A comma text split in one go reads as its pieces trimmed and appended one by one; the texts set
+// around it keep their own bytes, however tight its items pack.
+TEST(ChannelBuilder, CommaSeparatedListsMatchTheirItemsAppendedAlone)
+{
+    const QByteArray longItem(300, 'x');
+    const QList<QByteArray> cases = {
+        "Ann, Bob",
+        " \t\n\r\f\v",
+        "a,b,c,d,e,f,g,h",
+        ",,,",
+        "Drama, ,Action ",
+        "\tZo\xC3\xAB \xC5\x8Cta\n,\xC3\x9C",
+        longItem + ",b, " + longItem,
+        "x",
+    };
+    for (const QByteArray& text : cases) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        ChannelBuilder alone;
+        alone.set(ChannelText::id, "1").startList(ChannelText::castJson);
+        for (const QByteArray& piece : text.split(',')) {
+            if (const QByteArray item = piece.trimmed(); !item.isEmpty())
+                alone.appendToList(QUtf8StringView(item));
+        }
+        alone.set(ChannelText::name, "after").startList(ChannelText::genresJson).appendToList("Drama");
+        ChannelBuilder together;
+        together.set(ChannelText::id, "1").startList(ChannelText::castJson).appendCommaSeparated(text);
+        together.set(ChannelText::name, "after").startList(ChannelText::genresJson).appendToList("Drama");
+        EXPECT_EQ(together.build().fields(), alone.build().fields());
+    }
+}

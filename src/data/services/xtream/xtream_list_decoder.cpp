@@ -537,17 +537,7 @@ private:
     {
         if (!text || text->empty())
             return;
-        m_builder.startList(slot);
-        std::string_view rest = *text;
-        while (true) {
-            const std::size_t comma = rest.find(',');
-            const std::string_view piece = trimmed(rest.substr(0, comma));
-            if (!piece.empty())
-                m_builder.appendToList(utf8(piece));
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
-        }
+        m_builder.startList(slot).appendCommaSeparated(utf8(*text));
     }
 
     void setId(std::string_view prefix, std::string_view id)
