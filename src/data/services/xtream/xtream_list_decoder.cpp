@@ -630,7 +630,14 @@ public:
         for (const dom::key_value_pair entry : object) {
             const Key key = keyOf(entry.key);
             if (key != Key::count) {
-                readField(entry.value, m_row[std::size_t(key)], m_arena);
+                // Texts, most of the fields read, without a call.
+                Field& field = m_row[std::size_t(key)];
+                if (std::string_view text; entry.value.get_string().get(text) == simdjson::SUCCESS) {
+                    field.type = Field::string;
+                    field.text = text;
+                } else {
+                    readField(entry.value, field, m_arena);
+                }
                 m_set |= std::uint32_t(1) << unsigned(key);
             }
         }
