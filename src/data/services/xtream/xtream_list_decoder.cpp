@@ -154,7 +154,8 @@ public:
     void reset()
     {
         m_main.clear();
-        m_overflow.clear();
+        if (!m_overflow.empty())  // rarely used: a clear of the empty deque still walks it
+            m_overflow.clear();
     }
     Arena() { m_main.reserve(64 * 1024); }
 
