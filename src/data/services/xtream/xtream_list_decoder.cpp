@@ -426,9 +426,14 @@ public:
         m_urlPrefix = base.server + streamPath(kind) + base.user + '/' + base.password + '/';
     }
 
-    Channel map(const std::array<Field, std::size_t(Key::count)>& row)
+    // The row's fields are those whose bit is in set; the others read as absent, whatever an
+    // earlier row left in their place.
+    Channel map(const std::array<Field, std::size_t(Key::count)>& row, std::uint32_t set)
     {
-        const auto f = [&row](Key key) -> const Field& { return row[std::size_t(key)]; };
+        static constexpr Field kAbsent{};
+        const auto f = [&row, set](Key key) -> const Field& {
+            return (set >> unsigned(key)) & 1 ? row[std::size_t(key)] : kAbsent;
+        };
         m_builder.reset();
         switch (m_kind) {
         case XtreamListKind::live:
@@ -623,9 +628,7 @@ public:
         dom::object object;
         if (element.get_object().get(object) != simdjson::SUCCESS)
             return std::nullopt;
-        // Only the fields the last row set are cleared: most keys of a row are never read.
-        for (std::uint32_t set = m_set; set; set &= set - 1)
-            m_row[std::size_t(std::countr_zero(set))] = Field{};
+        // Fields are not cleared from row to row: the bits of those this row sets tell them.
         m_set = 0;
         m_arena.reset();
         for (const dom::key_value_pair entry : object) {
@@ -643,11 +646,11 @@ public:
             }
         }
         if (m_set != 0)
-            return m_mapper.map(m_row);
+            return m_mapper.map(m_row, m_set);
         // Rows with no key the mapping reads ("{}") all make the same record: one is shared, so
         // a reply of such rows costs a pointer per row, not a record.
         if (!m_blankRow)
-            m_blankRow = m_mapper.map(m_row);
+            m_blankRow = m_mapper.map(m_row, m_set);
         return m_blankRow;
     }
 
@@ -656,7 +659,7 @@ private:
     std::optional<Channel> m_blankRow;
     Arena m_arena;
     std::array<Field, std::size_t(Key::count)> m_row;
-    std::uint32_t m_set = 0;  // bit per key: the fields the last row set
+    std::uint32_t m_set = 0;  // bit per key: the fields this row set
 };
 
 // A row reader that makes its records in its own arena: one per thread of a bulk step, so that a
