@@ -279,7 +279,9 @@ DetailPage {
         visible: count > 0
         orientation: ListView.Horizontal
         spacing: 10
-        clip: false
+        // A chip scrolled partly past an end stops at the strip's edge, not in the page's
+        // margin; the ring is drawn inside its chip, so a chip in view keeps it whole.
+        clip: true
         model: ctl.seasons
         keyNavigationEnabled: true
         highlightFollowsCurrentItem: false
@@ -300,7 +302,8 @@ DetailPage {
             required property var modelData
             readonly property bool selected: index === ctl.selectedSeasonIndex
             objectName: "seasonChip_" + index
-            width: chipText.implicitWidth + 36
+            // Whole pixels, so a chip scrolled to the strip's end fits it exactly under the clip.
+            width: Math.ceil(chipText.implicitWidth) + 36
             height: 40
             y: 5
             radius: 20

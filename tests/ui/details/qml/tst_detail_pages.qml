@@ -396,7 +396,8 @@ Item {
         }
 
         // In a phone-wide window the seasons past the strip's end come into view as the keys
-        // reach them, and the first one again on the way back.
+        // reach them, and the first one again on the way back; the chips scrolled past the
+        // strip's start stay out of the page's left margin.
         function test_seasonsReachedByTheKeysShowInANarrowWindow() {
             Localization.language = "de"
             root.width = 360
@@ -408,17 +409,33 @@ Item {
             tryVerify(() => focusedName() === "playNowButton")
             keyClick(Qt.Key_Down)  // to the button under Play, the two stacked in German
             keyClick(Qt.Key_Down)
-            verify(page.seasonList.activeFocus)
+            const strip = page.seasonList
+            verify(strip.activeFocus)
+            // Wholly inside the strip, so its ring is not cut at the strip's edge.
             const chipInView = (i) => {
                 const chip = find("seasonChip_" + i, page)
-                const x = chip.mapToItem(root, 0, 0).x
-                return x >= 0 && x + chip.width <= root.width
+                const x = chip.mapToItem(strip, 0, 0).x
+                return x >= 0 && x + chip.width <= strip.width
             }
+            // The page's left margin along the strip, before any chip was scrolled into it.
+            waitForRendering(page)
+            const middle = Math.round(strip.mapToItem(root, 0, strip.height / 2).y)
+            verify(middle > 0 && middle < root.height, "the strip is on screen")
+            const margin = (image) => {
+                const pixels = []
+                for (let x = 0; x < 16; ++x)
+                    pixels.push(String(image.pixel(x, middle)))
+                return pixels.join(" ")
+            }
+            const clearMargin = margin(grabImage(root))
             for (let i = 1; i < 6; ++i) {
                 keyClick(Qt.Key_Right)
-                compare(page.seasonList.currentIndex, i)
+                compare(strip.currentIndex, i)
                 tryVerify(() => chipInView(i), 1000, "season " + (i + 1) + " in view")
             }
+            verify(strip.contentX > 16, "the first chips are scrolled past the strip's start")
+            waitForRendering(page)
+            compare(margin(grabImage(root)), clearMargin, "nothing drawn into the margin")
             for (let i = 0; i < 5; ++i)
                 keyClick(Qt.Key_Left)
             tryVerify(() => chipInView(0), 1000, "the first season back in view")
