@@ -18,6 +18,7 @@
 #include "services/player_state_service.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoro/QCoroSignal>
 
@@ -27,6 +28,61 @@
 
 namespace zuvelo {
 namespace {
+
+// Where a read of the account row stands: its answer, or the news that the server cannot be
+// reached.
+class AccountRead final : public QObject {
+    Q_OBJECT
+
+public:
+    std::optional<Result<std::optional<UserAccount>>> answer;
+    bool unreachable = false;
+
+signals:
+    void changed();
+};
+
+// A healthy server answers the account read well within this; one that has not makes the
+// connectivity service check, since a server gone silent mid-session fails no request until
+// its time-out and changes nothing the network reports.
+constexpr std::chrono::seconds kUnansweredAfter{1};
+
+// The signed-in user's account row. While the server is silent, the read waits out its time-out
+// before the row read last answers for it. Nobody need wait that long: once the connectivity
+// check finds the server unreachable, that row answers at once and the read goes on behind it.
+QCoro::Task<Result<std::optional<UserAccount>>> readAccountOrKept(SupabaseAuthRepository& accounts,
+                                                                  std::optional<HostedUser> user)
+{
+    auto read = std::make_shared<AccountRead>();
+    [](std::shared_ptr<AccountRead> read, SupabaseAuthRepository& accounts) -> QCoro::Task<> {
+        auto answer = co_await accounts.fetchCurrentUserAccount();
+        read->answer = std::move(answer);
+        emit read->changed();
+    }(read, accounts);
+    const std::optional<UserAccount> kept =
+        read->answer || !user ? std::nullopt : accounts.keptAccount(user->id);
+    if (kept) {
+        ConnectivityService& connectivity = ConnectivityService::instance();
+        read->unreachable = !connectivity.hasInternetAccess();
+        QObject::connect(&connectivity, &ConnectivityService::connectionResult, read.get(),
+                         [target = read.get()](bool reachable) {
+                             if (reachable)
+                                 return;
+                             target->unreachable = true;
+                             emit target->changed();
+                         });
+        QTimer::singleShot(kUnansweredAfter, read.get(), [target = read.get(), &connectivity] {
+            if (!target->answer)
+                connectivity.requestUnanswered();
+        });
+        while (!read->answer && !read->unreachable)
+            co_await qCoro(read.get(), &AccountRead::changed);
+    }
+    if (read->answer)
+        co_return *read->answer;
+    qCWarning(lcAuth) << "📴 The server cannot be reached; using the account read last";
+    co_return kept;
+}
 
 // The guard reads the session and the account row through the hosted backend.
 class GuardSource final : public GuardAuthSource {
@@ -46,7 +102,7 @@ public:
     QCoro::Task<std::optional<GuardAccount>> fetchAccount() override
     {
         // A failed read is not "no account", which would send the sign-in pages home.
-        auto result = co_await m_accounts.fetchCurrentUserAccount();
+        auto result = co_await readAccountOrKept(m_accounts, m_backend.auth().currentUser());
         if (!result)
             throw std::runtime_error(result.error().message().toStdString());
         const std::optional<UserAccount> account = *result;
@@ -61,19 +117,6 @@ private:
     AppRoot& m_root;
     HostedBackendClient& m_backend;
     SupabaseAuthRepository& m_accounts;
-};
-
-// Where the splash's read of the account row stands: its answer, or the news that the server
-// cannot be reached.
-class AccountRead final : public QObject {
-    Q_OBJECT
-
-public:
-    std::optional<Result<std::optional<UserAccount>>> answer;
-    bool unreachable = false;
-
-signals:
-    void changed();
 };
 
 // What the splash decision needs, over the root's services. A QObject so the version check can
@@ -108,46 +151,17 @@ public:
     }
     bool isDesktopPlatform() override { return true; }
     bool hasSession() override { return m_backend.auth().isSignedIn(); }
-    // While the server is silent, the read waits out its time-out before the row read last
-    // answers for it. The start need not wait that long: once the connectivity check finds the
-    // server unreachable, that row answers at once and the read goes on behind it. The guard is
-    // handed the row, so the page the splash opens next is not held up by a read of its own.
+    // The race of the read against reachability (readAccountOrKept). The guard is handed the
+    // row, so the page the splash opens next is not held up by a read of its own.
     QCoro::Task<std::optional<UserAccount>> getCurrentUserAccount() override
     {
         const auto user = m_backend.auth().currentUser();
-        auto read = std::make_shared<AccountRead>();
-        [](std::shared_ptr<AccountRead> read, SupabaseAuthRepository& accounts) -> QCoro::Task<> {
-            auto answer = co_await accounts.fetchCurrentUserAccount();
-            read->answer = std::move(answer);
-            emit read->changed();
-        }(read, m_accounts);
-        const std::optional<UserAccount> kept =
-            read->answer || !user ? std::nullopt : m_accounts.keptAccount(user->id);
-        if (kept) {
-            ConnectivityService& connectivity = ConnectivityService::instance();
-            read->unreachable = !connectivity.hasInternetAccess();
-            QObject::connect(&connectivity, &ConnectivityService::connectionResult, read.get(),
-                             [target = read.get()](bool reachable) {
-                                 if (reachable)
-                                     return;
-                                 target->unreachable = true;
-                                 emit target->changed();
-                             });
-            while (!read->answer && !read->unreachable)
-                co_await qCoro(read.get(), &AccountRead::changed);
+        const Result<std::optional<UserAccount>> result = co_await readAccountOrKept(m_accounts, user);
+        if (!result) {
+            qCWarning(lcAuth).noquote() << "❌ Failed to get user account:" << result.error().message();
+            co_return std::nullopt;
         }
-        std::optional<UserAccount> account;
-        if (read->answer) {
-            const Result<std::optional<UserAccount>>& result = *read->answer;
-            if (!result) {
-                qCWarning(lcAuth).noquote() << "❌ Failed to get user account:" << result.error().message();
-                co_return std::nullopt;
-            }
-            account = *result;
-        } else {
-            qCWarning(lcAuth) << "📴 The server cannot be reached; using the account read last";
-            account = kept;
-        }
+        const std::optional<UserAccount> account = *result;
         if (user && m_backend.auth().currentUser() && m_backend.auth().currentUser()->id == user->id) {
             std::optional<GuardAccount> summary;
             if (account)

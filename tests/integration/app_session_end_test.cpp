@@ -4,6 +4,8 @@
 #include "app/app.h"
 #include "core/l10n/localization.h"
 #include "core/qml/root_instance.h"
+#include "core/services/connectivity_service.h"
+#include "domain/entities/channel.h"
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
@@ -11,6 +13,7 @@
 #include "presentation/screens/library/library_services.h"
 #include "presentation/widgets/app_drawer_controller.h"
 
+#include "support/tcp_relay.h"
 #include "support/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -406,6 +409,36 @@ TEST(AppSessionEnd, SignOutForgetsTheSessionWithOrWithoutTheServer)
         EXPECT_FALSE(root.backend().auth().isSignedIn()) << c.name;
         EXPECT_FALSE(QCoro::waitFor(SecretStore::platform().read(key)).has_value()) << c.name;
     }
+}
+
+
+// The server hangs mid-session (takes each connection, answers nothing) and the user opens a
+// film: the guard's account read gives way to the row read last once the server is found out of
+// reach, so the player opens in a few seconds under the offline banner, not after the read's
+// 30 s time-out. Its own process (a ctest entry of its own): the connectivity probes follow the
+// backend address the process first sees, here the relay's.
+TEST(AppServerHangs, APageOpensInSecondsWhenTheServerHangsMidSession)
+{
+    const auto settings = stackSettings();
+    TcpRelay relay(QUrl(settings.value("BACKEND_URL")));
+    qputenv("ZUVELO_BACKEND_URL", relay.url().toString().toUtf8());
+    MyApp root(*qGuiApp);
+    ASSERT_FALSE(root.bringUp().has_value());
+    ASSERT_TRUE(finishes([&]() -> QCoro::Task<> {
+        co_await root.accounts().signIn(settings.value("DEMO_EMAIL"), settings.value("DEMO_PASSWORD"));
+    }()));
+    ASSERT_TRUE(ConnectivityService::instance().hasInternetAccess());
+
+    relay.silence();
+    QSignalSpy pages(&root.router(), &AppRouter::pageReady);
+    QElapsedTimer clock;
+    clock.start();
+    root.router().push(QStringLiteral("/player"), QVariant::fromValue(Channel()));
+    ASSERT_TRUE(!pages.isEmpty() || pages.wait(40'000));
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_EQ(pages.first().first().toString(), "UnifiedPlayerScreen");
+    EXPECT_FALSE(ConnectivityService::instance().hasInternetAccess());  // the offline banner shows
+    EXPECT_TRUE(root.backend().auth().isSignedIn());
 }
 
 }  // namespace

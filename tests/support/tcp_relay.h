@@ -8,7 +8,9 @@
 
 // A loopback port that passes connections on to a real server, and can go away: close() stops
 // listening and drops every open connection, so the server is refused as if it had stopped;
-// open() listens again on the same port. Clients pointed at url() see the server come and go.
+// open() listens again on the same port. silence() keeps taking connections but passes nothing
+// on either way, open ones included, as a server that hangs; speak() ends that. Clients pointed
+// at url() see the server come and go.
 class TcpRelay {
 public:
     explicit TcpRelay(QUrl target) : m_target(std::move(target))
@@ -30,21 +32,32 @@ public:
         }
     }
     bool open() { return m_server.listen(QHostAddress::LocalHost, m_port); }
+    void silence() { m_silent = true; }
+    void speak() { m_silent = false; }
 
 private:
     void relayPending()
     {
         while (QTcpSocket* client = m_server.nextPendingConnection()) {
+            m_sockets << client;
+            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            if (m_silent) {  // taken, read, never answered
+                QObject::connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
+                continue;
+            }
             auto* upstream = new QTcpSocket(client);
-            m_sockets << client << upstream;
-            QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
-                upstream->write(client->readAll());
+            m_sockets << upstream;
+            QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
+                const QByteArray data = client->readAll();
+                if (!m_silent)
+                    upstream->write(data);
             });
-            QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
-                client->write(upstream->readAll());
+            QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
+                const QByteArray data = upstream->readAll();
+                if (!m_silent)
+                    client->write(data);
             });
             QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-            QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
             upstream->connectToHost(m_target.host(), quint16(m_target.port()));
         }
     }
@@ -52,5 +65,6 @@ private:
     QUrl m_target;
     QTcpServer m_server;
     quint16 m_port = 0;
+    bool m_silent = false;
     QList<QPointer<QTcpSocket>> m_sockets;
 };

@@ -177,13 +177,24 @@ void ConnectivityService::requestFinished(QNetworkReply* reply)
     const bool unreachable = !answered && reply->error() != QNetworkReply::NoError;
     if (!(unreachable && m_hasInternetAccess) && !(answered && !m_hasInternetAccess))
         return;
+    checkContradiction(unreachable ? "📡 A request could not reach its server: checking"
+                                   : "📡 A request was answered: checking");
+}
+
+void ConnectivityService::requestUnanswered()
+{
+    if (m_hasInternetAccess)
+        checkContradiction("📡 A request waits for its server: checking");
+}
+
+void ConnectivityService::checkContradiction(const char* reason)
+{
     // The probe decides; a burst of failed requests makes one check, not one each.
     if (m_contradictionCheck ||
         (m_sinceContradictionCheck.isValid() &&
          m_sinceContradictionCheck.elapsed() < m_options.contradictionSpacing.count()))
         return;
-    qCDebug(lcNetwork).noquote() << (unreachable ? "📡 A request could not reach its server: checking"
-                                                 : "📡 A request was answered: checking");
+    qCDebug(lcNetwork).noquote() << reason;
     m_contradictionCheck = true;
     m_sinceContradictionCheck.start();
     [](QPointer<ConnectivityService> self) -> QCoro::Task<> {

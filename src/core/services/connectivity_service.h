@@ -81,6 +81,10 @@ public:
     // app counts as online, or one answered while it counts as offline, starts a check. Without
     // it a server lost mid-session (no network change to announce it) would never show offline.
     void followRequests(QNetworkAccessManager& network);
+    // One of the app's requests has waited a while for its answer: while the app counts as online,
+    // start a check as a failed followed request would. A silent server fails no request until
+    // its time-out, so a caller that cannot wait that long tells the service itself.
+    void requestUnanswered();
 
 signals:
     // One event per finished check: the probe's result (the result stream).
@@ -91,6 +95,7 @@ signals:
 private:
     QCoro::Task<bool> _checkInternetAccess();
     void requestFinished(QNetworkReply* reply);
+    void checkContradiction(const char* reason);
 
     std::unique_ptr<NetworkTypesSource> m_source;
     Options m_options;
