@@ -450,7 +450,8 @@ FocusScope {
             cellHeight: Math.max(1, (cellWidth - 16) / 1.5) + 16
             onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 256, 16, 10)
             Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 256, 16, 10)
-            onActiveFocusChanged: if (activeFocus) tab.zone = "content"
+            // The search field in the header takes the grid's focus with it: that is its zone.
+            onActiveFocusChanged: if (activeFocus && !(tab.searchField && tab.searchField.activeFocus)) tab.zone = "content"
 
             header: Column {
                 property alias field: searchInput

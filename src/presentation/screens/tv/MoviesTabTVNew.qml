@@ -64,8 +64,9 @@ FocusScope {
     }
 
     Component.onCompleted: Qt.callLater(() => ctl.load())
-    // Coming back from the sidebar always starts at the filters.
-    onShouldHaveFocusChanged: if (shouldHaveFocus) setupFocus("categories")
+    // Coming back from the sidebar by the keys starts at the filters. A click (on a card, the
+    // search field) has already given its item the keys when the sidebar lets go: that stays.
+    onShouldHaveFocusChanged: if (shouldHaveFocus && !activeFocus) setupFocus("categories")
     onBrowsingChanged: if (shouldHaveFocus) setupFocus()
     onCardCountChanged: {
         if (focusedMovieIndex >= cardCount)
@@ -409,7 +410,8 @@ FocusScope {
             cellHeight: (cellWidth - 16) / 0.67 + 16
             onWidthChanged: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 196, 16, 10)
             Component.onCompleted: tab.columnsInRow = TVFocus.columnsFor(width - leftMargin - rightMargin, 196, 16, 10)
-            onActiveFocusChanged: if (activeFocus) tab.zone = "content"
+            // The search field in the header takes the grid's focus with it: that is its zone.
+            onActiveFocusChanged: if (activeFocus && !(tab.searchField && tab.searchField.activeFocus)) tab.zone = "content"
 
             header: Column {
                 property alias field: searchInput

@@ -64,8 +64,9 @@ FocusScope {
         if (shouldHaveFocus)
             setupFocus()
     }
-    // Coming back from the sidebar always starts at the genres.
-    onShouldHaveFocusChanged: if (shouldHaveFocus) setupFocus("sidebar")
+    // Coming back from the sidebar by the keys starts at the genres. A click (on a card, the
+    // search field) has already given its item the keys when the sidebar lets go: that stays.
+    onShouldHaveFocusChanged: if (shouldHaveFocus && !activeFocus) setupFocus("sidebar")
     onBrowsingChanged: if (shouldHaveFocus) setupFocus()
     onCardCountChanged: {
         if (focusedSeriesIndex >= cardCount)

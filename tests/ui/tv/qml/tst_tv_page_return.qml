@@ -121,5 +121,67 @@ Item {
             compare(tab[data.index], focused)
             tryVerify(ringSeen, 2000, "no ring in view after coming back")
         }
+
+        // The pointer used while the sidebar or the filters hold the keys: what it clicks takes
+        // the keys, with its ring, and keeps them when the sidebar lets go (not the tab's first
+        // stop, as the keys' way in has).
+        function test_clickTakesTheKeys_data() {
+            return [
+                { tag: "movies card", entry: 3, index: "focusedMovieIndex", what: "card", from: "sidebar" },
+                { tag: "movies search", entry: 3, what: "search", from: "sidebar" },
+                { tag: "movies search from the filters", entry: 3, what: "search", from: "filters" },
+                { tag: "series card", entry: 4, index: "focusedSeriesIndex", what: "card", from: "sidebar" },
+                { tag: "series search", entry: 4, what: "search", from: "sidebar" },
+                { tag: "series search from the filters", entry: 4, what: "search", from: "filters" },
+                { tag: "live search", entry: 2, what: "search", from: "sidebar" },
+                { tag: "live search from the filters", entry: 2, what: "search", from: "filters" },
+            ]
+        }
+        function test_clickTakesTheKeys(data) {
+            if (data.entry === 2)
+                catalogue.generate(40, [])
+            else if (data.entry === 3)
+                catalogue.generateMovies(40, "Drama")
+            else
+                for (let i = 0; i < 40; ++i)
+                    catalogue.addSeries("Show " + i, "Drama")
+            const shell = stack.push(shellComponent, { initialTabIndex: data.entry })
+            stack.forceActiveFocus()
+            tryVerify(() => shell.entry(data.entry).activeFocus)
+            const tab = shell.currentTab
+            tryVerify(() => tab.browsing, 2000)
+            const grid = tab.grid
+            tryVerify(() => grid.itemAtIndex(5) !== null)
+            verify(shell.sidebarFocused)
+            if (data.from === "filters") {
+                keyClick(Qt.Key_Right)
+                tryVerify(() => !shell.sidebarFocused && tab.activeFocus && !grid.activeFocus)
+            }
+
+            if (data.what === "search") {
+                const field = tab.searchField
+                mouseClick(field, field.width / 2, field.height / 2)
+                keyClick(Qt.Key_D)
+                keyClick(Qt.Key_R)
+                wait(50)  // the tab's own focus moves run on the next turn
+                verify(field.activeFocus, "the clicked field lost the keys")
+                compare(field.text, "dr")
+                // Its frame is the ring.
+                compare(field.parent.border.width, 2)
+                return
+            }
+            const cell = grid.itemAtIndex(5)
+            mouseClick(cell, cell.width / 2, cell.height / 2)
+            compare(stack.depth, 2)
+            tryVerify(() => !stack.busy)
+            keyClick(Qt.Key_Escape)
+            compare(stack.depth, 1)
+            tryVerify(() => !stack.busy)
+            tryVerify(() => grid.activeFocus, 2000, "the grid does not have the keys after coming back")
+            compare(tab[data.index], 5)
+            // The keys go on from the card clicked (not the first of its row in either grid).
+            keyClick(Qt.Key_Left)
+            compare(tab[data.index], 4)
+        }
     }
 }
