@@ -434,8 +434,12 @@ TEST(AppServerHangs, APageOpensInSecondsWhenTheServerHangsMidSession)
     QElapsedTimer clock;
     clock.start();
     root.router().push(QStringLiteral("/player"), QVariant::fromValue(Channel()));
+    // Meanwhile the window shows that the page is on its way.
+    EXPECT_FALSE(pages.wait(700));
+    EXPECT_TRUE(root.router().waiting());
     ASSERT_TRUE(!pages.isEmpty() || pages.wait(40'000));
     EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_FALSE(root.router().waiting());
     EXPECT_EQ(pages.first().first().toString(), "UnifiedPlayerScreen");
     EXPECT_FALSE(ConnectivityService::instance().hasInternetAccess());  // the offline banner shows
     EXPECT_TRUE(root.backend().auth().isSignedIn());

@@ -61,6 +61,30 @@ ApplicationWindow {
 
     ConnectivityIndicator { }
 
+    // A page that takes its time to open (its sign-in check waits on a slow or silent server)
+    // shows that it is on its way; a quick one shows nothing. It takes neither keys nor clicks
+    // from the page below, which stays usable.
+    Rectangle {
+        id: navigationBusy
+        objectName: "navigationBusy"
+        property bool late: false
+        anchors.centerIn: parent
+        z: 1
+        width: 72
+        height: 72
+        radius: 36
+        color: Qt.rgba(0, 0, 0, 0.6)  // seen over a bright poster as over the dark page
+        visible: AppRouter.waiting && late
+        onVisibleChanged: if (visible) console.info("Page on its way")
+        BusyIndicator {
+            anchors.centerIn: parent
+            enabled: false
+            running: navigationBusy.visible
+        }
+        Timer { interval: 500; running: AppRouter.waiting; onTriggered: navigationBusy.late = true }
+        Connections { target: AppRouter; function onWaitingChanged() { navigationBusy.late = false } }
+    }
+
     // Opened by either shell on the menu key or F1, above whatever page is shown.
     QuickAccessOverlay { id: quickAccess }
     Connections {

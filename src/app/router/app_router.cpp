@@ -241,13 +241,23 @@ void AppRouter::replace(const QString& location, const QVariant& extra)
     navigate(location, extra, Mode::ReplaceTop);
 }
 
+void AppRouter::setWaiting(bool waiting)
+{
+    if (m_waiting == waiting)
+        return;
+    m_waiting = waiting;
+    emit waitingChanged();
+}
+
 QCoro::Task<> AppRouter::navigate(QString location, QVariant extra, Mode mode)
 {
     QPointer<AppRouter> self(this);
     const quint64 generation = ++m_generation;
+    setWaiting(true);
     Page page = co_await resolve(location, extra);
     if (!self || generation != m_generation)
         co_return;  // a newer navigation started while this one was being guarded
+    setWaiting(false);
     if (m_location != page.location) {
         m_location = page.location;
         emit locationChanged();

@@ -49,6 +49,9 @@ class AppRouter : public QObject, public Navigator {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+    // A navigation is waiting for its guard (a slow or silent server behind it): the page it
+    // asked for is not shown yet.
+    Q_PROPERTY(bool waiting READ waiting NOTIFY waitingChanged)
 
 public:
     static constexpr int kRedirectLimit = 5;
@@ -63,6 +66,7 @@ public:
     static QList<Route> routeTable();
 
     QString location() const { return m_location; }
+    bool waiting() const { return m_waiting; }
 
     // How a page enters the stack.
     enum class Mode { Push, ReplaceStack, ReplaceTop };
@@ -87,15 +91,18 @@ signals:
     void pageReady(const QString& screen, const QVariantMap& properties, zuvelo::AppRouter::Mode mode);
     void notice(const QString& message);
     void locationChanged();
+    void waitingChanged();
 
 private:
     QCoro::Task<> navigate(QString location, QVariant extra, Mode mode);
     const Route* match(const QString& path) const;
+    void setWaiting(bool waiting);
 
     NavigationGuard* m_guard;
     QList<Route> m_routes;
     QString m_location;
     quint64 m_generation = 0;  // a later navigation wins over one still being guarded
+    bool m_waiting = false;    // the latest navigation is being guarded
 };
 
 }  // namespace zuvelo

@@ -4,8 +4,10 @@
 #include "domain/entities/country.h"
 #include "support/source_dir.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDirIterator>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,24 @@ public:
             co_return Redirect{redirects.value(location), {}};
         co_return std::nullopt;
     }
+};
+
+// Lets every navigation through, each once released: a guard whose server is slow to answer.
+class HeldGuard final : public NavigationGuard {
+    Q_DISABLE_COPY_MOVE(HeldGuard)
+public:
+    HeldGuard() { m_gate.setSingleShot(true); }
+    // Lets the navigations waiting now through, on the next turn of the event loop.
+    void release() { m_gate.start(0); }
+    QCoro::Task<std::optional<Redirect>> redirectFor(QString location) override
+    {
+        if (location != QStringLiteral("/search"))  // the one page that is not held
+            co_await qCoro(&m_gate, &QTimer::timeout);
+        co_return std::nullopt;
+    }
+
+private:
+    QTimer m_gate;
 };
 
 AppRouter::Page resolve(AppRouter& router, const char* location, QVariant extra = {})
@@ -153,6 +173,33 @@ TEST(AppRouter, LaterNavigationWinsOverOneStillGuarded)
     ASSERT_TRUE(spy.size() >= 1 || spy.wait(1000));
     EXPECT_EQ(spy.last().at(0).toString(), QStringLiteral("SearchScreen"));
     EXPECT_EQ(router.location(), QStringLiteral("/search"));
+}
+
+// The router says a navigation is waiting while its guard holds it, and no longer once the page
+// is ready, or once a later navigation has got through.
+TEST(AppRouter, WaitingLastsWhileTheGuardHoldsTheLatestNavigation)
+{
+    HeldGuard guard;
+    AppRouter router(&guard);
+    QSignalSpy pages(&router, &AppRouter::pageReady);
+    EXPECT_FALSE(router.waiting());
+    router.push(QStringLiteral("/settings"));
+    EXPECT_TRUE(router.waiting());
+    EXPECT_FALSE(pages.wait(100));
+    EXPECT_TRUE(router.waiting());
+    guard.release();
+    ASSERT_TRUE(!pages.isEmpty() || pages.wait(1000));
+    EXPECT_FALSE(router.waiting());
+
+    // A held navigation overtaken by one that gets through waits no more.
+    router.push(QStringLiteral("/settings"));
+    EXPECT_TRUE(router.waiting());
+    router.push(QStringLiteral("/search"));
+    EXPECT_FALSE(router.waiting());
+    EXPECT_EQ(pages.last().at(0).toString(), QStringLiteral("SearchScreen"));
+    guard.release();
+    EXPECT_FALSE(pages.wait(100));  // the overtaken page is not shown
+    EXPECT_FALSE(router.waiting());
 }
 
 }  // namespace
