@@ -182,24 +182,33 @@ QCoro::Task<void> UserLibrary::saveWatchPosition(QString channelId, int position
         if (!self)
             co_return;
         const std::optional<QString> userId = signedInUserId();
-        if (userId && m_hostedHistory) {
-            // A named row: GCC 12 destroys a temporary argument of a coroutine call twice.
-            WatchPositionRow row{*userId, channelId, channelName, logo, group, position, duration};
-            const std::optional<QDateTime> stamped =
-                co_await m_hostedHistory->updateWatchPosition(std::move(row));
-            if (!self)
-                co_return;
-            // The local copy takes the service's stamp, so it is later compared with the stamps of
-            // other devices' saves on one clock, not on this device's.
-            if (stamped) {
-                const WatchHistoryModel sent(channelId, channelName, logo, group, stamped->toLocalTime(),
-                                             position, duration);
-                co_await m_storage.saveWatchHistory(sent);
-            }
-        }
+        if (userId && m_hostedHistory)
+            co_await sendPosition(*userId, entry);
     } catch (const std::exception& e) {
         qCDebug(lcCatalogue).noquote() << "Failed to update watch position:" << zuvelo::errorText(e);
     }
+}
+
+QCoro::Task<bool> UserLibrary::sendPosition(QString userId, WatchHistoryModel entry)
+{
+    QPointer<UserLibrary> self(this);
+    // A named row: GCC 12 destroys a temporary argument of a coroutine call twice.
+    WatchPositionRow row{userId,
+                         entry.channelId(),
+                         entry.channelName(),
+                         entry.channelLogo(),
+                         entry.channelGroup(),
+                         entry.watchDuration(),
+                         entry.totalDuration()};
+    const std::optional<QDateTime> stamped = co_await m_hostedHistory->updateWatchPosition(std::move(row));
+    if (!self || !stamped)
+        co_return false;
+    // The local copy takes the service's stamp, so it is later compared with the stamps of other
+    // devices' saves on one clock, not on this device's.
+    const WatchHistoryModel sent(entry.channelId(), entry.channelName(), entry.channelLogo(), entry.channelGroup(),
+                                 stamped->toLocalTime(), entry.watchDuration(), entry.totalDuration());
+    co_await m_storage.saveWatchHistory(sent);
+    co_return true;
 }
 
 QCoro::Task<std::optional<WatchHistoryModel>> UserLibrary::watchEntry(QString channelId,
@@ -344,20 +353,8 @@ QCoro::Task<void> UserLibrary::resendPosition(QString userId, WatchHistoryModel 
         const std::optional<WatchHistoryModel> current = co_await m_storage.getWatchHistoryForChannel(channelId);
         if (!self || !current || current->lastWatched() != local.lastWatched())
             co_return;  // saved again meanwhile: that save sent its own position
-        WatchPositionRow row{userId,
-                             channelId,
-                             local.channelName(),
-                             local.channelLogo(),
-                             local.channelGroup(),
-                             local.watchDuration(),
-                             local.totalDuration()};
-        const std::optional<QDateTime> stamped = co_await m_hostedHistory->updateWatchPosition(std::move(row));
-        if (!self || !stamped)
-            co_return;
-        qCDebug(lcCatalogue).noquote() << "☁️ Watch position kept on this device sent:" << channelId;
-        const WatchHistoryModel sent(channelId, local.channelName(), local.channelLogo(), local.channelGroup(),
-                                     stamped->toLocalTime(), local.watchDuration(), local.totalDuration());
-        co_await m_storage.saveWatchHistory(sent);
+        if (co_await sendPosition(userId, local))
+            qCDebug(lcCatalogue).noquote() << "☁️ Watch position kept on this device sent:" << channelId;
     } catch (const std::exception& e) {
         qCDebug(lcCatalogue).noquote() << "⚠️ Watch position not sent again:" << zuvelo::errorText(e);
     }

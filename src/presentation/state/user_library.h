@@ -82,6 +82,9 @@ private:
                                         std::optional<QString> channelLogo, QString channelName);
     QCoro::Task<std::optional<WatchHistoryModel>> carryOver(QString channelId, FormerWatchKey former);
     QCoro::Task<void> resendPosition(QString userId, WatchHistoryModel local);
+    // Sends the entry's position to the hosted row; when the service stamps it, the local copy
+    // takes that stamp. Whether it was stamped.
+    QCoro::Task<bool> sendPosition(QString userId, WatchHistoryModel entry);
     std::optional<QString> signedInUserId() const;
     // Makes the device's lists the signed-in account's before they are read or written: those of
     // another account are emptied, here and in the store. Signed out, they stay as they are.
