@@ -171,6 +171,12 @@ Item {
                 return
             }
             const cell = grid.itemAtIndex(5)
+            // Click the card where it is seen: the header above the cards settles its height on a
+            // later frame than the cards arrive (its "no match" block goes then).
+            tryVerify(() => {
+                const middle = cell.mapToItem(grid, cell.width / 2, cell.height / 2)
+                return middle.y >= 0 && middle.y <= grid.height
+            }, 2000, "the card is not in view")
             mouseClick(cell, cell.width / 2, cell.height / 2)
             compare(stack.depth, 2)
             tryVerify(() => !stack.busy)
