@@ -61,17 +61,37 @@ QtObject {
         return true
     }
 
+    // The grid's cards grow and shrink with its width (the sidebar's labels fold away beside
+    // it, the window is resized): the ringed card in view stays in view, so the next arrow moves
+    // on from it. A card the wheel took out of sight stays out of sight.
+    property Connections _resize: Connections {
+        target: keys.grid
+        function onCellHeightChanged() {
+            if (!keys._inGrid())
+                return
+            // Seen by the layout before the change; the cards take their new size after this
+            // signal, so the grid is laid out anew once they have.
+            if (ViewReveal.shows(keys.grid, Math.min(keys.focusedIndex, keys.count - 1), 16))
+                Qt.callLater(keys._keepInView)
+        }
+    }
+    function _inGrid() {
+        return active && zone === gridZone && count > 0 && grid.visible
+    }
+    function _keepInView() {
+        if (!_inGrid())
+            return
+        grid.forceLayout()
+        ViewReveal.reveal(grid, Math.min(focusedIndex, count - 1), ringReach, ringReach - 16)
+    }
+
     // Back from a page over the shell (the player, a detail page): the wheel or a drag may have
     // taken the focused card out of view meanwhile, and its ring with it.
     property Connections _back: Connections {
         target: keys.grid
         function onVisibleChanged() {
-            if (!keys.grid.visible || keys.zone !== keys.gridZone)
-                return
-            Qt.callLater(() => {
-                if (keys.active && keys.zone === keys.gridZone && keys.count > 0 && keys.grid.visible)
-                    ViewReveal.reveal(keys.grid, Math.min(keys.focusedIndex, keys.count - 1), keys.ringReach, keys.ringReach - 16)
-            })
+            if (keys.grid.visible && keys.zone === keys.gridZone)
+                Qt.callLater(keys._keepInView)
         }
     }
 }

@@ -134,13 +134,17 @@ Item {
         function test_catalogueNoticesKeepThePlace() {
             for (let i = 0; i < 60; ++i)
                 catalogue.addSeries("Show " + i, "Drama")
-            const tab = enterSeriesTab().tab
+            const ui = enterSeriesTab()
+            const tab = ui.tab
             const grid = tab.grid
             keyClick(Qt.Key_Right)                     // "All"
             for (let i = 0; i < 6; ++i)
                 keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Right)
             compare(tab.focusedSeriesIndex, 37)
+            // The place to keep: the sidebar's labels have folded away, the cards have their size.
+            const sidebar = findChild(ui.shell, "tvSidebar")
+            tryVerify(() => sidebar.width === ui.shell.railWidth)
             verify(grid.contentY > 500, "scrolled down: " + grid.contentY)
             const y = grid.contentY
             const stays = (what) => {

@@ -308,6 +308,49 @@ Item {
             compare(stack.depth, 2)
         }
 
+        // Arrows pressed as soon as the keys leave the sidebar, while its labels still fold away
+        // and the grid's cards grow into the room: the ringed card stays in view as they grow, so
+        // the next arrow moves on from it instead of only bringing it back.
+        function test_focusedCardStaysInViewAsTheGridGrows_data() {
+            return [
+                { tag: "live", entry: 2, tabName: "liveTVTab", index: "focusedChannelIndex", columns: "columnsInRow", card: "channelCard" },
+                { tag: "movies", entry: 3, tabName: "moviesTab", index: "focusedMovieIndex", columns: "columnsInRow", card: "movieCard" },
+                { tag: "series", entry: 4, tabName: "seriesTab", index: "focusedSeriesIndex", columns: "columns", card: "seriesCard" },
+            ]
+        }
+        function test_focusedCardStaysInViewAsTheGridGrows(data) {
+            if (data.tag === "live")
+                catalogue.generate(200, [])
+            else if (data.tag === "movies")
+                catalogue.generateMovies(200, "Drama")
+            else
+                for (let i = 0; i < 200; ++i)
+                    catalogue.addSeries("Show " + i, "Drama")
+            const ui = enterTab(data.entry, data.tabName)
+            const tab = ui.tab
+            // Back to the sidebar, its labels open, then straight down into the grid.
+            const sidebar = findChild(ui.shell, "tvSidebar")
+            const folded = () => sidebar.width === ui.shell.railWidth
+            keyClick(Qt.Key_Left)
+            verify(ui.shell.sidebarFocused)
+            tryVerify(() => sidebar.width === ui.shell.railWidth + ui.shell.labelStripWidth, 2000)
+            const grid = tab.grid
+            const narrow = grid.cellWidth
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            if (tab.zone !== "content")
+                keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Down)
+            tryVerify(folded, 2000)
+            verify(grid.cellWidth > narrow, "the cards did not grow")
+            tryVerify(() => ringSeen(grid, data.card, tab[data.index]), 1000, "the ringed card grew out of view")
+            const focused = tab[data.index]
+            keyClick(Qt.Key_Down)
+            compare(tab[data.index], focused + tab[data.columns])
+        }
+
         function test_firstKeyAfterTheWheelShowsTheSearchResult() {
             const screen = searchFilms()
             keyClick(Qt.Key_Right)
