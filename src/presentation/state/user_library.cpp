@@ -245,15 +245,9 @@ QCoro::Task<std::optional<WatchHistoryModel>> UserLibrary::carryOver(QString cha
     if (!self || !userId || !m_hostedHistory)
         co_return moved;
     try {
-        WatchPositionRow row{*userId,
-                             channelId,
-                             moved.channelName(),
-                             moved.channelLogo(),
-                             moved.channelGroup(),
-                             moved.watchDuration(),
-                             moved.totalDuration()};
-        co_await m_hostedHistory->updateWatchPosition(std::move(row));
-        if (self)
+        // The hosted row under the former key goes only once the position stands under the new
+        // one: a refused save must not leave the account without it.
+        if (co_await sendPosition(*userId, moved) && self)
             co_await m_hostedHistory->deleteWatchHistoryEntry(former.id, *userId);
     } catch (const std::exception& e) {
         // The entry has moved here; the hosted row under the former key stays as it was.

@@ -163,6 +163,42 @@ TEST(UserRows, LocalPositionNewerThanTheHostedRowIsKept)
     EXPECT_EQ(stored->watchDuration(), 2'000);
 }
 
+// An item read again under a new key (an episode once its series' own list came) takes its
+// position along, on the device and in the hosted rows. The hosted row under the former key goes
+// only once the position stands under the new one.
+TEST(UserRows, APositionCarriedToANewKeyLeavesTheAccountNeverWithoutIt)
+{
+    Device device;
+    const HostedSession session = createUser(*device.client, "moved");
+    const QString userId = session.user.id;
+    await(device.library->updateWatchPosition("m1", 1'200, 5'400, std::nullopt, std::nullopt, "Movie One"));
+    ASSERT_EQ(rowsOf("watch_history", userId, "m1"), 1);
+
+    // The save under the new key is refused: the former row stays, and another device resumes.
+    injectRestFault(QStringLiteral("watch_history"), QStringLiteral("POST"), 0, userId);
+    const auto refused = await(device.library->watchEntry("m3", FormerWatchKey{"m1", "Movie One"}));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->watchDuration(), 1'200);
+    EXPECT_EQ(rowsOf("watch_history", userId, "m1"), 1);
+    Device other;
+    await(other.client->auth().signInWithPassword(session.user.email, kPassword));
+    await(other.library->loadWatchHistory());
+    ASSERT_EQ(other.library->watchHistory().size(), 1);
+    EXPECT_EQ(other.library->watchHistory().first().watchDuration(), 1'200);
+
+    // Carried again without a fault, the row moves, and the local copy takes the service's stamp.
+    const auto moved = await(other.library->watchEntry("m4", FormerWatchKey{"m1", "Movie One"}));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(rowsOf("watch_history", userId, "m1"), 0);
+    EXPECT_EQ(rowsOf("watch_history", userId, "m4"), 1);
+    const auto stored = await(other.storage.getWatchHistoryForChannel("m4"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->watchDuration(), 1'200);
+    const QList<QJsonObject> hosted = await(other.rows->getWatchHistory(userId));
+    ASSERT_EQ(hosted.size(), 1);
+    EXPECT_EQ(stored->lastWatched().toUTC(), parseIsoDateTime(hosted.first().value("last_watched").toString()));
+}
+
 TEST(UserRows, TwoDevicesSavingAtOnceLeaveOneRowEach)
 {
     Device tv;
