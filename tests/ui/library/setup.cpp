@@ -77,6 +77,17 @@ public:
         if (const auto item = m_source.channelById(id))
             m_source.favoriteList.append({*item});
     }
+    // The favourites read again, as the library does when the server is back or the catalogue
+    // came: the whole list at once, in the order given, and then the notice of a change.
+    Q_INVOKABLE void reloadFavorites(const QStringList& ids)
+    {
+        QList<Channel> favourites;
+        for (const QString& id : ids)
+            if (const auto item = m_source.channelById(id))
+                favourites.append(*item);
+        m_source.favoriteList.setItems(std::move(favourites));
+        m_source.notify();
+    }
     Q_INVOKABLE void setLoading(bool loading, double progress)
     {
         m_source.loading = loading;

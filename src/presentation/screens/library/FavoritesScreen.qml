@@ -105,6 +105,34 @@ FocusScope {
         }
         ScrollBar.vertical: ScrollBar { }
 
+        // A reload (the server is back, the catalogue came) rebuilds the rows: the ring stays on
+        // the favourite it was on, or in its place when that one is gone. A list that was empty
+        // starts at its first row.
+        property string ringedId
+        property int ringedRow: 0
+        Connections {
+            target: LibraryServices.favorites
+            function onModelAboutToBeReset() {
+                const filled = LibraryServices.favorites.rowCount() > 0 && list.currentIndex >= 0
+                const item = filled ? LibraryServices.favorites.get(list.currentIndex) : null
+                list.ringedId = item && item.id !== undefined ? item.id : ""
+                list.ringedRow = filled ? list.currentIndex : 0
+            }
+            function onModelReset() {
+                const rows = LibraryServices.favorites.rowCount()
+                if (rows === 0)
+                    return
+                let row = Math.min(list.ringedRow, rows - 1)
+                for (let i = 0; list.ringedId !== "" && i < rows; ++i) {
+                    if (LibraryServices.favorites.get(i).id === list.ringedId) {
+                        row = i
+                        break
+                    }
+                }
+                list.currentIndex = row
+            }
+        }
+
         delegate: Item {
             id: rowItem
             required property int index

@@ -114,6 +114,40 @@ Item {
             root.LayoutMirroring.enabled = false
         }
 
+        // The list read again while the keys are on a row (a favourite saved on another device
+        // came first): the ring stays on the favourite it was on, and stays in its place when
+        // that one is gone.
+        function test_aReloadKeepsTheRingOnItsFavourite() {
+            LibraryTestFeed.addItem("ronin", "vod", "Drama", "", "Ronin")
+            const screen = createTemporaryObject(pageComponent, root)
+            const list = find("favoritesList", screen)
+            tryVerify(() => list.activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            const ringed = () => {
+                const row = list.currentItem ? list.currentItem.children[0] : null
+                return row && row.border.width > 0 ? row.objectName : ""
+            }
+            compare(ringed(), "favoriteRow_news")
+            LibraryTestFeed.reloadFavorites(["ronin", "film", "xtream_series_3", "news"])
+            tryCompare(list, "count", 4)
+            tryVerify(() => ringed() === "favoriteRow_news", 1000, "the ring is on " + ringed())
+            keyClick(Qt.Key_Return)
+            compare(LibraryTestFeed.lastExtra("channel"), "news")
+            keyClick(Qt.Key_Up)
+            compare(ringed(), "favoriteRow_xtream_series_3")
+            LibraryTestFeed.reloadFavorites(["ronin", "film", "news"])
+            tryCompare(list, "count", 3)
+            tryVerify(() => ringed() === "favoriteRow_news", 1000, "the ring is on " + ringed())
+            verify(list.activeFocus)
+            // Emptied and filled again, the list takes the keys back on its first row.
+            LibraryTestFeed.reloadFavorites([])
+            tryVerify(() => find("emptyView", screen).visible)
+            LibraryTestFeed.reloadFavorites(["film", "news"])
+            tryVerify(() => list.activeFocus)
+            tryVerify(() => ringed() === "favoriteRow_film", 1000, "the ring is on " + ringed())
+        }
+
         function test_aRefusingStoreIsReported() {
             LibraryTestFeed.setFailures(true, false, false)
             const screen = createTemporaryObject(pageComponent, root)
