@@ -188,7 +188,9 @@ TEST_F(WatchRoadsTest, AnEpisodeResumesOnItsSeriesPageAndPlaysFromTheHistory)
 TEST_F(WatchRoadsTest, APositionSavedUnderTheEpisodesOwnIdIsCarriedOver)
 {
     // Earlier versions saved an episode under its own id, which the cache road shares between
-    // series: "ep_1_1" under another series' name stays where it is.
+    // series: "ep_1_1" under another series' name stays where it is. The service is there: its
+    // saves arrive and come back stamped.
+    hosted->stamp = QDateTime::currentDateTimeUtc();
     QCoro::waitFor(provider->updateWatchPosition(QStringLiteral("ep_1_1"), 300, 1200, std::nullopt,
                                                  std::nullopt, QStringLiteral("Five - Part 1")));
     QCoro::waitFor(provider->updateWatchPosition(QStringLiteral("ep_1_2"), 500, 1200, std::nullopt,

@@ -181,13 +181,15 @@ public:
     {
         if (failRead)
             throw std::runtime_error("hosted read failed");
-        co_return rows;
+        const QList<QJsonObject> copy = rows;  // co_return of a member may move it out (GCC 12)
+        co_return copy;
     }
     QCoro::Task<std::optional<QDateTime>> updateWatchPosition(WatchPositionRow row) override
     {
         co_await gate.pass();
         saved.append(row);
-        co_return stamp;
+        const std::optional<QDateTime> copy = stamp;  // co_return of a member may move it out (GCC 12)
+        co_return copy;
     }
     QCoro::Task<void> deleteWatchHistoryEntry(QString channelId, QString) override
     {
