@@ -385,6 +385,9 @@ FocusScope {
                                     text: entry.modelData.isAll ? Localization.tr("live.all_channels", Localization.language)
                                                                 : Localization.countryName(entry.modelData.id, entry.modelData.name, Localization.language)
                                     textFormat: Text.PlainText
+                                    // At the entry's start in either direction, whatever the
+                                    // name's script.
+                                    horizontalAlignment: Text.AlignLeft
                                     color: entry.highlighted ? "white" : Qt.rgba(1, 1, 1, 0.8)
                                     font.pixelSize: 14
                                     font.bold: entry.modelData.isUserCountry
@@ -397,7 +400,12 @@ FocusScope {
                                 }
                             }
                             Text {
+                                objectName: "yourCountry"
                                 visible: entry.modelData.isUserCountry
+                                // A column does not mirror its children: the width of the
+                                // column and the alignment put it under the name.
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
                                 text: Localization.tr("live.your_country", Localization.language)
                                 color: "#4CAF50"
                                 font.pixelSize: 11

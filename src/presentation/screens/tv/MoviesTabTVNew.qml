@@ -355,6 +355,9 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         text: tab.categoryLabel(entry.modelData)
                         textFormat: Text.PlainText
+                        // At the entry's start in either direction: a year has no direction of
+                        // its own and would otherwise stand at the left of a mirrored entry.
+                        horizontalAlignment: Text.AlignLeft
                         color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.6)
                         font.pixelSize: 14
                         font.weight: entry.selected ? Font.DemiBold : Font.Normal

@@ -313,6 +313,8 @@ FocusScope {
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.isAll ? Localization.tr("series.all", Localization.language) : entry.modelData.name
                         textFormat: Text.PlainText
+                        // At the entry's start in either direction, whatever the name's script.
+                        horizontalAlignment: Text.AlignLeft
                         color: entry.highlighted || entry.selected ? "white" : Qt.rgba(1, 1, 1, 0.7)
                         font.pixelSize: 14
                         font.bold: entry.selected

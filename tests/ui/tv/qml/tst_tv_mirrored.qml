@@ -132,6 +132,48 @@ Item {
             compare(screen.keyColumn, 0)
         }
 
+        // Where a text is drawn in its box, from its alignment: the right edge of its lines.
+        function drawnRight(text) {
+            const align = text.effectiveHorizontalAlignment
+            const start = align === Text.AlignRight ? text.width - text.contentWidth
+                        : align === Text.AlignHCenter ? (text.width - text.contentWidth) / 2 : 0
+            return sceneX(text) + start + text.contentWidth
+        }
+
+        // The names in the side lists of the tabs start beside their entries' icons, on the
+        // right, whatever their script: years, names in Latin letters, and the note under the
+        // user's country.
+        function test_sideListNamesStartBesideTheirIcons_data() {
+            return [
+                { tag: "movies by year", index: 3, list: "categoryList", name: "filterName" },
+                { tag: "series by genre", index: 4, list: "genreList", name: "genreName" },
+                { tag: "live by country", index: 2, list: "categoryList", name: "categoryName" },
+                { tag: "the user's country", index: 2, list: "categoryList", name: "yourCountry" },
+            ]
+        }
+        function test_sideListNamesStartBesideTheirIcons(data) {
+            catalogue.generate(30, ["US", "NL", "KE"])  // "KE": the user's country here
+            catalogue.addMovie("Heat", "Action", "1995")
+            catalogue.addMovie("Ronin", "Action", "1998")
+            catalogue.addSeries("Dark", "Drama, Mystery")
+            const shell = createShell(data.index)
+            keyClick(Qt.Key_Left)
+            const tab = shell.currentTab
+            const list = tab[data.list]
+            tryVerify(() => list.count > 2, 3000)
+            waitForRendering(tab)
+            let seen = 0
+            for (let i = 0; i < list.count; ++i) {
+                const entry = list.itemAtIndex(i)
+                const text = entry ? findChild(entry, data.name) : null
+                if (!text || !text.visible)
+                    continue
+                ++seen
+                fuzzyCompare(drawnRight(text), sceneX(text) + text.width, 1, text.text)
+            }
+            verify(seen > 0, "no " + data.name + " shown")
+        }
+
         // The live grid runs from the right: Left steps to the next tile, which is seen further
         // left; Right steps back, and from the first column leaves for the categories, then the
         // sidebar.
