@@ -222,7 +222,7 @@ QCoro::Task<Result<Unit>> ChannelRepositoryImpl::changeFavorite(QString channelI
             qCWarning(lcStorage).noquote()
                 << "⚠️ Failed to remove favorite from Supabase:" << *hostedFailure;
             try {
-                rememberPendingRemoval(*userId, channelId);
+                m_pendingRemovals.add(*userId, channelId);
             } catch (const std::exception& e) {
                 qCWarning(lcStorage).noquote()
                     << "⚠️ Could not keep the removal to send again:" << causeText(e);
@@ -317,31 +317,10 @@ ChannelRepositoryImpl::sendPendingFavorites(QString userId)
     co_return unsent;
 }
 
-QString ChannelRepositoryImpl::pendingRemovalsKey(const QString& userId)
-{
-    return QStringLiteral("pending_favorite_removals_") + userId;
-}
-
-QStringList ChannelRepositoryImpl::pendingRemovals(const QString& userId) const
-{
-    return m_localStorage.getSetting<QStringList>(pendingRemovalsKey(userId)).value_or(QStringList());
-}
-
-void ChannelRepositoryImpl::rememberPendingRemoval(const QString& userId, const QString& channelId)
-{
-    QStringList pending = pendingRemovals(userId);
-    if (pending.contains(channelId))
-        return;
-    pending.append(channelId);
-    m_localStorage.preferences().set(pendingRemovalsKey(userId), pending);
-}
-
 void ChannelRepositoryImpl::forgetPendingRemoval(const QString& userId, const QString& channelId)
 {
     try {
-        QStringList pending = pendingRemovals(userId);
-        if (pending.removeAll(channelId) > 0)
-            m_localStorage.preferences().set(pendingRemovalsKey(userId), pending);
+        m_pendingRemovals.remove(userId, channelId);
     } catch (const std::exception& e) {
         qCWarning(lcStorage).noquote()
             << "⚠️ Could not update the removals to send again:" << causeText(e);
@@ -353,7 +332,7 @@ QCoro::Task<QStringList> ChannelRepositoryImpl::sendPendingRemovals(QString user
     QStringList unsent;
     QStringList pending;
     try {
-        pending = pendingRemovals(userId);
+        pending = m_pendingRemovals.of(userId);
     } catch (const std::exception& e) {
         qCWarning(lcStorage).noquote() << "⚠️ Could not read the removals to send again:" << causeText(e);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datasources/local/pending_ids.h"
 #include "data/datasources/remote/m3u_parser_service.h"
 #include "data/repositories/channel_repository.h"
 #include "data/services/m3u/streamed_download.h"
@@ -54,11 +55,7 @@ private:
     // Sends them again; answers those that still failed.
     QCoro::Task<QList<PendingFavorite>> sendPendingFavorites(QString userId);
 
-    // A signed-in user's removal that the hosted table has not taken yet, kept by id under
-    // "pending_favorite_removals_" and the user's id, so the next read does not bring it back.
-    static QString pendingRemovalsKey(const QString& userId);
-    QStringList pendingRemovals(const QString& userId) const;
-    void rememberPendingRemoval(const QString& userId, const QString& channelId);
+    // Logs instead of failing: the removal went through either way.
     void forgetPendingRemoval(const QString& userId, const QString& channelId);
     // Sends them again; answers the ids that still failed.
     QCoro::Task<QStringList> sendPendingRemovals(QString userId);
@@ -68,6 +65,9 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
     QNetworkAccessManager* m_network;
     HostedFavorites* m_hosted;
+    // A signed-in user's removals that the hosted table has not taken yet, so the next read does
+    // not bring them back.
+    PendingIds m_pendingRemovals{m_localStorage, QStringLiteral("pending_favorite_removals_")};
     StreamTimeouts m_timeouts;
 };
 
