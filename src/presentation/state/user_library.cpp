@@ -18,7 +18,8 @@ UserLibrary::UserLibrary(LocalStorage& storage, const ChannelProviderServices& s
       m_repository(services.repository),
       m_accounts(services.accounts),
       m_hostedHistory(services.hostedHistory),
-      m_clock(*services.clock)
+      m_clock(*services.clock),
+      m_unsentPositions(storage, QStringLiteral("pending_watch_positions_"))
 {}
 
 std::optional<QString> UserLibrary::signedInUserId() const
@@ -200,15 +201,90 @@ QCoro::Task<bool> UserLibrary::sendPosition(QString userId, WatchHistoryModel en
                          entry.channelGroup(),
                          entry.watchDuration(),
                          entry.totalDuration()};
-    const std::optional<QDateTime> stamped = co_await m_hostedHistory->updateWatchPosition(std::move(row));
-    if (!self || !stamped)
+    std::optional<QDateTime> stamped;
+    try {
+        stamped = co_await m_hostedHistory->updateWatchPosition(std::move(row));
+    } catch (const std::exception&) {
+        if (self)
+            keepUnsent(userId, entry.channelId());
+        throw;
+    }
+    if (!self)
         co_return false;
+    if (!stamped) {
+        keepUnsent(userId, entry.channelId());
+        co_return false;
+    }
     // The local copy takes the service's stamp, so it is later compared with the stamps of other
     // devices' saves on one clock, not on this device's.
     const WatchHistoryModel sent(entry.channelId(), entry.channelName(), entry.channelLogo(), entry.channelGroup(),
                                  stamped->toLocalTime(), entry.watchDuration(), entry.totalDuration());
     co_await m_storage.saveWatchHistory(sent);
+    if (self)
+        forgetUnsent(userId, entry.channelId());
     co_return true;
+}
+
+void UserLibrary::keepUnsent(const QString& userId, const QString& channelId)
+{
+    try {
+        m_unsentPositions.add(userId, channelId);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "⚠️ Could not keep the position to send again:" << zuvelo::errorText(e);
+    }
+}
+
+void UserLibrary::forgetUnsent(const QString& userId, const QString& channelId)
+{
+    try {
+        m_unsentPositions.remove(userId, channelId);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "⚠️ Could not update the positions to send again:"
+                                         << zuvelo::errorText(e);
+    }
+}
+
+QCoro::Task<void> UserLibrary::addUnsentPositions(QString userId, QList<WatchHistory>& entries,
+                                                  QSet<QString> hosted)
+{
+    QPointer<UserLibrary> self(this);
+    QStringList unsent;
+    try {
+        unsent = m_unsentPositions.of(userId);
+    } catch (const std::exception& e) {
+        qCWarning(lcCatalogue).noquote() << "⚠️ Could not read the positions to send again:" << zuvelo::errorText(e);
+    }
+    for (const QString& channelId : unsent) {
+        if (hosted.contains(channelId))
+            continue;  // compared with its hosted row already
+        std::optional<WatchHistoryModel> local;
+        try {
+            local = co_await m_storage.getWatchHistoryForChannel(channelId);
+        } catch (const std::exception& e) {
+            qCDebug(lcCatalogue).noquote() << "⚠️ Failed to read local watch history:" << zuvelo::errorText(e);
+            continue;
+        }
+        if (!self)
+            co_return;
+        if (!local) {
+            forgetUnsent(userId, channelId);  // removed meanwhile: nothing to send
+            continue;
+        }
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](const WatchHistory& entry) { return entry.channelId() == channelId; })) {
+            // In its place among the others, which come newest first.
+            const QDateTime watched = local->lastWatched();
+            const auto place = std::find_if(entries.begin(), entries.end(), [&](const WatchHistory& entry) {
+                return entry.lastWatched() < watched;
+            });
+            entries.insert(place, local->toEntity());
+        }
+        co_await resendPosition(userId, *local);
+        if (!self)
+            co_return;
+    }
+    if (entries.size() > LocalStorage::kWatchHistoryLimit)
+        entries.erase(entries.begin() + LocalStorage::kWatchHistoryLimit, entries.end());
 }
 
 QCoro::Task<std::optional<WatchHistoryModel>> UserLibrary::watchEntry(QString channelId,
@@ -264,6 +340,7 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
     if (!self)
         co_return;
     const std::optional<QString> userId = signedInUserId();
+    bool hostedEmpty = false;  // read, and held no row
     if (userId && m_hostedHistory) {
         try {
             const QList<QJsonObject> rows = co_await m_hostedHistory->getWatchHistory(*userId);
@@ -273,8 +350,11 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
             entries.reserve(rows.size());
             for (const QJsonObject& row : rows)
                 entries.append(watchHistoryFromRow(row, m_clock));
+            hostedEmpty = entries.isEmpty();
             if (!entries.isEmpty()) {
+                QSet<QString> hosted;
                 for (WatchHistory& entry : entries) {
+                    hosted.insert(entry.channelId());
                     // A save that did not reach the hosted row leaves this device ahead: the later
                     // position wins and goes to the hosted row again, and an older hosted row never
                     // overwrites it. Saves that did reach it carry the service's stamp locally too,
@@ -301,6 +381,9 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
                                                std::nullopt, entry.lastWatched(), entry.watchDuration(),
                                                entry.totalDuration());
                         co_await m_storage.saveWatchHistory(std::move(copy));
+                        // A later save of another device took the place of one this device kept.
+                        if (self)
+                            forgetUnsent(*userId, entry.channelId());
                     } catch (const std::exception& e) {
                         qCDebug(lcCatalogue).noquote()
                             << "⚠️ Failed to sync watch history to local:" << zuvelo::errorText(e);
@@ -308,6 +391,9 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
                     if (!self)
                         co_return;
                 }
+                co_await addUnsentPositions(*userId, entries, hosted);
+                if (!self)
+                    co_return;
                 m_watchHistory.setEntries(entries);
                 co_return;
             }
@@ -327,6 +413,12 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
         entries.reserve(local.size());
         for (const WatchHistoryModel& model : local)
             entries.append(model.toEntity());
+        if (hostedEmpty) {
+            // The account holds no row: what this device could not send goes now.
+            co_await addUnsentPositions(*userId, entries, {});
+            if (!self)
+                co_return;
+        }
         m_watchHistory.setEntries(std::move(entries));
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "❌ Failed to load watch history:" << zuvelo::errorText(e);
@@ -374,6 +466,8 @@ QCoro::Task<void> UserLibrary::deleteWatchHistory(QString channelId)
         if (!self)
             co_return;
         const std::optional<QString> userId = signedInUserId();
+        if (userId)
+            forgetUnsent(*userId, channelId);
         if (userId && m_hostedHistory)
             co_await m_hostedHistory->deleteWatchHistoryEntry(channelId, *userId);
         if (!self)
@@ -393,6 +487,14 @@ QCoro::Task<void> UserLibrary::clearWatchHistory()
         if (!self)
             co_return;
         const std::optional<QString> userId = signedInUserId();
+        if (userId) {
+            try {
+                m_unsentPositions.clear(*userId);
+            } catch (const std::exception& e) {
+                qCWarning(lcCatalogue).noquote() << "⚠️ Could not update the positions to send again:"
+                                                 << zuvelo::errorText(e);
+            }
+        }
         if (userId && m_hostedHistory)
             co_await m_hostedHistory->clearWatchHistory(*userId);
         if (!self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datasources/local/pending_ids.h"
 #include "data/models/watch_history_model.h"
 #include "domain/entities/channel.h"
 #include "domain/entities/watch_history.h"
@@ -13,6 +14,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -21,8 +23,6 @@
 #include <optional>
 
 namespace zuvelo {
-
-class LocalStorage;
 
 // The signed-in user's own lists beside the catalogue: the favourites, kept by the channel
 // repository, and the watch history with each item's last position, kept in the local store and
@@ -66,8 +66,9 @@ public:
     QCoro::Task<std::optional<WatchHistoryModel>> watchEntry(QString channelId,
                                                              std::optional<FormerWatchKey> former);
     // The hosted history when signed in and it has entries (copied to the device), else the
-    // local one. A position this device holds newer than the hosted row (a save that did not
-    // reach it) is sent again. Never raises.
+    // local one. A position this device holds newer than the hosted row, or of an item the hosted
+    // history lacks, that did not reach it (a save that failed) is sent again and shown. Never
+    // raises.
     QCoro::Task<void> loadWatchHistory();
     // Once the server can be reached again: what this device kept while it could not (favourite
     // changes, newer positions) is sent, and both lists are read again. Never raises.
@@ -83,8 +84,15 @@ private:
     QCoro::Task<std::optional<WatchHistoryModel>> carryOver(QString channelId, FormerWatchKey former);
     QCoro::Task<void> resendPosition(QString userId, WatchHistoryModel local);
     // Sends the entry's position to the hosted row; when the service stamps it, the local copy
-    // takes that stamp. Whether it was stamped.
+    // takes that stamp. Whether it was stamped; one that was not is kept among the unsent.
     QCoro::Task<bool> sendPosition(QString userId, WatchHistoryModel entry);
+    // The positions this device could not send, of items other than the hosted ones: sent
+    // again, and added to entries (newest first, as many as the history keeps) where they are
+    // missing.
+    QCoro::Task<void> addUnsentPositions(QString userId, QList<WatchHistory>& entries, QSet<QString> hosted);
+    // Logged instead of raised: the position itself is saved either way.
+    void keepUnsent(const QString& userId, const QString& channelId);
+    void forgetUnsent(const QString& userId, const QString& channelId);
     std::optional<QString> signedInUserId() const;
     // Makes the device's lists the signed-in account's before they are read or written: those of
     // another account are emptied, here and in the store. Signed out, they stay as they are.
@@ -99,6 +107,9 @@ private:
     ChannelListModel m_favorites;
     WatchHistoryListModel m_watchHistory;
     KeyedSerializer m_positionSaves;
+    // Items whose last local position the hosted history has not taken: sent again when it is
+    // read, never brought back once the hosted row is gone for another reason (removed elsewhere).
+    PendingIds m_unsentPositions;
 };
 
 }  // namespace zuvelo

@@ -78,6 +78,19 @@ struct Device {
     }
 };
 
+// A device whose server can go away for real (connections refused), signed in to a new account
+// that holds one position, of "m1".
+struct DeviceBehindRelay {
+    TcpRelay relay{Devstack::get().backendUrl};
+    Device device{&Clock::system(), relay.url()};
+    HostedSession session;
+
+    explicit DeviceBehindRelay(const char* name) : session(createUser(*device.client, name))
+    {
+        await(device.library->updateWatchPosition("m1", 100, 5'400, std::nullopt, std::nullopt, "Movie One"));
+    }
+};
+
 int rowsOf(const QString& table, const QString& userId, const QString& channelId)
 {
     return stackScalar(
@@ -324,11 +337,9 @@ TEST(UserRows, FavouriteRemovalTheServerRefusesIsSentAgainAndNeverMergedBack)
 // watches; when it is back, the catch-up sends both and another device of the account reads them.
 TEST(UserRows, WhatWaitedWhileTheServerWasAwayIsSentWhenItIsBack)
 {
-    TcpRelay relay(Devstack::get().backendUrl);
-    Device device(&Clock::system(), relay.url());
-    const HostedSession session = createUser(*device.client, "away");
+    DeviceBehindRelay away("away");
+    auto& [relay, device, session] = away;
     const QString userId = session.user.id;
-    await(device.library->updateWatchPosition("m1", 100, 5'400, std::nullopt, std::nullopt, "Movie One"));
     ASSERT_EQ(rowsOf("watch_history", userId, "m1"), 1);
 
     relay.close();
@@ -354,6 +365,40 @@ TEST(UserRows, WhatWaitedWhileTheServerWasAwayIsSentWhenItIsBack)
     EXPECT_TRUE(other.library->isFavorite("m2"));
     ASSERT_EQ(other.library->watchHistory().size(), 1);
     EXPECT_EQ(other.library->watchHistory().first().watchDuration(), 2'000);
+}
+
+// An item first watched while the server was away has no hosted row to compare with: once the
+// server is back it is listed and sent all the same. One removed on another device since it was
+// sent is not brought back.
+TEST(UserRows, AnItemFirstWatchedWhileTheServerWasAwayReachesTheAccount)
+{
+    DeviceBehindRelay away("first-away");
+    auto& [relay, device, session] = away;
+    const QString userId = session.user.id;
+
+    relay.close();
+    await(device.library->updateWatchPosition("m2", 700, 5'400, std::nullopt, std::nullopt, "Movie Two"));
+    EXPECT_EQ(rowsOf("watch_history", userId, "m2"), 0);
+
+    ASSERT_TRUE(relay.open());
+    await(device.library->catchUp());
+    ASSERT_EQ(device.library->watchHistory().size(), 2);
+    EXPECT_EQ(device.library->watchHistory().first().channelId(), "m2");  // the newest first
+    EXPECT_EQ(device.library->watchHistory().first().watchDuration(), 700);
+    EXPECT_EQ(rowsOf("watch_history", userId, "m2"), 1);
+
+    Device other;
+    await(other.client->auth().signInWithPassword(session.user.email, kPassword));
+    await(other.library->loadWatchHistory());
+    ASSERT_EQ(other.library->watchHistory().size(), 2);
+    EXPECT_EQ(other.library->watchHistory().first().channelId(), "m2");
+    EXPECT_EQ(other.library->watchHistory().first().watchDuration(), 700);
+
+    await(other.library->deleteWatchHistory("m1"));
+    await(device.library->loadWatchHistory());
+    ASSERT_EQ(device.library->watchHistory().size(), 1);
+    EXPECT_EQ(device.library->watchHistory().first().channelId(), "m2");
+    EXPECT_EQ(rowsOf("watch_history", userId, "m1"), 0);
 }
 
 TEST(UserRows, GuestCatalogueSplitsLiveAndMovies)
