@@ -92,6 +92,10 @@ Item {
                     textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.7)
                     font.pixelSize: 12
+                    // A series' seasons and episodes take two lines in a narrow card rather than
+                    // lose the count of episodes.
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
                     elide: Text.ElideRight
                 }
                 Text {

@@ -125,7 +125,14 @@ Item {
             keyClick(Qt.Key_Right)
             tryVerify(() => tab.genreList.activeFocus)   // back at the genres
             Localization.language = "de"
-            compare(findChild(tab.grid.itemAtIndex(0), "seriesCard").subtitle, "3 Staffeln - 26 Folgen")
+            const card = findChild(tab.grid.itemAtIndex(0), "seriesCard")
+            compare(card.subtitle, "3 Staffeln - 26 Folgen")
+            // Whole in a card of a six-column grid, in the languages whose words run longest.
+            for (const language of ["de", "fr", "ru", "pt"]) {
+                Localization.language = language
+                waitForRendering(card)
+                verify(!findChild(card, "cardSubtitle").truncated, language + ": " + card.subtitle)
+            }
         }
 
         // Catalogue notices while the user is down the grid, then in the genres: a progress step,
