@@ -55,7 +55,7 @@ private:
     // Sends them again; answers those that still failed.
     QCoro::Task<QList<PendingFavorite>> sendPendingFavorites(QString userId);
 
-    // Logs instead of failing: the removal went through either way.
+    // Logs instead of failing: a removal forgotten is one the service took, or one an add undid.
     void forgetPendingRemoval(const QString& userId, const QString& channelId);
     // Sends them again; answers the ids that still failed.
     QCoro::Task<QStringList> sendPendingRemovals(QString userId);
