@@ -27,6 +27,8 @@ QtObject {
     // The owner's moves: one step along the list (Up or Down), the keys onto a card of the grid.
     property var stepList: function(direction) {}
     property var focusCard: function(index) {}
+    // The focused card as the grid holds it: the owner's index may still count a card removed.
+    readonly property int ringedIndex: Math.min(focusedIndex, count - 1)
 
     // A held arrow, one repeat of it, runs through the list or the grid at the key's repeat rate
     // and stops at their edges: leaving them (for the search field, the list or the sidebar) takes
@@ -55,9 +57,9 @@ QtObject {
     function bringBack(key) {
         if (!TVFocus.isSelect(key) && TVFocus.toDirection(key) === TVFocus.None)
             return false
-        if (count === 0 || ViewReveal.shows(grid, Math.min(focusedIndex, count - 1), 16))
+        if (count === 0 || ViewReveal.shows(grid, ringedIndex, 16))
             return false
-        focusCard(Math.min(focusedIndex, count - 1))
+        focusCard(ringedIndex)
         return true
     }
 
@@ -71,7 +73,7 @@ QtObject {
                 return
             // Seen by the layout before the change; the cards take their new size after this
             // signal, so the grid is laid out anew once they have.
-            if (ViewReveal.shows(keys.grid, Math.min(keys.focusedIndex, keys.count - 1), 16))
+            if (ViewReveal.shows(keys.grid, keys.ringedIndex, 16))
                 Qt.callLater(keys._keepInView)
         }
     }
@@ -82,7 +84,7 @@ QtObject {
         if (!_inGrid())
             return
         grid.forceLayout()
-        ViewReveal.reveal(grid, Math.min(focusedIndex, count - 1), ringReach, ringReach - 16)
+        ViewReveal.reveal(grid, ringedIndex, ringReach, ringReach - 16)
     }
 
     // Back from a page over the shell (the player, a detail page): the wheel or a drag may have
