@@ -225,35 +225,30 @@ QCoro::Task<bool> UserLibrary::sendPosition(QString userId, WatchHistoryModel en
     co_return true;
 }
 
-void UserLibrary::keepUnsent(const QString& userId, const QString& channelId)
+template <typename Change> void UserLibrary::withUnsent(Change change)
 {
     try {
-        m_unsentPositions.add(userId, channelId);
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalogue).noquote() << "⚠️ Could not keep the position to send again:" << zuvelo::errorText(e);
-    }
-}
-
-void UserLibrary::forgetUnsent(const QString& userId, const QString& channelId)
-{
-    try {
-        m_unsentPositions.remove(userId, channelId);
+        change(m_unsentPositions);
     } catch (const std::exception& e) {
         qCWarning(lcCatalogue).noquote() << "⚠️ Could not update the positions to send again:"
                                          << zuvelo::errorText(e);
     }
 }
 
-QCoro::Task<void> UserLibrary::addUnsentPositions(QString userId, QList<WatchHistory>& entries,
-                                                  QSet<QString> hosted)
+void UserLibrary::keepUnsent(const QString& userId, const QString& channelId)
+{
+    withUnsent([&](PendingIds& unsent) { unsent.add(userId, channelId); });
+}
+
+void UserLibrary::forgetUnsent(const QString& userId, const QString& channelId)
+{
+    withUnsent([&](PendingIds& unsent) { unsent.remove(userId, channelId); });
+}
+
+QCoro::Task<void> UserLibrary::addUnsentPositions(QString userId, QStringList unsent, QSet<QString> hosted,
+                                                  QList<WatchHistory>& entries)
 {
     QPointer<UserLibrary> self(this);
-    QStringList unsent;
-    try {
-        unsent = m_unsentPositions.of(userId);
-    } catch (const std::exception& e) {
-        qCWarning(lcCatalogue).noquote() << "⚠️ Could not read the positions to send again:" << zuvelo::errorText(e);
-    }
     for (const QString& channelId : unsent) {
         if (hosted.contains(channelId))
             continue;  // compared with its hosted row already
@@ -341,6 +336,9 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
         co_return;
     const std::optional<QString> userId = signedInUserId();
     bool hostedEmpty = false;  // read, and held no row
+    QStringList unsent;        // read once here: most reads find none
+    if (userId)
+        withUnsent([&](PendingIds& pending) { unsent = pending.of(*userId); });
     if (userId && m_hostedHistory) {
         try {
             const QList<QJsonObject> rows = co_await m_hostedHistory->getWatchHistory(*userId);
@@ -382,7 +380,7 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
                                                entry.totalDuration());
                         co_await m_storage.saveWatchHistory(std::move(copy));
                         // A later save of another device took the place of one this device kept.
-                        if (self)
+                        if (self && unsent.contains(entry.channelId()))
                             forgetUnsent(*userId, entry.channelId());
                     } catch (const std::exception& e) {
                         qCDebug(lcCatalogue).noquote()
@@ -391,7 +389,7 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
                     if (!self)
                         co_return;
                 }
-                co_await addUnsentPositions(*userId, entries, hosted);
+                co_await addUnsentPositions(*userId, unsent, hosted, entries);
                 if (!self)
                     co_return;
                 m_watchHistory.setEntries(entries);
@@ -415,7 +413,7 @@ QCoro::Task<void> UserLibrary::loadWatchHistory()
             entries.append(model.toEntity());
         if (hostedEmpty) {
             // The account holds no row: what this device could not send goes now.
-            co_await addUnsentPositions(*userId, entries, {});
+            co_await addUnsentPositions(*userId, unsent, {}, entries);
             if (!self)
                 co_return;
         }
@@ -487,14 +485,8 @@ QCoro::Task<void> UserLibrary::clearWatchHistory()
         if (!self)
             co_return;
         const std::optional<QString> userId = signedInUserId();
-        if (userId) {
-            try {
-                m_unsentPositions.clear(*userId);
-            } catch (const std::exception& e) {
-                qCWarning(lcCatalogue).noquote() << "⚠️ Could not update the positions to send again:"
-                                                 << zuvelo::errorText(e);
-            }
-        }
+        if (userId)
+            withUnsent([&](PendingIds& pending) { pending.clear(*userId); });
         if (userId && m_hostedHistory)
             co_await m_hostedHistory->clearWatchHistory(*userId);
         if (!self)

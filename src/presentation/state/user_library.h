@@ -86,11 +86,13 @@ private:
     // Sends the entry's position to the hosted row; when the service stamps it, the local copy
     // takes that stamp. Whether it was stamped; one that was not is kept among the unsent.
     QCoro::Task<bool> sendPosition(QString userId, WatchHistoryModel entry);
-    // The positions this device could not send, of items other than the hosted ones: sent
-    // again, and added to entries (newest first, as many as the history keeps) where they are
-    // missing.
-    QCoro::Task<void> addUnsentPositions(QString userId, QList<WatchHistory>& entries, QSet<QString> hosted);
-    // Logged instead of raised: the position itself is saved either way.
+    // The unsent positions of items other than the hosted ones: sent again, and added to entries
+    // (newest first, as many as the history keeps) where they are missing.
+    QCoro::Task<void> addUnsentPositions(QString userId, QStringList unsent, QSet<QString> hosted,
+                                         QList<WatchHistory>& entries);
+    // Reads or changes the unsent positions; a failure is logged instead of raised, since the
+    // position itself is saved either way.
+    template <typename Change> void withUnsent(Change change);
     void keepUnsent(const QString& userId, const QString& channelId);
     void forgetUnsent(const QString& userId, const QString& channelId);
     std::optional<QString> signedInUserId() const;
