@@ -59,10 +59,15 @@ Item {
             openByClick()
             // The one picture in its folder, opened with a double click as a user would.
             dialog().currentFolder = PairingTesting.plainPictureUrl.toString().replace(/\/[^\/]*$/, "")
-            tryVerify(() => findItem(screen.Overlay.overlay, "fileDialogDelegate0"))
-            const file = findItem(screen.Overlay.overlay, "fileDialogDelegate0")
-            waitForRendering(file)
-            mouseDoubleClickSequence(file)
+            // The list shows the folder it had until the new one is read: wait for the picture's
+            // own row, not any first row.
+            const row = () => {
+                const found = findItem(screen.Overlay.overlay, "fileDialogDelegate0")
+                return found && found.file.toString() === PairingTesting.plainPictureUrl.toString() ? found : null
+            }
+            tryVerify(row)
+            waitForRendering(row())
+            mouseDoubleClickSequence(row())
             tryCompare(dialog(), "visible", false)
             const field = findChild(screen, "picturePathField")
             verify(field.text.indexOf("My Pictures été/blank 100%.png") > 0, field.text)
