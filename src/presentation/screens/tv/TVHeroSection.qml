@@ -158,9 +158,13 @@ FocusScope {
             anchors.fill: parent
             color: "#2A2A2A"
             visible: content.canLoad
+            // Above the title and facts, which fill the banner's lower part: drawn over them it
+            // would cut through the title's letters. Left out when a short banner has no room.
             Text {
-                anchors.centerIn: parent
-                visible: backdropImage.status === Image.Error
+                objectName: "heroImageError"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: Math.round((details.y - height) / 2)
+                visible: backdropImage.status === Image.Error && details.y >= height
                 text: "⚠"
                 color: "#777777"
                 font.pixelSize: 48

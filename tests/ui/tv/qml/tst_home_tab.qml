@@ -163,6 +163,36 @@ Item {
                 compare(overview.lineCount, data.lines)
         }
 
+        // An image that cannot be had leaves a grey banner with an error icon: above the title and
+        // facts, never over them; a banner too short to hold it above them shows none.
+        function test_failedBackdropIconStaysOffTheText_data() {
+            return [
+                { tag: "1280x720", viewHeight: 720, width: 1000, shown: true },
+                { tag: "800x600", viewHeight: 600, width: 620, shown: false },
+            ]
+        }
+        function test_failedBackdropIconStaysOffTheText(data) {
+            const hero = createHero({ width: data.width, viewHeight: data.viewHeight, items: heroItems(1, {
+                title: "The Mirage of Berlin and the Long Night of the Returning Prince (1997)", year: "1997",
+                rating: 4, overview: "An exiled prince returns to the city of his birth and must outrun a powerful syndicate. ".repeat(4),
+                backdropUrl: "http://127.0.0.1:9/backdrop.jpg"
+            }) })
+            tryCompare(findChild(hero, "heroBackdrop"), "status", Image.Error, 10000)
+            const icon = findChild(hero, "heroImageError")
+            waitForRendering(hero)
+            compare(icon.visible, data.shown)
+            if (!data.shown)
+                return
+            const box = (item) => item.mapToItem(hero, 0, 0, item.width, item.height)
+            const drawn = box(icon)
+            verify(drawn.y >= 0, "the icon starts inside the banner")
+            for (const name of ["heroFacts", "heroTitle", "heroOverview", "heroPlay"]) {
+                const text = box(findChild(hero, name))
+                verify(drawn.y + drawn.height <= text.y, "the icon runs " + (drawn.y + drawn.height - text.y)
+                       + " px over " + name)
+            }
+        }
+
         function waitForContent(tab) {
             tryVerify(() => tab.showsContent && tab.controller.rows.count > 0, 5000)
             tryVerify(() => tab.hero.playButton.activeFocus)
