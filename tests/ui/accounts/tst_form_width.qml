@@ -219,6 +219,47 @@ Item {
             compare(pages.signalArguments[0][0], "LoginScreen")
         }
 
+        // The form's items stand one under the other as they are first shown: a row's items
+        // inside the row, and nothing over the item below it (a link drawn over the next row
+        // took that row's clicks).
+        function test_formItemsStandOneUnderTheOther_data() {
+            return [
+                { tag: "sign-in, 1000 en", width: 1000, language: "en", form: login },
+                { tag: "sign-in, 360 ru", width: 360, language: "ru", form: login },
+                { tag: "sign-up, 1000 en", width: 1000, language: "en", form: signup },
+                { tag: "sign-up, 360 fr", width: 360, language: "fr", form: signup },
+                { tag: "by e-mail, 360 ru", width: 360, language: "ru", form: emailSignup },
+                { tag: "forgot password, 360 de", width: 360, language: "de", form: forgotPassword },
+            ]
+        }
+        function test_formItemsStandOneUnderTheOther(data) {
+            Localization.language = data.language
+            root.width = data.width
+            const page = open(data.form)
+            waitForRendering(page)
+            const column = findChild(page, "emailField").parent
+            const box = (item) => {
+                const at = item.mapToItem(root, 0, 0)
+                return { top: at.y, bottom: at.y + item.height, name: item.objectName || item.text || String(item) }
+            }
+            let above = null
+            for (const item of shownIn(column, []).filter(item => item.parent === column)) {
+                const own = box(item)
+                if (above)
+                    verify(own.top >= above.bottom - 0.5, above.name + " runs " + (above.bottom - own.top)
+                           + " px over " + own.name)
+                if (String(item).indexOf("RowLayout") >= 0) {
+                    for (const inner of shownIn(item, [])) {
+                        const part = box(inner)
+                        verify(part.top >= own.top - 0.5 && part.bottom <= own.bottom + 0.5,
+                               part.name + " at " + part.top + "-" + part.bottom + ", outside its row at "
+                               + own.top + "-" + own.bottom)
+                    }
+                }
+                above = own
+            }
+        }
+
         function test_wideWindowKeepsTheFormWidth_data() {
             return [
                 { tag: "sign-up", form: signup, width: 440, oneLine: ["emailSignupLink"] },

@@ -106,23 +106,9 @@ Page {
                     Binding { target: remember.contentItem; property: "wrapMode"; value: Text.Wrap }
                 }
                 Item { Layout.fillWidth: true }
-                AppButton {
-                    id: forgot
+                WrappingLinkButton {
                     objectName: "forgotPasswordLink"
-                    variant: "text"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: Math.ceil(implicitWidth)
-                    implicitHeight: Math.max(standardHeight, implicitContentHeight + 12)
                     text: Localization.tr("login.forgot", Localization.language)
-                    contentItem: Text {
-                        text: forgot.text
-                        textFormat: Text.PlainText
-                        font: forgot.font
-                        color: forgot.contentColor
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
                     onClicked: AppRouter.push("/auth/forgot-password")
                 }
             }
@@ -153,24 +139,10 @@ Page {
                 }
             }
             // The desktop is a TV too: it can take the session of a signed-in phone.
-            AppButton {
-                id: phoneLink
+            WrappingLinkButton {
                 objectName: "phoneSignInButton"
-                variant: "text"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.fillWidth: true
-                Layout.maximumWidth: Math.ceil(implicitWidth)
-                implicitHeight: Math.max(standardHeight, implicitContentHeight + 12)
                 text: "📱  " + Localization.tr("pairing.sign_in_with_phone", Localization.language)
-                contentItem: Text {
-                    text: phoneLink.text
-                    textFormat: Text.PlainText
-                    font: phoneLink.font
-                    color: phoneLink.contentColor
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
                 onClicked: AppRouter.go("/tv-pairing")
             }
         }

@@ -119,24 +119,10 @@ AuthPage {
     // Without Telegram: the sign-up by a code sent to the e-mail address. As wide as its text and
     // at most the column, where the text wraps. (It fills up to its own width: a layout gives an
     // item that does not fill its whole width, however narrow the column.)
-    AppButton {
-        id: emailLink
+    WrappingLinkButton {
         objectName: "emailSignupLink"
-        variant: "text"
         Layout.alignment: Qt.AlignHCenter
-        Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
-        implicitHeight: Math.max(standardHeight, implicitContentHeight + 12)
         text: "✉  " + Localization.tr("unified.email_instead", Localization.language)
-        contentItem: Text {
-            text: emailLink.text
-            textFormat: Text.PlainText
-            font: emailLink.font
-            color: emailLink.contentColor
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
         onClicked: AppRouter.push("/auth")
     }
     // Likewise the way to sign in: in a narrow column its question wraps beside the button.
