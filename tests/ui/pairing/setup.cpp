@@ -65,6 +65,16 @@ public:
         return QUrl::fromLocalFile(m_picture);
     }
 
+    // The path of a new plain picture of that file name.
+    Q_INVOKABLE QString plainPicturePath(const QString& name)
+    {
+        QImage blank(64, 64, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        const QString path = m_pictures.filePath(name);
+        blank.save(path, "PNG");
+        return path;
+    }
+
     QCoro::Task<std::optional<Tokens>> currentSessionTokens() override
     {
         std::optional<Tokens> tokens = Tokens{QStringLiteral("access"), QStringLiteral("refresh")};

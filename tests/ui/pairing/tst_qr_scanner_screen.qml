@@ -55,6 +55,23 @@ Item {
             tryCompare(dialog(), "visible", false)
         }
 
+        // A path typed in the field is read, and the picture shows behind the scan window, whatever
+        // its name holds that a URL would take apart.
+        function test_aTypedPathShowsItsPicture_data() {
+            return [ { tag: "hash", name: "TV #2.png" }, { tag: "question mark", name: "what?.png" },
+                     { tag: "percent and accents", name: "été 100%.png" } ]
+        }
+        function test_aTypedPathShowsItsPicture(data) {
+            const field = findChild(screen, "picturePathField")
+            field.text = PairingTesting.plainPicturePath(data.name)
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryCompare(findChild(screen, "scannerHint"), "text", Localization.tr("scanner.no_code", "en"))
+            const picture = findChild(screen, "scannedPicture")
+            verify(decodeURIComponent(picture.source.toString()).endsWith("/" + data.name), picture.source)
+            tryCompare(picture, "status", Image.Ready)
+        }
+
         function test_aChosenPictureIsReadFromItsOwnPath() {
             openByClick()
             // The one picture in its folder, opened with a double click as a user would.

@@ -28,7 +28,8 @@ Page {
         const path = pathField.text.trim()
         if (path === "")
             return
-        picture = path.startsWith("/") ? "file://" + path : path
+        // Each part of the path encoded: a "#" or "?" in a name would end a URL's path there.
+        picture = path.startsWith("/") ? "file://" + path.split("/").map(encodeURIComponent).join("/") : path
         const result = QRScannerController.scanImage(path)
         console.info("📷 QR picture read:", result.state)
         hint.text = ""
@@ -56,6 +57,7 @@ Page {
 
     // The picture read, or an empty preview before one is chosen.
     Image {
+        objectName: "scannedPicture"
         anchors.fill: parent
         source: page.picture
         fillMode: Image.PreserveAspectCrop
