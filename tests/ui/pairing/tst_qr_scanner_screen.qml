@@ -5,9 +5,9 @@ import Zuvelo.Screens.Pairing
 import Zuvelo.L10n
 import Zuvelo.Testing.Pairing
 
-// The scanner's "Choose picture": the file dialog opens by keys and by mouse, again after it was
-// closed, and a picture chosen in it from a folder whose name its URL percent-encodes is read
-// from its own path.
+// The scanner's picture: the file dialog opens by keys and by mouse, again after it was closed, a
+// picture chosen in it from a folder whose name its URL percent-encodes is read from its own path,
+// and a typed path shows its picture whatever its name holds.
 Item {
     id: root
     width: 1280; height: 720
