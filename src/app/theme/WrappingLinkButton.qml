@@ -15,7 +15,8 @@ AppButton {
     // not take a height that changes while it arranges itself: it kept that first tall height and
     // drew the link over the rows below. The height is given to it once the label has settled.
     property real settledHeight: standardHeight
-    onImplicitHeightChanged: Qt.callLater(() => settledHeight = implicitHeight)
+    function settle() { settledHeight = implicitHeight }
+    onImplicitHeightChanged: Qt.callLater(settle)
     Layout.preferredHeight: settledHeight
     contentItem: Text {
         text: link.text
