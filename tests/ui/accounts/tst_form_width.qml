@@ -258,6 +258,14 @@ Item {
                 }
                 above = own
             }
+            // The form keeps clear of the header above it and of the end of its scrolling.
+            const shown = shownIn(column, []).filter(item => item.parent === column)
+            const first = shown[0].mapToItem(page.contentItem, 0, 0).y
+            verify(first >= 16, "the form starts " + first + " px under the header")
+            const content = column.parent
+            const last = shown[shown.length - 1]
+            const end = last.mapToItem(content, 0, last.height).y
+            verify(content.height >= end + 16, "the scrolling ends " + (content.height - end) + " px under the form")
         }
 
         function test_wideWindowKeepsTheFormWidth_data() {

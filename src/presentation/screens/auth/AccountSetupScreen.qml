@@ -24,7 +24,6 @@ AuthPage {
         function onFailed(message) { page.notice.show(message, "error", 4000) }
     }
 
-    Item { Layout.preferredHeight: 8 }
     Item {
         Layout.alignment: Qt.AlignHCenter
         width: 110; height: 110

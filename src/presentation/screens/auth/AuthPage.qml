@@ -46,10 +46,14 @@ Page {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        // Room above and below the form, so that it neither touches the header nor ends at the
+        // window's edge.
+        contentHeight: column.implicitHeight + 2 * column.y
         ColumnLayout {
             id: column
             width: Math.min(scroll.availableWidth - 48, 440)
             x: (scroll.availableWidth - width) / 2
+            y: 24
             spacing: 14
         }
     }
@@ -62,11 +66,11 @@ Page {
         if (!inside)
             return
         const flick = scroll.contentItem
-        const top = item.mapToItem(column, 0, 0).y
+        const top = item.mapToItem(column, 0, 0).y + column.y
         if (top < flick.contentY)
             flick.contentY = Math.max(0, top - 16)
         else if (top + item.height > flick.contentY + flick.height)
-            flick.contentY = Math.min(column.height - flick.height + 16, top + item.height - flick.height + 16)
+            flick.contentY = Math.min(flick.contentHeight - flick.height, top + item.height - flick.height + 16)
     }
     Connections {
         target: page.Window.window

@@ -24,7 +24,6 @@ AuthPage {
     }
     Connections { target: page.notice; function onAction() { AppRouter.go("/login") } }
 
-    Item { Layout.preferredHeight: 8 }
     // Wrapped within the column: an unwrapped line would set the column's least width, and lay the
     // whole form out wider than a narrow window.
     Label {

@@ -44,12 +44,16 @@ Page {
     ScrollView {
         anchors.fill: parent
         contentWidth: availableWidth
+        // Room above and below the form, so that it neither touches the header nor ends at the
+        // window's edge.
+        contentHeight: form.implicitHeight + 2 * form.y
         ColumnLayout {
+            id: form
             width: Math.min(parent.width - 48, 420)
             anchors.horizontalCenter: parent.horizontalCenter
+            y: 24
             spacing: 16
 
-            Item { Layout.preferredHeight: 8 }
             Image {
                 Layout.alignment: Qt.AlignHCenter
                 source: "qrc:/logo/app_icon.png"
