@@ -19,7 +19,12 @@ FocusScope {
 
     function tr(key) { return Localization.tr(key, Localization.language) }
 
-    Component.onCompleted: Qt.callLater(() => root.firstChoice.forceActiveFocus(Qt.TabFocusReason))
+    // The keys start on the speed playing (on the first speed when none of them is), so that a
+    // Return pressed as the menu opens changes nothing.
+    Component.onCompleted: Qt.callLater(() => root.openingChoice().forceActiveFocus(Qt.TabFocusReason))
+    function openingChoice() {
+        return speedSection.choiceItems().find((choice) => choice.selected) || root.firstChoice
+    }
 
     // Focus moves among the menu's own choices only, round from the last to the first.
     function move(from, forward) {
@@ -179,6 +184,7 @@ FocusScope {
                 width: body.width
                 spacing: 16
                 Section {
+                    id: speedSection
                     objectName: "speedSection"
                     title: Localization.tr("player.playback_speed", Localization.language)
                     Repeater {

@@ -217,14 +217,14 @@ private slots:
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(visibleItem(window, "playerSettingsMenu"));
         QTRY_VERIFY(window->activeFocusItem() &&
-                    window->activeFocusItem()->objectName() == QStringLiteral("speed_0.25x"));
-        QTest::keyClick(window, Qt::Key_Right);  // 0.5x
+                    window->activeFocusItem()->objectName() == QStringLiteral("speed_1.0x"));
+        QTest::keyClick(window, Qt::Key_Right);  // 1.25x
         QTest::keyClick(window, Qt::Key_Return);
         auto* player = window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"));
         auto* engineObject = player->property("engine").value<QObject*>();
         auto* videoEngine = qobject_cast<VideoEngine*>(engineObject);
         QVERIFY(videoEngine);
-        QTRY_COMPARE(videoEngine->speed(), 0.5);
+        QTRY_COMPARE(videoEngine->speed(), 1.25);
         shot(window, "player-settings-menu.png");
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!visibleItem(window, "playerSettingsMenu"));

@@ -11,6 +11,7 @@ class TestEngine : public FakeEngine {
     Q_PROPERTY(int pauseToggles MEMBER m_pauseToggles NOTIFY counted)
     Q_PROPERTY(int opens READ openCount NOTIFY counted)
     Q_PROPERTY(int level READ volume NOTIFY counted)
+    Q_PROPERTY(double rate READ speed NOTIFY speedChanged)
 
 public:
     // Position and length in seconds, as a report of the engine.
@@ -22,6 +23,8 @@ public:
     }
     // The media played to its end.
     Q_INVOKABLE void finish() { emit completed(); }
+    // Plays at this rate, as if chosen earlier.
+    Q_INVOKABLE void playAt(double rate) { setSpeed(rate); }
 
     int openCount() const { return int(opens.size()); }
     void open(const QString& url, bool autoplay, std::optional<int> start) override

@@ -24,14 +24,32 @@ Item {
         name: "PlayerSettingsMenu"
         when: windowShown
 
-        function open() {
+        function open(rate, startsOn) {
             root.pagesLeft = 0
-            const menu = createTemporaryObject(menuComponent, root,
-                                               { controller: createTemporaryObject(engineComponent, root) })
+            const engine = createTemporaryObject(engineComponent, root)
+            if (rate !== undefined)
+                engine.playAt(rate)
+            const menu = createTemporaryObject(menuComponent, root, { controller: engine })
             closeSpy.target = menu
             closeSpy.clear()
-            tryVerify(() => focused() && focused().objectName === "speed_0.25x")
+            const name = startsOn || "speed_1.0x"
+            tryVerify(() => focused() && focused().objectName === name, 1000, "the keys start on " + name)
             return menu
+        }
+
+        // The keys start on the speed playing, so that Return right away changes nothing; on the
+        // first speed when none of them plays.
+        function test_theKeysStartOnTheSpeedPlaying_data() {
+            return [
+                { tag: "1.0", rate: 1.0, startsOn: "speed_1.0x" },
+                { tag: "1.5", rate: 1.5, startsOn: "speed_1.5x" },
+                { tag: "1.1, not offered", rate: 1.1, startsOn: "speed_0.25x" },
+            ]
+        }
+        function test_theKeysStartOnTheSpeedPlaying(data) {
+            const menu = open(data.rate, data.startsOn)
+            keyClick(Qt.Key_Return)
+            compare(menu.controller.rate, data.tag === "1.1, not offered" ? 0.25 : data.rate)
         }
 
         function test_escapeClosesTheMenuNotThePage() {
@@ -45,10 +63,6 @@ Item {
         // it has the keys, nothing over the speeds.
         function test_downWalksTheRows() {
             const menu = open()
-            keyClick(Qt.Key_Right)
-            keyClick(Qt.Key_Right)
-            keyClick(Qt.Key_Right)     // 1.0x, the speed playing
-            compare(focused().objectName, "speed_1.0x")
             keyClick(Qt.Key_Down)
             compare(focused().objectName, "qualityChoice")
             const note = find("sectionNote", find("qualitySection", menu))
