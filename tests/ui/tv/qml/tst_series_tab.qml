@@ -152,6 +152,10 @@ Item {
             // The place to keep: the sidebar's labels have folded away, the cards have their size.
             const sidebar = findChild(ui.shell, "tvSidebar")
             tryVerify(() => sidebar.width === ui.shell.railWidth)
+            // The grid follows the fold's last step a moment later (the ringed card kept in
+            // view); the place is read once it has.
+            waitForRendering(grid)
+            wait(50)
             verify(grid.contentY > 500, "scrolled down: " + grid.contentY)
             const y = grid.contentY
             const stays = (what) => {
