@@ -111,7 +111,20 @@ FocusScope {
         Keys.onLeftPressed: root.move(chip, AppTheme.mirrored)
         Keys.onUpPressed: root.moveRow(chip, false)
         Keys.onBacktabPressed: root.move(chip, false)
-        onActiveFocusChanged: if (activeFocus) body.contentY = Math.max(0, Math.min(mapToItem(sections, 0, 0).y - 40, body.contentHeight - body.height))
+        // The body scrolls only as far as it takes to show the choice whole: up to it with its
+        // section's title above it, down to it with the rest of its section when that fits.
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                return
+            const top = mapToItem(sections, 0, 0).y
+            const section = parent.parent
+            const sectionEnd = section.mapToItem(sections, 0, 0).y + section.height
+            const end = (sectionEnd - (top - 40) <= body.height ? sectionEnd : top + height) + 16
+            if (top - 40 < body.contentY)
+                body.contentY = Math.max(0, top - 40)
+            else if (end > body.contentY + body.height)
+                body.contentY = Math.max(0, Math.min(end - body.height, body.contentHeight - body.height))
+        }
     }
 
     component Section: Column {
@@ -176,6 +189,7 @@ FocusScope {
 
         Flickable {
             id: body
+            objectName: "settingsBody"
             anchors { top: rule.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
             contentHeight: sections.height
             clip: true

@@ -52,6 +52,30 @@ Item {
             compare(menu.controller.rate, data.tag === "1.1, not offered" ? 0.25 : data.rate)
         }
 
+        // The body scrolls only to show a choice out of view: the second row of speeds keeps the
+        // section's title in sight; the last row and back up scroll as far as they must.
+        function test_theBodyScrollsOnlyAsFarAsItMust() {
+            const menu = open()
+            const body = find("settingsBody", menu)
+            const title = find("speedSection", menu).children[0]
+            keyClick(Qt.Key_Right)                    // 1.25x, on the second row
+            compare(focused().objectName, "speed_1.25x")
+            compare(body.contentY, 0)
+            const seen = (item) => {
+                const at = item.mapToItem(body, 0, 0)
+                return at.y >= 0 && at.y + item.height <= body.height
+            }
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Down)
+            verify(focused().objectName.startsWith("aspect_"))
+            const aspects = find("aspectSection", menu).choiceItems()
+            verify(aspects.every(seen), "the last row's choices in view")
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Up)
+            verify(focused().objectName.startsWith("speed_"))
+            verify(seen(focused()) && seen(title), "the speeds and their title in view")
+        }
+
         function test_escapeClosesTheMenuNotThePage() {
             open()
             keyClick(Qt.Key_Escape)
