@@ -41,12 +41,12 @@ part signup '
   wait_for "Screen ready: modernAuthScreen"
   xdotool key Tab Return                                      # "Sign up with Email"
   wait_for "Screen ready: emailSignupScreen"
-  xdotool type --delay 15 "$NEW_EMAIL"; shot signup_email.png; xdotool key Return
+  xdotool type --delay 15 -- "$NEW_EMAIL"; shot signup_email.png; xdotool key Return
   wait_for "Screen ready: otpVerificationScreen"; shot otp.png
-  xdotool type --delay 40 "$(mailbox "$NEW_EMAIL" email)"
+  xdotool type --delay 40 -- "$(mailbox "$NEW_EMAIL" email)"
   wait_for "Screen ready: passwordSetupScreen"
-  xdotool type --delay 15 "$NEW_PASSWORD"; xdotool key Tab
-  xdotool type --delay 15 "$NEW_PASSWORD"; shot password_setup.png; xdotool key Return
+  xdotool type --delay 15 -- "$NEW_PASSWORD"; xdotool key Tab
+  xdotool type --delay 15 -- "$NEW_PASSWORD"; shot password_setup.png; xdotool key Return
   wait_for "Screen ready: welcomeSuccessScreen"; sleep 1; shot welcome.png
   xdotool key Return                                          # "Start Watching"
   wait_for "Auth guard checking route: /home"
@@ -79,16 +79,16 @@ part pending '
   wait_for "Screen ready: loginScreen"; sleep 0.5
   xdotool key Tab Tab Tab Tab Tab Return                      # on to "Sign Up"
   wait_for "Allowing access to public route: /register"; sleep 1   # the pager passed the form once
-  xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "@$PENDING_HANDLE"; xdotool key Tab
-  xdotool type --delay 15 "$PENDING_HANDLE"; xdotool key Tab
-  xdotool type --delay 15 "$PENDING_PASSWORD"; xdotool key Tab
-  xdotool type --delay 15 "$PENDING_PASSWORD"; shot unified_signup.png; xdotool key Return
+  xdotool type --delay 15 -- "$PENDING_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 -- "@$PENDING_HANDLE"; xdotool key Tab
+  xdotool type --delay 15 -- "$PENDING_HANDLE"; xdotool key Tab
+  xdotool type --delay 15 -- "$PENDING_PASSWORD"; xdotool key Tab
+  xdotool type --delay 15 -- "$PENDING_PASSWORD"; shot unified_signup.png; xdotool key Return
   wait_for "registerViaBackend failed|Telegram"; sleep 1; shot telegram_link.png
   xdotool key Left Return                                     # "Skip for Now"
   wait_for "Screen ready: loginScreen"; sleep 0.5
-  xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$PENDING_PASSWORD"; xdotool key Return
+  xdotool type --delay 15 -- "$PENDING_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 -- "$PENDING_PASSWORD"; xdotool key Return
   wait_for "Screen ready: accountSetupScreen"; sleep 1; shot activation.png
   xdotool key Down; sleep 0.3; shot activation_sign_out.png; xdotool key Return   # "Sign Out"
   wait_for "Screen ready: modernAuthScreen"; shot signed_out.png
@@ -105,16 +105,16 @@ part reset '
   wait_for "Screen ready: loginScreen"; sleep 0.5
   xdotool key Tab Tab Tab Return                              # "Forgot Password?"
   wait_for "Screen ready: forgotPasswordScreen"
-  xdotool type --delay 15 "$PENDING_EMAIL"; shot forgot_password.png; xdotool key Return
+  xdotool type --delay 15 -- "$PENDING_EMAIL"; shot forgot_password.png; xdotool key Return
   wait_for "Screen ready: passwordResetConfirmationScreen"; sleep 1; shot reset_requested.png
   xdotool key Return                                          # "Back to Sign In"
   wait_for "Screen ready: loginScreen"; sleep 0.5
-  xdotool type --delay 15 "$PENDING_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 -- "$PENDING_EMAIL"; xdotool key Tab
   reset_key=$(mailbox "$PENDING_EMAIL" telegram-reset)          # the button of the Telegram message
   curl -sf "${MAILBOX_URL%/devstack/v1/mailbox}/api/auth/reset-password/$reset_key" >/dev/null
   new_password=$(mailbox "$PENDING_EMAIL" telegram-password)
   [[ -n "$new_password" ]] || { echo "no new password in the mailbox" >&2; exit 1; }
-  xdotool type --delay 15 "$new_password"; shot reset_typed.png; xdotool key Return
+  xdotool type --delay 15 -- "$new_password"; shot reset_typed.png; xdotool key Return
   wait_for "Signed in|Login successful|First time login"
   wait_for "Auth guard checking route: /(home|auth/welcome)"; sleep 1; shot reset_signed_in.png
 '

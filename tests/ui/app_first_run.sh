@@ -32,8 +32,8 @@ in_xvfb '
   xdotool key Return
   wait_count "Allowing access to public route: /login" 2
   wait_count "Screen ready: loginScreen" 2; sleep 0.5
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  xdotool type --delay 15 -- "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 -- "$SIGN_IN_PASSWORD"; xdotool key Return
   wait_for "MenuItem 0 gained focus" 60; sleep 1
   for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.2; done   # the sidebar'"'"'s Sign Out
   wait_for "MenuItem 6 gained focus"

@@ -37,7 +37,7 @@ in_xvfb '
   wait_count "LiveTVTab: Got [1-9]" 2; sleep 1                  # passed on the way down, then open
   xdotool key Right; sleep 0.5                                  # into the categories
   xdotool key Right; sleep 0.5                                  # all channels, and its search field
-  xdotool type --delay 40 "Cinema"
+  xdotool type --delay 40 -- "Cinema"
   shot_until "m3u_live_cinema.png" 200
   kill $pid; wait $pid 2>/dev/null || true
 '

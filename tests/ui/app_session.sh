@@ -42,8 +42,8 @@ in_xvfb '
   wait_for "Allowing access to public route: /welcome"
   front $laptop 0
   welcome_to_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  xdotool type --delay 15 -- "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 -- "$SIGN_IN_PASSWORD"; xdotool key Return
   open_settings
   to_row myDevicesRow
   xdotool key Return

@@ -27,7 +27,7 @@ in_xvfb '
   # The profile: down to "Edit Profile", change the country, save, see it read again.
   to_row accountRow_edit; xdotool key Return; sleep 0.8
   xdotool key Down; sleep 0.2; xdotool key Down; sleep 0.2
-  xdotool key ctrl+a; xdotool type --delay 15 "Land $tag"; sleep 0.3
+  xdotool key ctrl+a; xdotool type --delay 15 -- "Land $tag"; sleep 0.3
   shot settings_edit.png
   xdotool key Return
   wait_for "Profile updated"; wait_for "Settings: account shown.*2"; sleep 1
@@ -57,8 +57,8 @@ in_xvfb '
   xdotool key Return
   wait_for "Feedback: form shown"; sleep 1
   xdotool key Down; sleep 0.2
-  xdotool type --delay 15 "Subject $tag"; xdotool key Down; sleep 0.2
-  xdotool type --delay 15 "The settings screen works with the keys alone."
+  xdotool type --delay 15 -- "Subject $tag"; xdotool key Down; sleep 0.2
+  xdotool type --delay 15 -- "The settings screen works with the keys alone."
   xdotool key Tab; sleep 0.2
   shot feedback_form.png
   shown=$(grep -c "Screen ready: adaptiveNavigationScreen" "$log" || true)

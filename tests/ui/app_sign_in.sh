@@ -8,12 +8,12 @@ log=$out/sign_in.log
 in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   open_sign_in
-  xdotool type --delay 15 "$DEMO_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "not-the-password"
+  xdotool type --delay 15 -- "$DEMO_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 -- "not-the-password"
   film_start 10                 # the red snack bar shows for 4 s: filmed, not photographed
   xdotool key Return
   wait_for "Login failed|Invalid"; film_end wrong_password.png 24 --colour FF5252 2000
-  xdotool key ctrl+a; xdotool type --delay 15 "$DEMO_PASSWORD"; xdotool key Return
+  xdotool key ctrl+a; xdotool type --delay 15 -- "$DEMO_PASSWORD"; xdotool key Return
   wait_for "Login successful" || true
   sleep 1; shot signed_in.png
   kill $pid; wait $pid 2>/dev/null || true

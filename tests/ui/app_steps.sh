@@ -92,8 +92,8 @@ open_sign_in() {
 # $SIGN_IN_PASSWORD and sent.
 sign_in() {
   open_sign_in
-  xdotool type --delay 15 "$SIGN_IN_EMAIL"; xdotool key Tab
-  xdotool type --delay 15 "$SIGN_IN_PASSWORD"; xdotool key Return
+  xdotool type --delay 15 -- "$SIGN_IN_EMAIL"; xdotool key Tab
+  xdotool type --delay 15 -- "$SIGN_IN_PASSWORD"; xdotool key Return
 }
 
 # From the welcome pager, its window focused, to the sign-in form.
@@ -159,10 +159,10 @@ mailbox() {
 email_sign_up() {
   xdotool key Tab Return                                      # "Sign up with Email"
   wait_for "Screen ready: emailSignupScreen"
-  xdotool type --delay 15 "$1"; xdotool key Return
+  xdotool type --delay 15 -- "$1"; xdotool key Return
   wait_for "Screen ready: otpVerificationScreen"
-  xdotool type --delay 40 "$(mailbox "$1" email)"
+  xdotool type --delay 40 -- "$(mailbox "$1" email)"
   wait_for "Screen ready: passwordSetupScreen"
-  xdotool type --delay 15 "$2"; xdotool key Tab
-  xdotool type --delay 15 "$2"; xdotool key Return
+  xdotool type --delay 15 -- "$2"; xdotool key Tab
+  xdotool type --delay 15 -- "$2"; xdotool key Return
 }

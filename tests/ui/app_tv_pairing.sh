@@ -35,7 +35,7 @@ in_xvfb '
   done
   xdotool key Return
   wait_for "Screen ready: qrScannerScreen"; sleep 0.5
-  xdotool type --delay 10 "$out/pairing_code.png"; xdotool key Return
+  xdotool type --delay 10 -- "$out/pairing_code.png"; xdotool key Return
   wait_for "QR picture read: code"; sleep 1
   right_shot pairing_confirm.png
   xdotool key Right Return                                     # past "Cancel", where the keys start, to "Pair TV"

@@ -34,7 +34,7 @@ in_xvfb '
   wait_for "MenuItem 1 gained focus"                            # Search
   xdotool key Right; sleep 1
   # The title on the computer keyboard; the on-screen cursor stays on "1".
-  xdotool type --delay 40 "$title"
+  xdotool type --delay 40 -- "$title"
   wait_for "SearchTV: [1-9][0-9]* results" 30
   sleep 1  # the answer to the whole title, after any to part of it
   for i in $(seq 1 10); do xdotool key Right; done               # along the keys into the results
