@@ -585,6 +585,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
         const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
         m_refreshUserId.clear();  // a refresh still running is superseded: its end is not shown
         m_downloadUserId = userId;
+        m_downloadItemsShown = -1;
         const Result<QList<Channel>> delivered = co_await m_downloader->download(userId, hash, *codes);
         if (!self)
             co_return;
@@ -598,7 +599,9 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
                 co_return;
         }
         m_loadedPlaylistHash = hash;
-        if (delivered->size() != m_channels.size()) {
+        // The first batch is shown unless its batches are: later ones, shown already on a busy
+        // machine, hold more than it and must not be taken back.
+        if (m_downloadItemsShown < delivered->size()) {
             co_await publishChannels(*delivered);
             if (!self)
                 co_return;
@@ -703,6 +706,7 @@ QCoro::Task<void> CatalogueLoader::publishBatch(QString userId, ContentType kind
         ++m_seriesGeneration;
         m_hierarchicalSeries = std::move(*series);
     }
+    m_downloadItemsShown = all.size();
     m_isLoading = false;
     m_error.reset();
     emit listReplaced(kind);

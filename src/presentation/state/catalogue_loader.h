@@ -301,11 +301,12 @@ private:
     ChunkedLoad* m_chunkedLoad = nullptr;  // that load while it runs
     bool m_chunkedReleased = true;         // the running chunked load showed its first chunk or ended
     CoroutineQueue m_chunkedReleaseWaiters;
-    int m_batchesPublishing = 0;         // download batches handed over and not yet shown
-    bool m_batchPublishRunning = false;  // one of them is being indexed
-    CoroutineQueue m_batchTurns;         // the batches waiting for their turn
-    CoroutineQueue m_batchesShown;       // callers waiting until every batch handed over is shown
-    QThreadPool m_indexWorker;           // its destructor waits for a build still running
+    int m_batchesPublishing = 0;          // download batches handed over and not yet shown
+    bool m_batchPublishRunning = false;   // one of them is being indexed
+    qsizetype m_downloadItemsShown = -1;  // items of the current download on screen; -1: none yet
+    CoroutineQueue m_batchTurns;          // the batches waiting for their turn
+    CoroutineQueue m_batchesShown;        // callers waiting until every batch handed over is shown
+    QThreadPool m_indexWorker;            // its destructor waits for a build still running
     // Makes the search index of each published catalogue, the newest only (a counter shared with
     // its jobs); the last member, its destructor waits for a build still running.
     std::shared_ptr<std::atomic<quint64>> m_searchCatalogue = std::make_shared<std::atomic<quint64>>(0);
