@@ -1,13 +1,16 @@
 #include "app/app.h"
 #include "core/config/build_settings.h"
+#include "core/l10n/localization.h"
 #include "core/logging/log.h"
 #include "core/services/deep_link_service.h"
 #include "core/services/single_instance.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -36,24 +39,57 @@ namespace {
 
 using namespace zuvelo;
 
-// Start-up could not finish: say so in a window rather than exit without a word.
+// A text of the start-up failure window in the user's language, English when the translations
+// do not load: the app's own localisation may not exist yet when start-up fails.
+QString startupText(const char* key, const char* english)
+{
+    Localization texts(QStringLiteral(":/translations"),
+                       {[] { return QSettings().value(QStringLiteral("language")).toString(); }, {}});
+    return texts.initialize() ? texts.text(QLatin1StringView(key)) : QString::fromLatin1(english);
+}
+
+// Start-up could not finish: say so in a window rather than exit without a word. Return or
+// Escape close it as its button does.
 int showStartupFailure(QGuiApplication& app, const QString& message)
 {
     qCCritical(lcApp).noquote() << "❌ Start-up failed:" << message;
     QQmlApplicationEngine engine;
-    engine.setInitialProperties({{QStringLiteral("message"), message}});
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("message"), message},
+                                 {QStringLiteral("heading"), startupText("startup.failed", "Zuvelo could not start")},
+                                 {QStringLiteral("quitText"), startupText("startup.quit", "Quit")}});
     engine.loadData(R"(
         import QtQuick
         import QtQuick.Controls
+        import Zuvelo.Theme
         ApplicationWindow {
             property string message
+            property string heading
+            property string quitText
             visible: true; width: 640; height: 360; title: "Zuvelo IPTV"
             color: "#0F1419"
             Column {
                 anchors.centerIn: parent; width: parent.width - 64; spacing: 16
-                Label { text: "Zuvelo could not start"; color: "white"; font.pixelSize: 24; font.bold: true }
-                Label { text: message; color: "#B0B8C1"; wrapMode: Text.Wrap; width: parent.width }
-                Button { text: "Quit"; onClicked: Qt.quit() }
+                LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+                LayoutMirroring.childrenInherit: true
+                Label {
+                    objectName: "failureHeading"
+                    text: heading; color: "white"; font.pixelSize: 24; font.bold: true
+                    width: parent.width; wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "failureMessage"
+                    text: message; color: "#B0B8C1"; wrapMode: Text.Wrap; width: parent.width
+                }
+                AppButton {
+                    objectName: "quitButton"
+                    anchors.left: parent.left
+                    text: quitText; focus: true
+                    onClicked: Qt.quit()
+                    Keys.onReturnPressed: Qt.quit()
+                    Keys.onEnterPressed: Qt.quit()
+                    Keys.onEscapePressed: Qt.quit()
+                }
             }
         })");
     return engine.rootObjects().isEmpty() ? 1 : app.exec();
@@ -81,6 +117,15 @@ int main(int argc, char* argv[])
     SingleInstance instance(DeepLinkService::defaultServerName(),
                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!instance.claim()) {
+        // A full disk or a folder that is not writable: no instance can be running there, and
+        // none can keep its data there either.
+        if (instance.lockUnwritable()) {
+            const QString message =
+                startupText("startup.folder_unwritable", "Zuvelo cannot write to its data folder:\n%1");
+            // The path reads left to right inside a right-to-left message.
+            const QString folder = QChar(0x2066) + QDir::toNativeSeparators(instance.lockDirectory()) + QChar(0x2069);
+            return showStartupFailure(app, message.arg(folder));
+        }
         if (instance.forward(QCoreApplication::arguments().mid(1)))
             return 0;
         qCCritical(lcApp) << "❌ Zuvelo is already running but does not answer";

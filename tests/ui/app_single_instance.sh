@@ -31,6 +31,18 @@ in_xvfb '
   echo "$status" > "$third_log.beside.status"
   sleep 1
   kill $pid; wait $pid 2>/dev/null || true
+  # A data folder where nothing can be written (a file where it should be, as unwritable as a
+  # full disk): the start says so in a window, which Return closes.
+  : > "$HOME/blocked"
+  XDG_DATA_HOME=$HOME/blocked/data ZUVELO_INSTANCE=blocked "$app" > "$third_log.blocked" 2>&1 & blocked=$!
+  log=$third_log.blocked wait_for "Start-up failed" 20
+  sleep 1
+  shot single_instance_blocked.png
+  front $blocked && xdotool key Return
+  status=0
+  timeout 10 tail --pid=$blocked -f /dev/null || status=$?
+  echo "$status" > "$third_log.blocked.status"
+  kill $blocked 2>/dev/null || true
 '
 
 fail() { echo "$1"; echo "--- first:"; tail -20 "$log"; echo "--- later:"; cat "$second_log" "$third_log"; exit 1; }
@@ -44,6 +56,12 @@ done
 grep -q "TV pairing link received" "$log" || fail "the running instance did not get the link"
 [[ $(cat "$third_log.beside.status") == 124 ]] || fail "an instance with its own data folder did not keep running"
 grep -q "No stored session" "$third_log.beside" || fail "an instance with its own data folder saw another's session"
+grep -q "cannot write to its data folder" "$third_log.blocked" ||
+  fail "a start on a folder that cannot be written did not say so"
+if grep -qiE "instance runs|does not answer|storage|session" "$third_log.blocked"; then
+  fail "a start on a folder that cannot be written took it for another instance or went on"
+fi
+[[ $(cat "$third_log.blocked.status") == 0 ]] || fail "Return did not close the start-up failure window"
 if grep -qE "Signing out|Session ended by the server" "$log"; then
   fail "the running instance lost its session"
 fi

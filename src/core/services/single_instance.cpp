@@ -46,11 +46,25 @@ QString lockPathIn(const QString& directory)
 SingleInstance::SingleInstance(QString name, QString lockDirectory, QObject* parent)
     : QObject(parent),
       m_name(std::move(name)),
+      m_directory(lockDirectory),
       m_lock(lockPathIn(lockDirectory))
 {
     // A lock left by a crashed instance is taken over (its process is gone); a live one never
     // goes stale with age.
     m_lock.setStaleLockTime(0);
+}
+
+bool SingleInstance::lockUnwritable() const
+{
+    // A lock held by a live process fails with LockFailedError; the others mean the file could
+    // not be made (a stale one is removed first, so a full disk shows here too).
+    const QLockFile::LockError error = m_lock.error();
+    return error == QLockFile::PermissionError || error == QLockFile::UnknownError;
+}
+
+QString SingleInstance::lockDirectory() const
+{
+    return m_directory;
 }
 
 SingleInstance::~SingleInstance()
@@ -62,7 +76,10 @@ SingleInstance::~SingleInstance()
 bool SingleInstance::claim()
 {
     if (!m_lock.tryLock(0)) {
-        qCDebug(lcApp) << "📨 Another instance runs with this data folder";
+        if (lockUnwritable())
+            qCWarning(lcApp).noquote() << "❌ The data folder's lock cannot be written:" << m_directory;
+        else
+            qCDebug(lcApp) << "📨 Another instance runs with this data folder";
         return false;
     }
     m_server = new QLocalServer(this);

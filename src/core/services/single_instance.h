@@ -26,6 +26,11 @@ public:
 
     // True when this process is now the running instance.
     bool claim();
+    // After a failed claim: true when the lock could not be written at all (a full disk, a folder
+    // that is not writable) rather than being held by a running instance, so no instance can be
+    // running there and the folder cannot be used either.
+    bool lockUnwritable() const;
+    QString lockDirectory() const;
     // A later start: hands the arguments over, waiting a little for a running instance that is
     // still starting. True when it took them.
     bool forward(const QStringList& arguments,
@@ -41,6 +46,7 @@ signals:
 
 private:
     QString m_name;
+    QString m_directory;
     QLockFile m_lock;
     QLocalServer* m_server = nullptr;
     QStringList m_received;

@@ -90,6 +90,7 @@ TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningOneUntilItEnds)
 
     SingleInstance later(name, folder.path());
     EXPECT_FALSE(later.claim());
+    EXPECT_FALSE(later.lockUnwritable());  // held, not unwritable: the later start hands over
     ASSERT_TRUE(
         later.forward({QStringLiteral("zuvelo://tv-pair?code=ABC"), QString(), QStringLiteral("--x")}));
     ASSERT_TRUE(received.wait(2000));
@@ -114,6 +115,22 @@ TEST(SingleInstance, ALaterStartHandsItsArgumentsToTheRunningOneUntilItEnds)
     EXPECT_FALSE(
         next.forward({QStringLiteral("zuvelo://tv-pair?code=LOST")}, std::chrono::milliseconds(200)));
     EXPECT_TRUE(next.claim());
+}
+
+// A data folder where the lock cannot be written (here a file stands where the folder should be,
+// as unwritable as a full disk): the start is refused as unwritable, not handed to an instance
+// that cannot be there, and a lock left by an instance that is gone is no exception.
+TEST(SingleInstance, AFolderWhereTheLockCannotBeWrittenIsNotTakenForARunningInstance)
+{
+    QTemporaryDir home;
+    const QString name = QStringLiteral("zuvelo-test-unwritable-%1").arg(QCoreApplication::applicationPid());
+    QFile blocker(home.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SingleInstance start(name, home.filePath(QStringLiteral("data/Zuvelo")));
+    EXPECT_FALSE(start.claim());
+    EXPECT_TRUE(start.lockUnwritable());
+    EXPECT_EQ(start.lockDirectory(), home.filePath(QStringLiteral("data/Zuvelo")));
 }
 
 TEST(CastService, DesktopInitialisesToNothingAndMediaActionsFindNoSession)
