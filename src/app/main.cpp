@@ -3,6 +3,7 @@
 #include "core/l10n/localization.h"
 #include "core/logging/log.h"
 #include "core/services/deep_link_service.h"
+#include "core/services/quit_on_signals.h"
 #include "core/services/single_instance.h"
 
 #include <QDir>
@@ -145,7 +146,13 @@ int main(int argc, char* argv[])
     if (engine.rootObjects().isEmpty())
         return showStartupFailure(app, QStringLiteral("The main window could not be created."));
     root.start(startLink, instance);
-    const int status = app.exec();
+    int status = 0;
+    {
+        // Only while the loop runs: a stop during start-up or the clean-up below ends the
+        // process at once, as before.
+        QuitOnSignals stopRequests;
+        status = app.exec();
+    }
     root.endActivitySession();
     return status;
 }

@@ -23,7 +23,7 @@ part() {
   in_xvfb '
     if [ "$first" != /welcome ]; then export ZUVELO_FIRST_PAGE=$first; fi
     "$app" > "$log" 2>&1 & pid=$!
-    trap "kill $pid 2>/dev/null || true" EXIT
+    trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
     wait_for "Allowing access to [a-z]+ route: $first"
     sleep 1  # the page enter transition, after which its button holds focus
     focus_window

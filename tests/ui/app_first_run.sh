@@ -17,7 +17,7 @@ export NEW_EMAIL="first-$run_id@test.zuvelo.local" NEW_PASSWORD="First-Pass-1"
 log=$out/first_run_round.log
 in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
+  trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
   open_sign_in                                        # the pager, "Get Started", the form'"'"'s "Sign In"
   wait_for "Screen ready: loginScreen"; sleep 0.5
   shot first_sign_in.png
@@ -61,7 +61,7 @@ fresh_home
 log=$out/first_run_email.log
 in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
-  trap "kill $pid 2>/dev/null || true" EXIT
+  trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
   wait_for "Allowing access to public route: /welcome"
   focus_window
   xdotool mousemove 1279 719                          # the pointer out of the pictures

@@ -2,7 +2,8 @@
 # Starts on one data folder against the private development stack: the first, signed in, runs;
 # a later one, started with a pairing link or with nothing, hands its arguments over and exits
 # before it restores the session or calls any service; the first keeps its session and takes
-# the link.
+# the link, and a stop request closes it as its window would. A start on a folder where nothing
+# can be written says so.
 # Usage: app_single_instance.sh ZUVELO_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$1" "" "$2" "$3"  # no pictures to check
@@ -30,7 +31,11 @@ in_xvfb '
   ZUVELO_INSTANCE=beside timeout 8 "$app" > "$third_log.beside" 2>&1 || status=$?
   echo "$status" > "$third_log.beside.status"
   sleep 1
-  kill $pid; wait $pid 2>/dev/null || true
+  # A stop request (what a desktop logout sends) closes the app as its window would.
+  kill -TERM $pid
+  status=0
+  wait $pid || status=$?
+  echo "$status" > "$log.status"
   # A data folder where nothing can be written (a file where it should be, as unwritable as a
   # full disk): the start says so in a window, which Return closes.
   : > "$HOME/blocked"
@@ -56,6 +61,9 @@ done
 grep -q "TV pairing link received" "$log" || fail "the running instance did not get the link"
 [[ $(cat "$third_log.beside.status") == 124 ]] || fail "an instance with its own data folder did not keep running"
 grep -q "No stored session" "$third_log.beside" || fail "an instance with its own data folder saw another's session"
+[[ $(cat "$log.status") == 0 ]] || fail "a stop request killed the running instance ($(cat "$log.status"))"
+grep -q "Session ended successfully" "$log" || fail "a stop request did not end the activity session"
+[[ ! -e $XDG_DATA_HOME/Zuvelo/Zuvelo-handover/instance.lock ]] || fail "a stop request left the instance lock"
 grep -q "cannot write to its data folder" "$third_log.blocked" ||
   fail "a start on a folder that cannot be written did not say so"
 if grep -qiE "instance runs|does not answer|storage|session" "$third_log.blocked"; then

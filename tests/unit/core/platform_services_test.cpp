@@ -1,5 +1,6 @@
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
+#include "core/services/quit_on_signals.h"
 #include "core/services/single_instance.h"
 
 #include "support/log_capture.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace zuvelo;
@@ -131,6 +133,25 @@ TEST(SingleInstance, AFolderWhereTheLockCannotBeWrittenIsNotTakenForARunningInst
     EXPECT_FALSE(start.claim());
     EXPECT_TRUE(start.lockUnwritable());
     EXPECT_EQ(start.lockDirectory(), home.filePath(QStringLiteral("data/Zuvelo")));
+}
+
+// A stop request ends the event loop (so the clean-up after it runs) instead of the process.
+TEST(QuitOnSignals, AStopRequestEndsTheEventLoop)
+{
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        QuitOnSignals stopRequests;
+        bool timedOut = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::quit();
+        });
+        guard.start(5000);
+        QTimer::singleShot(0, [number] { ::raise(number); });
+        QCoreApplication::exec();
+        EXPECT_FALSE(timedOut) << number;
+    }
 }
 
 TEST(CastService, DesktopInitialisesToNothingAndMediaActionsFindNoSession)
