@@ -318,6 +318,12 @@ QCoro::Task<HostedResult> HostedQuery::run(HostedQuery query, bool singleObject)
         result.rows.append(json.object());
     else if (json.isArray())
         result.rows = json.array();
+    else if (query.m_mode == Mode::Select || query.m_select)
+        // Rows were asked for and something else came with a success status (a captive portal's
+        // sign-in page, a proxy's notice): that is no answer, not an empty table, which callers
+        // would take as rows deleted.
+        throw HostedError(HostedError::Kind::Network, QStringLiteral("The server's reply could not be read"),
+                          response.status);
     // Content-Range: "0-24/3573", "*/0", or "0-24/*" without a count.
     const QByteArray range = response.headers.value("content-range");
     if (query.m_count && range.contains('/')) {

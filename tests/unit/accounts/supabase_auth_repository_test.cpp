@@ -57,6 +57,11 @@ protected:
                 parked.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
                 return;
             }
+            if (portalPage) {  // what a captive portal sends for any address, with 200
+                responder.write("<html><body>Sign in to the hotel's Wi-Fi</body></html>", "text/html",
+                                QHttpServerResponder::StatusCode::Ok);
+                return;
+            }
             if (tableStatus != 0) {
                 responder.write(QJsonDocument(QJsonObject{{"code", "XX000"}, {"message", "failing"}}),
                                 QHttpServerResponder::StatusCode(tableStatus));
@@ -111,6 +116,7 @@ protected:
 
     QHttpServer server;
     bool hangTable = false;
+    bool portalPage = false;
     bool rowExists = false;
     int tableStatus = 0;  // the table's failure, when not 0
     struct Answer {
@@ -161,19 +167,22 @@ TEST_F(AccountRowTest, TheRowReadLastAnswersWhileTheServerFails)
 
     rowExists = false;
     const struct {
-        int status;  // 0: no answer at all
+        int status;  // 0: no answer at all; 200: a page that is not the table's reply
         bool standsIn;
-    } cases[] = {{503, true}, {500, true}, {0, true}, {403, false}, {400, false}};
+    } cases[] = {{503, true}, {500, true}, {0, true}, {200, true}, {403, false}, {400, false}};
     for (const auto& c : cases) {
         hangTable = c.status == 0;
-        tableStatus = c.status;
+        portalPage = c.status == 200;
+        tableStatus = c.status == 200 ? 0 : c.status;
         const auto read = QCoro::waitFor(repository->fetchCurrentUserAccount());
         ASSERT_EQ(read.has_value(), c.standsIn) << c.status;
         if (c.standsIn) {
             EXPECT_TRUE(*read && (*read)->isActive()) << c.status;
         }
+        EXPECT_TRUE(kept.forUser("u-1")) << c.status;
     }
     hangTable = false;
+    portalPage = false;
     tableStatus = 0;
     EXPECT_FALSE(QCoro::waitFor(repository->getCurrentUserAccount()));
     EXPECT_FALSE(kept.forUser("u-1"));
