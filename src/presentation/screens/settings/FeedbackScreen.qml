@@ -166,7 +166,15 @@ FocusScope {
                 }
             }
 
-            Label { text: screen.t("feedback.type"); color: "white"; font.bold: true }
+            // The form's labels span its width, so a mirrored (Arabic) form reads them from the right.
+            Label {
+                objectName: "typeLabel"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: screen.t("feedback.type")
+                color: "white"
+                font.bold: true
+            }
             Flow {
                 width: parent.width
                 spacing: 8
@@ -225,14 +233,20 @@ FocusScope {
                     spacing: 12
                     SettingsIcon { name: "person"; color: AppTheme.primary }
                     Column {
-                        Label { textFormat: Text.PlainText; visible: text.length > 0; text: FeedbackController.userName; color: "white"; font.bold: true }
-                        Label { textFormat: Text.PlainText; visible: text.length > 0; text: FeedbackController.userEmail; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                        Label { anchors.left: parent.left; textFormat: Text.PlainText; visible: text.length > 0; text: FeedbackController.userName; color: "white"; font.bold: true }
+                        Label { anchors.left: parent.left; textFormat: Text.PlainText; visible: text.length > 0; text: FeedbackController.userEmail; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
                     }
                 }
                 SettingsIcon { anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter; name: "active"; color: "#4CAF50" }
             }
 
-            Label { text: screen.t("feedback.subject"); color: AppTheme.secondaryText }
+            Label {
+                objectName: "subjectLabel"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: screen.t("feedback.subject")
+                color: AppTheme.secondaryText
+            }
             AppTextField {
                 id: subjectField
                 objectName: "subjectField"
@@ -244,6 +258,9 @@ FocusScope {
             }
             Label {
                 objectName: "subjectError"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
                 visible: screen.subjectError.length > 0
                 text: screen.subjectError.length > 0 ? screen.t(screen.subjectError) : ""
                 textFormat: Text.PlainText
@@ -251,7 +268,13 @@ FocusScope {
                 font: AppTheme.bodySmall
             }
 
-            Label { text: screen.t("feedback.message"); color: AppTheme.secondaryText }
+            Label {
+                objectName: "messageLabel"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: screen.t("feedback.message")
+                color: AppTheme.secondaryText
+            }
             ScrollView {
                 width: parent.width
                 height: 160
@@ -305,6 +328,9 @@ FocusScope {
             }
             Label {
                 objectName: "messageError"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.Wrap
                 visible: screen.messageError.length > 0
                 text: screen.messageError.length > 0 ? screen.t(screen.messageError) : ""
                 textFormat: Text.PlainText

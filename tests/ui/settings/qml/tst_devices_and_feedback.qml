@@ -5,12 +5,16 @@ import Zuvelo.Testing
 import Zuvelo.Screens.Settings
 import Zuvelo.Screens.Settings.Testing
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The device list and the feedback form, driven by key events only.
 Item {
     id: root
     width: 1280
     height: 800
+    // Mirrored in Arabic, as the app's window is.
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     Component { id: devicesComponent; MyDevicesScreen { anchors.fill: parent } }
     Component { id: feedbackComponent; FeedbackScreen { anchors.fill: parent } }
@@ -45,6 +49,14 @@ Item {
             FakeSettings.reset()
             FakeSettings.account = { id: "u-1", email: "ann@example.com", name: "Ann", status: "active",
                                      created_at: "2024-01-01T00:00:00Z" }
+        }
+
+        // Where a label's text ends on the right, in the root's coordinates.
+        function textRight(label) {
+            const align = label.effectiveHorizontalAlignment
+            const start = align === Text.AlignRight ? label.width - label.contentWidth
+                        : align === Text.AlignHCenter ? (label.width - label.contentWidth) / 2 : 0
+            return rectIn(label, null).x + start + label.contentWidth
         }
 
         function test_failedListOffersRetryAndMarksThisDevice() {
@@ -177,6 +189,27 @@ Item {
             compare(screen.subjectField.text, "x")
             verify(!screen.closeTimer.running)
             compare(screen.feedbackType, "bug")
+        }
+
+        // In Arabic the form reads from the right: its labels and error lines end at the right
+        // edge of the fields below them, not at the far side of the form.
+        function test_feedbackLabelsReadFromTheRightInArabic() {
+            Localization.language = "ar"
+            verify(root.LayoutMirroring.enabled)
+            const screen = createTemporaryObject(feedbackComponent, root)
+            tryVerify(() => focused() && focused().objectName === "chip_other")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Tab)
+            compare(focused().objectName, "submitButton")
+            keyClick(Qt.Key_Return)
+            const field = screen.subjectField
+            const edge = rectIn(field, null).x + field.width
+            for (const name of ["typeLabel", "subjectLabel", "subjectError", "messageLabel", "messageError"]) {
+                const label = find(name, screen)
+                verify(label.visible && label.text.length > 0, name)
+                fuzzyCompare(textRight(label), edge, 1, name)
+            }
         }
 
         // In a phone-wide window the lines at the top of the form wrap inside their panel.
