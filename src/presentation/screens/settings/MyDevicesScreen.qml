@@ -197,7 +197,10 @@ FocusScope {
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 3
+                        // Against the icon's side of the card, which is the right in Arabic.
                         Row {
+                            objectName: "deviceNameRow"
+                            anchors.left: parent.left
                             spacing: 10
                             Label { textFormat: Text.PlainText; objectName: "deviceName"; text: card.modelData.name; color: "white"; font.pixelSize: 17; font.bold: true }
                             Rectangle {
@@ -211,9 +214,28 @@ FocusScope {
                                 Label { id: badgeText; anchors.centerIn: parent; text: screen.t("devices.this_device"); color: "white"; font: AppTheme.bodySmall }
                             }
                         }
-                        Label { textFormat: Text.PlainText; text: card.modelData.type; color: AppTheme.secondaryText }
-                        Label { textFormat: Text.PlainText; visible: text.length > 0; text: card.modelData.os; color: AppTheme.secondaryText; font: AppTheme.bodySmall }
                         Label {
+                            objectName: "deviceType"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
+                            textFormat: Text.PlainText
+                            text: card.modelData.type
+                            color: AppTheme.secondaryText
+                        }
+                        Label {
+                            objectName: "deviceOs"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
+                            textFormat: Text.PlainText
+                            visible: text.length > 0
+                            text: card.modelData.os
+                            color: AppTheme.secondaryText
+                            font: AppTheme.bodySmall
+                        }
+                        Label {
+                            objectName: "deviceLastActive"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
                             text: screen.t("devices.last_active") + " "
                                   + (card.modelData.lastActiveCount >= 0
                                      ? Localization.plural(card.modelData.lastActiveKey, card.modelData.lastActiveCount, screen.lang)

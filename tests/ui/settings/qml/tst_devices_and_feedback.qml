@@ -113,6 +113,26 @@ Item {
             tryVerify(() => focused() && focused().objectName === "deviceMenuButton")
         }
 
+        // In Arabic a device's icon stands on the right and its texts read from it: name, type,
+        // system and last activity all end beside the icon, not at the card's far side.
+        function test_deviceCardReadsFromTheRightInArabic() {
+            Localization.language = "ar"
+            FakeSettings.devices = [{ id: "s-1", device_name: "Laptop", device_type: "linux", os: "Debian" }]
+            const screen = createTemporaryObject(devicesComponent, root)
+            const card = find("device_0", screen)
+            tryVerify(() => card.visible)
+            const icon = find("deviceIcon", card)
+            const iconLeft = rectIn(icon, null).x
+            verify(iconLeft > rectIn(card, null).x + card.width / 2, "the icon on the card's right")
+            const row = find("deviceNameRow", card)
+            fuzzyCompare(rectIn(row, null).x + row.width, iconLeft - 18, 1, "deviceNameRow")
+            for (const name of ["deviceType", "deviceOs", "deviceLastActive"]) {
+                const label = find(name, card)
+                verify(label.visible && label.text.length > 0, name)
+                fuzzyCompare(textRight(label), iconLeft - 18, 1, name)
+            }
+        }
+
         function test_feedbackChecksTheFormAndClosesOneSecondAfterSending() {
             const window = createTemporaryObject(windowComponent, root)
             // The keys go to the active window, this one.
