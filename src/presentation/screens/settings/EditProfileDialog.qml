@@ -30,15 +30,26 @@ AppDialog {
     padding: 24
     onOpened: nameField.forceActiveFocus(Qt.TabFocusReason)
 
+    // The labels span the dialog, so a mirrored (Arabic) dialog reads them from the right.
     contentItem: Column {
         spacing: 14
         Label {
+            objectName: "editTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: dialog.t("settings.edit.title")
             color: AppTheme.onSurface
             font.pixelSize: 20
             font.bold: true
         }
-        Label { text: dialog.t("settings.edit.name"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+        Label {
+            objectName: "editNameLabel"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: dialog.t("settings.edit.name")
+            color: AppTheme.secondaryText
+            font: AppTheme.bodySmall
+        }
         AppTextField {
             id: nameField
             objectName: "editName"
@@ -47,7 +58,14 @@ AppDialog {
             KeyNavigation.tab: phoneField
             onAccepted: dialog.save()
         }
-        Label { text: dialog.t("settings.edit.phone"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+        Label {
+            objectName: "editPhoneLabel"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: dialog.t("settings.edit.phone")
+            color: AppTheme.secondaryText
+            font: AppTheme.bodySmall
+        }
         AppTextField {
             id: phoneField
             objectName: "editPhone"
@@ -57,7 +75,14 @@ AppDialog {
             KeyNavigation.tab: countryField
             onAccepted: dialog.save()
         }
-        Label { text: dialog.t("settings.edit.country"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+        Label {
+            objectName: "editCountryLabel"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
+            text: dialog.t("settings.edit.country")
+            color: AppTheme.secondaryText
+            font: AppTheme.bodySmall
+        }
         AppTextField {
             id: countryField
             objectName: "editCountry"

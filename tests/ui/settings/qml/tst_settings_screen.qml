@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Zuvelo.Testing
 import Zuvelo.Screens.TV
@@ -6,6 +7,7 @@ import Zuvelo.Screens.TV.Testing
 import Zuvelo.Screens.Settings
 import Zuvelo.Screens.Settings.Testing
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The settings tab of the TV shell, driven by key events only.
 Item {
@@ -15,6 +17,18 @@ Item {
 
     FakeTVCatalogue { id: catalogue }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
+    // A window mirrored in Arabic as the app's is, its dialogs included.
+    Component {
+        id: mirroredWindowComponent
+        Window {
+            width: 1280; height: 800
+            visible: true
+            LayoutMirroring.enabled: AppTheme.mirrored
+            LayoutMirroring.childrenInherit: true
+            property alias shell: windowShell
+            ModernTVNavigationScreen { id: windowShell; anchors.fill: parent; initialTabIndex: 5 }
+        }
+    }
     SignalSpy { id: pages; target: SettingsController; signalName: "pageRequested" }
     // A narrow window, as on half of a small screen.
     Item { id: narrow; width: 440; height: 800 }
@@ -26,6 +40,11 @@ Item {
         when: windowShown
 
         function init() {
+            // The keys come back to the tests' own window after a test whose window took them.
+            if (!root.Window.window.active) {
+                root.Window.window.requestActivate()
+                tryVerify(() => root.Window.window.active)
+            }
             catalogue.reset()
             catalogue.generate(3, [])
             TVServices.source = catalogue
@@ -205,6 +224,42 @@ Item {
             tryCompare(find("accountRow_name", shell), "subtitle", "Ann lee")
             verify(find("accountRow_phone", shell))
             tryVerify(() => focused() && focused().objectName === "accountRow_edit")
+        }
+
+        // Where a label's text ends on the right, in the window's coordinates.
+        function textRight(label) {
+            const align = label.effectiveHorizontalAlignment
+            const start = align === Text.AlignRight ? label.width - label.contentWidth
+                        : align === Text.AlignHCenter ? (label.width - label.contentWidth) / 2 : 0
+            return rectIn(label, null).x + start + label.contentWidth
+        }
+
+        // In Arabic the dialog reads from the right: its title and the fields' labels end at the
+        // right edge of the fields.
+        function test_editDialogReadsFromTheRightInArabic() {
+            Localization.language = "ar"
+            const window = createTemporaryObject(mirroredWindowComponent, root)
+            window.requestActivate()
+            tryVerify(() => window.active)
+            const shell = window.shell
+            tryVerify(() => shell.entry(5).activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => find("accountRow_name", shell).activeFocus)
+            keyClick(Qt.Key_Down); keyClick(Qt.Key_Down)
+            compare(window.activeFocusItem.objectName, "accountRow_edit")
+            keyClick(Qt.Key_Return)
+            const dialog = find("settingsScreen", shell).editDialog
+            tryVerify(() => dialog.opened)
+            verify(dialog.mirrored)
+            const field = find("editName", dialog.contentItem)
+            const edge = rectIn(field, null).x + field.width
+            for (const name of ["editTitle", "editNameLabel", "editPhoneLabel", "editCountryLabel"]) {
+                const label = find(name, dialog.contentItem)
+                verify(label.text.length > 0, name)
+                fuzzyCompare(textRight(label), edge, 1, name)
+            }
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
         }
 
         function test_editProfileRefusesAnEmptyNameAndKeepsWhatWasTyped() {
