@@ -394,17 +394,28 @@ FocusScope {
                             x: 14; y: 14
                             width: parent.width - 28
                             spacing: 14
+                            // At the card's start, which is its right in Arabic.
                             Row {
+                                objectName: "healthStatusRow"
+                                anchors.left: parent.left
                                 spacing: 10
                                 SettingsIcon {
+                                    objectName: "healthStatusIcon"
                                     name: healthCard.status === "healthy" ? "active" : healthCard.onDevice ? "devices"
                                         : healthCard.status === "incomplete" ? "warning" : "error"
                                     color: healthCard.statusColor
                                 }
                                 Column {
-                                    Label { text: screen.t("settings.health.content_status"); color: AppTheme.secondaryText; font: AppTheme.bodySmall }
+                                    Label {
+                                        objectName: "healthStatusCaption"
+                                        anchors.left: parent.left
+                                        text: screen.t("settings.health.content_status")
+                                        color: AppTheme.secondaryText
+                                        font: AppTheme.bodySmall
+                                    }
                                     Label {
                                         objectName: "healthStatus"
+                                        anchors.left: parent.left
                                         text: screen.t("settings.health.status_" + healthCard.status)
                                         textFormat: Text.PlainText
                                         color: healthCard.statusColor

@@ -236,15 +236,21 @@ Item {
 
         // In Arabic the dialog reads from the right: its title and the fields' labels end at the
         // right edge of the fields.
-        function test_editDialogReadsFromTheRightInArabic() {
+        // The settings tab in Arabic, in a mirrored window of its own that has the keys.
+        function enterMirroredSettings() {
             Localization.language = "ar"
             const window = createTemporaryObject(mirroredWindowComponent, root)
             window.requestActivate()
             tryVerify(() => window.active)
-            const shell = window.shell
-            tryVerify(() => shell.entry(5).activeFocus)
+            tryVerify(() => window.shell.entry(5).activeFocus)
             keyClick(Qt.Key_Return)
-            tryVerify(() => find("accountRow_name", shell).activeFocus)
+            tryVerify(() => find("accountRow_name", window.shell).activeFocus)
+            return window
+        }
+
+        function test_editDialogReadsFromTheRightInArabic() {
+            const window = enterMirroredSettings()
+            const shell = window.shell
             keyClick(Qt.Key_Down); keyClick(Qt.Key_Down)
             compare(window.activeFocusItem.objectName, "accountRow_edit")
             keyClick(Qt.Key_Return)
@@ -260,6 +266,19 @@ Item {
             }
             keyClick(Qt.Key_Escape)
             tryVerify(() => !dialog.visible)
+        }
+
+        // In Arabic the health card's status starts at its right: the icon against the card's
+        // edge, the caption and the status beside it.
+        function test_healthStatusReadsFromTheRightInArabic() {
+            const window = enterMirroredSettings()
+            const card = find("healthCard", window.shell)
+            tryVerify(() => card.visible)
+            const row = find("healthStatusRow", card)
+            fuzzyCompare(rectIn(row, null).x + row.width, rectIn(card, null).x + card.width - 14, 1, "healthStatusRow")
+            const iconLeft = rectIn(find("healthStatusIcon", card), null).x
+            for (const name of ["healthStatusCaption", "healthStatus"])
+                fuzzyCompare(textRight(find(name, card)), iconLeft - 10, 1, name)
         }
 
         function test_editProfileRefusesAnEmptyNameAndKeepsWhatWasTyped() {
