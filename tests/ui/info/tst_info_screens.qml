@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Zuvelo.Screens.Info
 import Zuvelo.L10n
+import Zuvelo.Theme
 import Zuvelo.Testing.Info
 
 // The contact, privacy and terms pages: their sections, the keys (one ring, arrows, Return,
@@ -11,6 +12,9 @@ import Zuvelo.Testing.Info
 Item {
     id: root
     width: 1100; height: 760
+    // Mirrored in Arabic, as the app's window is.
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     Component { id: contactPage; ContactUsScreen { anchors.fill: parent } }
     Component { id: privacyPage; PrivacyPolicyScreen { anchors.fill: parent } }
@@ -160,6 +164,17 @@ Item {
         }
 
         // Every page's texts exist in each language, and only English shows the English ones.
+        // In Arabic the support hours read from the card's right: the title starts where the
+        // rows' labels start.
+        function test_supportHoursReadFromTheRightInArabic() {
+            Localization.language = "ar"
+            const p = page(contactPage)
+            const card = findChild(p, "supportHoursCard")
+            const title = findChild(card, "supportHoursTitle")
+            const at = title.mapToItem(card, 0, 0).x
+            fuzzyCompare(at + title.width, card.width - 18, 1)
+        }
+
         function test_twelveLanguages() {
             const english = {}
             const keys = ["info.contact", "info.privacy", "info.terms", "contact.intro", "privacy.collect.body",

@@ -112,7 +112,10 @@ InfoPage {
             x: 18; y: 18
             width: parent.width - 36
             spacing: 12
+            // At the card's start, which is its right in Arabic, above the rows' labels.
             Row {
+                objectName: "supportHoursTitle"
+                anchors.left: parent.left
                 spacing: 10
                 Text { text: "\uF2FD"; font.family: iconFont.name; font.pixelSize: 22; color: AppTheme.primary }
                 Label { text: page.t("contact.support_hours"); color: "white"; font.pixelSize: 17; font.bold: true }
