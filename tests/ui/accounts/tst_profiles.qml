@@ -3,11 +3,16 @@ import QtQuick.Controls
 import QtTest
 import Zuvelo.App
 import Zuvelo.Screens.Auth
+import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The three profile pages as a user drives them: keys first, then the mouse.
 Item {
     id: root
     width: 1000; height: 700
+    // Mirrored in Arabic, as the app's window is.
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     StackView { id: stack; anchors.fill: parent; focus: true }
     Component { id: selection; ProfileSelectionScreen {} }
@@ -22,6 +27,7 @@ Item {
         when: windowShown
 
         function init() { pages.clear(); created.clear(); stack.clear() }
+        function cleanup() { Localization.language = "en" }
 
         function open(component) {
             const page = stack.push(component)
@@ -141,6 +147,52 @@ Item {
             compare(grid.currentIndex, 2)
             keyClick(Qt.Key_Return)
             compare(lastScreen(), "ProfileCreateScreen")
+        }
+
+        // The focus ring and the chosen colour's glow stay whole inside their strips, from the
+        // first choice to the last, in both reading directions; the strips open on their first
+        // choice.
+        function test_7_ringsStayInsideTheStrips_data() {
+            return [{ tag: "en", language: "en" }, { tag: "ar", language: "ar" }]
+        }
+        function test_7_ringsStayInsideTheStrips(data) {
+            Localization.language = data.language
+            compare(root.LayoutMirroring.enabled, data.language === "ar")
+            const forward = data.language === "ar" ? Qt.Key_Left : Qt.Key_Right
+            const back = data.language === "ar" ? Qt.Key_Right : Qt.Key_Left
+            const page = open(creation)
+            tryVerify(() => findChild(page, "profileNameField").activeFocus)
+            const inside = (item, strip, what) => {
+                const x = item.mapToItem(strip, 0, 0).x
+                verify(x >= 0 && x + item.width <= strip.width,
+                       what + " at " + x + ".." + (x + item.width) + " of " + strip.width)
+            }
+            for (const name of ["iconStrip", "colorStrip"]) {
+                keyClick(Qt.Key_Down)
+                const strip = findChild(page, name)
+                verify(strip.activeFocus)
+                waitForRendering(strip)
+                inside(strip.itemAtIndex(0), strip, name + " first choice")
+                // The ring, once it and the view have come to rest on the current choice.
+                const ring = () => {
+                    tryVerify(() => strip.highlightItem.x === strip.currentItem.x && !strip.moving)
+                    return strip.highlightItem.children[0]
+                }
+                for (let i = strip.currentIndex; i < strip.count; ++i) {
+                    inside(ring(), strip, name + " ring at " + i)
+                    keyClick(forward)
+                }
+                compare(strip.currentIndex, strip.count - 1)
+                for (let i = strip.count - 1; i >= 0; --i) {
+                    inside(ring(), strip, name + " ring at " + i)
+                    keyClick(back)
+                }
+                compare(strip.currentIndex, 0)
+            }
+            const colors = findChild(page, "colorStrip")
+            keyClick(Qt.Key_Return)  // the first colour, whose glow stands out of its circle
+            compare(page.selectedColor, "FF6B6B")
+            inside(colors.currentItem.children[0], colors, "glow")
         }
 
         function test_6_columnsFollowTheWidth_data() {

@@ -20,6 +20,19 @@ ListView {
     activeFocusOnTab: true
     keyNavigationWraps: false
     highlightMoveDuration: 0
+    // The view keeps the current choice this far inside its edges, so the ring around it (and a
+    // chosen colour's glow) is never cut.
+    highlightRangeMode: ListView.ApplyRange
+    preferredHighlightBegin: 8
+    preferredHighlightEnd: width - 8
+    // The choice made before the strip had its width was scrolled to the view's very edge, the
+    // choices before it out of sight: once the width is known it opens on the first choice,
+    // scrolled only as far as the current one needs.
+    onWidthChanged: {
+        contentX = effectiveLayoutDirection === Qt.RightToLeft ? originX + contentWidth + rightMargin - width
+                                                               : originX - leftMargin
+        positionViewAtIndex(currentIndex, ListView.Contain)
+    }
     currentIndex: Math.max(0, model ? Array.from(model).indexOf(selected) : 0)
     highlight: Item {
         z: 2
