@@ -195,6 +195,35 @@ Item {
             inside(colors.currentItem.children[0], colors, "glow")
         }
 
+        // Back from "Manage Profiles" by Escape, the keys are on "Manage Profiles" again; back
+        // from a new profile, on the grid.
+        function test_8_backFromManagingReturnsToTheButton() {
+            const page = open(selection)
+            const grid = findChild(page, "profileGrid")
+            const manage = findChild(page, "manageProfilesButton")
+            tryVerify(() => grid.activeFocus)
+            keyClick(Qt.Key_Down)
+            verify(manage.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(lastScreen(), "ProfileManagementScreen")
+            const managing = open(management)  // as the app's page host shows it
+            tryVerify(() => findChild(managing, "addProfileButton").activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 1)
+            tryCompare(stack, "busy", false)
+            tryVerify(() => manage.activeFocus)
+            keyClick(Qt.Key_Up)
+            verify(grid.activeFocus)
+            while (grid.currentIndex < grid.count - 1)
+                keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)  // "Add Profile"
+            compare(lastScreen(), "ProfileCreateScreen")
+            open(creation)
+            keyClick(Qt.Key_Escape)
+            tryCompare(stack, "depth", 1)
+            tryVerify(() => grid.activeFocus)
+        }
+
         function test_6_columnsFollowTheWidth_data() {
             return [{ tag: "600", width: 600, columns: 2 }, { tag: "601", width: 601, columns: 4 }]
         }

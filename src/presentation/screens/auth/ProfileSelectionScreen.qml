@@ -14,8 +14,10 @@ Page {
     readonly property var profiles: ProfileController.profiles
     readonly property int columns: ProfileController.selectionColumns(width)
     background: Rectangle { color: AppTheme.pageBackground }
+    // Where the keys were when a page opened on top: back from it, they return there.
+    property Item returnFocus: grid
     StackView.onActivated: {
-        grid.forceActiveFocus(Qt.TabFocusReason)
+        returnFocus.forceActiveFocus(Qt.TabFocusReason)
         console.info("📄 Screen ready:", objectName)
     }
 
@@ -63,6 +65,7 @@ Page {
             keyNavigationWraps: false
             highlightFollowsCurrentItem: false
             KeyNavigation.down: manageButton
+            onActiveFocusChanged: if (activeFocus) page.returnFocus = grid
             Keys.onReturnPressed: page.activate(currentIndex)
             Keys.onSpacePressed: page.activate(currentIndex)
             delegate: Item {
@@ -122,6 +125,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             text: "⚙  " + Localization.tr("profiles.manage", Localization.language)
             KeyNavigation.up: grid
+            onActiveFocusChanged: if (activeFocus) page.returnFocus = manageButton
             onClicked: AppRouter.push("/profile-management")
         }
     }
