@@ -594,6 +594,8 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(screen.width - 48, 420)
         title: screen.t("settings.language")
+        // It has no Cancel: a click beside it leaves it as Escape does, the language unchanged.
+        closePolicy: Popup.CloseOnPressOutside
         buttons: {
             const list = []
             for (let i = 0; i < languageRepeater.count; ++i)

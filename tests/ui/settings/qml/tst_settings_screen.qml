@@ -342,6 +342,27 @@ Item {
             compare(find("languageRow", shell).subtitle, "🇫🇷  Français")
         }
 
+        // The sheet has no Cancel: a click beside it closes it with the language unchanged and
+        // the keys back on the language row, as Escape does.
+        function test_languageSheetClosesOnAClickBesideIt_data() {
+            return [{ tag: "click", click: true }, { tag: "escape", click: false }]
+        }
+        function test_languageSheetClosesOnAClickBesideIt(data) {
+            const shell = enterSettings()
+            while (focused().objectName !== "languageRow")
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            const sheet = find("settingsScreen", shell).languageSheet
+            tryVerify(() => sheet.opened)
+            if (data.click)
+                mouseClick(root, root.width - 20, root.height / 2)
+            else
+                keyClick(Qt.Key_Escape)
+            tryVerify(() => !sheet.visible)
+            compare(Localization.language, "en")
+            tryVerify(() => focused() && focused().objectName === "languageRow")
+        }
+
         // In the smallest desktop window the twelve rows are taller than the window: the sheet
         // stays inside it and the current language, the last row, shows with its ring.
         function test_languageSheetFitsAShortWindow() {
