@@ -65,14 +65,13 @@ QVariantMap SettingsController::profile() const
             {"country", m_account->country().value_or(QString())}};
 }
 
-bool SettingsController::telegramLinked() const
+void SettingsController::setTelegram(bool linked, const QString& handle)
 {
-    return m_account && m_account->telegramChatId() && !m_account->telegramChatId()->isEmpty();
-}
-
-QString SettingsController::telegramHandle() const
-{
-    return m_account ? m_account->telegramHandle().value_or(QString()) : QString();
+    if (linked == m_telegramLinked && handle == m_telegramHandle)
+        return;
+    m_telegramLinked = linked;
+    m_telegramHandle = handle;
+    emit telegramChanged();
 }
 
 QString SettingsController::appVersion() const
@@ -178,6 +177,8 @@ QCoro::Task<> SettingsController::readAccount()
         co_return;
     m_account = std::move(account);
     emit accountChanged();
+    setTelegram(m_account && m_account->telegramChatId() && !m_account->telegramChatId()->isEmpty(),
+                m_account ? m_account->telegramHandle().value_or(QString()) : QString());
     if (m_account)
         qCDebug(lcUi).noquote() << "⚙️ Settings: account shown (read" << ++m_accountReads << ")";
     if (!m_account)
@@ -392,6 +393,7 @@ QCoro::Task<> SettingsController::signOutSteps()
     m_signingOut = false;
     m_account.reset();
     emit accountChanged();
+    setTelegram(false, {});
     emit pageRequested(QString::fromLatin1(Routes::login));
     if (m_navigator)
         m_navigator->go(QString::fromLatin1(Routes::login));

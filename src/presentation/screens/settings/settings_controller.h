@@ -26,8 +26,10 @@ class SettingsController : public QObject {
     Q_PROPERTY(bool accountLoaded READ accountLoaded NOTIFY accountChanged)
     Q_PROPERTY(QVariantList accountRows READ accountRows NOTIFY accountChanged)
     Q_PROPERTY(QVariantMap profile READ profile NOTIFY accountChanged)
-    Q_PROPERTY(bool telegramLinked READ telegramLinked NOTIFY accountChanged)
-    Q_PROPERTY(QString telegramHandle READ telegramHandle NOTIFY accountChanged)
+    // The Telegram link as the last account read found it: it stays while a read runs, so the
+    // card (and the button that has the keys) does not come and go with each refresh.
+    Q_PROPERTY(bool telegramLinked READ telegramLinked NOTIFY telegramChanged)
+    Q_PROPERTY(QString telegramHandle READ telegramHandle NOTIFY telegramChanged)
     Q_PROPERTY(bool autoplay READ autoplay NOTIFY autoplayChanged)
     Q_PROPERTY(QString contentState READ contentState NOTIFY contentChanged)
     Q_PROPERTY(QVariantMap content READ content NOTIFY contentChanged)
@@ -49,8 +51,8 @@ public:
     bool accountLoaded() const { return m_account.has_value(); }
     QVariantList accountRows() const;
     QVariantMap profile() const;
-    bool telegramLinked() const;
-    QString telegramHandle() const;
+    bool telegramLinked() const { return m_telegramLinked; }
+    QString telegramHandle() const { return m_telegramHandle; }
     bool autoplay() const { return m_autoplay; }
     QString contentState() const { return m_contentState; }
     QVariantMap content() const { return m_content; }
@@ -85,6 +87,7 @@ public:
 
 signals:
     void accountChanged();
+    void telegramChanged();
     void autoplayChanged();
     void contentChanged();
     void healthCheckingChanged();
@@ -106,6 +109,7 @@ private:
     QCoro::Task<> linkTelegramSteps();
     QCoro::Task<> signOutSteps();
     void setContent(const QString& state, const QVariantMap& content);
+    void setTelegram(bool linked, const QString& handle);
 
     SettingsServices* m_services;
     Navigator* m_navigator;
@@ -113,6 +117,8 @@ private:
     std::optional<UserAccount> m_account;
     quint64 m_readGeneration = 0;  // a later read wins over one still running
     int m_accountReads = 0;
+    bool m_telegramLinked = false;
+    QString m_telegramHandle;
     bool m_autoplay = true;
     QString m_contentState = QStringLiteral("absent");
     QVariantMap m_content;

@@ -226,6 +226,26 @@ Item {
             tryVerify(() => focused() && focused().objectName === "accountRow_edit")
         }
 
+        // "Refresh status" reads the account again and keeps the keys: the card stays linked
+        // while the read runs, and the button with it.
+        function test_telegramRefreshKeepsTheKeys() {
+            FakeSettings.account = Object.assign({}, FakeSettings.account, { telegram_chat_id: "42", telegram_handle: "ann" })
+            const shell = enterSettings()
+            while (focused().objectName !== "telegramRefresh")
+                keyClick(Qt.Key_Down)
+            FakeSettings.holdAccount = true
+            keyClick(Qt.Key_Return)
+            // While the read runs (the account rows are hidden) and after it.
+            wait(50)
+            compare(focused() && focused().objectName, "telegramRefresh")
+            verify(focused().visible)
+            FakeSettings.releaseAccount()
+            tryVerify(() => find("accountSection", shell).visible)
+            compare(focused() && focused().objectName, "telegramRefresh")
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "myDevicesRow")
+        }
+
         // Where a label's text ends on the right, in the window's coordinates.
         function textRight(label) {
             const align = label.effectiveHorizontalAlignment

@@ -6,6 +6,7 @@
 #include "presentation/screens/settings/settings_controller.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QJsonArray>
 
 #include <stdexcept>
@@ -36,6 +37,7 @@ void FakeSettingsServices::reset()
     calls.clear();
     feedback.clear();
     healthOutcome = int(HealthRun::Outcome::Healthy);
+    holdAccount = false;
     openedLinks.clear();
 }
 
@@ -52,7 +54,10 @@ QString FakeSettingsServices::currentUserId()
 
 QCoro::Task<std::optional<UserAccount>> FakeSettingsServices::currentAccount()
 {
-    if (fails("currentAccount") || account.isEmpty())
+    const bool failed = fails("currentAccount");
+    if (holdAccount)
+        co_await qCoro(this, &FakeSettingsServices::accountReleased);
+    if (failed || account.isEmpty())
         co_return std::nullopt;
     co_return UserAccount::fromJson(QJsonObject::fromVariantMap(account));
 }

@@ -29,6 +29,7 @@ class FakeSettingsServices : public QObject, public SettingsServices {
     Q_PROPERTY(QStringList calls MEMBER calls)
     Q_PROPERTY(QVariantList feedback MEMBER feedback)  // what was sent
     Q_PROPERTY(int healthOutcome MEMBER healthOutcome)
+    Q_PROPERTY(bool holdAccount MEMBER holdAccount)  // account reads wait for releaseAccount()
 
 public:
     // Not default-constructible, so QML asks create() for the instance the controllers use.
@@ -39,6 +40,8 @@ public:
     static FakeSettingsServices* create(QQmlEngine*, QJSEngine*);
 
     Q_INVOKABLE void reset();
+    // Answers the account reads that `holdAccount` keeps waiting, as a slow network would.
+    Q_INVOKABLE void releaseAccount() { emit accountReleased(); }
 
     QString currentUserId() override;
     QCoro::Task<std::optional<UserAccount>> currentAccount() override;
@@ -66,7 +69,11 @@ public:
     QStringList calls;
     QVariantList feedback;
     int healthOutcome = int(HealthRun::Outcome::Healthy);
+    bool holdAccount = false;
     QList<QUrl> openedLinks;
+
+signals:
+    void accountReleased();
 
 private:
     bool fails(const char* name);
