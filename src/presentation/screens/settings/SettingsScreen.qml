@@ -123,17 +123,28 @@ FocusScope {
             else if (bottom + 16 > contentY + height)
                 contentY = Math.min(contentHeight - height, bottom + 16 - height)
         }
+        // The focused control of the list, or null.
+        function focusedInList() {
+            const item = screen.Window.window ? screen.Window.window.activeFocusItem : null
+            for (let node = item; node; node = node.parent) {
+                if (node === list)
+                    return item
+            }
+            return null
+        }
         Connections {
             target: screen.Window.window
             function onActiveFocusItemChanged() {
-                const item = screen.Window.window ? screen.Window.window.activeFocusItem : null
-                for (let node = item; node; node = node.parent) {
-                    if (node === list) {
-                        flick.reveal(item)
-                        return
-                    }
-                }
+                const item = flick.focusedInList()
+                if (item)
+                    flick.reveal(item)
             }
+        }
+        // A smaller window would leave the focused control below its edge.
+        onHeightChanged: {
+            const item = focusedInList()
+            if (item)
+                reveal(item)
         }
 
         Column {

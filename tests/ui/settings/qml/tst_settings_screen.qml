@@ -134,6 +134,24 @@ Item {
             tryVerify(() => title.mapToItem(view, 0, 0).y >= 0, 1000, "the card's title under the edge")
         }
 
+        // The window made smaller keeps the row that has the keys in view.
+        function test_focusedRowStaysInViewWhenTheWindowShrinks() {
+            const shell = enterSettings()
+            while (focused().objectName !== "languageRow")
+                keyClick(Qt.Key_Down)
+            const row = focused()
+            let view = row.parent
+            while (view.contentY === undefined)
+                view = view.parent
+            const shown = () => {
+                const top = row.mapToItem(view, 0, 0).y
+                return top >= 0 && top + row.height <= view.height
+            }
+            verify(shown())
+            root.height = 600
+            tryVerify(shown, 1000, "the focused row below the edge")
+        }
+
         function test_rowsOpenTheirPages() {
             enterSettings()
             while (focused().objectName !== "myDevicesRow")
