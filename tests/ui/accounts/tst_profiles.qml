@@ -224,6 +224,22 @@ Item {
             tryVerify(() => grid.activeFocus)
         }
 
+        // In Arabic a profile's name reads from its avatar, on the row's right, whatever script
+        // the name is written in (the profiles are those the tests above made).
+        function test_9_namesReadFromTheAvatarInArabic() {
+            Localization.language = "ar"
+            const page = open(management)
+            tryVerify(() => findChild(page, "addProfileButton").activeFocus)
+            const name = findChild(page, "profileName")
+            const avatar = findChild(page, "profileAvatar")
+            verify(name && avatar)
+            compare(name.text, ProfileController.profiles[0].name)
+            const avatarLeft = avatar.mapToItem(page, 0, 0).x
+            const nameRight = name.mapToItem(page, 0, 0).x
+                            + (name.effectiveHorizontalAlignment === Text.AlignRight ? name.width : name.contentWidth)
+            fuzzyCompare(nameRight, avatarLeft - 16, 1)
+        }
+
         function test_6_columnsFollowTheWidth_data() {
             return [{ tag: "600", width: 600, columns: 2 }, { tag: "601", width: 601, columns: 4 }]
         }

@@ -61,13 +61,18 @@ AuthPage {
                 anchors.margins: 12
                 spacing: 16
                 ProfileAvatar {
+                    objectName: "profileAvatar"
                     width: 48; height: 48
                     Layout.preferredWidth: 48; Layout.preferredHeight: 48
                     icon: modelData.avatarIcon
                     colorCode: modelData.avatarColor
                 }
+                // Set, so it mirrors: a Latin name would otherwise sit at the far side of an
+                // Arabic row, away from its avatar.
                 Label {
+                    objectName: "profileName"
                     Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignLeft
                     text: modelData.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
