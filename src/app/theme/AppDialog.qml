@@ -80,14 +80,29 @@ Dialog {
         return false
     }
 
+    // Whether the item lies in a popup of the window's overlay (another dialog, a menu).
+    function inPopup(item) {
+        const overlay = parent ? parent.Overlay.overlay : null
+        for (let node = item; node && overlay; node = node.parent) {
+            if (node.parent === overlay)
+                return true
+        }
+        return false
+    }
+
     // A page behind that takes focus while the dialog is open (its own first focus at the end
     // of a transition) would leave the keys on nothing the user sees: the dialog takes focus
-    // back, and gives it on closing to the item the page chose.
+    // back, and gives it on closing to the item the page chose. Another popup keeps the focus
+    // it took (a pairing link's question opened over this one): taking it back would start the
+    // two taking it from each other on every turn of the event loop; the one on top gives it
+    // back as it closes.
     function reclaimFocus() {
         if (!opened || activeFocus)
             return
         const window = parent ? parent.Window.window : null
         const taker = window ? window.activeFocusItem : null
+        if (taker && !holds(taker) && inPopup(taker))
+            return
         if (taker && !holds(taker))
             focusBeforeOpening = taker
         focusButton(defaultButton)
