@@ -58,13 +58,23 @@ Page {
             signIn.forceActiveFocus(Qt.TabFocusReason)
     }
     function openHero() { WelcomeController.openGuestMovie(heroIndex) }
+    // The control that opened a page over this one (the player, the sign-in): a hero button,
+    // "Sign In", or a row, which keeps its card as its current item. Back here, the keys return
+    // to it and the page stays where it was scrolled.
+    property Item opener: null
+    function focusOpener() {
+        if (opener && opener.visible)
+            opener.forceActiveFocus(Qt.TabFocusReason)
+        else
+            focusFirst()
+    }
 
     background: Rectangle { color: "#0F1419" }
     Component.onCompleted: load()
     StackView.onActivated: {
         console.info("📄 Guest home shown")
         if (!loading && errorText === "")
-            focusFirst()
+            focusOpener()
         else
             signIn.forceActiveFocus(Qt.TabFocusReason)
     }
@@ -74,6 +84,7 @@ Page {
         function onGuestContentLoaded() {
             page.loading = false
             page.heroIndex = 0
+            page.opener = null
             fade.restart()
             heroTimer.restart()
             page.focusFirst()
@@ -198,7 +209,7 @@ Page {
                             grows: true
                             glyph: "▶"
                             text: page.tr("welcome.guest.play")
-                            onClicked: page.openHero()
+                            onClicked: { page.opener = playButton; page.openHero() }
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
                             Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
@@ -211,7 +222,7 @@ Page {
                             grows: true
                             glyph: "ⓘ"
                             text: page.tr("welcome.guest.more_info")
-                            onClicked: page.openHero()
+                            onClicked: { page.opener = infoButton; page.openHero() }
                             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
                             Keys.onUpPressed: signIn.forceActiveFocus(Qt.TabFocusReason)
                             Keys.onDownPressed: event => event.accepted = page.focusFirstChannel() || page.focusFirstMovie()
@@ -265,7 +276,7 @@ Page {
                             item: modelData
                             live: true
                             liveText: page.tr("welcome.guest.live")
-                            onActivated: WelcomeController.openGuestChannel(index)
+                            onActivated: { page.opener = channelList; WelcomeController.openGuestChannel(index) }
                             onActiveFocusChanged: if (activeFocus) channelList.currentIndex = index
                             Keys.onUpPressed: page.heroes.length > 0 ? page.focusHeroPlay() : signIn.forceActiveFocus(Qt.TabFocusReason)
                             Keys.onDownPressed: page.focusFirstMovie()
@@ -298,7 +309,7 @@ Page {
                             anchors.verticalCenter: parent.verticalCenter
                             focus: true
                             item: modelData
-                            onActivated: WelcomeController.openGuestMovie(index)
+                            onActivated: { page.opener = movieList; WelcomeController.openGuestMovie(index) }
                             onActiveFocusChanged: if (activeFocus) movieList.currentIndex = index
                             // Without channels the hero is next above, so the keys never get stuck.
                             Keys.onUpPressed: page.channels.length > 0 ? page.focusFirstChannel() : page.focusHeroPlay()
@@ -390,7 +401,7 @@ Page {
             anchors.verticalCenter: parent.verticalCenter
             glyph: "➜"
             text: page.tr("welcome.guest.sign_in")
-            onClicked: WelcomeController.signIn()
+            onClicked: { page.opener = signIn; WelcomeController.signIn() }
             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
             Keys.onDownPressed: event => {
                 event.accepted = true
