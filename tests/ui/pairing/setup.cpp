@@ -1,9 +1,12 @@
 // The pairing confirmation dialog over the real scanner controller and deep-link service, with a
 // confirmer that records the codes it was asked to confirm and a local server that counts every
-// connection made to it (an image the dialog must never fetch).
+// connection made to it (an image the dialog must never fetch); the TV pairing screen over the
+// real controller, with a service that issues a code at once and never confirms it.
 #include "core/qml/root_instance.h"
 #include "core/services/deep_link_service.h"
 #include "presentation/screens/pairing/qr_scanner_controller.h"
+#include "presentation/screens/pairing/tv_pairing_controller.h"
+#include "support/recording_navigator.h"
 
 #include <QColor>
 #include <QDir>
@@ -99,6 +102,23 @@ private:
     QString m_picture;
 };
 
+// The TV's side of the service: a code at once, a status that stays pending.
+class WaitingPairing final : public zuvelo::TVPairingEnvironment {
+public:
+    QCoro::Task<zuvelo::PairingCode> generate() override
+    {
+        zuvelo::PairingCode code{QStringLiteral("HJJGKARVINGB3AVMVGX5BSSDHA"), 600};
+        co_return code;
+    }
+    QCoro::Task<zuvelo::PairingStatus> status(QString) override { co_return zuvelo::PairingStatus{}; }
+    QCoro::Task<QString> signInWithHandedOverSession(QString) override { co_return QString(); }
+    void loadUserContent() override {}
+    int loadedItemCount() override { return 0; }
+    bool contentLoading() override { return false; }
+    QString apiHost() override { return QStringLiteral("api.test"); }
+    QObject* catalogue() override { return nullptr; }
+};
+
 }  // namespace
 
 void setUpUiTest()
@@ -109,6 +129,10 @@ void setUpUiTest()
     links.setConfirmer(&testing);
     static QRScannerController scanner(links);
     RootInstance<QRScannerController>::set(&scanner);
+    static WaitingPairing tvSide;
+    static RecordingNavigator navigator;
+    static TVPairingController tvPairing(tvSide, navigator);
+    RootInstance<TVPairingController>::set(&tvPairing);
     qmlRegisterSingletonInstance("Zuvelo.Testing.Pairing", 1, 0, "PairingTesting", &testing);
 }
 

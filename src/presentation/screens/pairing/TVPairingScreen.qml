@@ -26,6 +26,22 @@ Page {
             page.forceActiveFocus()
     }
 
+    // The code view's control that has the keys, kept whole on screen: in a small window (or one
+    // made smaller) the view scrolls, and "Go Back", which has the keys first, lies below its edge.
+    function revealFocused() {
+        const item = goBackButton.activeFocus ? goBackButton : emailButton.activeFocus ? emailButton : null
+        if (!item)
+            return
+        const flick = codeView.contentItem
+        const margin = 12  // room for the focus ring
+        const top = item.mapToItem(flick.contentItem, 0, 0).y - margin
+        const bottom = top + item.height + 2 * margin
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(Math.max(0, flick.contentHeight - flick.height), bottom - flick.height)
+    }
+
     background: Rectangle {
         gradient: Gradient {
             orientation: Gradient.Horizontal
@@ -163,6 +179,7 @@ Page {
         anchors.fill: parent
         visible: page.view === TVPairingController.Code
         contentWidth: availableWidth
+        onHeightChanged: Qt.callLater(page.revealFocused)  // once its content has the new height
         ColumnLayout {
             width: codeView.availableWidth
             spacing: 14
@@ -226,6 +243,7 @@ Page {
                         text: page.tr("pairing.email_sign_in")
                         KeyNavigation.down: goBackButton
                         KeyNavigation.tab: goBackButton
+                        onActiveFocusChanged: if (activeFocus) page.revealFocused()
                         onClicked: TVPairingController.signInWithEmail()
                     }
                 }
@@ -239,6 +257,7 @@ Page {
                 KeyNavigation.up: emailButton
                 KeyNavigation.backtab: emailButton
                 Keys.onEscapePressed: clicked()
+                onActiveFocusChanged: if (activeFocus) page.revealFocused()
                 onClicked: TVPairingController.goBack()
             }
             Item { Layout.preferredHeight: 12 }
