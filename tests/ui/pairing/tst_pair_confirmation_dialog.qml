@@ -112,6 +112,24 @@ Item {
             root.width = 900
         }
 
+        // A link can carry a code of any length: the dialog stays inside the window, its note and
+        // its buttons clear of the code, which keeps its first lines.
+        function test_aVeryLongCodeKeepsTheDialogWhole() {
+            openWith("A".repeat(1500))
+            waitForRendering(dialog.contentItem)
+            const frame = dialog.background
+            verify(inside(frame, root), "dialog " + frame.height + " high in a window " + root.height + " high")
+            const note = root.findLabel(dialog.contentItem, "dialogNote")
+            verify(inside(note, frame), "the note inside the dialog")
+            const noteBottom = note.mapToItem(root, 0, note.height).y
+            for (const name of ["cancelPairButton", "pairTvButton"]) {
+                const button = findChild(dialog.footer, name)
+                verify(inside(button, frame), name)
+                verify(button.mapToItem(root, 0, 0).y >= noteBottom, name + " below the note")
+            }
+            verify(root.codeLabel().text.startsWith("AAAA"))
+        }
+
         function test_pairTvChosenOnPurposePairs() {
             openWith("ABC123")
             dialog.focusButton(0)

@@ -89,11 +89,16 @@ AppDialog {
                     font.family: "monospace"; font.pixelSize: 20; font.bold: true; font.letterSpacing: 3
                     color: "white"
                     wrapMode: Text.WrapAnywhere
+                    // A link may carry a code of any length: its first lines, so the question,
+                    // the note and the buttons stay in the window.
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                 }
             }
         }
         Label {
+            objectName: "dialogNote"
             Layout.fillWidth: true
             text: dialog.tr("pairing.dialog_note")
             wrapMode: Text.Wrap
