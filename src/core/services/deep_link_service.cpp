@@ -124,7 +124,7 @@ void DeepLinkService::handleDeepLink(const QString& link)
 QCoro::Task<bool> DeepLinkService::confirmTVPairing(QString code)
 {
     if (m_codesInProgress.contains(code))
-        throw PairingConfirmationException(QStringLiteral("Pairing already in progress for this code"));
+        throw PairingConfirmationException(tr("Pairing already in progress for this code"));
     m_codesInProgress.insert(code);
     // The code leaves the set however the confirmation ends.
     struct Release {
@@ -141,8 +141,7 @@ QCoro::Task<bool> DeepLinkService::confirmTVPairing(QString code)
     if (confirmer)
         tokens = co_await confirmer->currentSessionTokens();
     if (!tokens)
-        throw PairingConfirmationException(
-            QStringLiteral("You must be signed in to pair a TV. Please sign in first."));
+        throw PairingConfirmationException(tr("You must be signed in to pair a TV. Please sign in first."));
     qCDebug(lcApp) << "📺 Confirming a TV pairing";
     const bool confirmed = co_await confirmer->confirm(code, *tokens);
     co_return confirmed;

@@ -25,6 +25,8 @@ class PairingTesting : public QObject, public zuvelo::TVPairingConfirmer {
     Q_OBJECT
     Q_PROPERTY(QStringList confirmed MEMBER confirmed NOTIFY changed)
     Q_PROPERTY(int fetches MEMBER fetches NOTIFY changed)
+    // Whether this device has a session to hand over.
+    Q_PROPERTY(bool signedIn MEMBER signedIn NOTIFY changed)
     Q_PROPERTY(QString imageUrl READ imageUrl CONSTANT)
     // A picture with no QR code in it, in a folder whose name a file URL must percent-encode,
     // as the file dialog answers it.
@@ -48,6 +50,7 @@ public:
     {
         confirmed.clear();
         fetches = 0;
+        signedIn = true;
         emit changed();
     }
     QString imageUrl() const
@@ -80,7 +83,9 @@ public:
 
     QCoro::Task<std::optional<Tokens>> currentSessionTokens() override
     {
-        std::optional<Tokens> tokens = Tokens{QStringLiteral("access"), QStringLiteral("refresh")};
+        std::optional<Tokens> tokens;
+        if (signedIn)
+            tokens = Tokens{QStringLiteral("access"), QStringLiteral("refresh")};
         co_return tokens;
     }
     QCoro::Task<bool> confirm(QString code, Tokens) override
@@ -92,6 +97,7 @@ public:
 
     QStringList confirmed;
     int fetches = 0;
+    bool signedIn = true;
 
 signals:
     void changed();

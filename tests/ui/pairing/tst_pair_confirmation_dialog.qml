@@ -130,6 +130,28 @@ Item {
             verify(root.codeLabel().text.startsWith("AAAA"))
         }
 
+        // Signed out, "Pair TV" says why it cannot pair, in the language of the app; the dialog
+        // stays, with "Pair TV" still holding the keys.
+        function test_signedOutSaysSoInTheAppsLanguage_data() {
+            return [{ tag: "en", language: "en", says: "You must be signed in to pair a TV" },
+                    { tag: "ru", language: "ru", says: "Чтобы подключить телевизор, нужно войти в аккаунт" },
+                    { tag: "fr", language: "fr", says: "Vous devez être connecté pour associer une TV" }]
+        }
+        function test_signedOutSaysSoInTheAppsLanguage(data) {
+            Localization.language = data.language
+            PairingTesting.signedIn = false
+            openWith("ABC123")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            const error = root.findLabel(dialog.contentItem, "dialogError")
+            tryVerify(() => error.text.indexOf(data.says) >= 0, 2000, error.text)
+            verify(error.text.indexOf(Localization.tr("pairing.error_prefix", data.language)) >= 0)
+            compare(PairingTesting.confirmed, [])
+            verify(dialog.opened)
+            tryVerify(() => findChild(dialog.footer, "pairTvButton").activeFocus)
+            Localization.language = "en"
+        }
+
         function test_pairTvChosenOnPurposePairs() {
             openWith("ABC123")
             dialog.focusButton(0)

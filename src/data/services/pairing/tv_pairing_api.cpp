@@ -10,7 +10,10 @@
 namespace zuvelo {
 namespace {
 
-const QString kTimedOut = QStringLiteral("Request timed out - please check your internet connection");
+QString timedOutMessage()
+{
+    return TVPairingApi::tr("Request timed out - please check your internet connection");
+}
 
 bool timedOut(const Failure& failure)
 {
@@ -63,7 +66,7 @@ QCoro::Task<PairingCode> TVPairingApi::generate() const
     const Result<RestReply> reply =
         co_await m_api.post(QStringLiteral("/tv-pair/generate"), std::nullopt, m_timeouts.generate);
     if (!reply)
-        throw PairingException(timedOut(reply.error()) ? kTimedOut : reply.error().message());
+        throw PairingException(timedOut(reply.error()) ? timedOutMessage() : reply.error().message());
     if (reply->status != 200)
         throw PairingException(QStringLiteral("Failed to generate pairing code from backend"));
     if (!reply->json)
@@ -111,7 +114,7 @@ QCoro::Task<bool> TVPairingApi::confirm(QString code, QString accessToken, QStri
     const Result<RestReply> reply =
         co_await m_api.post(QStringLiteral("/tv-pair/confirm"), body, m_timeouts.confirm);
     if (!reply)
-        throw PairingException(timedOut(reply.error()) ? kTimedOut : reply.error().message());
+        throw PairingException(timedOut(reply.error()) ? timedOutMessage() : reply.error().message());
     if (reply->status == 200)
         co_return true;
     if (!reply->json)

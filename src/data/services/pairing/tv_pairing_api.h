@@ -3,6 +3,7 @@
 #include "core/error/exceptions.h"
 #include "platform/rest/rest_api_client.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -39,6 +40,8 @@ struct PairingStatus {
 // only travel over https (or to this machine). The code is a credential: it goes into the
 // status path as one encoded segment and never into the log; tokens never reach the log.
 class TVPairingApi {
+    Q_DECLARE_TR_FUNCTIONS(TVPairingApi)
+
 public:
     struct Timeouts {
         std::chrono::milliseconds generate{10'000};

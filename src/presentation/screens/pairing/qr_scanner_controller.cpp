@@ -37,7 +37,7 @@ QString QRScannerController::pairingCodeOf(const QString& text) const
 {
     const std::optional<QString> code = DeepLinkService::pairingCodeOf(text.trimmed(), m_links.apiHost());
     if (!code)
-        throw PairingConfirmationException(QStringLiteral("No pairing code found in QR code"));
+        throw PairingConfirmationException(tr("No pairing code found in QR code"));
     return *code;
 }
 
