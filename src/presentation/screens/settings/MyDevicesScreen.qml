@@ -14,6 +14,10 @@ FocusScope {
 
     readonly property string lang: Localization.language
     function t(key) { return Localization.tr(key, lang) }
+    // A device's own texts (its name, type and system, as the device reported them) in a
+    // direction of their own: "Debian GNU/Linux 12 (bookworm)" in an Arabic page would otherwise
+    // lose its closing parenthesis to the far side.
+    function ownOrder(text) { return text ? "\u2068" + text + "\u2069" : "" }
     function close() {
         if (StackView.view)
             StackView.view.pop()
@@ -202,7 +206,7 @@ FocusScope {
                             objectName: "deviceNameRow"
                             anchors.left: parent.left
                             spacing: 10
-                            Label { textFormat: Text.PlainText; objectName: "deviceName"; text: card.modelData.name; color: "white"; font.pixelSize: 17; font.bold: true }
+                            Label { textFormat: Text.PlainText; objectName: "deviceName"; text: screen.ownOrder(card.modelData.name); color: "white"; font.pixelSize: 17; font.bold: true }
                             Rectangle {
                                 objectName: "thisDeviceBadge"
                                 visible: card.modelData.current
@@ -219,7 +223,7 @@ FocusScope {
                             width: parent.width
                             horizontalAlignment: Text.AlignLeft
                             textFormat: Text.PlainText
-                            text: card.modelData.type
+                            text: screen.ownOrder(card.modelData.type)
                             color: AppTheme.secondaryText
                         }
                         Label {
@@ -228,7 +232,7 @@ FocusScope {
                             horizontalAlignment: Text.AlignLeft
                             textFormat: Text.PlainText
                             visible: text.length > 0
-                            text: card.modelData.os
+                            text: screen.ownOrder(card.modelData.os)
                             color: AppTheme.secondaryText
                             font: AppTheme.bodySmall
                         }
@@ -294,7 +298,7 @@ FocusScope {
         // In the order they are drawn; Cancel has the keys first.
         buttons: [removeConfirm, removeCancel]
         defaultButton: 1
-        title: screen.t("devices.remove_title").replace("%1", screen.pendingRemoval ? screen.pendingRemoval.name : "")
+        title: screen.t("devices.remove_title").replace("%1", screen.pendingRemoval ? screen.ownOrder(screen.pendingRemoval.name) : "")
         Label {
             width: removeDialog.availableWidth
             text: screen.t("devices.remove_question")

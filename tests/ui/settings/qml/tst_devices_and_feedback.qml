@@ -75,7 +75,7 @@ Item {
             tryVerify(() => find("device_1", screen).visible)
             verify(!find("thisDeviceBadge", find("device_0", screen)).visible)
             verify(find("thisDeviceBadge", find("device_1", screen)).visible)
-            compare(find("deviceName", find("device_0", screen)).text, "Acme Box")
+            compare(find("deviceName", find("device_0", screen)).text.replace(/[\u2068\u2069]/g, ""), "Acme Box")
             tryVerify(() => focused() && focused().objectName === "deviceMenuButton")
         }
 
@@ -95,7 +95,7 @@ Item {
             tryVerify(() => focused() && focused().objectName === "removeDeviceItem")
             keyClick(Qt.Key_Return)
             tryVerify(() => screen.removeDialog.opened)
-            compare(screen.removeDialog.title, "Remove Phone?")
+            compare(screen.removeDialog.title.replace(/[\u2068\u2069]/g, ""), "Remove Phone?")
             keyClick(Qt.Key_Return)  // Cancel has the focus first
             tryVerify(() => !screen.removeDialog.visible)
             compare(FakeSettings.calls.indexOf("removeDevice"), -1)
