@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,8 +20,10 @@ int g_sockets[2] = {-1, -1};  // [0] written by the handler, [1] read by the eve
 
 void onSignal(int number)
 {
+    const int interrupted = errno;  // the code the signal interrupted may be about to read it
     const char byte = char(number);
     [[maybe_unused]] const auto written = ::write(g_sockets[0], &byte, 1);
+    errno = interrupted;
 }
 
 }  // namespace
