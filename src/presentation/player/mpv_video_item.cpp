@@ -116,8 +116,9 @@ MpvVideoItem::MpvVideoItem(QQuickItem* parent)
       m_engine(new MpvEngine(this)),
       m_relay(std::make_shared<UpdateRelay>())
 {
+    // Unflipped, mpv's picture in the framebuffer is already the way up the item shows it;
+    // mirroring it as well stood the picture on its head.
     m_relay->item = this;
-    setMirrorVertically(true);  // mpv draws top-down into the framebuffer
 }
 
 MpvVideoItem::~MpvVideoItem()

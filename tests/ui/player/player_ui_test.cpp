@@ -37,8 +37,9 @@ using namespace zuvelo;
 namespace {
 
 // Writes a test-pattern clip of the given length with libmpv's encoder, so the channel plays for
-// longer than the screenshots take.
-bool writeClip(const QString& path, int seconds, const char* format = "mpegts")
+// longer than the screenshots take. The picture is a libavfilter graph, %1 its length.
+bool writeClip(const QString& path, int seconds, const char* format = "mpegts",
+               const char* picture = "testsrc=d=%1:size=640x360:rate=25")
 {
     std::setlocale(LC_NUMERIC, "C");
     mpv_handle* mpv = mpv_create();
@@ -55,7 +56,7 @@ bool writeClip(const QString& path, int seconds, const char* format = "mpegts")
     bool ended = false;
     if (mpv_initialize(mpv) >= 0) {
         const QByteArray source =
-            QStringLiteral("av://lavfi:testsrc=d=%1:size=640x360:rate=25").arg(seconds).toUtf8();
+            (QStringLiteral("av://lavfi:") + QString::fromLatin1(picture).arg(seconds)).toUtf8();
         const char* command[] = {"loadfile", source.constData(), nullptr};
         mpv_command(mpv, command);
         while (!ended) {
@@ -109,6 +110,10 @@ private slots:
         devstack::registerIptvProvider(m_provider.server, options);
         QVERIFY2(writeClip(m_media.filePath(QStringLiteral("movie.mkv")), 60, "matroska"),
                  "libmpv could not write the film");
+        // The episodes: white above, black below, so a picture drawn upside down shows.
+        QVERIFY2(writeClip(m_media.filePath(QStringLiteral("series.mkv")), 30, "matroska",
+                           "color=c=white:size=640x360:rate=25:d=%1,drawbox=x=0:y=180:w=640:h=180:color=black:t=fill"),
+                 "libmpv could not write the episode");
 
         // The catalogue the panels read: films to relate and a channel of the same group.
         QVERIFY(m_store.isValid());
@@ -184,6 +189,37 @@ private slots:
         QVERIFY(playPause->hasActiveFocus());
         if (const QString folder = qEnvironmentVariable("ZUVELO_UI_SHOTS"); !folder.isEmpty())
             window->grabWindow().save(folder + QStringLiteral("/player-live-controls.png"));
+    }
+
+    // The picture stands the way the stream has it: its top at the top of the screen.
+    void thePictureIsUpright()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        const Episode upright({.id = QStringLiteral("e1"),
+                               .title = QStringLiteral("Upright"),
+                               .url = m_provider.base() + QStringLiteral("/series/demo/demo123/1.mkv"),
+                               .episodeNumber = 1,
+                               .seasonNumber = 1});
+        openEpisode(window, upright, Series({.id = QStringLiteral("s1"), .title = QStringLiteral("Show"),
+                                             .seasons = {Season(1, {upright})}}));
+        QQuickItem* surface = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((surface = window->findChild<QQuickItem*>(QStringLiteral("videoSurface"))) &&
+                                     surface->isVisible(),
+                                 15000);
+        const QRectF area = surface->mapRectToScene(surface->boundingRect());
+        // A band across the middle of each half, clear of the controls' bars.
+        auto brightness = [&](double from, double to) {
+            const QRect band(int(area.x() + area.width() / 4), int(area.y() + area.height() * from),
+                             int(area.width() / 2), int(area.height() * (to - from)));
+            return litShare(window->grabWindow().copy(band).convertToFormat(QImage::Format_RGB32));
+        };
+        // The picture is in once either half is lit.
+        QTRY_VERIFY_WITH_TIMEOUT(brightness(0.25, 0.4) + brightness(0.6, 0.75) > 0.9, 15000);
+        shot(window, "player-upright.png");
+        QVERIFY2(brightness(0.25, 0.4) > 0.9, "the upper half of the picture is dark");
+        QVERIFY2(brightness(0.6, 0.75) < 0.1, "the lower half of the picture is lit");
     }
 
     void aFilmHasItsSeekBarSettingsFromTheKeysAndRelatedFilms()
