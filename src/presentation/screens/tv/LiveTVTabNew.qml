@@ -221,8 +221,11 @@ FocusScope {
         }
         if (zone === "searchBar") {
             if (direction === TVFocus.Down) {
-                zone = "content"
-                focusChannelIndex(focusedChannelIndex)
+                // With nothing below, the keys stay in the field rather than in an empty grid.
+                if (tileCount > 0) {
+                    zone = "content"
+                    focusChannelIndex(focusedChannelIndex)
+                }
             } else if (direction === TVFocus.Left) {
                 focusCategories()
             } else if (direction !== TVFocus.Up) {

@@ -302,6 +302,28 @@ Item {
             compare(navigation.count, 0)
         }
 
+        // Down from a search that matches nothing: the field keeps the keys and its ring, and the
+        // arrows still lead out of it; once the search matches again, Down reaches the grid.
+        function test_noMatchKeepsTheKeysInTheField() {
+            catalogue.generate(5, [])
+            const tab = enterLiveTab().tab
+            keyClick(Qt.Key_Right)
+            keyClick("q")
+            tryCompare(tab, "tileCount", 0)
+            keyClick(Qt.Key_Down)
+            compare(tab.zone, "searchBar")
+            verify(tab.searchField.activeFocus)
+            keyClick(Qt.Key_Left)
+            compare(tab.zone, "categories")
+            verify(tab.categoryList.activeFocus)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Backspace)
+            tryCompare(tab, "tileCount", 5)
+            keyClick(Qt.Key_Down)
+            compare(tab.zone, "content")
+            verify(tab.grid.activeFocus)
+        }
+
         function test_emptyAndLoadingViewsLeadBack_data() {
             return [
                 { tag: "empty", loading: false, key: Qt.Key_Left },
