@@ -72,6 +72,19 @@ FocusScope {
         if (focusedMovieIndex >= cardCount)
             focusedMovieIndex = Math.max(cardCount - 1, 0)
     }
+    // The catalogue's typed movies took the place of the guessed ones: none of the cards or
+    // filters the user was on is left, so both start again at their first entry.
+    Connections {
+        target: ctl
+        function onShelfReplaced() {
+            tab.focusedCategoryIndex = 0
+            tab.categoryList.currentIndex = 0
+            tab.focusedMovieIndex = 0
+            tab.grid.positionViewAtBeginning()
+            if (tab.shouldHaveFocus && tab.zone === "content" && tab.grid.activeFocus)
+                tab.focusMovieIndex(0)
+        }
+    }
 
     // Puts focus back in the current zone (or the given one), after the next frame: the shell
     // hands focus back to the zone's item first, which would otherwise name the zone.

@@ -95,6 +95,7 @@ QCoro::Task<> MoviesTabController::runLoad(quint64 generation, QList<Channel> ca
     QList<Channel> movies = co_await picking;
     if (!self || generation != m_loadGeneration || m_loaded)
         co_return;  // superseded by a load of a newer catalogue
+    const bool guessed = !movies.isEmpty() && movies.first().contentType() != ContentType::vod;
     const std::optional<QString> userId = m_fetch ? m_fetch->signedInUserId() : std::nullopt;
     if (movies.isEmpty() && userId) {
         m_fetchingHosted = true;
@@ -117,7 +118,36 @@ QCoro::Task<> MoviesTabController::runLoad(quint64 generation, QList<Channel> ca
     MovieShelf shelf = co_await shelving;
     if (!self || generation != m_loadGeneration || m_loaded)
         co_return;
+    m_guessedShelf = guessed;
     finishLoad(std::move(shelf));
+}
+
+QCoro::Task<> MoviesTabController::replaceGuessedShelf(QList<Channel> catalogue)
+{
+    QPointer<MoviesTabController> self(this);
+    m_replacingShelf = true;
+    const int year = QDate::currentDate().year();
+    const QFuture<std::optional<MovieShelf>> shelving = QtConcurrent::run([catalogue, year] {
+        const bool typed = std::any_of(catalogue.cbegin(), catalogue.cend(),
+                                       [](const Channel& c) { return c.contentType() == ContentType::vod; });
+        if (!typed)
+            return std::optional<MovieShelf>();
+        return std::optional<MovieShelf>(shelve(moviesOf(catalogue), year));
+    });
+    std::optional<MovieShelf> shelf = co_await shelving;
+    if (!self)
+        co_return;
+    m_replacingShelf = false;
+    if (!shelf) {
+        // Still no typed movies: look again at the catalogue's next notice, if it came meanwhile.
+        if (m_source && m_source->channels().constData() != catalogue.constData())
+            onSourceChanged();
+        co_return;
+    }
+    qCDebug(lcUi).noquote() << "🎬 MoviesTab: The catalogue's movies replace the guessed ones";
+    m_guessedShelf = false;
+    finishLoad(std::move(*shelf));
+    emit shelfReplaced();
 }
 
 void MoviesTabController::finishLoad(MovieShelf shelf)
@@ -140,8 +170,13 @@ void MoviesTabController::finishLoad(MovieShelf shelf)
 
 void MoviesTabController::onSourceChanged()
 {
-    if (m_loaded)
+    if (m_loaded) {
+        if (m_guessedShelf && !m_replacingShelf && m_source) {
+            QList<Channel> catalogue = m_source->channels();
+            replaceGuessedShelf(catalogue);  // a named argument: see the coroutine notes
+        }
         return;
+    }
     emit stateChanged();  // the loading view follows the catalogue's loading flag
     if (m_source && !m_source->channels().isEmpty())
         QTimer::singleShot(0, this, &MoviesTabController::load);

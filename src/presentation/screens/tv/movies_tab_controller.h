@@ -85,8 +85,11 @@ public:
     }
 
     // Starts the load unless the tab has loaded. A catalogue without movies falls back to the
-    // signed-in user's hosted movies. One load at a time: a load already running is superseded
-    // (its result dropped), except that a load waiting on the hosted movies is not started again.
+    // signed-in user's hosted movies. A tab that settled on the items whose address or group
+    // names movies (none was typed as one: a download that has brought only its live channels
+    // so far) loads again once the catalogue holds typed movies. One load at a time: a load
+    // already running is superseded (its result dropped), except that a load waiting on the
+    // hosted movies is not started again.
     Q_INVOKABLE void load();
     // Applies the filter entry; an index outside the list is ignored.
     Q_INVOKABLE void selectCategory(int index);
@@ -112,9 +115,13 @@ signals:
     void searchTextChanged();
     // The grid shows the result of the current filter and search.
     void gridUpdated();
+    // The loaded movies and filters were replaced by a later load: the filters start again at
+    // "All Movies" and the grid at its first card.
+    void shelfReplaced();
 
 private:
     QCoro::Task<> runLoad(quint64 generation, QList<Channel> catalogue);
+    QCoro::Task<> replaceGuessedShelf(QList<Channel> catalogue);
     void onSourceChanged();
     void finishLoad(MovieShelf shelf);
     void refreshGrid();
@@ -131,6 +138,10 @@ private:
     bool m_loaded = false;
     quint64 m_loadGeneration = 0;  // a load older than the last one started is dropped
     bool m_fetchingHosted = false;
+    // The shelf holds the catalogue's guessed movies (none typed as one); a look for typed
+    // movies to replace them is running.
+    bool m_guessedShelf = false;
+    bool m_replacingShelf = false;
     quint64 m_gridGeneration = 0;  // likewise for a search answer
 };
 

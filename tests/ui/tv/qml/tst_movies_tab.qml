@@ -178,6 +178,33 @@ Item {
             verify(tab.categoryList.activeFocus)
         }
 
+        // A download brings the live channels first: the tab opened then guesses its movies from
+        // the groups. When the films arrive they take the guesses' place, the keys on the first.
+        function test_typedMoviesReplaceTheGuessedOnes() {
+            for (let i = 0; i < 3; ++i)
+                catalogue.addItem({ id: "live" + i, name: "BR: Canal " + i, type: "live", group: "BR | Movies" })
+            const ui = enterMoviesTab()
+            const tab = ui.tab
+            compare(tab.cardCount, 3)
+            compare(tab.controller.categories[0].count, 3)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            compare(tab.focusedMovieIndex, 1)
+
+            catalogue.generateMovies(5, "Drama")
+            tryCompare(tab, "cardCount", 5)
+            compare(tab.controller.categories[0].count, 5)
+            compare(tab.controller.categories.length, 1)
+            compare(tab.focusedCategoryIndex, 0)
+            compare(tab.focusedMovieIndex, 0)
+            verify(tab.grid.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(navigation.count, 1)
+            compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Movie 0")
+        }
+
         function test_emptyAndLoadingViewsLeadBack() {
             catalogue.loading = true
             const ui = enterMoviesTab_loading()
