@@ -155,7 +155,13 @@ Basic.Button {
         visible: button.showsFocus
     }
 
-    ToolTip.visible: tip !== "" && text === "" && (hovered || visualFocus)
+    // The shared tip takes a new text only while it is up, and each showing hands it the text of
+    // that moment: a tip changed during the delay (a button pressed as it takes the keys) came up
+    // with the old one. A change shows the new text itself, and showing hangs on whether there is
+    // a tip rather than on its text, so no second showing brings the old one back.
+    readonly property bool tipWanted: tip !== "" && text === "" && (hovered || visualFocus)
+    ToolTip.visible: tipWanted
     ToolTip.text: tip
     ToolTip.delay: 500
+    onTipChanged: if (tipWanted) ToolTip.show(tip)
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Zuvelo.Theme
 
@@ -59,6 +60,7 @@ Item {
 
         function init() {
             for (const b of [filled, outline, iconButton, dialogButton, sleepy]) { b.presses = 0; b.busy = false }
+            iconButton.tip = "Add"
         }
         function ringShown(button) { return findChild(button, "focusRing").visible }
 
@@ -84,6 +86,20 @@ Item {
             verify(!sleepy.asleep)
             keyClick(Qt.Key_Return)
             compare(sleepy.presses, 1)
+        }
+
+        // A tip that changes as it comes up (the full-screen button pressed as it takes the
+        // keys) shows what the button is now, as it does once up.
+        function test_tipShowsWhatTheButtonIsNow() {
+            const tip = iconButton.ToolTip.toolTip
+            iconButton.forceActiveFocus(Qt.TabFocusReason)
+            iconButton.tip = "Remove"
+            tryVerify(() => tip.visible && tip.parent === iconButton)
+            compare(tip.text, "Remove")
+            iconButton.tip = "Add"
+            compare(tip.text, "Add")
+            filled.forceActiveFocus(Qt.TabFocusReason)
+            tryVerify(() => !tip.visible)
         }
 
         function test_keysPressOnce_data() {
