@@ -215,4 +215,54 @@ TEST(MoviesTabTest, LateHostedAnswerNeverReplacesTheCatalogueMovies)
     EXPECT_EQ(tab.movies()->count(), 4);
 }
 
+// Once loaded, later catalogues are taken in place: the chosen filter stays by its id, or falls
+// back to "All Movies" when a refresh leaves too few of its movies; a catalogue emptied for a
+// reload keeps the shelf.
+TEST(MoviesTabTest, LaterCataloguesKeepTheChosenFilterWhileItLasts)
+{
+    FakeTVCatalogue catalogue;
+    catalogue.setChannels(many(12, "Drama") + many(3, "Action"));
+    MoviesTabController tab(&catalogue, nullptr);
+    tab.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }));
+    ASSERT_EQ(ids(tab.categoryList()), (QStringList{"all", "genre_drama"}));
+    tab.selectCategory(1);
+    QSignalSpy replaced(&tab, &MoviesTabController::shelfReplaced);
+
+    catalogue.setChannels(catalogue.channels() + QList<Channel>{movie("Heat (1995)", "Drama")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.movies()->count() == 13; }));
+    EXPECT_EQ(ids(tab.categoryList()), (QStringList{"all", "year_1995", "genre_drama"}));
+    EXPECT_EQ(tab.selectedIndex(), 2);
+    EXPECT_EQ(tab.categoryList()[0].count, 16);
+
+    catalogue.setChannels(many(3, "Drama") + many(3, "Action"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.movies()->count() == 6; }));
+    EXPECT_EQ(tab.selectedIndex(), 0);
+    EXPECT_EQ(tab.movieCount(), 6);
+
+    catalogue.setChannels({});
+    QTest::qWait(50);
+    EXPECT_EQ(tab.movieCount(), 6);
+    EXPECT_EQ(tab.movies()->count(), 6);
+    EXPECT_EQ(replaced.count(), 0);
+}
+
+// Hosted movies stand in for a catalogue without any; its own movies take their place once they come.
+TEST(MoviesTabTest, TheCataloguesMoviesReplaceTheHostedOnes)
+{
+    FakeTVCatalogue catalogue;
+    FakeTVContentFetch fetch;
+    fetch.setProperty("userId", "u1");
+    MoviesTabController tab(&catalogue, &fetch, nullptr);
+    QSignalSpy replaced(&tab, &MoviesTabController::shelfReplaced);
+    tab.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("movieFetches").toInt() == 1; }));
+    fetch.answerMovies(many(3, "Drama"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }));
+    catalogue.setChannels(many(4, "Action"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.movieCount() == 4; }));
+    EXPECT_EQ(tab.movies()->count(), 4);
+    EXPECT_EQ(replaced.count(), 1);
+}
+
 }  // namespace

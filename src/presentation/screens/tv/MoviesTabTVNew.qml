@@ -36,6 +36,13 @@ FocusScope {
     readonly property alias grid: grid
 
     MoviesTabController { id: ctl }
+    // A catalogue notice never moves the user: the grid keeps its place and its focused card.
+    PlaceKeeper {
+        view: grid
+        model: ctl.movies
+        focusedIndex: tab.focusedMovieIndex
+        onMoved: (index) => { tab.focusedMovieIndex = index }
+    }
     // The card the wheel took away comes back. A held key moves this grid one step only, so the
     // held-arrow run is not used here.
     GridKeys {
@@ -63,7 +70,10 @@ FocusScope {
         return category.id === "all" ? Localization.tr("movies.all", Localization.language) : category.name
     }
 
-    Component.onCompleted: Qt.callLater(() => ctl.load())
+    Component.onCompleted: {
+        showCategories()
+        Qt.callLater(() => ctl.load())
+    }
     // Coming back from the sidebar by the keys starts at the filters. A click (on a card, the
     // search field) has already given its item the keys when the sidebar lets go: that stays.
     onShouldHaveFocusChanged: if (shouldHaveFocus && !activeFocus) setupFocus("categories")
@@ -72,18 +82,42 @@ FocusScope {
         if (focusedMovieIndex >= cardCount)
             focusedMovieIndex = Math.max(cardCount - 1, 0)
     }
-    // The catalogue's typed movies took the place of the guessed ones: none of the cards or
-    // filters the user was on is left, so both start again at their first entry.
     Connections {
         target: ctl
+        function onCategoriesChanged() { tab.showCategories() }
+        // Other movies took the place of the shown ones: none of the cards or filters the user
+        // was on is left, so both start again at their first entry.
         function onShelfReplaced() {
             tab.focusedCategoryIndex = 0
             tab.categoryList.currentIndex = 0
+            tab.categoryList.positionViewAtBeginning()
             tab.focusedMovieIndex = 0
             tab.grid.positionViewAtBeginning()
             if (tab.shouldHaveFocus && tab.zone === "content" && tab.grid.activeFocus)
                 tab.focusMovieIndex(0)
         }
+    }
+
+    // The filter entries' ids as last shown (a copy: it must still hold the old list when a new
+    // one comes), to find the focused entry again in a changed list.
+    property var shownCategoryIds: []
+    readonly property int categoryEntryHeight: 48
+    // Shows the controller's filter entries. A changed list (a count, a new year or genre) keeps
+    // the focused entry by its id, where it is seen: the list scrolls by the entries that came in
+    // above it. The list is given its model here, not by a binding, to read its place first.
+    function showCategories() {
+        const focusedId = shownCategoryIds[focusedCategoryIndex]
+        const found = focusedId !== undefined ? ctl.categories.findIndex(category => category.id === focusedId) : -1
+        const index = found >= 0 ? found : Math.max(0, Math.min(focusedCategoryIndex, ctl.categories.length - 1))
+        const y = (categoryScroll.running ? categoryScroll.to : categoryList.contentY)
+                  + (index - focusedCategoryIndex) * categoryEntryHeight
+        categoryScroll.stop()
+        categoryList.model = ctl.categories
+        shownCategoryIds = ctl.categories.map(category => category.id)
+        focusedCategoryIndex = index
+        categoryList.currentIndex = index
+        const top = categoryList.originY
+        categoryList.contentY = Math.max(top, Math.min(y, top + Math.max(0, categoryList.contentHeight - categoryList.height)))
     }
 
     // Puts focus back in the current zone (or the given one), after the next frame: the shell
@@ -317,7 +351,6 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 clip: true
-                model: ctl.categories
                 keyNavigationEnabled: false
                 highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
@@ -340,7 +373,7 @@ FocusScope {
                     readonly property bool selected: index === ctl.selectedIndex
                     width: categoryList.width - 16
                     x: 8
-                    height: 48
+                    height: tab.categoryEntryHeight
                     radius: 8
                     color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, inZone ? 0.1 : 0.05) : "transparent"
                     border.width: highlighted ? 2 : selected && inZone ? 1 : 0
@@ -382,6 +415,7 @@ FocusScope {
                     }
                     Text {
                         id: countText
+                        objectName: "filterCount"
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter

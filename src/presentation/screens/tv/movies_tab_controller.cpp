@@ -34,6 +34,14 @@ QString genreKey(const QString& group)
     return group.toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
+// A later catalogue's shelf, with the movies of the filter that was selected when it was asked for.
+struct FollowedShelf {
+    MovieShelf shelf;
+    bool typed = false;
+    QString filteredId;
+    QList<Channel> filtered;
+};
+
 }  // namespace
 
 MoviesTabController::MoviesTabController(QObject* parent)
@@ -95,7 +103,9 @@ QCoro::Task<> MoviesTabController::runLoad(quint64 generation, QList<Channel> ca
     QList<Channel> movies = co_await picking;
     if (!self || generation != m_loadGeneration || m_loaded)
         co_return;  // superseded by a load of a newer catalogue
-    const bool guessed = !movies.isEmpty() && movies.first().contentType() != ContentType::vod;
+    ShelfSource source = movies.isEmpty()                                   ? ShelfSource::none
+                         : movies.first().contentType() == ContentType::vod ? ShelfSource::typed
+                                                                            : ShelfSource::guessed;
     const std::optional<QString> userId = m_fetch ? m_fetch->signedInUserId() : std::nullopt;
     if (movies.isEmpty() && userId) {
         m_fetchingHosted = true;
@@ -112,69 +122,125 @@ QCoro::Task<> MoviesTabController::runLoad(quint64 generation, QList<Channel> ca
         m_fetchingHosted = false;
         if (generation != m_loadGeneration || m_loaded)
             co_return;  // the catalogue filled meanwhile and a newer load took over
+        if (!movies.isEmpty())
+            source = ShelfSource::hosted;
     }
     const QFuture<MovieShelf> shelving = QtConcurrent::run(
         [movies = std::move(movies), year]() mutable { return shelve(std::move(movies), year); });
     MovieShelf shelf = co_await shelving;
     if (!self || generation != m_loadGeneration || m_loaded)
         co_return;
-    m_guessedShelf = guessed;
+    m_shelfSource = source;
+    m_shelvedCatalogue = catalogue;
     finishLoad(std::move(shelf));
 }
 
-QCoro::Task<> MoviesTabController::replaceGuessedShelf(QList<Channel> catalogue)
+QCoro::Task<> MoviesTabController::followCatalogue(QList<Channel> catalogue)
 {
     QPointer<MoviesTabController> self(this);
-    m_replacingShelf = true;
+    m_following = true;
     const int year = QDate::currentDate().year();
-    const QFuture<std::optional<MovieShelf>> shelving = QtConcurrent::run([catalogue, year] {
-        const bool typed = std::any_of(catalogue.cbegin(), catalogue.cend(),
-                                       [](const Channel& c) { return c.contentType() == ContentType::vod; });
-        if (!typed)
-            return std::optional<MovieShelf>();
-        return std::optional<MovieShelf>(shelve(moviesOf(catalogue), year));
+    const QString selected = selectedId();
+    const QFuture<std::optional<FollowedShelf>> shelving = QtConcurrent::run([catalogue, year, selected] {
+        QList<Channel> movies = moviesOf(catalogue);
+        if (movies.isEmpty())
+            return std::optional<FollowedShelf>();
+        FollowedShelf next;
+        next.typed = movies.first().contentType() == ContentType::vod;
+        next.shelf = shelve(std::move(movies), year);
+        const bool kept = std::any_of(next.shelf.categories.cbegin(), next.shelf.categories.cend(),
+                                      [&](const MovieCategory& c) { return c.id == selected; });
+        next.filteredId = kept ? selected : next.shelf.categories.first().id;
+        next.filtered = filter(next.shelf, next.filteredId);
+        return std::optional<FollowedShelf>(std::move(next));
     });
-    std::optional<MovieShelf> shelf = co_await shelving;
+    std::optional<FollowedShelf> next = co_await shelving;
     if (!self)
         co_return;
-    m_replacingShelf = false;
-    if (!shelf) {
-        // Still no typed movies: look again at the catalogue's next notice, if it came meanwhile.
-        if (m_source && m_source->channels().constData() != catalogue.constData())
-            onSourceChanged();
-        co_return;
+    m_following = false;
+    m_shelvedCatalogue = catalogue;
+    if (next) {
+        const ShelfSource source = next->typed ? ShelfSource::typed : ShelfSource::guessed;
+        if (source != m_shelfSource) {
+            qCDebug(lcUi).noquote() << "🎬 MoviesTab: The catalogue's movies replace the shown ones";
+            m_shelfSource = source;
+            finishLoad(std::move(next->shelf));
+            emit shelfReplaced();
+        } else {
+            updateShelf(std::move(next->shelf), next->filteredId, std::move(next->filtered));
+        }
     }
-    qCDebug(lcUi).noquote() << "🎬 MoviesTab: The catalogue's movies replace the guessed ones";
-    m_guessedShelf = false;
-    finishLoad(std::move(*shelf));
-    emit shelfReplaced();
+    onSourceChanged();  // a notice that came meanwhile
 }
 
 void MoviesTabController::finishLoad(MovieShelf shelf)
 {
     m_shelf = std::move(shelf);
-    m_categoryMaps.clear();
-    for (const MovieCategory& c : std::as_const(m_shelf.categories))
-        m_categoryMaps.append(
-            QVariantMap{{"id", c.id}, {"name", c.name}, {"icon", c.icon}, {"count", c.count}});
     qCDebug(lcUi).noquote() << "🎬 MoviesTab: Loaded" << m_shelf.movies.size() << "movies,"
                             << m_shelf.categories.size() << "filters";
     m_selectedIndex = 0;
     m_loading = false;
     m_loaded = true;
     m_filtered = filter(m_shelf, m_shelf.categories.isEmpty() ? QString() : m_shelf.categories[0].id);
+    setCategoryMaps();
     emit stateChanged();
+    emit categoriesChanged();
     emit selectedIndexChanged();
     refreshGrid();
+}
+
+void MoviesTabController::updateShelf(MovieShelf shelf, const QString& filteredId, QList<Channel> filtered)
+{
+    const QString selected = selectedId();
+    const int count = movieCount();
+    const bool sameCategories = shelf.categories == m_shelf.categories;
+    m_shelf = std::move(shelf);
+    qCDebug(lcUi).noquote() << "🎬 MoviesTab: The catalogue's notice brings" << m_shelf.movies.size()
+                            << "movies," << m_shelf.categories.size() << "filters";
+    const auto kept = std::find_if(m_shelf.categories.cbegin(), m_shelf.categories.cend(),
+                                   [&](const MovieCategory& c) { return c.id == selected; });
+    // A filter the catalogue no longer gives falls back to "All Movies".
+    const int index = kept != m_shelf.categories.cend() ? int(kept - m_shelf.categories.cbegin()) : 0;
+    const bool moved = index != m_selectedIndex;
+    m_selectedIndex = index;
+    // The filter chosen while the shelf was made is applied here.
+    m_filtered = m_shelf.categories[index].id == filteredId ? std::move(filtered)
+                                                            : filter(m_shelf, m_shelf.categories[index].id);
+    if (!sameCategories)
+        setCategoryMaps();
+    if (movieCount() != count)
+        emit stateChanged();
+    if (!sameCategories)
+        emit categoriesChanged();
+    if (moved)
+        emit selectedIndexChanged();
+    refreshGrid(KeyedListModel::Cause::notice);
+}
+
+void MoviesTabController::setCategoryMaps()
+{
+    m_categoryMaps.clear();
+    for (const MovieCategory& c : std::as_const(m_shelf.categories))
+        m_categoryMaps.append(
+            QVariantMap{{"id", c.id}, {"name", c.name}, {"icon", c.icon}, {"count", c.count}});
+}
+
+QString MoviesTabController::selectedId() const
+{
+    return m_selectedIndex >= 0 && m_selectedIndex < m_shelf.categories.size()
+               ? m_shelf.categories[m_selectedIndex].id
+               : QString();
 }
 
 void MoviesTabController::onSourceChanged()
 {
     if (m_loaded) {
-        if (m_guessedShelf && !m_replacingShelf && m_source) {
-            QList<Channel> catalogue = m_source->channels();
-            replaceGuessedShelf(catalogue);  // a named argument: see the coroutine notes
-        }
+        if (m_following || !m_source)
+            return;
+        QList<Channel> catalogue = m_source->channels();
+        if (catalogue.constData() != m_shelvedCatalogue.constData() ||
+            catalogue.size() != m_shelvedCatalogue.size())
+            followCatalogue(catalogue);  // a named argument: see the coroutine notes
         return;
     }
     emit stateChanged();  // the loading view follows the catalogue's loading flag
@@ -198,20 +264,20 @@ void MoviesTabController::retryFilter()
     selectCategory(m_selectedIndex);
 }
 
-void MoviesTabController::refreshGrid()
+void MoviesTabController::refreshGrid(KeyedListModel::Cause cause)
 {
     const quint64 generation = ++m_gridGeneration;
     if (m_searchText.isEmpty() || m_filtered.size() <= kSyncSearchLimit) {
-        m_grid.setChannels(LiveTVTabController::search(m_filtered, m_searchText));
+        m_grid.setChannels(LiveTVTabController::search(m_filtered, m_searchText), cause);
         emit gridUpdated();
         return;
     }
     auto* watcher = new QFutureWatcher<QList<Channel>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, cause] {
         watcher->deleteLater();
         if (generation != m_gridGeneration)
             return;
-        m_grid.setChannels(watcher->result());
+        m_grid.setChannels(watcher->result(), cause);
         emit gridUpdated();
     });
     watcher->setFuture(QtConcurrent::run(&LiveTVTabController::search, m_filtered, m_searchText));

@@ -36,8 +36,9 @@ struct MovieShelf {
     QList<MovieCategory> categories;
 };
 
-// The movies tab's data: the one-time load (off the UI thread), the filter entries, the selected
-// filter and the search within it, and the grid model they give. Focus and keys stay in the QML.
+// The movies tab's data: the load (off the UI thread) and its following of the catalogue's later
+// notices, the filter entries, the selected filter and the search within it, and the grid model
+// they give. Focus and keys stay in the QML.
 class MoviesTabController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -45,7 +46,7 @@ class MoviesTabController : public QObject {
     Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
     Q_PROPERTY(bool showLoading READ showLoading NOTIFY stateChanged)
     Q_PROPERTY(int movieCount READ movieCount NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList categories READ categories NOTIFY stateChanged)
+    Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(zuvelo::PosterGridModel* movies READ movies CONSTANT)
@@ -85,11 +86,16 @@ public:
     }
 
     // Starts the load unless the tab has loaded. A catalogue without movies falls back to the
-    // signed-in user's hosted movies. A tab that settled on the items whose address or group
-    // names movies (none was typed as one: a download that has brought only its live channels
-    // so far) loads again once the catalogue holds typed movies. One load at a time: a load
-    // already running is superseded (its result dropped), except that a load waiting on the
-    // hosted movies is not started again.
+    // signed-in user's hosted movies. One load at a time: a load already running is superseded
+    // (its result dropped), except that a load waiting on the hosted movies is not started again.
+    //
+    // Once loaded, each later catalogue (a download's next batch, a refresh) is shelved again, off
+    // the UI thread, and taken in place: the selected filter stays by its id ("All Movies" when it
+    // is gone), the grid keeps its cards and adds the new ones. Movies from another source than
+    // the shown ones start afresh (shelfReplaced): the catalogue's first movies after the hosted
+    // ones or none, or its typed movies after the items it guessed from their address or group (a
+    // download that has brought only its live channels so far). A catalogue without movies (one
+    // emptied for a reload) leaves the shelf as it is.
     Q_INVOKABLE void load();
     // Applies the filter entry; an index outside the list is ignored.
     Q_INVOKABLE void selectCategory(int index);
@@ -111,20 +117,29 @@ public:
 
 signals:
     void stateChanged();
+    // The filter entries differ from the ones shown (another entry, another count).
+    void categoriesChanged();
     void selectedIndexChanged();
     void searchTextChanged();
     // The grid shows the result of the current filter and search.
     void gridUpdated();
-    // The loaded movies and filters were replaced by a later load: the filters start again at
-    // "All Movies" and the grid at its first card.
+    // The loaded movies and filters were replaced by other ones (see load): the filters start
+    // again at "All Movies" and the grid at its first card.
     void shelfReplaced();
 
 private:
+    // Where the shelf's movies came from: none found, the hosted ones, the catalogue's items whose
+    // address or group names movies, or its items typed as movies.
+    enum class ShelfSource { none, hosted, guessed, typed };
+
     QCoro::Task<> runLoad(quint64 generation, QList<Channel> catalogue);
-    QCoro::Task<> replaceGuessedShelf(QList<Channel> catalogue);
+    QCoro::Task<> followCatalogue(QList<Channel> catalogue);
     void onSourceChanged();
     void finishLoad(MovieShelf shelf);
-    void refreshGrid();
+    void updateShelf(MovieShelf shelf, const QString& filteredId, QList<Channel> filtered);
+    void setCategoryMaps();
+    QString selectedId() const;
+    void refreshGrid(KeyedListModel::Cause cause = KeyedListModel::Cause::choice);
 
     QPointer<TVCatalogueSource> m_source;
     QPointer<TVContentFetch> m_fetch;
@@ -138,11 +153,12 @@ private:
     bool m_loaded = false;
     quint64 m_loadGeneration = 0;  // a load older than the last one started is dropped
     bool m_fetchingHosted = false;
-    // The shelf holds the catalogue's guessed movies (none typed as one); a look for typed
-    // movies to replace them is running.
-    bool m_guessedShelf = false;
-    bool m_replacingShelf = false;
-    quint64 m_gridGeneration = 0;  // likewise for a search answer
+    ShelfSource m_shelfSource = ShelfSource::none;
+    // The catalogue the shelf was last made from (held, so a new list never takes its address);
+    // a notice that brings the same list (a progress step) changes nothing.
+    QList<Channel> m_shelvedCatalogue;
+    bool m_following = false;      // a later catalogue is being shelved
+    quint64 m_gridGeneration = 0;  // a search answer older than the last request is dropped
 };
 
 }  // namespace zuvelo

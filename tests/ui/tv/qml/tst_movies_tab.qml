@@ -205,6 +205,119 @@ Item {
             compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Movie 0")
         }
 
+        // A download's later batches and a refresh with a film in front, while the user is down
+        // the grid, then with a genre chosen and a search typed: the new films show, the filter
+        // counts follow, and the focused card, the focused filter and the scroll stay.
+        function test_catalogueNoticesKeepThePlace() {
+            catalogue.loading = true
+            catalogue.generateMovies(60, "Drama")
+            const ui = enterMoviesTab()
+            const tab = ui.tab
+            const grid = tab.grid
+            const filterCount = (index) => findChild(tab.categoryList.itemAtIndex(index), "filterCount").text
+            keyClick(Qt.Key_Right)                     // "All Movies"
+            keyClick(Qt.Key_Down)
+            for (let i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            compare(tab.focusedMovieIndex, 31)
+            // The place to keep: the sidebar's labels have folded away, the cards have their size.
+            tryVerify(() => tab.width === ui.shell.width - ui.shell.railWidth
+                            && findChild(tab, "moviesFilters").width === 200)
+            waitForRendering(grid)
+            wait(50)
+            verify(grid.contentY > 500, "scrolled down: " + grid.contentY)
+            const seenAt = (index) => grid.itemAtIndex(index).mapToItem(grid, 0, 0).y
+            const y = seenAt(31)
+            const stays = (what, index, name) => {
+                wait(50)                               // the view's layout after the change
+                compare(tab.focusedMovieIndex, index, what)
+                compare(grid.itemAtIndex(index).name, name, what)
+                verify(findChild(grid.itemAtIndex(index), "movieCard").focused, what)
+                verify(grid.activeFocus, what)
+                fuzzyCompare(seenAt(index), y, 1, what)
+            }
+            catalogue.progress = 0.5
+            stays("progress", 31, "Movie 31")
+            catalogue.generateMovies(12, "Action")
+            tryCompare(tab, "cardCount", 72)
+            stays("batch", 31, "Movie 31")
+            compare(tab.controller.categories.map(c => c.id + ":" + c.count),
+                    ["all:72", "genre_drama:60", "genre_action:12"])
+            compare(filterCount(0), "72")
+            catalogue.insertItem(0, { id: "new", name: "New film", type: "vod", group: "Drama" })
+            tryCompare(tab, "cardCount", 73)
+            stays("refresh", 32, "Movie 31")
+            keyClick(Qt.Key_Return)
+            compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Movie 31")
+
+            // A genre chosen; a film of a year sorts its entry in above it.
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Left)
+            compare(tab.zone, "categories")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(tab.cardCount, 61)
+            catalogue.addMovie("Heat (1995)", "Drama")
+            tryCompare(tab, "cardCount", 62)
+            compare(tab.controller.categories.map(c => c.id), ["all", "year_1995", "genre_drama", "genre_action"])
+            compare(tab.focusedCategoryIndex, 2)
+            compare(tab.controller.selectedIndex, 2)
+            verify(tab.categoryList.itemAtIndex(2).highlighted)
+            compare(filterCount(2), "62")
+            verify(tab.categoryList.activeFocus)
+
+            // A search typed in the chosen genre: the field keeps the keys and its text through a
+            // notice; down in the grid, later matches join after the focused card.
+            keyClick(Qt.Key_Right)
+            for (const letter of "movie 5")
+                keyClick(letter)
+            compare(tab.cardCount, 11)                 // "Movie 5", "Movie 50" to "Movie 59"
+            catalogue.progress = 0.7
+            wait(50)
+            verify(tab.searchField.activeFocus)
+            compare(tab.searchField.text, "movie 5")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Down)
+            compare(tab.focusedMovieIndex, 4)
+            const name = grid.itemAtIndex(4).name
+            catalogue.generateMovies(60, "Drama")
+            tryCompare(tab, "cardCount", 22)
+            compare(tab.focusedMovieIndex, 4)
+            compare(grid.itemAtIndex(4).name, name)
+            verify(findChild(grid.itemAtIndex(4), "movieCard").focused)
+            compare(tab.controller.selectedIndex, 2)
+            compare(filterCount(2), "122")
+            compare(tab.controller.searchText, "movie 5")
+        }
+
+        // Down a long list of years, a film of a newer year adds an entry above the focused one:
+        // that entry stays where it is seen, with the highlight, and Select applies it.
+        function test_newFilterAboveKeepsTheFocusedOneInPlace() {
+            for (let year = 1960; year < 2000; ++year)
+                catalogue.addMovie("Film (" + year + ")", "Drama")
+            const tab = enterMoviesTab().tab
+            const list = tab.categoryList
+            tryVerify(() => list.activeFocus)
+            for (let i = 0; i < 30; ++i)
+                keyClick(Qt.Key_Down)
+            wait(300)                                  // the list's scroll to the entry
+            const entry = () => list.itemAtIndex(tab.focusedCategoryIndex)
+            compare(findChild(entry(), "filterName").text, "1970")
+            verify(list.contentY > 500, "scrolled down: " + list.contentY)
+            const y = entry().mapToItem(list, 0, 0).y
+            catalogue.addMovie("Late (2005)", "Drama")
+            tryVerify(() => tab.controller.categories.length === 43)
+            wait(50)
+            compare(tab.focusedCategoryIndex, 31)
+            compare(findChild(entry(), "filterName").text, "1970")
+            verify(entry().highlighted)
+            fuzzyCompare(entry().mapToItem(list, 0, 0).y, y, 1)
+            keyClick(Qt.Key_Return)
+            compare(tab.cardCount, 1)
+        }
+
         function test_emptyAndLoadingViewsLeadBack() {
             catalogue.loading = true
             const ui = enterMoviesTab_loading()
