@@ -147,12 +147,7 @@ ApplicationWindow {
         }
     }
 
-    // Escape is "back" on the desktop, as the remote's back key is on a TV.
-    Shortcut {
-        sequence: "Esc"
-        enabled: stack.depth > 1
-        onActivated: stack.pop()
-    }
+    BackKey { stack: stack }
 
     Component.onCompleted: MyApp.showFirstPage()
 }

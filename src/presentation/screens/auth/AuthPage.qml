@@ -32,7 +32,12 @@ Page {
         else
             AppRouter.go(SplashController.signedOutStart())
     }
-    Keys.onEscapePressed: if (backVisible) back()
+    // The keys' way back, the road the arrow takes (the window's Escape calls it too).
+    function goBack() {
+        if (backVisible)
+            back()
+    }
+    Keys.onEscapePressed: goBack()
 
     header: AppPageHeader {
         visible: page.backVisible
