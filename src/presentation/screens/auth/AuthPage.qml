@@ -63,26 +63,11 @@ Page {
         }
     }
 
-    // The item the keys reach is scrolled into view, so no focus ring sits below the edge.
-    function ensureVisible(item) {
-        let inside = item
-        while (inside && inside !== column)
-            inside = inside.parent
-        if (!inside)
-            return
-        const flick = scroll.contentItem
-        const top = item.mapToItem(column, 0, 0).y + column.y
-        if (top < flick.contentY)
-            flick.contentY = Math.max(0, top - 16)
-        else if (top + item.height > flick.contentY + flick.height)
-            flick.contentY = Math.min(flick.contentHeight - flick.height, top + item.height - flick.height + 16)
-    }
-    Connections {
-        target: page.Window.window
-        function onActiveFocusItemChanged() {
-            if (page.StackView.status === StackView.Active && page.Window.activeFocusItem)
-                page.ensureVisible(page.Window.activeFocusItem)
-        }
+    // The item the keys reach stays in view, so no focus ring sits below the edge.
+    FocusInView {
+        flickable: scroll.contentItem
+        content: column
+        active: page.StackView.status === StackView.Active
     }
 
     AppSnackBar { id: notice }

@@ -42,6 +42,7 @@ Page {
     StackView.onActivated: { email.forceActiveFocus(); console.info("📄 Screen ready:", objectName) }
 
     ScrollView {
+        id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
         // Room above and below the form, so that it neither touches the header nor ends at the
@@ -150,6 +151,13 @@ Page {
                 onClicked: AppRouter.go("/tv-pairing")
             }
         }
+    }
+
+    // The item the keys reach stays in view: in a low window the last links lie below the edge.
+    FocusInView {
+        flickable: scroll.contentItem
+        content: form
+        active: page.StackView.status === StackView.Active
     }
 
     // A red message at the bottom for four seconds.
