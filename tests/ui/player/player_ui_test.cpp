@@ -197,11 +197,7 @@ private slots:
         QQmlApplicationEngine engine;
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
-        const Episode upright({.id = QStringLiteral("e1"),
-                               .title = QStringLiteral("Upright"),
-                               .url = m_provider.base() + QStringLiteral("/series/demo/demo123/1.mkv"),
-                               .episodeNumber = 1,
-                               .seasonNumber = 1});
+        const Episode upright = episode(1, QStringLiteral("/series/demo/demo123/%1.mkv"));
         openEpisode(window, upright, Series({.id = QStringLiteral("s1"), .title = QStringLiteral("Show"),
                                              .seasons = {Season(1, {upright})}}));
         QQuickItem* surface = nullptr;
@@ -518,11 +514,12 @@ private:
     }
 
     // An episode of season 1 whose stream is one of the provider's live clips.
-    Episode episode(int number) const
+    // Episode number of season 1, its stream at the provider's path (%1 the number).
+    Episode episode(int number, const QString& path = QStringLiteral("/live/demo/demo123/%1.ts")) const
     {
         return Episode({.id = QStringLiteral("e%1").arg(number),
                         .title = QStringLiteral("Episode %1").arg(number),
-                        .url = m_provider.base() + QStringLiteral("/live/demo/demo123/%1.ts").arg(number),
+                        .url = m_provider.base() + path.arg(number),
                         .episodeNumber = number,
                         .seasonNumber = 1});
     }
