@@ -58,6 +58,36 @@ Item {
             compare(WelcomeHooks.seenMarks, 2)
         }
 
+        // On the first two pages "Skip" is the only control: Tab and Shift+Tab leave the keys and
+        // the ring on it, in sight (the choices of the last page are out of sight there), and
+        // Return still jumps to the choice.
+        function test_tabKeepsTheRingOnSkip() {
+            open()
+            const pager = find("welcomePager")
+            const skip = find("skipButton")
+            const ringOnSkip = (what) => {
+                const item = page.Window.activeFocusItem
+                compare(item, skip, what)
+                verify(findChild(skip, "focusRing").visible, what)
+                const at = skip.mapToItem(page, 0, 0)
+                verify(at.x >= 0 && at.x + skip.width <= page.width && at.y >= 0, what + ": in sight")
+            }
+            for (const index of [0, 1]) {
+                if (index === 1)
+                    keyClick(Qt.Key_Right)
+                tryCompare(pager, "currentIndex", index)
+                tryVerify(() => skip.activeFocus)
+                keyClick(Qt.Key_Tab)
+                ringOnSkip("Tab on page " + index)
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                ringOnSkip("Shift+Tab on page " + index)
+                compare(pager.currentIndex, index)
+            }
+            keyClick(Qt.Key_Return)
+            tryCompare(pager, "currentIndex", 2)
+            tryVerify(() => find("pagerGetStarted").activeFocus)
+        }
+
         // In a narrow window the German question of the last page wraps inside the page.
         function test_readyQuestionWrapsInANarrowWindow() {
             Localization.language = "de"

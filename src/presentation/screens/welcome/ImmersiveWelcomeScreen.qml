@@ -6,7 +6,8 @@ import Zuvelo.Screens.Welcome
 
 // The first page a new visitor sees: three pages (brand, selling points, the choice between an
 // account and the free catalogue) over a drifting wall of guest posters. Keys: ←/→ turn the
-// pages, Return on "Skip" jumps to the choice, ←/→ and Tab move between the two choices.
+// pages, Return on "Skip" jumps to the choice (Tab stays on it), ←/→ and Tab move between the two
+// choices.
 Page {
     id: page
     objectName: "welcomePagerScreen"
@@ -270,13 +271,15 @@ Page {
             anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 24
             text: "⏩ " + page.tr("welcome.pager.skip")
             onClicked: page.skipToDecision()
+            // "Skip" is the only control of the first two pages: Tab and Shift+Tab keep it (the
+            // focus chain would go on to the choices, out of sight on the last page).
             keyFilter: (event) => {
                 const key = AppTheme.readingKey(event.key)
                 if (key === Qt.Key_Right)
                     pager.currentIndex = pager.currentIndex + 1
                 else if (key === Qt.Key_Left && pager.currentIndex > 0)
                     pager.currentIndex = pager.currentIndex - 1
-                else
+                else if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
                     return false
                 event.accepted = true
                 return true
