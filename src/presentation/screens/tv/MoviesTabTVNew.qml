@@ -98,26 +98,18 @@ FocusScope {
         }
     }
 
-    // The filter entries' ids as last shown (a copy: it must still hold the old list when a new
-    // one comes), to find the focused entry again in a changed list.
-    property var shownCategoryIds: []
     readonly property int categoryEntryHeight: 48
-    // Shows the controller's filter entries. A changed list (a count, a new year or genre) keeps
-    // the focused entry by its id, where it is seen: the list scrolls by the entries that came in
-    // above it. The list is given its model here, not by a binding, to read its place first.
+    // A changed filter list (a count, a new year or genre) keeps the focused entry by its id,
+    // where it is seen.
+    FilterListKeeper {
+        id: categoryKeeper
+        view: categoryList
+        entryHeight: tab.categoryEntryHeight
+        keyOf: (category) => category.id
+        scroll: categoryScroll
+    }
     function showCategories() {
-        const focusedId = shownCategoryIds[focusedCategoryIndex]
-        const found = focusedId !== undefined ? ctl.categories.findIndex(category => category.id === focusedId) : -1
-        const index = found >= 0 ? found : Math.max(0, Math.min(focusedCategoryIndex, ctl.categories.length - 1))
-        const y = (categoryScroll.running ? categoryScroll.to : categoryList.contentY)
-                  + (index - focusedCategoryIndex) * categoryEntryHeight
-        categoryScroll.stop()
-        categoryList.model = ctl.categories
-        shownCategoryIds = ctl.categories.map(category => category.id)
-        focusedCategoryIndex = index
-        categoryList.currentIndex = index
-        const top = categoryList.originY
-        categoryList.contentY = Math.max(top, Math.min(y, top + Math.max(0, categoryList.contentHeight - categoryList.height)))
+        focusedCategoryIndex = categoryKeeper.show(ctl.categories, focusedCategoryIndex)
     }
 
     // Puts focus back in the current zone (or the given one), after the next frame: the shell

@@ -59,7 +59,7 @@ FocusScope {
     }
 
     Component.onCompleted: {
-        shownGenres = ctl.genres.map(genre => genre.name)
+        showGenres()
         Qt.callLater(() => ctl.start())
         if (shouldHaveFocus)
             setupFocus()
@@ -75,19 +75,20 @@ FocusScope {
         if (cardCount === 0 && zone === "content")
             focusGenres()
     }
-    // The names of the genres as last shown (a copy: it must still hold the old list when a new
-    // one comes), to find the focused one again in a changed list.
-    property var shownGenres: []
+    // A changed genre list (a count, a new genre) keeps the focused genre by its name, where it
+    // is seen.
+    FilterListKeeper {
+        id: genreKeeper
+        view: genreList
+        entryHeight: 48
+        keyOf: (genre) => genre.name
+    }
+    function showGenres() {
+        focusedGenreIndex = genreKeeper.show(ctl.genres, focusedGenreIndex)
+    }
     Connections {
         target: ctl
-        function onGenresChanged() {
-            const focused = tab.shownGenres[tab.focusedGenreIndex]
-            const index = focused !== undefined ? ctl.genres.findIndex(genre => genre.name === focused) : -1
-            tab.shownGenres = ctl.genres.map(genre => genre.name)
-            tab.focusedGenreIndex = index >= 0 ? index : Math.max(0, Math.min(tab.focusedGenreIndex, ctl.genres.length - 1))
-            if (tab.zone === "sidebar")
-                genreList.positionViewAtIndex(tab.focusedGenreIndex, ListView.Contain)
-        }
+        function onGenresChanged() { tab.showGenres() }
     }
 
     // Puts focus back in the current zone (or the given one), after the next frame: the shell
@@ -273,7 +274,6 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 clip: true
-                model: ctl.genres
                 keyNavigationEnabled: false
                 highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
@@ -288,7 +288,7 @@ FocusScope {
                     readonly property bool selected: index === ctl.selectedGenreIndex
                     width: genreList.width - 16
                     x: 8
-                    height: 48
+                    height: genreKeeper.entryHeight
                     radius: 8
                     color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
                     border.width: highlighted ? 2 : 0

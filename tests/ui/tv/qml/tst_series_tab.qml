@@ -185,6 +185,54 @@ Item {
             compare(tab.controller.selectedGenre, "Drama")
         }
 
+        // Down a long list of genres, a batch that changes the counts and one that brings a genre
+        // in above: the focused genre keeps its place in sight, first with the keys in the genres,
+        // then with them in the grid of the chosen genre.
+        function test_genreListKeepsItsScrollThroughNotices() {
+            for (let i = 10; i < 50; ++i)
+                catalogue.addSeries("Show " + i, "Genre " + i)
+            const tab = enterSeriesTab().tab
+            const list = tab.genreList
+            for (let i = 0; i < 30; ++i)
+                keyClick(Qt.Key_Down)
+            for (let i = 0; i < 4; ++i)               // off the list's edge
+                keyClick(Qt.Key_Up)
+            const entry = () => list.itemAtIndex(tab.focusedGenreIndex)
+            const name = () => findChild(entry(), "genreName").text
+            compare(name(), "Genre 35")
+            verify(list.contentY > 500, "scrolled down: " + list.contentY)
+            const y = entry().mapToItem(list, 0, 0).y
+            verify(y + 48 < list.height - 48, "above the list's end: " + y)
+            const stays = (what, index) => {
+                wait(50)                               // the view's layout after the change
+                compare(tab.focusedGenreIndex, index, what)
+                compare(name(), "Genre 35", what)
+                fuzzyCompare(entry().mapToItem(list, 0, 0).y, y, 1, what)
+            }
+            catalogue.addSeries("More", "Genre 20")
+            stays("counts", 26)
+            verify(entry().highlighted)
+            verify(list.activeFocus)
+            catalogue.addSeries("Alpha", "Action")
+            compare(tab.controller.genres[1].name, "Action")
+            stays("genre above", 27)
+            verify(entry().highlighted)
+
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.selectedGenre, "Genre 35")
+            tryVerify(() => tab.grid.activeFocus)
+            catalogue.addSeries("Beta", "Genre 11")
+            stays("counts, in the grid", 27)
+            catalogue.addSeries("Gamma", "Adventure")
+            stays("genre above, in the grid", 28)
+            compare(tab.controller.selectedGenreIndex, 28)
+            verify(tab.grid.activeFocus)
+            keyClick(Qt.Key_Left)                      // back to the genres, on the chosen one
+            tryVerify(() => list.activeFocus)
+            stays("back in the genres", 28)
+            verify(entry().highlighted)
+        }
+
         // A genre whose series the search hides keeps the keys in the genres.
         function test_genreEmptiedBySearchStaysInTheSidebar() {
             catalogue.addSeries("Dark", "Drama")
