@@ -217,13 +217,14 @@ Item {
             const filterCount = (index) => findChild(tab.categoryList.itemAtIndex(index), "filterCount").text
             keyClick(Qt.Key_Right)                     // "All Movies"
             keyClick(Qt.Key_Down)
+            // The sidebar's labels fold away and the cards take their size before the walk: the
+            // grid's columns follow its width.
+            tryVerify(() => tab.width === ui.shell.width - ui.shell.railWidth
+                            && findChild(tab, "moviesFilters").width === 200)
             for (let i = 0; i < 10; ++i)
                 keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Right)
             compare(tab.focusedMovieIndex, 31)
-            // The place to keep: the sidebar's labels have folded away, the cards have their size.
-            tryVerify(() => tab.width === ui.shell.width - ui.shell.railWidth
-                            && findChild(tab, "moviesFilters").width === 200)
             waitForRendering(grid)
             wait(50)
             verify(grid.contentY > 500, "scrolled down: " + grid.contentY)
