@@ -98,13 +98,11 @@ FocusScope {
         }
     }
 
-    readonly property int categoryEntryHeight: 48
     // A changed filter list (a count, a new year or genre) keeps the focused entry by its id,
     // where it is seen.
     FilterListKeeper {
         id: categoryKeeper
         view: categoryList
-        entryHeight: tab.categoryEntryHeight
         keyOf: (category) => category.id
         scroll: categoryScroll
     }
@@ -365,7 +363,7 @@ FocusScope {
                     readonly property bool selected: index === ctl.selectedIndex
                     width: categoryList.width - 16
                     x: 8
-                    height: tab.categoryEntryHeight
+                    height: categoryKeeper.entryHeight
                     radius: 8
                     color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, inZone ? 0.1 : 0.05) : "transparent"
                     border.width: highlighted ? 2 : selected && inZone ? 1 : 0
