@@ -327,7 +327,14 @@ Page {
                     else
                         decrementCurrentIndex()
                 }
-                Keys.onReturnPressed: search.useText(search.suggestions[currentIndex])
+                // The chosen text goes into the field, and the keys with it: the panel they were
+                // in hides.
+                function choose() {
+                    search.useText(search.suggestions[currentIndex])
+                    page.focusField()
+                }
+                Keys.onReturnPressed: choose()
+                Keys.onEnterPressed: choose()
                 Keys.onEscapePressed: { search.hideSuggestions(); page.focusField() }
                 delegate: ItemDelegate {
                     id: suggestionRow

@@ -86,12 +86,12 @@ Item {
             compare(page.model.query, "Avalon")
             compare(find("searchField", page).text, "Avalon")
             verify(!find("suggestionPanel", page).visible)
+            compare(focused().objectName, "searchField")  // the keys went with the text
             tryVerify(() => searched(page))
             compare(FakeBrowse.recent, ["Avalon", "ava"])
 
             // One letter asks for no suggestions; blanks search but are neither recorded nor suggested.
             page.model.clear()
-            page.focusField()
             type("a")
             tryVerify(() => searched(page))
             compare(FakeBrowse.recent, ["a", "Avalon", "ava"])
