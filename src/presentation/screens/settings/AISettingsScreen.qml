@@ -193,6 +193,9 @@ FocusScope {
                         Rectangle {
                             id: statusDot
                             objectName: "statusDot"
+                            // Anchored, not placed: in Arabic the dot starts the row at the right and
+                            // the text, anchored to it, stays inside the card.
+                            anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
                             width: 12; height: 12; radius: 6
                             color: screen.ai.isFetchingConfig ? "#FF9800" : screen.ai.isAvailable ? "#4CAF50" : AppTheme.error

@@ -132,6 +132,24 @@ Item {
             verify(find("analyzeButton", screen).enabled)
         }
 
+        // In Arabic the status starts at the right, the switch ends it at the left, and the text
+        // between them stays inside the card.
+        function test_statusReadsFromTheRightInArabic() {
+            Localization.language = "ar"
+            const screen = createTemporaryObject(mirroredComponent, root).page
+            bringUpSwitchedOn(screen)
+            const text = find("statusText", screen)
+            const dot = find("statusDot", screen)
+            const toggle = find("aiSwitch", screen)
+            const row = dot.parent
+            verify(text.text.length > 0)
+            verify(dot.x + dot.width === row.width, "the dot starts the row at the right")
+            verify(text.width > 0)
+            verify(text.x + text.width <= dot.x, "the text follows the dot")
+            verify(text.x >= toggle.x + toggle.width, "the switch ends the row")
+            verify(toggle.x >= 0)
+        }
+
         function test_escapeLeavesAndTextsFollowTheLanguage() {
             const screen = createTemporaryObject(pageComponent, root)
             bringUpSwitchedOn(screen)
@@ -144,4 +162,16 @@ Item {
         }
     }
     Component { id: spyComponent; SignalSpy {} }
+    // As the app's window does in Arabic: the page mirrored.
+    Component {
+        id: mirroredComponent
+        Item {
+            width: 960
+            height: 600
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            property alias page: mirroredPage
+            AISettingsScreen { id: mirroredPage; anchors.fill: parent }
+        }
+    }
 }
