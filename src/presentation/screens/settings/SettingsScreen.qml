@@ -36,6 +36,37 @@ FocusScope {
 
     Component.onCompleted: SettingsController.reload()
 
+    // As a page of its own nothing hands it the keys: they start on its back button while the
+    // account is read, then go to the first row, unless they were moved meanwhile. Back from a
+    // page above, they stay where they were.
+    property bool focusOnRead: false
+    function placeFocus() {
+        if (SettingsController.accountLoaded) {
+            focusFirst()
+        } else {
+            backButton.forceActiveFocus(Qt.TabFocusReason)
+            focusOnRead = true
+        }
+    }
+    StackView.onActivated: {
+        const item = Window.window ? Window.window.activeFocusItem : null
+        for (let node = item; node; node = node.parent) {
+            if (node === screen)
+                return item !== screen ? undefined : placeFocus()
+        }
+        placeFocus()
+    }
+    Connections {
+        target: SettingsController
+        function onAccountChanged() {
+            if (!screen.focusOnRead || !SettingsController.accountLoaded)
+                return
+            screen.focusOnRead = false
+            if (backButton.activeFocus)
+                Qt.callLater(screen.focusFirst)
+        }
+    }
+
     Connections {
         target: SettingsController
         function onMessage(key, tone, durationMs, detail) { snackBar.show(snackBar.fill(Localization.tr(key, Localization.language), detail), tone, durationMs) }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 import QtTest
 import Zuvelo.Testing
@@ -30,6 +31,13 @@ Item {
         }
     }
     SignalSpy { id: pages; target: SettingsController; signalName: "pageRequested" }
+    // The page "/settings" of the touch layout, in the window's page stack.
+    Component {
+        id: pageStackComponent
+        StackView { anchors.fill: parent; focus: true; initialItem: Item { } }
+    }
+    Component { id: settingsPageComponent; SettingsScreen { } }
+    Component { id: pageAboveComponent; Item { } }
     // A narrow window, as on half of a small screen.
     Item { id: narrow; width: 440; height: 800 }
     // A phone-wide window.
@@ -68,6 +76,25 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => find("accountRow_name", shell).activeFocus)
             return shell
+        }
+
+        // Opened as a page, the keys start on its back button while the account is read, then go
+        // to the first row, and stay on their row after a page above it closes.
+        function test_asAPageTheKeysStartOnBackThenTheFirstRow() {
+            FakeSettings.holdAccount = true
+            const stack = createTemporaryObject(pageStackComponent, root)
+            stack.push(settingsPageComponent, {}, StackView.Immediate)
+            const page = stack.currentItem
+            tryVerify(() => find("settingsBackButton", page).activeFocus)
+            FakeSettings.releaseAccount()
+            tryVerify(() => find("accountRow_name", page).activeFocus)
+            keyClick(Qt.Key_Down)
+            const row = focused()
+            verify(row !== find("accountRow_name", page))
+            stack.push(pageAboveComponent, {}, StackView.Immediate)
+            stack.pop(StackView.Immediate)
+            tryVerify(() => focused() === row)
+            stack.pop(StackView.Immediate)
         }
 
         function test_upAndDownWalkTheListAndLeftGoesBackToTheSidebar() {
