@@ -327,6 +327,13 @@ Page {
                     else
                         decrementCurrentIndex()
                 }
+                // Past the last suggestion the keys go on to the results below the panel.
+                Keys.onDownPressed: (event) => {
+                    if (currentIndex < count - 1)
+                        incrementCurrentIndex()
+                    else if (resultList.count > 0)
+                        resultList.forceActiveFocus(Qt.TabFocusReason)
+                }
                 // The chosen text goes into the field, and the keys with it: the panel they were
                 // in hides.
                 function choose() {

@@ -78,10 +78,17 @@ Item {
             tryVerify(() => find("suggestionPanel", page).visible)
             compare(FakeBrowse.calls.filter(c => c.startsWith("getSearchSuggestions")), ["getSearchSuggestions(ava)"])
 
-            // Down walks into the suggestions; Return takes one into the field and hides them.
+            // Down walks into the suggestions and past the last one on to the results; Return takes
+            // one into the field and hides them.
             keyClick(Qt.Key_Down)
             verify(find("suggestionList", page).activeFocus)
             keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            verify(find("resultList", page).activeFocus)
+            keyClick(Qt.Key_Up)
+            verify(find("sortChips", page).activeFocus)
+            keyClick(Qt.Key_Down)
+            verify(find("suggestionList", page).activeFocus)
             keyClick(Qt.Key_Return)
             compare(page.model.query, "Avalon")
             compare(find("searchField", page).text, "Avalon")
