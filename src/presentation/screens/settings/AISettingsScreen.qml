@@ -335,7 +335,9 @@ FocusScope {
                         wrapMode: Text.Wrap
                         text: screen.t("ai.history_hint")
                         color: AppTheme.secondaryText
-                        font.italic: true
+                        // Arabic is not set in italics, and the slanted faces of the common fonts
+                        // have none of its letters: they would show as empty boxes.
+                        font.italic: !AppTheme.mirrored
                     }
                 }
             }

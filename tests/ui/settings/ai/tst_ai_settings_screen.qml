@@ -148,6 +148,10 @@ Item {
             verify(text.x + text.width <= dot.x, "the text follows the dot")
             verify(text.x >= toggle.x + toggle.width, "the switch ends the row")
             verify(toggle.x >= 0)
+            // The hint under a disabled analysis is upright: no slanted face has Arabic letters.
+            AIHistoryFeed.setCount(0)
+            verify(find("historyHint", screen).visible)
+            verify(!find("historyHint", screen).font.italic)
         }
 
         function test_escapeLeavesAndTextsFollowTheLanguage() {
