@@ -55,27 +55,37 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
     connect(m_downloader.get(), &CatalogueDownloader::batchReady, this, &CatalogueLoader::onBatchReady);
     connect(m_downloader.get(), &CatalogueDownloader::progressChanged, this,
             &CatalogueLoader::onDownloadProgress);
-    connect(m_downloader.get(), &CatalogueDownloader::finished, this,
-            [this](const QString& userId, const DownloadProgress& progress, const QString& error) {
-                if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
-                    onRefreshFinished(userId, error);
-                    return;
-                }
-                if (!error.isEmpty()) {
-                    qCDebug(lcCatalogue).noquote() << "⚠️ Catalogue download ended early:" << error;
-                    // Some kinds are shown and others missing: without a word the user would take
-                    // the catalogue for whole. It was kept as unfinished, so the next start
-                    // fetches what is missing. With nothing shown, the load's error says it.
-                    const bool shownSome = progress.downloadedLive() > 0 || progress.downloadedVod() > 0 ||
-                                           progress.downloadedSeries() > 0;
-                    if (error != QLatin1String("cancelled") && userId == m_downloadUserId && shownSome)
-                        emit notice(tr("Part of your catalogue could not be loaded. It will be tried "
-                                       "again the next time the app starts."));
-                    return;
-                }
-                QCoro::Task<void> completing = onDownloadComplete(userId);
-                Q_UNUSED(completing);  // runs on by itself
-            });
+    connect(
+        m_downloader.get(), &CatalogueDownloader::finished, this,
+        [this](const QString& userId, const DownloadProgress& progress, const QString& error, bool whole) {
+            if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
+                onRefreshFinished(userId, error);
+                return;
+            }
+            if (!error.isEmpty() && whole) {
+                // Everything arrived and is shown; the device could not keep it (a full disk).
+                qCWarning(lcCatalogue).noquote()
+                    << "⚠️ The downloaded catalogue could not be stored:" << error;
+                if (userId == m_downloadUserId)
+                    emit notice(tr("Your catalogue could not be saved on this device. Check that it has "
+                                   "free storage space; until then it is downloaded at every start."));
+                return;
+            }
+            if (!error.isEmpty()) {
+                qCDebug(lcCatalogue).noquote() << "⚠️ Catalogue download ended early:" << error;
+                // Some kinds are shown and others missing: without a word the user would take
+                // the catalogue for whole. It was kept as unfinished, so the next start
+                // fetches what is missing. With nothing shown, the load's error says it.
+                const bool shownSome = progress.downloadedLive() > 0 || progress.downloadedVod() > 0 ||
+                                       progress.downloadedSeries() > 0;
+                if (error != QLatin1String("cancelled") && userId == m_downloadUserId && shownSome)
+                    emit notice(tr("Part of your catalogue could not be loaded. It will be tried "
+                                   "again the next time the app starts."));
+                return;
+            }
+            QCoro::Task<void> completing = onDownloadComplete(userId);
+            Q_UNUSED(completing);  // runs on by itself
+        });
 
     m_index = std::make_shared<CatalogueIndex>(QList<Channel>(), m_services.seriesFilter);
 }

@@ -8,10 +8,14 @@
 #include "support/controlled_panel.h"
 #include "support/log_capture.h"
 
+#include <QDir>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QSignalSpy>
 #include <QUrlQuery>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace state_test;
 
@@ -425,4 +429,45 @@ TEST_F(LoadingTest, APartialDownloadIsToldAndTriedAgainAtTheNextStart)
     EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 2);
     EXPECT_EQ(provider->paginatedLiveTV().size(), std::min<qint64>(200, demo.liveCount()));
     ASSERT_TRUE(waitUntil([&] { return again.size() == 1; }));
+}
+
+// A device whose storage cannot grow (a full disk; here the file size limit of the process): the
+// whole catalogue arrives and is shown, and the user is told it could not be kept, not that part
+// of it failed to load. Nothing is stored, so the next start downloads again.
+TEST_F(LoadingTest, ACatalogueTheDeviceCannotStoreIsShownAndToldAsNotSaved)
+{
+    LogCapture log;
+    makeProvider();
+    QSignalSpy notices(provider.get(), &ChannelProvider::notice);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write fails, it does not kill
+    // The store's files may be rewritten in place but not grow.
+    qint64 largest = 0;
+    for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files))
+        largest = std::max(largest, file.size());
+    rlimit full = previous;
+    full.rlim_cur = rlim_t(largest);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool loaded = outcomeOf(provider->smartLoadUserContent()).ok();
+    const bool ended = waitUntil([&] {
+        return log.contains(QStringLiteral("could not be stored")) ||
+               log.contains(QStringLiteral("Catalogue download ended early")) ||
+               log.contains(QStringLiteral("Catalogue download complete and cached"));
+    });
+    waitUntil([&] { return !notices.isEmpty(); }, 2000);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(ended);
+
+    EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
+    const qint64 all = demo.liveCount() + demo.movieCount() + demo.seriesCount();
+    EXPECT_TRUE(waitUntil([&] { return provider->channelCount() == all; }));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(
+        notices[0][0].toString(),
+        QStringLiteral("Your catalogue could not be saved on this device. Check that it has free storage "
+                       "space; until then it is downloaded at every start."));
+    EXPECT_TRUE(outcomeOf(LocalCacheService(*storage).getChannels("u1")).value->isEmpty());
 }

@@ -273,7 +273,7 @@ QCoro::Task<void> CatalogueDownloader::finish(std::shared_ptr<Session> session, 
                 co_return;
         }
     }
-    emit finished(session->userId, session->progress, error);
+    emit finished(session->userId, session->progress, error, !report.cancelled && report.complete());
 }
 
 }  // namespace zuvelo

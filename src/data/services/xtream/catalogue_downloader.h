@@ -60,8 +60,10 @@ signals:
                     const QList<zuvelo::Channel>& all);
     void progressChanged(const QString& userId, const QString& message, double fraction);
     // The end of the background part: the progress as recorded (status complete or failed), and
-    // the first failure's text ("cancelled" after cancel()), empty when complete.
-    void finished(const QString& userId, const zuvelo::DownloadProgress& progress, const QString& error);
+    // the first failure's text ("cancelled" after cancel()), empty when complete. `whole` tells
+    // that every list arrived: an error then is the cache's, which could not store them.
+    void finished(const QString& userId, const zuvelo::DownloadProgress& progress, const QString& error,
+                  bool whole);
 
 private:
     struct Session;
