@@ -59,7 +59,7 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
         m_downloader.get(), &CatalogueDownloader::finished, this,
         [this](const QString& userId, const DownloadProgress& progress, const QString& error, bool whole) {
             if (!m_refreshUserId.isEmpty() && userId == m_refreshUserId) {
-                onRefreshFinished(userId, error);
+                onRefreshFinished(userId, error, whole);
                 return;
             }
             if (!error.isEmpty() && whole) {
@@ -67,8 +67,7 @@ CatalogueLoader::CatalogueLoader(LocalStorage& storage, const ChannelProviderSer
                 qCWarning(lcCatalogue).noquote()
                     << "⚠️ The downloaded catalogue could not be stored:" << error;
                 if (userId == m_downloadUserId)
-                    emit notice(tr("Your catalogue could not be saved on this device. Check that it has "
-                                   "free storage space; until then it is downloaded at every start."));
+                    notSaved();
                 return;
             }
             if (!error.isEmpty()) {
@@ -1319,11 +1318,18 @@ QCoro::Task<void> CatalogueLoader::refreshStaleCatalogue(QString userId, UserCre
         qCDebug(lcCatalogue).noquote() << "⚠️ Background refresh:" << started.error().message();
 }
 
-void CatalogueLoader::onRefreshFinished(const QString& userId, const QString& error)
+void CatalogueLoader::onRefreshFinished(const QString& userId, const QString& error, bool whole)
 {
     m_refreshUserId.clear();
     QList<Channel> items = std::exchange(m_refreshItems, {});
     std::optional<QList<Series>> series = std::exchange(m_refreshSeries, std::nullopt);
+    if (!error.isEmpty() && whole) {
+        // The provider answered; the device could not keep the new catalogue, so the stored one
+        // stays on screen, and the user learns why every start refreshes it again.
+        qCWarning(lcCatalogue).noquote() << "⚠️ The refreshed catalogue could not be stored:" << error;
+        notSaved();
+        return;
+    }
     if (!error.isEmpty()) {
         if (error != QLatin1String("cancelled"))
             refreshFailed();
@@ -1351,6 +1357,12 @@ QCoro::Task<void> CatalogueLoader::showRefreshed(QString userId, QList<Channel> 
         co_return;
     emit changed();
     qCDebug(lcCatalogue) << "✅ Catalogue refreshed in the background:" << m_channels.size() << "items";
+}
+
+void CatalogueLoader::notSaved()
+{
+    emit notice(tr("Your catalogue could not be saved on this device. Check that it has free storage space; "
+                   "until then it is downloaded at every start."));
 }
 
 void CatalogueLoader::refreshFailed()

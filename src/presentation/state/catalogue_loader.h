@@ -231,10 +231,13 @@ private:
     // A cached catalogue older than its lifetime, on screen: downloaded or parsed again behind
     // it, shown when whole; a failure keeps it and says so.
     QCoro::Task<void> refreshStaleCatalogue(QString userId, UserCredentials credentials);
-    void onRefreshFinished(const QString& userId, const QString& error);
+    // `whole`: every list arrived, so an error is the cache's, which could not store them.
+    void onRefreshFinished(const QString& userId, const QString& error, bool whole);
     QCoro::Task<void> showRefreshed(QString userId, QList<Channel> items,
                                     std::optional<QList<Series>> series);
     void refreshFailed();
+    // Tells the user the device could not keep a catalogue that arrived whole (a full disk).
+    void notSaved();
 
     // --- series state ---
     void setSeriesImportState(SeriesImportState state);

@@ -431,43 +431,85 @@ TEST_F(LoadingTest, APartialDownloadIsToldAndTriedAgainAtTheNextStart)
     ASSERT_TRUE(waitUntil([&] { return again.size() == 1; }));
 }
 
-// A device whose storage cannot grow (a full disk; here the file size limit of the process): the
-// whole catalogue arrives and is shown, and the user is told it could not be kept, not that part
-// of it failed to load. Nothing is stored, so the next start downloads again.
+// A device whose storage cannot grow, as on a full disk: the process may rewrite the store's
+// files in place but not make any of them larger (its file size limit). A refused write fails
+// the statement instead of ending the process.
+class StoreCannotGrow {
+public:
+    explicit StoreCannotGrow(const QString& folder)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        qint64 largest = 0;
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+            largest = std::max(largest, file.size());
+        rlimit full = m_previous;
+        full.rlim_cur = rlim_t(largest);
+        m_set = setrlimit(RLIMIT_FSIZE, &full) == 0;
+    }
+    ~StoreCannotGrow()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
+const QString kNotSaved =
+    QStringLiteral("Your catalogue could not be saved on this device. Check that it has "
+                   "free storage space; until then it is downloaded at every start.");
+
+// The whole catalogue arrives and is shown, and the user is told it could not be kept, not that
+// part of it failed to load. Nothing is stored, so the next start downloads again.
 TEST_F(LoadingTest, ACatalogueTheDeviceCannotStoreIsShownAndToldAsNotSaved)
 {
     LogCapture log;
     makeProvider();
     QSignalSpy notices(provider.get(), &ChannelProvider::notice);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a refused write fails, it does not kill
-    // The store's files may be rewritten in place but not grow.
-    qint64 largest = 0;
-    for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files))
-        largest = std::max(largest, file.size());
-    rlimit full = previous;
-    full.rlim_cur = rlim_t(largest);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-    const bool loaded = outcomeOf(provider->smartLoadUserContent()).ok();
-    const bool ended = waitUntil([&] {
-        return log.contains(QStringLiteral("could not be stored")) ||
-               log.contains(QStringLiteral("Catalogue download ended early")) ||
-               log.contains(QStringLiteral("Catalogue download complete and cached"));
-    });
-    waitUntil([&] { return !notices.isEmpty(); }, 2000);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
-    ASSERT_TRUE(loaded);
-    ASSERT_TRUE(ended);
-
+    {
+        StoreCannotGrow full(dir.path());
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+        ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
+    }
     EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
     const qint64 all = demo.liveCount() + demo.movieCount() + demo.seriesCount();
     EXPECT_TRUE(waitUntil([&] { return provider->channelCount() == all; }));
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(
-        notices[0][0].toString(),
-        QStringLiteral("Your catalogue could not be saved on this device. Check that it has free storage "
-                       "space; until then it is downloaded at every start."));
+    EXPECT_EQ(notices[0][0].toString(), kNotSaved);
     EXPECT_TRUE(outcomeOf(LocalCacheService(*storage).getChannels("u1")).value->isEmpty());
+}
+
+// A cache older than its lifetime, refreshed on a device that cannot store the new catalogue:
+// the stored one stays on screen and in the store, and the user is told why, not that the
+// provider failed.
+TEST_F(LoadingTest, ARefreshTheDeviceCannotStoreKeepsTheSavedCatalogueAndSaysWhy)
+{
+    ControlledPanel panel;
+    accounts->account = accountWith("u1", panel.playlistUrl());
+    LogCapture log;
+    downloadEverything(log);
+    LocalCacheService cache(*storage);
+    const QDateTime made = (*outcomeOf(cache.getCacheMetadata("u1")).value)->timestamp();
+    panel.liveName = QStringLiteral("New Channel");
+    clock.advance(std::chrono::hours(24 * 8 + 1));
+    restart();
+    QSignalSpy notices(provider.get(), &ChannelProvider::notice);
+    {
+        StoreCannotGrow full(dir.path());
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+        ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }));
+    }
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 2);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][0].toString(), kNotSaved);
+    EXPECT_EQ(provider->paginatedLiveTV().first().name(), QStringLiteral("Old Channel"));
+    EXPECT_FALSE(provider->error());
+    EXPECT_EQ((*outcomeOf(cache.getCacheMetadata("u1")).value)->timestamp(), made);
 }
