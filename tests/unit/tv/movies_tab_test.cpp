@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,35 @@ TEST(MoviesTabTest, LaterCataloguesKeepTheChosenFilterWhileItLasts)
     EXPECT_EQ(tab.movieCount(), 6);
     EXPECT_EQ(tab.movies()->count(), 6);
     EXPECT_EQ(replaced.count(), 0);
+}
+
+// A download notifies several times a second while the tab shelves its first catalogue. The tab
+// shows that shelf all the same, and a batch that came meanwhile follows in place.
+TEST(MoviesTabTest, NoticesDuringTheFirstLoadNeitherRestartNorHoldIt)
+{
+    FakeTVCatalogue catalogue;
+    catalogue.setChannels(many(20000, "Drama"));
+    MoviesTabController tab(&catalogue, nullptr);
+    QSignalSpy replaced(&tab, &MoviesTabController::shelfReplaced);
+    QTimer progress;  // the download's progress steps, far more often than a shelving takes
+    progress.setInterval(1);
+    int step = 0;
+    QObject::connect(&progress, &QTimer::timeout, [&] { catalogue.setProgress(++step / 1e6); });
+    progress.start();
+    tab.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }, 10000)) << step << " notices, still loading";
+    EXPECT_EQ(tab.movies()->count(), 20000);
+    catalogue.setChannels(catalogue.channels() + many(5, "Action"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.movies()->count() == 20005; }, 10000));
+    progress.stop();
+    EXPECT_EQ(replaced.count(), 0);
+
+    // The next batch comes while the first load runs, and no notice after it.
+    MoviesTabController other(&catalogue, nullptr);
+    other.load();
+    catalogue.setChannels(catalogue.channels() + many(7, "Comedy"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.movies()->count() == 20012; }, 10000));
+    EXPECT_EQ(other.movieCount(), 20012);
 }
 
 // Hosted movies stand in for a catalogue without any; its own movies take their place once they come.

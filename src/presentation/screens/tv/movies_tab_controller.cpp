@@ -89,6 +89,12 @@ void MoviesTabController::load()
     // The hosted movies are the fallback of an empty catalogue: one fetch of them is enough.
     if (catalogue.isEmpty() && m_fetchingHosted)
         return;
+    // A load shelving the catalogue's items runs to its end and then follows what came meanwhile
+    // in place: started afresh on every notice, a long download would keep the tab loading until
+    // its last batch. Only a wait on the hosted movies gives way to the catalogue's items.
+    if (m_running && !m_fetchingHosted)
+        return;
+    m_running = true;
     m_loading = true;
     emit stateChanged();
     const quint64 generation = ++m_loadGeneration;
@@ -130,9 +136,11 @@ QCoro::Task<> MoviesTabController::runLoad(quint64 generation, QList<Channel> ca
     MovieShelf shelf = co_await shelving;
     if (!self || generation != m_loadGeneration || m_loaded)
         co_return;
+    m_running = false;
     m_shelfSource = source;
     m_shelvedCatalogue = catalogue;
     finishLoad(std::move(shelf));
+    onSourceChanged();  // a notice that came meanwhile
 }
 
 QCoro::Task<> MoviesTabController::followCatalogue(QList<Channel> catalogue)

@@ -86,8 +86,10 @@ public:
     }
 
     // Starts the load unless the tab has loaded. A catalogue without movies falls back to the
-    // signed-in user's hosted movies. One load at a time: a load already running is superseded
-    // (its result dropped), except that a load waiting on the hosted movies is not started again.
+    // signed-in user's hosted movies. One load at a time: a load already running finishes with the
+    // catalogue it started on and then follows the later one as below, except that a load waiting
+    // on the hosted movies gives way to a catalogue that has items (and is not started again
+    // without them).
     //
     // Once loaded, each later catalogue (a download's next batch, a refresh) is shelved again, off
     // the UI thread, and taken in place: the selected filter stays by its id ("All Movies" when it
@@ -152,6 +154,7 @@ private:
     bool m_loading = true;
     bool m_loaded = false;
     quint64 m_loadGeneration = 0;  // a load older than the last one started is dropped
+    bool m_running = false;        // the last load started has not finished
     bool m_fetchingHosted = false;
     ShelfSource m_shelfSource = ShelfSource::none;
     // The catalogue the shelf was last made from (held, so a new list never takes its address);

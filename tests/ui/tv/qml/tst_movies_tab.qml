@@ -319,6 +319,25 @@ Item {
             compare(tab.cardCount, 1)
         }
 
+        // A long download notifies again and again while the tab puts its films on the shelf:
+        // the films already there show, the loading view goes, and the next batch joins the grid.
+        function test_filmsShowWhileTheDownloadGoesOn() {
+            catalogue.generateMovies(40000, "Drama")
+            catalogue.loading = true
+            const tab = enterMoviesTab_loading().tab
+            let steps = 0                              // the download's progress steps
+            while (!tab.browsing && steps < 600) {
+                catalogue.progress = ++steps / 1000
+                wait(5)
+            }
+            verify(tab.browsing, "still loading after " + steps + " notices")
+            verify(!findChild(tab, "moviesStatus").visible)
+            compare(tab.cardCount, 40000)
+            catalogue.generateMovies(5, "Action")
+            tryCompare(tab, "cardCount", 40005)
+            catalogue.loading = false
+        }
+
         function test_emptyAndLoadingViewsLeadBack() {
             catalogue.loading = true
             const ui = enterMoviesTab_loading()
