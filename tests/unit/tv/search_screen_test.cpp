@@ -76,4 +76,33 @@ TEST(SearchScreenTest, OneSearchPerBurstAndOnlyTheNewestAnswerCounts)
     EXPECT_EQ(search.query(), "");
 }
 
+// A query typed while a download runs follows its later batches: "No results found" gives way to
+// the films that came, and matches that come later still join after the ones shown, the best
+// match included. A key pressed meanwhile makes the next search a fresh one.
+TEST(SearchScreenTest, AQueryOnScreenFollowsTheCataloguesLaterBatches)
+{
+    FakeTVCatalogue catalogue;
+    catalogue.setChannels({item("Heat")});
+    SearchScreenController search(&catalogue, nullptr);
+    search.setDebounceInterval(0);
+    search.setQuery("garden");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !search.searching(); }));
+    EXPECT_EQ(search.results()->count(), 0);
+
+    catalogue.setChannels(catalogue.channels() + QList<Channel>{item("Secret Garden"), item("Heat 2")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.results()->count() == 1; }));
+    catalogue.setProgress(0.5);  // a progress step brings nothing new
+    catalogue.setChannels(catalogue.channels() + QList<Channel>{item("Garden")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.results()->count() == 2; }));
+    EXPECT_EQ(textsOf(search.results()->channels(), &Channel::name),
+              (QStringList{"Secret Garden", "Garden"}));
+    EXPECT_FALSE(search.searching());
+    EXPECT_EQ(search.searchesStarted(), 1);
+
+    search.pressKey("⌫");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.searchesStarted() == 2 && !search.searching(); }));
+    EXPECT_EQ(textsOf(search.results()->channels(), &Channel::name),
+              (QStringList{"Garden", "Secret Garden"}));
+}
+
 }  // namespace

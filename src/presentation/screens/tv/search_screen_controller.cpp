@@ -7,6 +7,7 @@
 #include "core/logging/log.h"
 
 #include <QFutureWatcher>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace zuvelo {
@@ -23,6 +24,8 @@ SearchScreenController::SearchScreenController(TVCatalogueSource* source, QObjec
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, &SearchScreenController::startWorker);
+    if (m_source)
+        connect(m_source, &TVCatalogueSource::changed, this, &SearchScreenController::onSourceChanged);
 }
 
 void SearchScreenController::setDebounceInterval(int ms)
@@ -75,6 +78,7 @@ void SearchScreenController::startWorker()
     const quint64 generation = ++m_generation;
     ++m_searchesStarted;
     const QList<Channel> items = m_source ? m_source->channels() : QList<Channel>();
+    m_searched = items;
     const QString query = m_query;
     auto* watcher = new QFutureWatcher<QList<Channel>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
@@ -85,6 +89,57 @@ void SearchScreenController::startWorker()
         qCDebug(lcUi).noquote() << "🔍 SearchTV:" << m_results.count() << "results";
         setSearching(false);
         emit resultsUpdated();
+        onSourceChanged();  // a catalogue that came while the search ran
+    });
+    watcher->setFuture(QtConcurrent::run([items, query] { return SearchScorer(query).rank(items); }));
+}
+
+void SearchScreenController::onSourceChanged()
+{
+    // A typed search on its way reads the catalogue itself; one follow at a time.
+    if (m_query.isEmpty() || m_searching || m_following || !m_source)
+        return;
+    QList<Channel> items = m_source->channels();
+    if (items.constData() == m_searched.constData() && items.size() == m_searched.size())
+        return;  // a progress step: the same items
+    followCatalogue(std::move(items));
+}
+
+void SearchScreenController::followCatalogue(QList<Channel> items)
+{
+    m_following = true;
+    m_searched = items;
+    const quint64 generation = m_generation;  // a key pressed meanwhile drops this answer
+    const QString query = m_query;
+    auto* watcher = new QFutureWatcher<QList<Channel>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        m_following = false;
+        if (generation != m_generation)
+            return;  // the query changed: its own search reads the catalogue
+        // The results shown keep their places while they still match; new matches go after them.
+        const QList<Channel> ranked = watcher->result();
+        QSet<QString> matching;
+        for (const Channel& item : ranked)
+            matching.insert(item.id());
+        QList<Channel> next;
+        QSet<QString> kept;
+        for (const Channel& shown : m_results.channels()) {
+            if (matching.contains(shown.id())) {
+                next.append(shown);
+                kept.insert(shown.id());
+            }
+        }
+        for (const Channel& item : ranked) {
+            if (next.size() >= SearchScorer::kResultLimit)
+                break;
+            if (!kept.contains(item.id()))
+                next.append(item);
+        }
+        m_results.setChannels(std::move(next), KeyedListModel::Cause::notice);
+        qCDebug(lcUi).noquote() << "🔍 SearchTV:" << m_results.count() << "results in the updated catalogue";
+        emit resultsUpdated();
+        onSourceChanged();
     });
     watcher->setFuture(QtConcurrent::run([items, query] { return SearchScorer(query).rank(items); }));
 }

@@ -13,7 +13,9 @@ class TVCatalogueSource;
 
 // The TV search's data: the query typed on the on-screen keyboard, the debounced search that
 // scores the whole catalogue on a worker, and the best results. Each search carries a generation
-// number: an answer to an older search never replaces a newer one's results.
+// number: an answer to an older search never replaces a newer one's results. A query on screen
+// follows the catalogue (a download's later batches): its new matches join after the results
+// shown, so the result the user is on stays where it is.
 class SearchScreenController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -56,6 +58,8 @@ private:
     void performSearch();
     void startWorker();
     void setSearching(bool searching);
+    void onSourceChanged();
+    void followCatalogue(QList<Channel> items);
 
     QPointer<TVCatalogueSource> m_source;
     PosterGridModel m_results;
@@ -64,6 +68,10 @@ private:
     bool m_searching = false;
     quint64 m_generation = 0;
     int m_searchesStarted = 0;
+    // The catalogue the shown results were searched in (held, so a new list never takes its
+    // address), and whether a search of a later one runs.
+    QList<Channel> m_searched;
+    bool m_following = false;
 };
 
 }  // namespace zuvelo

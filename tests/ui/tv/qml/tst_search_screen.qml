@@ -190,6 +190,29 @@ Item {
             compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Big Buck Bunny")
         }
 
+        // Typed while a download runs: "No results found" gives way to the films of its next batch,
+        // and a better match that comes later joins after the result the user is on.
+        function test_resultsFollowTheDownload() {
+            catalogue.addMovie("Heat")
+            const screen = enterSearch().screen
+            keys([Qt.Key_Down, Qt.Key_Down, Qt.Key_Down, Qt.Key_Return])   // "Z"
+            tryVerify(() => !screen.controller.searching)
+            compare(findChild(screen, "searchPlaceholderText").text, "No results found")
+            catalogue.addMovie("Zorro")
+            tryCompare(screen, "resultCount", 1)
+            verify(!findChild(screen, "searchPlaceholderText").visible)
+            keys([Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right,
+                  Qt.Key_Right, Qt.Key_Right, Qt.Key_Right])
+            verify(screen.inResults)
+            compare(screen.selectedResult, 0)
+            catalogue.addMovie("Z")
+            tryCompare(screen, "resultCount", 2)
+            verify(screen.inResults)
+            compare(screen.selectedResult, 0)
+            keyClick(Qt.Key_Return)
+            compare(catalogue.nameOf(navigation.signalArguments[0][1]), "Zorro")
+        }
+
         function test_noResultsKeepTheKeyboard() {
             catalogue.addMovie("Heat")
             const screen = enterSearch().screen
