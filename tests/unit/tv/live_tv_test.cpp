@@ -29,6 +29,14 @@ QStringList names(const QList<Channel>& channels)
     return textsOf(channels, &Channel::name);
 }
 
+QStringList ids(const QList<CountryCategory>& categories)
+{
+    QStringList out;
+    for (const CountryCategory& c : categories)
+        out.append(c.id);
+    return out;
+}
+
 TEST(LiveTVListsTest, LiveTestsFollowAddressAndType)
 {
     struct Case {
@@ -309,11 +317,35 @@ TEST_F(LiveTVControllerTest, BuildsCategoriesAroundDefaultCountryAndFiltersTheGr
     EXPECT_EQ(controller.channels()->count(), 0);
     EXPECT_TRUE(controller.hasContent());  // the search never hides the browsing view
 
-    // Once loaded, the categories stay while the grid follows the catalogue.
+    // Once loaded, the categories follow the catalogue: a country it no longer has falls back to
+    // "All Channels".
     controller.setSearchText("");
     source.generate(4, {"FR"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.channels()->count() == 0; }, 2000));  // no "US" left
-    EXPECT_EQ(controller.categoryList().size(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.channels()->count() == 4; }, 2000));
+    EXPECT_EQ(ids(controller.categoryList()), (QStringList{"all", "fr"}));
+    EXPECT_EQ(controller.selectedIndex(), 0);
+}
+
+// A download's later batches bring their counts and countries to the categories; the chosen
+// country stays chosen where the new counts put it.
+TEST_F(LiveTVControllerTest, CategoriesFollowLaterBatchesKeepingTheChosenCountry)
+{
+    source.generate(6, {"US", "KE"});
+    LiveTVTabController controller;
+    loadAndWait(controller);
+    ASSERT_EQ(ids(controller.categoryList()), (QStringList{"all", "ke", "us"}));
+    controller.selectCategory(2);
+    QSignalSpy categories(&controller, &LiveTVTabController::categoriesChanged);
+    source.setProgress(0.5);  // a progress step changes no count
+    for (int i = 0; i < 5; ++i)
+        source.add(QString("Chaîne %1").arg(i), QString("http://x/live/fr%1.ts").arg(i), "FR");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.categoryList().size() == 4; }, 2000));
+    EXPECT_EQ(ids(controller.categoryList()), (QStringList{"all", "ke", "fr", "us"}));
+    EXPECT_EQ(controller.categoryList()[0].channelCount, 11);
+    EXPECT_EQ(controller.categoryList()[2].channelCount, 5);
+    EXPECT_EQ(controller.selectedIndex(), 3);
+    EXPECT_EQ(controller.channels()->count(), 3);
+    EXPECT_EQ(categories.count(), 5);  // one per batch, none for the progress step
 }
 
 TEST_F(LiveTVControllerTest, OpensThePlayerWithTheChannelRecord)

@@ -90,14 +90,31 @@ FocusScope {
         session.search = ctl.searchText
     }
 
+    // A changed category list (a download's later batch: counts, a new country) keeps the focused
+    // entry by its id, where it is seen.
+    FilterListKeeper {
+        id: categoryKeeper
+        view: categoryList
+        entryHeight: 52
+        keyOf: (category) => category.id
+        scroll: categoryScroll
+    }
+    function showCategories() {
+        focusedCategoryIndex = categoryKeeper.show(ctl.categories, focusedCategoryIndex)
+    }
+
     Connections {
         target: ctl
+        function onCategoriesChanged() { tab.showCategories() }
         function onStateChanged() { tab.restoreSession() }
         function onSelectedIndexChanged() { tab.rememberSession() }
         function onSearchTextChanged() { tab.rememberSession() }
     }
 
-    Component.onCompleted: Qt.callLater(() => ctl.load())
+    Component.onCompleted: {
+        showCategories()
+        Qt.callLater(() => ctl.load())
+    }
     onShouldHaveFocusChanged: if (shouldHaveFocus) setupFocus()
     onBrowsingChanged: if (shouldHaveFocus) setupFocus()
     onTileCountChanged: {
@@ -330,7 +347,6 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 clip: true
-                model: ctl.categories
                 keyNavigationEnabled: false
                 highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
@@ -353,7 +369,7 @@ FocusScope {
                     readonly property bool selected: index === ctl.selectedIndex
                     width: categoryList.width - 16
                     x: 8
-                    height: 52
+                    height: categoryKeeper.entryHeight
                     radius: 8
                     color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
                     border.width: highlighted ? 2 : 0
@@ -417,6 +433,7 @@ FocusScope {
                     }
                     Text {
                         id: countText
+                        objectName: "categoryCount"
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter

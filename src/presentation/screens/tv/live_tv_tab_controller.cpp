@@ -109,8 +109,31 @@ void LiveTVTabController::onSourceChanged()
             load();
         return;
     }
-    // Once loaded, the categories stay; only the grid follows the catalogue.
+    // Once loaded, the categories follow the catalogue in place (a download's later batches bring
+    // their counts and countries), and so does the grid.
+    if (m_hasContent)
+        followCategories();
     refreshGrid(KeyedListModel::Cause::notice);
+}
+
+void LiveTVTabController::followCategories()
+{
+    QList<CountryCategory> next = makeCategories();
+    if (next == m_categories)
+        return;
+    const QString selected = m_selectedIndex >= 0 && m_selectedIndex < m_categories.size()
+                                 ? m_categories[m_selectedIndex].id
+                                 : QString();
+    const auto kept =
+        std::find_if(next.cbegin(), next.cend(), [&](const CountryCategory& c) { return c.id == selected; });
+    // A country the catalogue no longer has falls back to "All Channels".
+    const int index = kept != next.cend() ? int(kept - next.cbegin()) : 0;
+    const bool moved = index != m_selectedIndex;
+    setCategories(std::move(next));
+    m_selectedIndex = index;
+    emit categoriesChanged();
+    if (moved)
+        emit selectedIndexChanged();
 }
 
 LiveTVLists LiveTVTabController::liveTVLists() const
@@ -118,13 +141,26 @@ LiveTVLists LiveTVTabController::liveTVLists() const
     return m_source ? m_source->liveTVLists() : LiveTVLists();
 }
 
-void LiveTVTabController::buildCategories()
+QList<CountryCategory> LiveTVTabController::makeCategories() const
 {
     const TVCatalogueSource* source = m_source;
-    m_categories = CountryCategories::build(
+    return CountryCategories::build(
         source ? source->availableCountries() : QStringList(),
         [source](const QString& code) { return source ? source->channelCountByCountry(code) : 0; },
         liveTVLists().allChannelsCount(), m_userCountry);
+}
+
+void LiveTVTabController::buildCategories()
+{
+    setCategories(makeCategories());
+    m_selectedIndex = std::clamp(m_selectedIndex, 0, int(m_categories.size()) - 1);
+    emit categoriesChanged();
+    emit selectedIndexChanged();
+}
+
+void LiveTVTabController::setCategories(QList<CountryCategory> categories)
+{
+    m_categories = std::move(categories);
     m_categoryMaps.clear();
     for (const CountryCategory& c : std::as_const(m_categories))
         m_categoryMaps.append(QVariantMap{{"id", c.id},
@@ -133,9 +169,6 @@ void LiveTVTabController::buildCategories()
                                           {"isAll", c.isAll},
                                           {"channelCount", c.channelCount},
                                           {"isUserCountry", c.isUserCountry}});
-    m_selectedIndex = std::clamp(m_selectedIndex, 0, int(m_categories.size()) - 1);
-    emit categoriesChanged();
-    emit selectedIndexChanged();
 }
 
 QList<Channel> LiveTVTabController::categoryChannels() const

@@ -16,8 +16,9 @@ namespace zuvelo {
 
 class TVCatalogueSource;
 
-// The live TV tab's data: the one-time content load, the country categories, the selected
-// category and the search, and the grid model they give. Focus and keys stay in the QML.
+// The live TV tab's data: the one-time content load, the country categories (their counts and
+// countries following the catalogue once loaded with content), the selected category and the
+// search, and the grid model they give. Focus and keys stay in the QML.
 class LiveTVTabController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -82,7 +83,11 @@ private:
     void onSourceChanged();
     // The source's lists of its current catalogue; empty without a source.
     LiveTVLists liveTVLists() const;
+    QList<CountryCategory> makeCategories() const;
+    void setCategories(QList<CountryCategory> categories);
     void buildCategories();
+    // The categories of a later catalogue, the selected one kept by its id.
+    void followCategories();
     void buildContentRows();
     QList<Channel> categoryChannels() const;
     void refreshGrid(KeyedListModel::Cause cause = KeyedListModel::Cause::choice);

@@ -168,6 +168,36 @@ Item {
             verify(tab.searchField.mapToItem(grid, 0, 0).y >= 0)
         }
 
+        // A download's later batches while the user is in the categories: the counts follow, a new
+        // country sorts in above the chosen one, and the chosen and focused entry stays on it.
+        function test_categoriesFollowTheDownload() {
+            catalogue.generate(8, ["KE", "US"])
+            const tab = enterLiveTab().tab
+            const list = tab.categoryList
+            tryVerify(() => list.activeFocus)
+            const count = (index) => findChild(list.itemAtIndex(index), "categoryCount").text
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(tab.controller.categories[2].id, "us")
+            compare(tab.tileCount, 4)
+            for (let i = 0; i < 5; ++i)
+                catalogue.add("Chaîne " + i, "http://iptv.test/live/u/p/fr" + i + ".ts", "FR")
+            tryCompare(tab.controller.categories, "length", 4)
+            wait(50)                                   // the list's layout after the change
+            compare(tab.controller.categories.map(c => c.id), ["all", "ke", "fr", "us"])
+            compare(tab.focusedCategoryIndex, 3)
+            compare(tab.controller.selectedIndex, 3)
+            verify(list.itemAtIndex(3).highlighted)
+            compare(count(0), "13")
+            compare(count(3), "4")
+            compare(tab.tileCount, 4)
+            verify(list.activeFocus)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            compare(tab.tileCount, 5)
+        }
+
         // The ring is drawn whole at the grid's edges, goes with focus to the sidebar, and follows
         // a click that opens a channel so the keys carry on from the clicked tile.
         function test_oneRingWhereTheKeysGo() {
