@@ -74,6 +74,28 @@ TEST(SeriesTabTest, CatalogueSeriesFirstElseItsEpisodesGrouped)
     EXPECT_EQ(textsOf(tab.series()->series(), &Series::title), QStringList{"Lost"});
 }
 
+// A download notifies several times a second while the tab groups the episodes it has: the
+// grouped series show all the same, and a batch that came meanwhile is grouped next.
+TEST(SeriesTabTest, NoticesDuringAGroupingNeitherRestartNorHoldIt)
+{
+    FakeTVCatalogue catalogue;
+    QList<Channel> episodes;
+    for (int show = 0; show < 6000; ++show)
+        for (int episode = 1; episode <= 10; ++episode)
+            episodes.append(item(QString("Show %1 S01E%2").arg(show).arg(episode, 2, 10, QLatin1Char('0'))));
+    catalogue.setChannels(episodes);
+    SeriesTabController tab(&catalogue, nullptr);
+    tab.start();
+    int steps = 0;  // the download's progress steps, far more often than a grouping takes
+    while (tab.series()->count() == 0 && steps < 2000) {
+        catalogue.setProgress(++steps / 1e6);
+        QTest::qWait(2);
+    }
+    ASSERT_EQ(tab.series()->count(), 6000) << "after " << steps << " notices";
+    catalogue.setChannels(catalogue.channels() + QList<Channel>{item("Dark S01E01"), item("Dark S01E02")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.series()->count() == 6001; }, 10000));
+}
+
 // Without series in the catalogue the tab fetches the panel's series itself, once, showing the
 // loading view meanwhile; the catalogue's own series still come first.
 TEST(SeriesTabTest, OwnFetchFillsAnEmptyCatalogueOnce)

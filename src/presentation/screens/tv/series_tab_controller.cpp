@@ -183,18 +183,31 @@ void SeriesTabController::onSourceChanged()
         return;
     }
     // The catalogue has items but no series yet: group its episode-like items, off the UI thread.
+    // One grouping at a time, each to its end: started afresh on every notice, a long download
+    // would show nothing until its last batch. A catalogue that came meanwhile is grouped next.
+    QList<Channel> items = m_source->channels();
+    if (m_grouping)
+        return;
+    if (m_grouped && items.constData() == m_groupedCatalogue.constData() &&
+        items.size() == m_groupedCatalogue.size())
+        return;  // a progress step: the same items
+    m_grouping = true;
+    m_groupedCatalogue = items;
     const quint64 generation = ++m_groupGeneration;
     auto* watcher = new QFutureWatcher<QList<Series>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        if (generation != m_groupGeneration)
-            return;  // the catalogue changed since
-        QList<Series> grouped = watcher->result();
-        qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Grouped" << grouped.size() << "series from the catalogue";
-        m_grouped = true;
-        setAll(std::move(grouped));
+        m_grouping = false;
+        if (generation == m_groupGeneration) {  // else the catalogue's own series came since
+            QList<Series> grouped = watcher->result();
+            qCDebug(lcUi).noquote() << "📺 SeriesTabTV: Grouped" << grouped.size()
+                                    << "series from the catalogue";
+            m_grouped = true;
+            setAll(std::move(grouped));
+        }
+        onSourceChanged();  // a notice that came meanwhile
     });
-    watcher->setFuture(QtConcurrent::run(&SeriesGroupingUtil::groupChannelsIntoSeries, m_source->channels()));
+    watcher->setFuture(QtConcurrent::run(&SeriesGroupingUtil::groupChannelsIntoSeries, std::move(items)));
 }
 
 void SeriesTabController::setAll(QList<Series> series)

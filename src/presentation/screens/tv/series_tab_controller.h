@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/channel.h"
 #include "domain/entities/series.h"
 #include "presentation/screens/tv/keyed_list_model.h"
 
@@ -121,8 +122,10 @@ private:
     QVariantList m_genreMaps;
     QString m_selectedGenre;
     QString m_searchText;
-    bool m_grouped = false;         // m_all was grouped here from the catalogue's items
-    quint64 m_groupGeneration = 0;  // a grouping of an older catalogue is dropped
+    bool m_grouped = false;             // m_all was grouped here from the catalogue's items
+    bool m_grouping = false;            // a grouping runs
+    QList<Channel> m_groupedCatalogue;  // the items of the last grouping started (held)
+    quint64 m_groupGeneration = 0;      // a grouping overtaken by the catalogue's own series is dropped
 };
 
 }  // namespace zuvelo
