@@ -65,6 +65,7 @@ void SearchScreenController::performSearch()
     ++m_generation;  // whatever is on its way belongs to an older query now
     if (m_query.isEmpty()) {
         m_results.setChannels({});
+        m_searched = {};  // nothing to follow: a replaced catalogue is not held for it
         setSearching(false);
         emit resultsUpdated();
         return;
