@@ -161,9 +161,12 @@ FocusScope {
         ViewReveal.reveal(grid, focusedMovieIndex, ringReach, ringReach - 16)
     }
 
+    // The focused entry goes about two entries below the list's top, stepping by the entries'
+    // own height so that a long walk keeps it there.
     function scrollCategoriesTo(index) {
         categoryScroll.stop()
-        categoryScroll.to = Math.max(0, Math.min(index * 56 - 100, categoryList.contentHeight - categoryList.height))
+        categoryScroll.to = Math.max(0, Math.min(index * categoryKeeper.entryHeight - 100,
+                                                 categoryList.contentHeight - categoryList.height))
         categoryScroll.start()
     }
 

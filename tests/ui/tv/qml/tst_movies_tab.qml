@@ -338,6 +338,34 @@ Item {
             catalogue.loading = false
         }
 
+        // Walked with the keys, a long filter list scrolls one entry per step: the focused entry
+        // stays whole in sight however far down or back up the walk goes.
+        function test_keyWalkKeepsTheFocusedFilterInSight() {
+            for (let year = 1950; year < 2000; ++year)
+                catalogue.addMovie("Film (" + year + ")", "Drama")
+            const tab = enterMoviesTab().tab
+            const list = tab.categoryList
+            tryVerify(() => list.activeFocus)
+            const entry = () => list.itemAtIndex(tab.focusedCategoryIndex)
+            const walk = (key, steps) => {
+                for (let i = 0; i < steps; ++i)
+                    keyClick(key)
+                wait(300)                              // the list's scroll to the entry
+                const y = entry().mapToItem(list, 0, 0).y
+                verify(y >= 0 && y + entry().height <= list.height,
+                       "entry " + tab.focusedCategoryIndex + " at " + y + " in a list " + list.height + " high")
+            }
+            walk(Qt.Key_Down, 12)
+            walk(Qt.Key_Down, 18)
+            const before = list.contentY
+            walk(Qt.Key_Down, 1)
+            compare(list.contentY - before, entry().height)
+            walk(Qt.Key_Up, 25)
+            walk(Qt.Key_Up, 6)
+            compare(list.contentY, 0)
+            compare(tab.focusedCategoryIndex, 0)
+        }
+
         function test_emptyAndLoadingViewsLeadBack() {
             catalogue.loading = true
             const ui = enterMoviesTab_loading()
