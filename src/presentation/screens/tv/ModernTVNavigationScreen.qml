@@ -232,7 +232,7 @@ FocusScope {
                         height: labelText.implicitHeight + 12
                         radius: 8
                         color: AppTheme.surface
-                        visible: tile.activeFocus || hover.hovered
+                        visible: tile.activeFocus || (hover.hovered && !tile.tipDismissed)
                         Text {
                             id: labelText
                             anchors.centerIn: parent
@@ -242,7 +242,22 @@ FocusScope {
                             color: AppTheme.onSurface
                         }
                     }
-                    HoverHandler { id: hover }
+                    // The name under a resting pointer goes once the keys move on (into the
+                    // tab, or along the sidebar), as a tooltip does; it comes back when the
+                    // pointer enters the entry again.
+                    property bool tipDismissed: false
+                    HoverHandler {
+                        id: hover
+                        onHoveredChanged: tile.tipDismissed = false
+                    }
+                    Connections {
+                        target: tile.Window.window
+                        enabled: hover.hovered
+                        function onActiveFocusItemChanged() {
+                            if (!tile.activeFocus)
+                                tile.tipDismissed = true
+                        }
+                    }
                     TapHandler {
                         // While the sidebar has the keys they go to the entry tapped, so that
                         // the ring and the tab shown stay one entry (Right then enters it).

@@ -90,6 +90,34 @@ Item {
             tryVerify(() => findChild(shell.currentTab, "moviesStatus").activeFocus)
         }
 
+        // The name under a resting pointer is a tooltip: it goes once the keys move on from a
+        // clicked entry (into its tab, or along the sidebar) and comes back when the pointer
+        // enters the entry again.
+        function test_hoverNameGoesWithTheKeys() {
+            const shell = createShell()
+            const movies = shell.entry(3)
+            const label = findChild(movies, "menuLabel")
+            mouseMove(movies)
+            mouseClick(movies)
+            verify(movies.activeFocus)
+            verify(label.visible)
+            keyClick(Qt.Key_Right)
+            verify(!shell.sidebarFocused)
+            tryCompare(findChild(shell, "tvSidebar"), "width", 70)
+            verify(!label.visible, "drawn over the tab with the keys in it")
+            // The pointer rests on the closed sidebar's entry again: its name shows.
+            mouseMove(shell, shell.width / 2, shell.height / 2)
+            mouseMove(movies)
+            tryVerify(() => label.visible)
+            // Back in the sidebar, one name only: the focused entry's.
+            keyClick(Qt.Key_Left)
+            tryVerify(() => movies.activeFocus)
+            keyClick(Qt.Key_Down)
+            verify(shell.entry(4).activeFocus)
+            verify(findChild(shell.entry(4), "menuLabel").visible)
+            verify(!label.visible, "the name under the pointer beside the focused one")
+        }
+
         function test_tabTakesFocusAndLeadsBack_data() {
             return [{ tag: "left", key: Qt.Key_Left }, { tag: "back", key: Qt.Key_Escape }]
         }
