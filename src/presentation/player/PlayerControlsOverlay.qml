@@ -100,6 +100,19 @@ FocusScope {
         if (!root.wake(event))
             event.accepted = root.fallbackKey(event.key)
     }
+    // Locked, the back key is no key either: it must not reach the window's shortcut that leaves
+    // the page. The unlock button is the way out, and takes the keys while the lock holds.
+    Keys.onShortcutOverride: (event) => {
+        event.accepted = overlay.isLocked && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back)
+    }
+    readonly property bool locked: overlay.isLocked
+    onLockedChanged: {
+        const next = locked ? unlockButton : playPause
+        if (root.activeFocus)
+            next.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            next.focus = true
+    }
 
     // The video area: a click shows or hides the controls, the pointer brings them back.
     MouseArea {
@@ -475,14 +488,22 @@ FocusScope {
         }
     }
 
-    // Lock mode: only the unlock button.
+    // Lock mode: only the unlock button. It holds the keys while locked: Return, Enter and
+    // Select press it; every other key (Space, the arrows, back) does nothing.
     ControlButton {
+        id: unlockButton
         objectName: "unlockButton"
         visible: overlay.isLocked
         navigable: false
         anchors { top: parent.top; right: parent.right; margins: 16 }
         glyph: "\uD83D\uDD13"
         shaded: true
+        keyFilter: (event) => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Select)
+                return false
+            event.accepted = true
+            return true
+        }
         onActivated: overlay.toggleLock()
     }
 

@@ -310,6 +310,56 @@ private slots:
         QVERIFY(videoEngine->position() < 10);
     }
 
+    // Locked by the pointer, the player leaves by no key: the back key stays on the page, Space
+    // and the arrows do nothing, and the unlock button has the keys (Return) and the pointer.
+    // Unlocked, the back key leaves as before.
+    void aLockedPlayerLeavesOnlyThroughItsUnlockButton()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        QVERIFY(playFilm(window));
+        auto* controls = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"));
+        QObject* overlay = controls->property("overlayState").value<QObject*>();
+        QTRY_VERIFY(overlay->property("isPlaying").toBool());
+        auto* stack = window->findChild<QQuickItem*>(QStringLiteral("pageStack"));
+        const auto screenShown = [stack] { return stack->property("depth").toInt() == 2; };
+        // The page stack takes no click while its push runs.
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        const auto click = [window](const char* name) {
+            auto* item = window->findChild<QQuickItem*>(QLatin1String(name));
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        auto* unlock = window->findChild<QQuickItem*>(QStringLiteral("unlockButton"));
+
+        click("lockButton");
+        QTRY_VERIFY(overlay->property("isLocked").toBool());
+        QTRY_VERIFY(unlock->hasActiveFocus());
+        for (const int key : {Qt::Key_Escape, Qt::Key_Back, Qt::Key_Space, Qt::Key_Up, Qt::Key_Left}) {
+            QTest::keyClick(window, Qt::Key(key));
+            QTest::qWait(100);
+            QVERIFY2(screenShown(), qPrintable(QStringLiteral("left by key %1").arg(key)));
+            QVERIFY(overlay->property("isLocked").toBool());
+            QVERIFY(overlay->property("isPlaying").toBool());
+            QVERIFY(unlock->hasActiveFocus());
+        }
+        shot(window, "player-locked.png");
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!overlay->property("isLocked").toBool());
+        QTRY_VERIFY(visibleItem(window, "overlayBottomBar"));
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("playPauseButton"))->hasActiveFocus());
+
+        click("lockButton");
+        QTRY_VERIFY(overlay->property("isLocked").toBool());
+        click("unlockButton");
+        QTRY_VERIFY(!overlay->property("isLocked").toBool());
+        QTRY_VERIFY(visibleItem(window, "overlayTopBar"));
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!screenShown());
+    }
+
     void aRefusedStreamShowsTheErrorWithRetry()
     {
         QQmlApplicationEngine engine;
