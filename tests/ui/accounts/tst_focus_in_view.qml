@@ -73,5 +73,18 @@ Item {
             waitForRendering(page)              // the messages laid out
             tryVerify(() => inView(button), 1000)
         }
+
+        // A window made lower keeps the control with the keys in sight (the last link here).
+        function test_theFocusedLinkStaysInSightWhenTheWindowShrinks() {
+            const page = open(login)
+            tryVerify(() => findChild(page, "emailField").activeFocus)
+            const link = findChild(page, "phoneSignInButton")
+            while (!link.activeFocus)
+                keyClick(Qt.Key_Tab)
+            tryVerify(() => inView(link))
+            root.height = 420
+            tryVerify(() => inView(link), 1000, "the link below the edge")
+            root.height = 600
+        }
     }
 }

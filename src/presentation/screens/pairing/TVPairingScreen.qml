@@ -26,22 +26,6 @@ Page {
             page.forceActiveFocus()
     }
 
-    // The code view's control that has the keys, kept whole on screen: in a small window (or one
-    // made smaller) the view scrolls, and "Go Back", which has the keys first, lies below its edge.
-    function revealFocused() {
-        const item = goBackButton.activeFocus ? goBackButton : emailButton.activeFocus ? emailButton : null
-        if (!item)
-            return
-        const flick = codeView.contentItem
-        const margin = 12  // room for the focus ring
-        const top = item.mapToItem(flick.contentItem, 0, 0).y - margin
-        const bottom = top + item.height + 2 * margin
-        if (top < flick.contentY)
-            flick.contentY = Math.max(0, top)
-        else if (bottom > flick.contentY + flick.height)
-            flick.contentY = Math.min(Math.max(0, flick.contentHeight - flick.height), bottom - flick.height)
-    }
-
     background: Rectangle {
         gradient: Gradient {
             orientation: Gradient.Horizontal
@@ -179,8 +163,8 @@ Page {
         anchors.fill: parent
         visible: page.view === TVPairingController.Code
         contentWidth: availableWidth
-        onHeightChanged: Qt.callLater(page.revealFocused)  // once its content has the new height
         ColumnLayout {
+            id: codeColumn
             width: codeView.availableWidth
             spacing: 14
             Item { Layout.preferredHeight: 12 }
@@ -243,7 +227,6 @@ Page {
                         text: page.tr("pairing.email_sign_in")
                         KeyNavigation.down: goBackButton
                         KeyNavigation.tab: goBackButton
-                        onActiveFocusChanged: if (activeFocus) page.revealFocused()
                         onClicked: TVPairingController.signInWithEmail()
                     }
                 }
@@ -257,10 +240,15 @@ Page {
                 KeyNavigation.up: emailButton
                 KeyNavigation.backtab: emailButton
                 Keys.onEscapePressed: clicked()
-                onActiveFocusChanged: if (activeFocus) page.revealFocused()
                 onClicked: TVPairingController.goBack()
             }
             Item { Layout.preferredHeight: 12 }
         }
+    }
+    // In a small window (or one made smaller) "Go Back", which has the keys first, lies below
+    // the view's edge: the control with the keys stays whole on screen.
+    FocusInView {
+        flickable: codeView.contentItem
+        content: codeColumn
     }
 }

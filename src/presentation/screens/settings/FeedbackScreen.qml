@@ -101,29 +101,6 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        // Keeps the control the keys reach in view, with a margin for its ring: in a short window
-        // the send button lies below the edge.
-        function reveal(item) {
-            const top = item.mapToItem(form, 0, 0).y + form.y
-            const bottom = top + item.height
-            if (top - 16 < contentY)
-                contentY = Math.max(0, top - 16)
-            else if (bottom + 16 > contentY + height)
-                contentY = Math.min(contentHeight - height, bottom + 16 - height)
-        }
-        Connections {
-            target: screen.Window.window
-            function onActiveFocusItemChanged() {
-                const item = screen.Window.window ? screen.Window.window.activeFocusItem : null
-                for (let node = item; node; node = node.parent) {
-                    if (node === form) {
-                        flick.reveal(item)
-                        return
-                    }
-                }
-            }
-        }
-
         Column {
             id: form
             x: Math.max(24, (flick.width - 720) / 2)
@@ -361,6 +338,11 @@ FocusScope {
                 }
             }
         }
+    }
+    // In a short window the send button lies below the edge.
+    FocusInView {
+        flickable: flick
+        content: form
     }
 
     AppSnackBar { id: snackBar; objectName: "settingsSnackBar" }

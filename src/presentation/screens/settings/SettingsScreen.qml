@@ -140,44 +140,6 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { }
 
-        // Keeps the focused control in view, with a margin for its ring. Going up, its card's
-        // title comes along when both fit, so the first row never sits under a half-cut title.
-        function reveal(item) {
-            const top = item.mapToItem(list, 0, 0).y + list.y
-            const bottom = top + item.height
-            let card = item
-            while (card.parent && card.parent !== list)
-                card = card.parent
-            const cardTop = card.y + list.y
-            if (top - 16 < contentY)
-                contentY = Math.max(0, (bottom + 16 - (cardTop - 16) <= height ? cardTop : top) - 16)
-            else if (bottom + 16 > contentY + height)
-                contentY = Math.min(contentHeight - height, bottom + 16 - height)
-        }
-        // The focused control of the list, or null.
-        function focusedInList() {
-            const item = screen.Window.window ? screen.Window.window.activeFocusItem : null
-            for (let node = item; node; node = node.parent) {
-                if (node === list)
-                    return item
-            }
-            return null
-        }
-        Connections {
-            target: screen.Window.window
-            function onActiveFocusItemChanged() {
-                const item = flick.focusedInList()
-                if (item)
-                    flick.reveal(item)
-            }
-        }
-        // A smaller window would leave the focused control below its edge.
-        onHeightChanged: {
-            const item = focusedInList()
-            if (item)
-                reveal(item)
-        }
-
         Column {
             id: list
             x: 24
@@ -586,6 +548,18 @@ FocusScope {
                     onActivated: signOutDialog.open()
                 }
             }
+        }
+    }
+    // The focused control stays in view. Going up, its card's title comes along when both fit,
+    // so the first row never sits under a half-cut title.
+    FocusInView {
+        flickable: flick
+        content: list
+        leadOf: (item) => {
+            let card = item
+            while (card.parent && card.parent !== list)
+                card = card.parent
+            return card
         }
     }
 
