@@ -226,9 +226,7 @@ private slots:
         // The seek bar with the position and what remains, no live marker.
         QVERIFY(playFilm(window));
         // Paused, the controls stay for the rest of the test.
-        QObject* overlay = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"))
-                               ->property("overlayState")
-                               .value<QObject*>();
+        QObject* overlay = overlayState(window);
         QTRY_VERIFY(overlay->property("isPlaying").toBool());
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_VERIFY(!overlay->property("isPlaying").toBool());
@@ -283,8 +281,7 @@ private slots:
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
         QVERIFY(playFilm(window));
-        auto* controls = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"));
-        QObject* overlay = controls->property("overlayState").value<QObject*>();
+        QObject* overlay = overlayState(window);
         auto* videoEngine =
             qobject_cast<VideoEngine*>(window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"))
                                            ->property("engine")
@@ -319,8 +316,7 @@ private slots:
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
         QVERIFY(playFilm(window));
-        auto* controls = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"));
-        QObject* overlay = controls->property("overlayState").value<QObject*>();
+        QObject* overlay = overlayState(window);
         QTRY_VERIFY(overlay->property("isPlaying").toBool());
         auto* stack = window->findChild<QQuickItem*>(QStringLiteral("pageStack"));
         const auto screenShown = [stack] { return stack->property("depth").toInt() == 2; };
@@ -428,9 +424,7 @@ private slots:
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
-        QObject* overlay = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"))
-                               ->property("overlayState")
-                               .value<QObject*>();
+        QObject* overlay = overlayState(window);
         QTRY_VERIFY(overlay->property("isPlaying").toBool());
         QObject* screenState = screens().first()->property("screenState").value<QObject*>();
         QMetaObject::invokeMethod(screenState, "handleVideoCompleted");
@@ -518,6 +512,14 @@ private:
     {
         auto* item = window->findChild<QQuickItem*>(QLatin1String(name));
         return item && item->isVisible();
+    }
+
+    // The state behind the player's on-screen controls.
+    static QObject* overlayState(QQuickWindow* window)
+    {
+        return window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"))
+            ->property("overlayState")
+            .value<QObject*>();
     }
 
     static void shot(QQuickWindow* window, const char* name)
