@@ -180,7 +180,6 @@ FocusScope {
                     color: Qt.rgba(1, 1, 1, 0.04)
                     border.width: 1
                     border.color: Qt.rgba(1, 1, 1, 0.08)
-                    onActiveFocusChanged: if (activeFocus) flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, y - 16))
 
                     SettingsIcon {
                         id: deviceIcon
@@ -260,7 +259,6 @@ FocusScope {
                         tip: screen.t("devices.remove")
                         enabled: !MyDevicesController.removing
                         onClicked: deviceMenu.open()
-                        onActiveFocusChanged: if (activeFocus) flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, card.y - 16))
                     }
                     Menu {
                         id: deviceMenu
@@ -287,6 +285,19 @@ FocusScope {
                     }
                 }
             }
+        }
+    }
+
+    // The device menu with the keys stays in view; the list scrolls only when it would leave it.
+    // Going up, its card comes along whole.
+    FocusInView {
+        flickable: flick
+        content: devicesColumn
+        leadOf: (item) => {
+            let card = item
+            while (card.parent && card.parent !== devicesColumn)
+                card = card.parent
+            return card
         }
     }
 

@@ -113,6 +113,44 @@ Item {
             tryVerify(() => focused() && focused().objectName === "deviceMenuButton")
         }
 
+        // In the smallest desktop window a long list scrolls, only when the menu the keys reach
+        // would leave the view: it does not jump on every key press, either way.
+        function test_keysScrollALongListOnlyWhenTheyLeaveTheView() {
+            root.width = 960
+            root.height = 600
+            const count = 8
+            let devices = []
+            for (let i = 0; i < count; ++i)
+                devices.push({ id: "s-" + i, device_name: "Device " + i, device_type: "linux" })
+            FakeSettings.devices = devices
+            const screen = createTemporaryObject(devicesComponent, root)
+            const menu = (i) => find("deviceMenuButton", find("device_" + i, screen))
+            tryVerify(() => focused() === menu(0))
+            let view = menu(0).parent
+            while (view.contentY === undefined)
+                view = view.parent
+            // Whole inside the view, with room for the focus ring.
+            const shown = (item) => {
+                const top = item.mapToItem(view, 0, 0).y
+                return top >= 16 && top + item.height + 16 <= view.height
+            }
+            const step = (key, next) => {
+                const stays = shown(menu(next))
+                const before = view.contentY
+                keyClick(key)
+                compare(focused(), menu(next))
+                verify(shown(menu(next)), "device " + next + " out of view")
+                if (stays)
+                    compare(view.contentY, before, "the list jumped for device " + next)
+            }
+            for (let i = 1; i < count; ++i)
+                step(Qt.Key_Down, i)
+            verify(view.contentY > 0)
+            for (let i = count - 2; i >= 0; --i)
+                step(Qt.Key_Up, i)
+            verify(find("device_0", screen).mapToItem(view, 0, 0).y >= 0, "the first card cut at the top")
+        }
+
         // In Arabic a device's icon stands on the right and its texts read from it: name, type,
         // system and last activity all end beside the icon, not at the card's far side.
         function test_deviceCardReadsFromTheRightInArabic() {
