@@ -18,13 +18,19 @@ Item {
     property var leadOf: null
 
     function ensureVisible(item) {
+        // A control inside a view that scrolls on its own (a long message's text) is as tall as
+        // its text: what must be in sight is that view.
+        let shown = item
         let inside = item
-        while (inside && inside !== content)
+        while (inside && inside !== content) {
+            if (inside instanceof Flickable)
+                shown = inside
             inside = inside.parent
+        }
         if (!inside)
             return
-        const top = item.mapToItem(flickable.contentItem, 0, 0).y
-        const bottom = top + item.height
+        const top = shown.mapToItem(flickable.contentItem, 0, 0).y
+        const bottom = top + shown.height
         if (top - margin < flickable.contentY) {
             const lead = leadOf ? leadOf(item) : null
             const leadTop = lead ? lead.mapToItem(flickable.contentItem, 0, 0).y : top

@@ -253,6 +253,7 @@ FocusScope {
                 color: AppTheme.secondaryText
             }
             ScrollView {
+                objectName: "messageBox"
                 width: parent.width
                 height: 160
                 TextArea {

@@ -323,6 +323,34 @@ Item {
             tryVerify(() => shown(focused()), 1000, "the chips above the edge")
         }
 
+        // A message longer than its box scrolls inside it: back from the send button, the whole box
+        // comes into view, its last lines (where the cursor is) included, not the text's top.
+        function test_aLongMessageKeepsItsBoxInView() {
+            root.width = 960
+            root.height = 600
+            const screen = createTemporaryObject(feedbackComponent, root)
+            tryVerify(() => focused() && focused().objectName === "chip_other")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(focused(), screen.messageField)
+            for (let i = 0; i < 40; ++i) {
+                keyClick(Qt.Key_A)
+                keyClick(Qt.Key_Return)
+            }
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Down)
+            compare(focused().objectName, "submitButton")
+            keyClick(Qt.Key_Up)
+            compare(focused(), screen.messageField)
+            const box = find("messageBox", screen)
+            let view = box.parent
+            while (view.contentY === undefined)
+                view = view.parent
+            const top = box.mapToItem(view, 0, 0).y
+            verify(top >= 0 && top + box.height <= view.height,
+                   "the message box at " + top + ".." + (top + box.height) + " of " + view.height)
+        }
+
         // In the message, Up and Down walk its lines; from its first line Up goes back to the
         // subject, from its last Down goes on to the send button.
         function test_upAndDownLeaveTheMessageFromItsEndLines() {
