@@ -14,6 +14,14 @@ Item {
     Component { id: screen; ImmersiveWelcomeScreen { anchors.fill: parent } }
     Component { id: stackComponent; StackView { anchors.fill: parent } }
     Component { id: otherPage; Item {} }
+    // Like the explore view: takes the keys when pushed and leaves on Escape by popping itself.
+    Component {
+        id: escapingPage
+        FocusScope {
+            focus: true
+            Keys.onEscapePressed: StackView.view.pop()
+        }
+    }
 
     TestCase {
         name: "WelcomePager"
@@ -183,6 +191,42 @@ Item {
             stack.pop(StackView.Immediate)
             tryVerify(() => find("pagerExplore").activeFocus)
             verify(!find("pagerGetStarted").activeFocus)
+        }
+
+        // Back from Explore with the stack's own transitions, the user presses Left twice without
+        // waiting: the first moves to "Get Started" and the second to the selling points. A Left
+        // pressed while the page slides back in is not undone when the slide ends.
+        function test_keysPressedWhileThePagerReturnsCount_data() {
+            return [{ tag: "during the slide", waitForSlide: false },
+                    { tag: "after the slide", waitForSlide: true }]
+        }
+        function test_keysPressedWhileThePagerReturnsCount(data) {
+            WelcomeHooks.reset()
+            WelcomeHooks.setGuestRows(6, 6)
+            const stack = createTemporaryObject(stackComponent, root)
+            page = stack.push(screen, {}, StackView.Immediate)
+            tryVerify(() => find("skipButton").activeFocus)
+            keyClick(Qt.Key_Return)                    // "Skip"
+            tryVerify(() => find("pagerGetStarted").activeFocus)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            compare(WelcomeHooks.lastLocation, "/explore")
+            stack.push(escapingPage)
+            tryVerify(() => !stack.busy)
+            keyClick(Qt.Key_Escape)
+            if (data.waitForSlide)
+                tryVerify(() => !stack.busy)
+            else
+                verify(stack.busy)
+            keyClick(Qt.Key_Left)
+            wait(500)
+            verify(!stack.busy)
+            verify(find("pagerGetStarted").activeFocus)
+            verify(!find("pagerExplore").activeFocus)
+            keyClick(Qt.Key_Left)
+            tryCompare(find("welcomePager"), "currentIndex", 1)
+            tryVerify(() => find("skipButton").activeFocus)
+            verify(!find("pagerGetStarted").activeFocus && !find("pagerExplore").activeFocus)
         }
 
         function test_tapOnEmptySpaceJumpsToTheChoice() {

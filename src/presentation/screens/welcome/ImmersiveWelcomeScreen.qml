@@ -34,7 +34,17 @@ Page {
     background: Rectangle { color: "#0F1419" }
     focus: true
     Component.onCompleted: WelcomeController.startGuestLoad()
-    StackView.onActivated: { focusPage(); console.info("📄 Screen ready:", objectName) }
+    // The controls of the page shown: keys already on one of them stay where they are.
+    function keysOnShownControl() {
+        return pager.currentIndex === 2 ? getStarted.activeFocus || explore.activeFocus : skip.activeFocus
+    }
+    // The page takes the keys back as it starts to slide in, so a key pressed during the slide
+    // has already moved them; the end of the slide places them only if they are nowhere here.
+    StackView.onActivated: {
+        if (!keysOnShownControl())
+            focusPage()
+        console.info("📄 Screen ready:", objectName)
+    }
     onReadyChanged: {
         Qt.callLater(focusPage)
         if (ready)
