@@ -25,7 +25,7 @@ fresh_home() {
 # another size, with the steps of app_steps.sh at hand and $app, $out, $log, $checker and $steps
 # set; the walk's other variables reach it exported.
 in_xvfb() {
-  xvfb-run -a -s "-screen 0 ${2:-1280x720}x24" bash -c '
+  "$(dirname "${BASH_SOURCE[0]}")/xvfb_run.sh" "${2:-1280x720}" bash -c '
     set -e
     app=$0 out=$1 log=$2 checker=$3 steps=$4
     source "$steps"

@@ -12,7 +12,7 @@ shot=$out/splash.png
 rm -f "$shot"
 # A loaded machine may take longer than usual to show the first frame: photograph until the
 # splash has rendered (or the tries run out), rather than once after a fixed pause.
-xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
+"$(dirname "$0")/xvfb_run.sh" 1280x720 bash -c '
   "$0" & pid=$!
   sleep 1.4
   for try in 1 2 3 4 5 6 7 8 9 10; do
