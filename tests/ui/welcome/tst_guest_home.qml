@@ -25,6 +25,7 @@ Item {
             tryVerify(() => find("guestPage").visible)
         }
         function focused(name) { return find(name) && find(name).activeFocus }
+        function cleanup() { root.width = 1280 }
 
         // In a phone-wide window the header's name and "Sign In" never overlap, and "Sign In"
         // stays whole inside the window; a wide one keeps the name.
@@ -87,6 +88,36 @@ Item {
             keyClick(Qt.Key_Up)
             verify(focused("heroPlay"))
             tryCompare(find("guestPage"), "contentY", 0)
+        }
+
+        // In a narrow window the row scrolls so that the focused card, grown and ringed, stays
+        // clear of the window's edges, going right to the last card and back to the first.
+        function test_focusedCardStaysClearOfTheEdges_data() {
+            return [{ tag: "channels", row: "channel", count: 6 }, { tag: "films", row: "movie", count: 8 }]
+        }
+        function test_focusedCardStaysClearOfTheEdges(data) {
+            root.width = 960
+            open(6, 8)
+            const clear = (name) => {
+                const card = find(name)
+                const left = card.mapToItem(root, 0, 0).x
+                return left >= 16 && left + card.width <= root.width - 16
+            }
+            tryVerify(() => focused("heroPlay"))
+            keyClick(Qt.Key_Down)
+            if (data.row === "movie")
+                keyClick(Qt.Key_Down)
+            tryVerify(() => focused(data.row + "_0"))
+            for (let i = 1; i < data.count; ++i) {
+                keyClick(Qt.Key_Right)
+                tryVerify(() => focused(data.row + "_" + i))
+                tryVerify(() => clear(data.row + "_" + i), 2000, "card " + i + " clear of the edges")
+            }
+            for (let i = data.count - 2; i >= 0; --i) {
+                keyClick(Qt.Key_Left)
+                tryVerify(() => focused(data.row + "_" + i))
+                tryVerify(() => clear(data.row + "_" + i), 2000, "card " + i + " clear of the edges")
+            }
         }
 
         function test_headerOpacityFollowsTheScroll() {

@@ -264,6 +264,11 @@ Page {
                     leftMargin: 40; rightMargin: 40
                     spacing: 16
                     clip: false
+                    // The focused card, grown and ringed, stays the margin clear of the edges.
+                    highlightRangeMode: ListView.ApplyRange
+                    preferredHighlightBegin: leftMargin
+                    preferredHighlightEnd: width - rightMargin
+                    highlightMoveDuration: 200
                     model: page.channels
                     onActiveFocusChanged: if (activeFocus) page.ensureVisible(channelSection)
                     delegate: FocusScope {
@@ -299,6 +304,10 @@ Page {
                     orientation: ListView.Horizontal
                     leftMargin: 40; rightMargin: 40
                     spacing: 16
+                    highlightRangeMode: ListView.ApplyRange
+                    preferredHighlightBegin: leftMargin
+                    preferredHighlightEnd: width - rightMargin
+                    highlightMoveDuration: 200
                     model: page.movies
                     onActiveFocusChanged: if (activeFocus) page.ensureVisible(movieSection)
                     delegate: FocusScope {
