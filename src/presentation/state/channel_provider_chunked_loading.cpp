@@ -173,6 +173,14 @@ QCoro::Task<std::optional<ChunkedLoadResult>> ChunkedLoad::parseStep()
     }
     m_manager.m_accumulatedChannels = std::move(grown.first);
     m_manager.m_accumulatedEpisodes = std::move(grown.second);
+    // A whole playlist without one entry (an empty file, a plain-text error, garbled bytes) is no
+    // catalogue: it fails like a broken download, before it can replace the stored one.
+    if (step->isComplete && m_manager.m_accumulatedChannels.isEmpty() &&
+        m_manager.m_accumulatedEpisodes.isEmpty()) {
+        m_done = true;
+        m_parse.reset();
+        throw ChunkedParseError("No channels found in playlist. The M3U file may be empty or invalid.");
+    }
     // The first batch replaces whatever the legacy item box held.
     if (step->isFirstBatch)
         co_await m_manager.saveToLocalCache(false);

@@ -545,6 +545,76 @@ TEST_F(ChunkedLoadingTest, AStalePlainPlaylistIsShownAndParsedAgainInTheBackgrou
     EXPECT_FALSE(provider->error());
 }
 
+// A playlist address that answers with no entry at all (an empty file, garbled bytes, an error
+// message) is a failed load: the catalogue on screen, the disk cache, the hosted copy and the
+// hosted series stay as they were, and the user is told, as for a download that fails.
+TEST_F(ChunkedLoadingTest, APlaylistWithoutEntriesFailsAndReplacesNothing)
+{
+    LocalHttpServer lists;
+    QByteArray body = "#EXTM3U\n"
+                      "#EXTINF:-1 group-title=\"UK | News\",Old Channel\n"
+                      "http://panel.test/live/u/p/1.ts\n"
+                      "#EXTINF:-1 group-title=\"Drama\",Alpha Show S01E01\n"
+                      "http://panel.test/series/u/p/2.mp4\n"
+                      "#EXTINF:-1 group-title=\"Drama\",Alpha Show S01E02\n"
+                      "http://panel.test/series/u/p/3.mp4\n";
+    lists.server.route("/all.m3u", [&body] { return QHttpServerResponse("audio/x-mpegurl", body); });
+    const QString url = lists.url(QStringLiteral("/all.m3u"));
+    accounts->account = accountWith("u1", url);
+    LogCapture log;
+    makeChunkedProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Parsed playlist cached")); }));
+    ASSERT_TRUE(waitUntil([&] { return hosted->uploads.size() == 1; }));
+    const QStringList seriesDeletes = hosted->seriesDeletes;
+
+    QByteArray garbled(4096, '\0');
+    for (int i = 0; i < garbled.size(); ++i)
+        garbled[i] = char((i * 131 + 7) % 251);
+    struct Case {
+        const char* name;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"an empty file", QByteArray()},
+        {"a header and nothing else", "#EXTM3U\n"},
+        {"garbled bytes", garbled},
+        {"a plain-text error", "403 Forbidden: subscription expired\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body = c.body;
+        // The cache is older than its lifetime: shown, and parsed again behind the screen.
+        clock.advance(std::chrono::hours(24 * 8 + 1));
+        provider.reset();
+        memory = MemoryCache<QString, std::any>(clock);
+        makeChunkedProvider();
+        QSignalSpy notices(provider.get(), &ChannelProvider::notice);
+        ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+        ASSERT_TRUE(waitUntil([&] { return notices.size() == 1; }));
+        EXPECT_EQ(notices[0][0].toString(),
+                  QStringLiteral("Your catalogue could not be refreshed. The saved one is still shown."));
+        EXPECT_EQ(provider->paginatedLiveTV().first().name(), QStringLiteral("Old Channel"));
+        ASSERT_EQ(provider->hierarchicalSeries().size(), 1);
+        EXPECT_EQ(provider->hierarchicalSeries().first().title(), QStringLiteral("Alpha Show"));
+        EXPECT_EQ(outcomeOf(LocalCacheService(*storage).getChannels("u1")).value->size(), 2);
+        EXPECT_EQ(hosted->uploads.size(), 1);
+        EXPECT_EQ(hosted->seriesDeletes, seriesDeletes);
+        EXPECT_EQ(recordedUrl(), url);
+
+        // A first load of such a playlist shows the failure, and records and uploads nothing.
+        provider.reset();
+        makeChunkedProvider();
+        ASSERT_TRUE(outcomeOf(provider->loadChannelsChunked("u2", url)).ok());
+        EXPECT_EQ(provider->errorText(),
+                  QStringLiteral("Failed to load content from M3U playlist. Please check your internet "
+                                 "connection and try again."));
+        EXPECT_EQ(provider->channelCount(), 0);
+        EXPECT_FALSE(PlaylistUrlTracker(storage->preferences(), storage->cipher()).getCachedM3UUrl("u2"));
+        EXPECT_EQ(hosted->uploads.size(), 1);
+    }
+}
+
 // The credential road with the service's content check: the hosted copy when it reports content.
 class CredentialLoadingTest : public ChunkedLoadingTest {
 protected:
