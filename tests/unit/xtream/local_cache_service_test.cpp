@@ -115,6 +115,13 @@ TEST(ChannelCacheCodec, ReadsWhatTheRecordReaderReads)
               ChannelModel::fromJson(QJsonDocument::fromJson(one).object()).fields());
 
     EXPECT_EQ(decodeChannelCache(R"([{"id":"x"}])")[0].name(), "Unknown Channel");
+    // Kind names are matched exactly, as the record reader matches them.
+    for (const char* kind : {"live", "vod", "series", "movie", "LIVE", "vo", "seriess", ""}) {
+        const QByteArray item = R"({"content_type":")" + QByteArray(kind) + "\"}";
+        EXPECT_EQ(decodeChannelCache("[" + item + "]")[0].contentType(),
+                  ChannelModel::fromJson(QJsonDocument::fromJson(item).object()).toEntity().contentType())
+            << kind;
+    }
     for (const char* bad : {R"({"id":"x"})", R"([{"id":5}])", R"([{"tmdb_id":1.5}])",
                             R"([{"cast_json":[1]}])", "[1]", "not json"})
         EXPECT_THROW(decodeChannelCache(bad), JsonReadError) << bad;

@@ -116,14 +116,16 @@ std::optional<int> integer(std::optional<double> number, std::string_view key)
     return int(*number);
 }
 
-// As contentTypeFromName, without a QString per item: the names are ASCII, so a text that is not
-// never matches when read as Latin-1.
+// As contentTypeFromName: the names are ASCII, so they are compared as the stored bytes, with no
+// QString made and no compare across encodings per item.
 std::optional<ContentType> contentTypeOf(std::string_view name)
 {
-    const QLatin1StringView text(name.data(), qsizetype(name.size()));
-    for (const ContentType type : {ContentType::live, ContentType::vod, ContentType::series})
-        if (text == contentTypeName(type))
-            return type;
+    if (name == "live")
+        return ContentType::live;
+    if (name == "vod")
+        return ContentType::vod;
+    if (name == "series")
+        return ContentType::series;
     return std::nullopt;
 }
 
@@ -171,7 +173,11 @@ struct TreeValue {
 // ...and over the text as it is read (the pieces), which builds no tree: each value is read once,
 // in order. Faults of the text itself surface as they are met.
 struct StreamValue {
+    // The type is looked up once: each read below asks for it, a null test first.
+    explicit StreamValue(ondemand::value& item) : value(item), kind(typeOf(item)) {}
+
     ondemand::value& value;
+    ondemand::json_type kind;
 
     static void check(simdjson::error_code error)
     {
@@ -179,13 +185,14 @@ struct StreamValue {
             throw JsonReadError(QStringLiteral("the cached items are not valid JSON (%1)")
                                     .arg(QString::fromUtf8(simdjson::error_message(error))));
     }
-    ondemand::json_type type() const
+    static ondemand::json_type typeOf(ondemand::value& item)
     {
         ondemand::json_type kind{};
-        check(value.type().get(kind));
+        check(item.type().get(kind));
         return kind;
     }
-    bool null() const { return type() == ondemand::json_type::null && value.is_null().value_unsafe(); }
+    ondemand::json_type type() const { return kind; }
+    bool null() const { return kind == ondemand::json_type::null && value.is_null().value_unsafe(); }
     std::optional<std::string_view> string() const
     {
         if (type() != ondemand::json_type::string)
@@ -226,7 +233,7 @@ struct StreamValue {
         check(value.get_array().get(items));
         for (auto item : items) {
             check(item.error());
-            each(StreamValue{item.value_unsafe()});
+            each(StreamValue(item.value_unsafe()));
         }
         return true;
     }
@@ -299,7 +306,8 @@ void startItem(ChannelBuilder& builder)
 {
     static const QByteArray kUnknownName = "Unknown Channel";
     builder.reset();
-    builder.set(ChannelText::name, QUtf8StringView(kUnknownName));
+    // Read where it lies: most items name themselves, and the default is then never copied.
+    builder.setView(ChannelText::name, QUtf8StringView(kUnknownName));
 }
 
 [[noreturn]] void failItem(std::size_t index)
@@ -329,7 +337,7 @@ Channel decodeItem(dom::element row, std::size_t index, ChannelBuilder& builder,
 
 Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& builder, ChannelArena* arena)
 {
-    if (StreamValue{row}.type() != ondemand::json_type::object)
+    if (StreamValue(row).type() != ondemand::json_type::object)
         failItem(index);
     ondemand::object object;
     StreamValue::check(row.get_object().get(object));
@@ -344,7 +352,7 @@ Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& buil
         const int found = keyIndex(field.key(), expected);
         if (found < 0)
             continue;  // left unread: the reader skips it
-        readKey(kKeys[found], StreamValue{field.value()}, builder);
+        readKey(kKeys[found], StreamValue(field.value()), builder);
         expected = found + 1;
     }
     return builder.build(Channel::Kind::entity, arena);
