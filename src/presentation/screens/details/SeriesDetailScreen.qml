@@ -57,6 +57,17 @@ DetailPage {
                 page.snackBar.show(page.t(alreadySaved ? "details.series.already_my_list" : "details.series.added_my_list"), true, 4000)
         }
         onSelectionChanged: episodeList.currentIndex = 0
+        onLoadingChanged: if (!ctl.loading && page.keysParkedByRetry) Qt.callLater(page.unparkRetryKeys)
+    }
+    property bool keysParkedByRetry: false
+    function unparkRetryKeys() {
+        keysParkedByRetry = false
+        if (!myListButton.activeFocus)
+            return  // the user took the keys elsewhere meanwhile
+        if (episodeList.count > 0)
+            episodeList.forceActiveFocus()
+        else if (retryButton.visible)
+            retryButton.forceActiveFocus()
     }
     // The seasons the page lists, whether the record brought them or they were fetched.
     readonly property int seasonCount: ctl.seasons.length
@@ -385,7 +396,15 @@ DetailPage {
             visible: !ctl.loading && ctl.hasEpisodeError
             glyph: "\u21BB"
             text: page.t("details.series.retry")
-            onClicked: ctl.retry()
+            // Retry hides while its fetch runs: the keys wait on My List and come back when the
+            // fetch ends, to Retry again or to the episodes it brought.
+            onClicked: {
+                if (activeFocus) {
+                    page.keysParkedByRetry = true
+                    myListButton.forceActiveFocus()
+                }
+                ctl.retry()
+            }
             KeyNavigation.up: myListButton
         }
     }

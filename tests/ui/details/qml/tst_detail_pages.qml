@@ -470,6 +470,35 @@ Item {
             verify(find("playNowButton", page).enabled)
         }
 
+        // Retry hides while its fetch runs: the keys wait on a control in sight, come back to
+        // Retry when the fetch fails again, and go to the first episode when it brings some.
+        function test_retryKeepsTheKeysInSight() {
+            FakeDetails.failing = ["fetch"]
+            const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series({ id: "xtream_series_5", title: "Lost" }) })
+            const retry = find("retryButton", page)
+            tryVerify(() => retry.visible)
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "retryButton")
+
+            FakeDetails.holdFetch = true
+            keyClick(Qt.Key_Return)
+            verify(!retry.visible)
+            compare(focusedName(), "myListButton")
+            FakeDetails.release()
+            tryVerify(() => retry.visible)
+            tryVerify(() => focusedName() === "retryButton")
+
+            FakeDetails.failing = []
+            FakeDetails.setFetched(FakeDetails.series(seriesSpec()))
+            keyClick(Qt.Key_Return)
+            FakeDetails.release()
+            tryCompare(page.episodeList, "count", 4)
+            tryVerify(() => page.episodeList.activeFocus)
+            compare(page.episodeList.currentIndex, 0)
+            keyClick(Qt.Key_Down)
+            compare(page.episodeList.currentIndex, 1)
+        }
+
         // The keys wait on My List while the episodes load, then move to Play Now; once the
         // user has moved them, they stay.
         function test_seriesKeysStartOnPlayNowOnceTheEpisodesArrive() {
