@@ -408,6 +408,9 @@ void UnifiedPlayerScreenState::onApplicationState(Qt::ApplicationState state)
 
 void UnifiedPlayerScreenState::goBack()
 {
+    // The screen lives on while its page leaves: from here nothing may open in its place.
+    m_leaving = true;
+    m_countdownTimer.stop();
     saveFinalWatchPosition();
     emit popRequested();
 }
@@ -429,7 +432,7 @@ void UnifiedPlayerScreenState::handleVideoCompleted()
 
 void UnifiedPlayerScreenState::openEpisode(const std::optional<Episode>& episode, const char* logLine)
 {
-    if (!episode)
+    if (!episode || m_leaving)
         return;
     qCDebug(lcPlayer).noquote() << logLine << episode->title();
     const QVariant series = QVariant::fromValue(*m_request.series);
@@ -446,6 +449,8 @@ void UnifiedPlayerScreenState::openEpisode(const std::optional<Episode>& episode
 
 void UnifiedPlayerScreenState::openChannel(const Channel& channel, PlaybackType type)
 {
+    if (m_leaving)
+        return;
     qCDebug(lcPlayer).noquote() << "▶️ Opening related item:" << channel.name() << playbackTypeName(type);
     const QVariant item = QVariant::fromValue(channel);
     const QVariantMap extra{{QStringLiteral("channel"), item},

@@ -144,6 +144,7 @@ private:
     PlayerRequest m_request;
     bool m_guestMode = false;
     bool m_started = false;
+    bool m_leaving = false;  // Back was taken: the page is on its way out
     std::shared_ptr<Viewing> m_viewing = std::make_shared<Viewing>();
 
     bool m_isInitialized = false;

@@ -358,6 +358,24 @@ TEST_F(UnifiedPlayerScreenTest, TheEndOfAnEpisodeCountsDownToTheNextOne)
     EXPECT_EQ(extra.value(QStringLiteral("series")).metaType(), QMetaType::fromType<Series>());
 }
 
+// Back while the count runs: the screen lives on through the page's exit, and neither the count
+// running out then nor the card's own late call opens the next episode behind the user.
+TEST_F(UnifiedPlayerScreenTest, BackDuringTheCountdownOpensNothing)
+{
+    auto screen = open(episodeOf(episode(1, 1)));
+    QSignalSpy replaced(screen.get(), &UnifiedPlayerScreenState::replaceRequested);
+    QSignalSpy popped(screen.get(), &UnifiedPlayerScreenState::popRequested);
+    screen->handleVideoCompleted();
+    ASSERT_TRUE(screen->showNextEpisodeCountdown());
+    QTest::qWait(20);
+    screen->goBack();
+    EXPECT_EQ(popped.size(), 1);
+    QTest::qWait(100);  // twenty ticks: the count would have run out twice over
+    screen->playNextEpisode();
+    screen->playPreviousEpisode();
+    EXPECT_TRUE(replaced.isEmpty());
+}
+
 TEST_F(UnifiedPlayerScreenTest, NoCountdownWithoutANextEpisode)
 {
     const struct {
