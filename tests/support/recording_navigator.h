@@ -34,7 +34,10 @@ public:
         record({Mode::Replace, location, extra});
     }
 
+    void cancelPending() override { ++cancels; }
+
     QList<Call> calls;
+    int cancels = 0;
 
 private:
     void record(const Call& call)

@@ -241,6 +241,12 @@ void AppRouter::replace(const QString& location, const QVariant& extra)
     navigate(location, extra, Mode::ReplaceTop);
 }
 
+void AppRouter::cancelPending()
+{
+    ++m_generation;
+    setWaiting(false);
+}
+
 void AppRouter::setWaiting(bool waiting)
 {
     if (m_waiting == waiting)

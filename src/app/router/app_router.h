@@ -75,6 +75,7 @@ public:
     Q_INVOKABLE void go(const QString& location, const QVariant& extra = {}) override;
     Q_INVOKABLE void push(const QString& location, const QVariant& extra = {}) override;
     Q_INVOKABLE void replace(const QString& location, const QVariant& extra = {}) override;
+    void cancelPending() override;
 
     struct Page {
         QString location;  // after redirects

@@ -411,6 +411,10 @@ void UnifiedPlayerScreenState::goBack()
     // The screen lives on while its page leaves: from here nothing may open in its place.
     m_leaving = true;
     m_countdownTimer.stop();
+    // The next episode asked for just before (its route still being checked) must not replace
+    // the page this one goes back to.
+    if (m_navigationAsked && m_services.navigator)
+        m_services.navigator->cancelPending();
     saveFinalWatchPosition();
     emit popRequested();
 }
@@ -464,9 +468,10 @@ void UnifiedPlayerScreenState::openChannel(const Channel& channel, PlaybackType 
 
 void UnifiedPlayerScreenState::replaceWith(const QVariantMap& extra, const QVariantMap& properties)
 {
-    if (m_services.navigator)
+    if (m_services.navigator) {
+        m_navigationAsked = true;
         m_services.navigator->replace(Routes::player, extra);
-    else
+    } else
         emit replaceRequested(QString::fromLatin1(Routes::player), extra, properties);
 }
 

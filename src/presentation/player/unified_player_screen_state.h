@@ -145,6 +145,7 @@ private:
     bool m_guestMode = false;
     bool m_started = false;
     bool m_leaving = false;  // Back was taken: the page is on its way out
+    bool m_navigationAsked = false;  // this screen asked the router for another page
     std::shared_ptr<Viewing> m_viewing = std::make_shared<Viewing>();
 
     bool m_isInitialized = false;

@@ -13,6 +13,9 @@ public:
     virtual void go(const QString& location, const QVariant& extra = {}) = 0;       // replaces the stack
     virtual void push(const QString& location, const QVariant& extra = {}) = 0;     // on top
     virtual void replace(const QString& location, const QVariant& extra = {}) = 0;  // the top page only
+    // The page that asked for a navigation still on its way is leaving: that navigation is
+    // dropped, so it cannot take the place of the page beneath.
+    virtual void cancelPending() {}
 };
 
 }  // namespace zuvelo

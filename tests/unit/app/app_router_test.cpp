@@ -202,6 +202,26 @@ TEST(AppRouter, WaitingLastsWhileTheGuardHoldsTheLatestNavigation)
     EXPECT_FALSE(router.waiting());
 }
 
+// A page that leaves while the navigation it asked for is still guarded takes that navigation
+// with it: the page beneath is not replaced once the guard answers.
+TEST(AppRouter, ANavigationWhosePageLeftIsDropped)
+{
+    HeldGuard guard;
+    AppRouter router(&guard);
+    QSignalSpy pages(&router, &AppRouter::pageReady);
+    router.replace(QStringLiteral("/settings"));
+    EXPECT_TRUE(router.waiting());
+    router.cancelPending();
+    EXPECT_FALSE(router.waiting());
+    guard.release();
+    EXPECT_FALSE(pages.wait(100));
+
+    router.push(QStringLiteral("/settings"));  // later ones go through as ever
+    guard.release();
+    ASSERT_TRUE(!pages.isEmpty() || pages.wait(1000));
+    EXPECT_EQ(pages.last().at(0).toString(), QStringLiteral("SettingsScreen"));
+}
+
 }  // namespace
 
 // No route leads to a page that does not exist: every screen of the route table has its QML

@@ -374,6 +374,20 @@ TEST_F(UnifiedPlayerScreenTest, BackDuringTheCountdownOpensNothing)
     screen->playNextEpisode();
     screen->playPreviousEpisode();
     EXPECT_TRUE(replaced.isEmpty());
+
+    // The count ran out and the router is still checking the next episode's route: Back drops
+    // that navigation. A screen that asked for none leaves the router alone.
+    RecordingNavigator navigator;
+    PlayerServices services;
+    services.navigator = &navigator;
+    services.countdownTick = 1ms;
+    UnifiedPlayerScreenState routed(services, episodeOf(episode(1, 1)));
+    UnifiedPlayerScreenState quiet(services, episodeOf(episode(1, 1)));
+    routed.handleVideoCompleted();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator.calls.isEmpty(); }, 2000));
+    routed.goBack();
+    quiet.goBack();
+    EXPECT_EQ(navigator.cancels, 1);
 }
 
 TEST_F(UnifiedPlayerScreenTest, NoCountdownWithoutANextEpisode)
