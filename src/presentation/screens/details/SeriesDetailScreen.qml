@@ -39,8 +39,13 @@ DetailPage {
         }
     }
 
-    function seasonsText(n) { return page.t(n >= 2 ? "details.series.seasons_many" : "details.series.seasons_one").arg(n) }
-    function episodesText(n) { return page.t(n >= 2 ? "details.series.episodes_many" : "details.series.episodes_one").arg(n) }
+    // A count takes its language's plural form (Arabic's dual, Russian's few and many); none
+    // at all reads as the singular, as "0 Season" in English.
+    function countText(n, counted, none) {
+        return n > 0 ? Localization.plural(counted, n, Localization.language) : page.t(none).arg(n)
+    }
+    function seasonsText(n) { return countText(n, "series.seasons", "details.series.seasons_one") }
+    function episodesText(n) { return countText(n, "series.episodes", "details.series.episodes_one") }
 
     SeriesDetailController {
         id: ctl

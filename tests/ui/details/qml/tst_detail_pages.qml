@@ -443,6 +443,33 @@ Item {
             compare(page.controller.selectedSeasonIndex, 0)
         }
 
+        // The counts on the chips read as each language counts: Arabic's dual and its singular
+        // after eleven, Russian's few and its one after twenty.
+        function test_seriesCountsTakeTheLanguagesPluralForms_data() {
+            return [
+                { tag: "ar", language: "ar", seasons: 2, episodes: 11, seasonsText: "موسمان", episodesText: "11 حلقة" },
+                { tag: "ar few", language: "ar", seasons: 3, episodes: 4, seasonsText: "3 مواسم", episodesText: "4 حلقات" },
+                { tag: "ru", language: "ru", seasons: 2, episodes: 21, seasonsText: "2 сезона", episodesText: "21 серия" },
+                { tag: "ru many", language: "ru", seasons: 5, episodes: 12, seasonsText: "5 сезонов", episodesText: "12 серий" },
+                { tag: "en", language: "en", seasons: 1, episodes: 1, seasonsText: "1 Season", episodesText: "1 Episode" },
+            ]
+        }
+        function test_seriesCountsTakeTheLanguagesPluralForms(data) {
+            Localization.language = data.language
+            const seasons = []
+            for (let n = 1; n <= data.seasons; ++n) {
+                const count = n === 1 ? data.episodes - data.seasons + 1 : 1
+                const episodes = []
+                for (let e = 1; e <= count; ++e)
+                    episodes.push({ id: "s" + n + "e" + e, title: "Episode " + e, number: e })
+                seasons.push({ number: n, episodes: episodes })
+            }
+            const page = open("SeriesDetailScreen.qml",
+                              { series: FakeDetails.series({ id: "xtream_series_8", title: "Counted", seasons: seasons }) })
+            compare(find("chipText", find("seasonsChip", page)).text, data.seasonsText)
+            compare(find("chipText", find("episodesChip", page)).text, data.episodesText)
+        }
+
         function test_seriesWithoutSeasonsFetchesAndOffersRetry() {
             FakeDetails.holdFetch = true
             const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series({ id: "xtream_series_5", title: "Lost" }) })
