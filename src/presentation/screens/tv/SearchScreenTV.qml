@@ -203,6 +203,10 @@ FocusScope {
                 width: parent.width - 56
                 height: 36
                 Row {
+                    objectName: "searchTitle"
+                    // Anchored, so that it mirrors: in Arabic the title starts at the right and
+                    // the badge at the other end leaves it readable.
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
                     Text { text: "⌕"; font.pixelSize: 26; color: screen.hasFocus ? "white" : Qt.rgba(1, 1, 1, 0.5) }

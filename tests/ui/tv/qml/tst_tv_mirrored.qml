@@ -132,6 +132,20 @@ Item {
             compare(screen.keyColumn, 0)
         }
 
+        // While the sidebar has the keys, the search title stands at the right and the badge
+        // that invites the user in sits to its left, clear of it.
+        function test_searchTitleStartsAtTheRightBesideItsBadge() {
+            const shell = createShell(1)
+            const screen = shell.currentTab
+            const title = findChild(screen, "searchTitle")
+            const badge = findChild(screen, "activateBadge")
+            tryVerify(() => badge.visible)
+            const column = findChild(screen, "searchKeyboard")
+            fuzzyCompare(sceneX(title) + title.width, sceneX(column) + column.width - column.rightPadding, 1)
+            verify(sceneX(badge) + badge.width <= sceneX(title),
+                   "the badge covers the title: " + sceneX(badge) + "+" + badge.width + " > " + sceneX(title))
+        }
+
         // Where a text is drawn in its box, from its alignment: the right edge of its lines.
         function drawnRight(text) {
             const align = text.effectiveHorizontalAlignment
