@@ -18,7 +18,11 @@ Column {
     spacing: 12
 
     function tr(key) { return Localization.tr(key, Localization.language) }
-    function count(n, one, many) { return n + " " + tr(n === 1 ? one : many) }
+    // Counts take their language's plural form (Russian's few and many, Arabic's dual).
+    function count(n, key) { return Localization.plural(key, n, Localization.language) }
+    function seasonLine(season) {
+        return tr("player.season_number").arg(season.seasonNumber) + " \u2022 " + count(season.episodes.length, "player.episode_count")
+    }
 
     TabBar {
         id: tabs
@@ -40,8 +44,7 @@ Column {
                 objectName: "seasonSelector"
                 width: parent.width
                 FocusRing { shown: seasonSelector.activeFocus }
-                model: root.seasons.map(s => Localization.tr("player.season", Localization.language) + " " + s.seasonNumber + " \u2022 "
-                                        + root.count(s.episodes.length, "player.episode", "player.episodes"))
+                model: root.seasons.map(s => root.seasonLine(s))
                 currentIndex: Math.max(0, root.seasons.findIndex(s => s.seasonNumber === root.currentSeasonNumber))
                 onActivated: (index) => root.currentSeasonNumber = root.seasons[index].seasonNumber
             }
@@ -139,11 +142,12 @@ Column {
                 // Each line starts at the start edge: the right in a right-to-left language.
                 Text { textFormat: Text.PlainText; objectName: "seriesInfoTitle"; anchors.left: parent.left; text: root.series.title || ""; color: AppTheme.onVideo; font.bold: true; font.pixelSize: 22 }
                 Text {
+                    objectName: "seriesInfoFacts"
                     anchors.left: parent.left
                     color: AppTheme.secondaryText
                     text: [root.series.releaseYear || "", root.series.rating ? "\u2B50 " + root.series.rating : "",
-                           root.count(root.series.totalSeasons || 0, "player.season", "player.seasons"),
-                           root.count(root.series.totalEpisodes || 0, "player.episode_one", "player.episodes_many")].filter(t => t).join("  \u2022  ")
+                           root.count(root.series.totalSeasons || 0, "series.seasons"),
+                           root.count(root.series.totalEpisodes || 0, "series.episodes")].filter(t => t).join("  \u2022  ")
                     textFormat: Text.PlainText
                 }
                 Repeater {
@@ -162,8 +166,7 @@ Column {
                     Text {
                         required property var modelData
                         anchors.left: parent ? parent.left : undefined
-                        text: Localization.tr("player.season", Localization.language) + " " + modelData.seasonNumber + " \u2022 "
-                              + root.count(modelData.episodes.length, "player.episode", "player.episodes")
+                        text: root.seasonLine(modelData)
                               + (modelData.seasonNumber === root.currentSeasonNumber ? "   [" + Localization.tr("player.watching", Localization.language) + "]" : "")
                         textFormat: Text.PlainText
                         color: AppTheme.secondaryText

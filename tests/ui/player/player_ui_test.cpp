@@ -19,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -493,6 +494,31 @@ private slots:
         QVERIFY(!window->findChild<QQuickItem*>(QStringLiteral("episodesTab"))
                      ->findChild<QQuickItem*>(QStringLiteral("focusRing"))
                      ->isVisible());
+    }
+
+    // The series panel counts as its language does: "2 серии" but "5 серий" in Russian.
+    void theSeriesPanelCountsInTheLanguagesForms()
+    {
+        Localization* l10n = RootInstance<Localization>::forQml();
+        QVERIFY(l10n->setLanguage(QStringLiteral("ru")));
+        const auto back = qScopeGuard([l10n] { l10n->setLanguage(QStringLiteral("en")); });
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        const Series series({.id = QStringLiteral("s1"),
+                             .title = QStringLiteral("Show"),
+                             .seasons = {Season(1, {episode(1), episode(2)}),
+                                         Season(2, {episode(3), episode(4), episode(5), episode(6), episode(7)})}});
+        openEpisode(window, episode(1), series);
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QQuickItem*>(QStringLiteral("seasonSelector")), 15000);
+        auto* selector = window->findChild<QQuickItem*>(QStringLiteral("seasonSelector"));
+        QTRY_COMPARE(selector->property("model").toStringList(),
+                     QStringList({QStringLiteral("Сезон 1 • 2 серии"), QStringLiteral("Сезон 2 • 5 серий")}));
+        auto* facts = window->findChild<QQuickItem*>(QStringLiteral("seriesInfoFacts"));
+        QVERIFY(facts);
+        const QString text = facts->property("text").toString();
+        QVERIFY2(text.contains(QStringLiteral("2 сезона")) && text.contains(QStringLiteral("7 серий")),
+                 qPrintable(text));
     }
 
 private:
