@@ -226,7 +226,7 @@ FocusScope {
                     height: 24
                     radius: 6
                     color: Qt.rgba(1, 0.6, 0, 0.15)
-                    Text { id: badgeText; anchors.centerIn: parent; text: Localization.tr("search.activate", Localization.language); color: "#FF9800"; font.pixelSize: 12 }
+                    Text { id: badgeText; objectName: "activateText"; anchors.centerIn: parent; text: Localization.tr("search.activate", Localization.language); color: "#FF9800"; font.pixelSize: 12 }
                 }
             }
 

@@ -146,6 +146,20 @@ Item {
                    "the badge covers the title: " + sceneX(badge) + "+" + badge.width + " > " + sceneX(title))
         }
 
+        // While the sidebar has the keys, the search tab's badge and hint name the key that
+        // enters it, Left here (the arrows do not mirror with the text), and that key enters it.
+        function test_searchHintsNameTheKeyThatEnters() {
+            const shell = createShell(1)
+            const screen = shell.currentTab
+            const badge = findChild(screen, "activateText")
+            const hint = findChild(screen, "keysHint")
+            tryVerify(() => badge.visible)
+            for (const text of [badge.text, hint.text])
+                verify(text.includes("\u2190") && !text.includes("\u2192"), text)
+            keyClick(Qt.Key_Left)
+            tryVerify(() => screen.hasFocus)
+        }
+
         // Where a text is drawn in its box, from its alignment: the right edge of its lines.
         function drawnRight(text) {
             const align = text.effectiveHorizontalAlignment
