@@ -236,10 +236,14 @@ FocusScope {
                         label: Localization.tr("player.audio_default", Localization.language)
                         enabledChoice: false
                     }
+                    // The tracks and ratios are counted, not given as the lists themselves:
+                    // every pick makes the lists anew, and a list as the model would make the
+                    // chips anew too, taking the keys with the chip that had them.
                     Repeater {
-                        model: menu.audioTracks
+                        model: menu.audioTracks.length
                         Choice {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: menu.audioTracks[index] || ({})
                             objectName: "audio_" + modelData.id
                             label: modelData.label
                             selected: modelData.selected
@@ -251,9 +255,10 @@ FocusScope {
                     objectName: "subtitleSection"
                     title: Localization.tr("player.subtitles", Localization.language)
                     Repeater {
-                        model: menu.subtitleTracks
+                        model: menu.subtitleTracks.length
                         Choice {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: menu.subtitleTracks[index] || ({})
                             objectName: "subtitle_" + modelData.id
                             label: modelData.id === 0 ? Localization.tr("player.subtitles_off", Localization.language) : modelData.label
                             selected: modelData.selected
@@ -265,9 +270,10 @@ FocusScope {
                     objectName: "aspectSection"
                     title: Localization.tr("player.aspect_ratio", Localization.language)
                     Repeater {
-                        model: menu.aspectRatios
+                        model: menu.aspectRatios.length
                         Choice {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: menu.aspectRatios[index] || ({})
                             objectName: "aspect_" + (modelData.id === "" ? "original" : modelData.id)
                             label: modelData.id === "" ? Localization.tr("player.aspect_original", Localization.language) : modelData.label
                             selected: modelData.selected

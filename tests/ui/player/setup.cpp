@@ -25,6 +25,12 @@ public:
     Q_INVOKABLE void finish() { emit completed(); }
     // Plays at this rate, as if chosen earlier.
     Q_INVOKABLE void playAt(double rate) { setSpeed(rate); }
+    // The media carries one subtitle track, 1, "English" in "en".
+    Q_INVOKABLE void withSubtitle()
+    {
+        trackList = {{zuvelo::MediaTrack::Kind::subtitle, 1, QStringLiteral("English"), QStringLiteral("en")}};
+        emit tracksChanged();
+    }
 
     int openCount() const { return int(opens.size()); }
     void open(const QString& url, bool autoplay, std::optional<int> start) override

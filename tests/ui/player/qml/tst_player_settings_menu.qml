@@ -76,6 +76,32 @@ Item {
             verify(seen(focused()) && seen(title), "the speeds and their title in view")
         }
 
+        // A choice picked keeps the keys, ringed, and the arrows go on from it.
+        function test_aPickedChoiceKeepsTheKeys_data() {
+            return [
+                { tag: "aspect ratio", downs: 4, rights: 2, picked: "aspect_4:3", nextKey: Qt.Key_Right, next: "aspect_21:9" },
+                { tag: "subtitle", downs: 3, rights: 1, picked: "subtitle_1", nextKey: Qt.Key_Left, next: "subtitle_0" },
+            ]
+        }
+        function test_aPickedChoiceKeepsTheKeys(data) {
+            const menu = open()
+            menu.controller.withSubtitle()
+            for (let i = 0; i < data.downs; ++i)
+                keyClick(Qt.Key_Down)
+            for (let i = 0; i < data.rights; ++i)
+                keyClick(Qt.Key_Right)
+            compare(focused().objectName, data.picked)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => find(data.picked, menu) && find(data.picked, menu).selected, 1000, "picked")
+            wait(50)
+            verify(focused() !== null, "the keys are lost")
+            compare(focused().objectName, data.picked)
+            compare(focused().border.width, 2)
+            keyClick(data.nextKey)
+            compare(focused().objectName, data.next)
+            compare(closeSpy.count, 0)
+        }
+
         function test_escapeClosesTheMenuNotThePage() {
             open()
             keyClick(Qt.Key_Escape)
