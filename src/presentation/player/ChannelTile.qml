@@ -14,8 +14,6 @@ Item {
         width: parent.width; height: 90; radius: 8
         color: AppTheme.cardColor
         clip: true
-        border.color: AppTheme.primary
-        border.width: tile.ListView.isCurrentItem && tile.ListView.view.activeFocus ? 3 : 0
         Image {
             id: logo
             anchors.fill: parent
@@ -29,6 +27,16 @@ Item {
             text: "\uD83D\uDCFA"
             color: AppTheme.hintText
             font.pixelSize: 28
+        }
+        // Over the logo: a box's own border is drawn beneath its children.
+        Rectangle {
+            objectName: "tileRing"
+            anchors.fill: parent
+            radius: parent.radius
+            color: "transparent"
+            border.color: AppTheme.primary
+            border.width: 3
+            visible: tile.ListView.isCurrentItem && tile.ListView.view.activeFocus
         }
     }
     Text {

@@ -20,8 +20,6 @@ Item {
             GradientStop { position: 0; color: AppTheme.cardColor }
             GradientStop { position: 1; color: AppTheme.videoBackground }
         }
-        border.color: AppTheme.primary
-        border.width: card.ListView.isCurrentItem && card.ListView.view.activeFocus ? 3 : 0
         Image {
             id: image
             anchors.fill: parent
@@ -52,6 +50,16 @@ Item {
             color: "#BF000000"
             border.color: tierColor
             Text { textFormat: Text.PlainText; id: ratingText; anchors.centerIn: parent; text: "\u2605 " + (card.item.rating || 0).toFixed(1); color: parent.tierColor; font.pixelSize: 11 }
+        }
+        // Over the poster: a box's own border is drawn beneath its children.
+        Rectangle {
+            objectName: "cardRing"
+            anchors.fill: parent
+            radius: parent.radius
+            color: "transparent"
+            border.color: AppTheme.primary
+            border.width: 3
+            visible: card.ListView.isCurrentItem && card.ListView.view.activeFocus
         }
     }
     Text {
