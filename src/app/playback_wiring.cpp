@@ -61,7 +61,8 @@ std::unique_ptr<PlaybackWiring> wirePlayback(AppRoot& root, ActivityTrackerServi
                                                        .playerState = &root.playerState(),
                                                        .currentUser = wiring->playerUser.get(),
                                                        .wakeLock = wiring->wakeLock.get(),
-                                                       .navigator = &router});
+                                                       .navigator = &router,
+                                                       .navigationState = &root.navigationState()});
     RootInstance<PlayerContext>::set(wiring->player.get());
     return wiring;
 }

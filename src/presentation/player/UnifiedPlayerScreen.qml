@@ -29,9 +29,14 @@ FocusScope {
         guestMode: root.guestMode
         startPosition: root.startPosition
 
+        // A player the splash resumed after a restart is the stack's only page: there is nothing
+        // to pop back to, so it leaves for the home instead.
         onPopRequested: {
-            if (root.StackView.view)
-                root.StackView.view.pop()
+            const view = root.StackView.view
+            if (view && view.depth > 1)
+                view.pop()
+            else if (view)
+                screenState.goHome()
         }
         // The next or previous episode takes this screen's place.
         onReplaceRequested: (path, extra, properties) => {

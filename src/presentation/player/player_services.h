@@ -10,6 +10,7 @@ namespace zuvelo {
 class ActivityTrackerInterface;
 class ChannelProviderInterface;
 class Navigator;
+class NavigationStateService;
 class PlayerStateService;
 class WakeLock;
 
@@ -31,6 +32,8 @@ struct PlayerServices {
     // Replaces the top page for the next and previous episode. Left empty, the screen asks its
     // page stack directly.
     Navigator* navigator = nullptr;
+    // The tab the home reopens on when the player leaves with no page beneath it.
+    NavigationStateService* navigationState = nullptr;
     std::chrono::milliseconds progressInterval{10'000};
     std::chrono::milliseconds countdownTick{1'000};
 };

@@ -8,6 +8,7 @@
 #include "presentation/player/wake_lock.h"
 #include "services/navigation/navigator.h"
 #include "services/navigation/routes.h"
+#include "services/navigation_state_service.h"
 #include "services/player_state_service.h"
 
 #include <QGuiApplication>
@@ -417,6 +418,22 @@ void UnifiedPlayerScreenState::goBack()
         m_services.navigator->cancelPending();
     saveFinalWatchPosition();
     emit popRequested();
+}
+
+void UnifiedPlayerScreenState::goHome()
+{
+    if (!m_services.navigator)
+        return;
+    const auto last = m_services.navigationState ? m_services.navigationState->getLastNavigationState()
+                                                 : std::nullopt;
+    if (!last) {
+        qCDebug(lcPlayer) << "🏠 Nothing beneath the player: going home";
+        m_services.navigator->go(QString::fromLatin1(Routes::home));
+        return;
+    }
+    qCDebug(lcPlayer) << "🏠 Nothing beneath the player: going home to tab" << last->tabIndex;
+    m_services.navigator->go(QString::fromLatin1(Routes::home),
+                             QVariantMap{{QStringLiteral("initialTabIndex"), last->tabIndex}});
 }
 
 void UnifiedPlayerScreenState::handleVideoCompleted()

@@ -71,6 +71,9 @@ public:
     Q_INVOKABLE void toggleOrientation();
     // Saves the position and asks the host to leave the screen.
     Q_INVOKABLE void goBack();
+    // The way out when no page lies beneath the screen (the splash resumed it after a restart):
+    // the home, on the tab a start would reopen.
+    Q_INVOKABLE void goHome();
     // One save with the latest known position, when the save's conditions allow it.
     QCoro::Task<void> saveFinalWatchPosition();
 
