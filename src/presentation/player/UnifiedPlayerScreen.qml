@@ -231,5 +231,8 @@ FocusScope {
         parent: root
     }
 
-    Keys.onEscapePressed: screenState.goBack()
+    // The window's back key (Escape) takes this road too, as the back arrow does: the screen
+    // stops its count to the next episode, keeps its place and then leaves.
+    function goBack() { screenState.goBack() }
+    Keys.onEscapePressed: goBack()
 }

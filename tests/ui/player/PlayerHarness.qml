@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Zuvelo.Theme
 
 // The app's page stack in small: the player route's screen is pushed with the properties the
 // router builds for a Channel, as the application window does, and Escape leaves the top page
-// as the window's own shortcut does.
+// through the window's own back key.
 ApplicationWindow {
     id: window
     visible: true
@@ -15,11 +16,7 @@ ApplicationWindow {
         stack.push("qrc:/qt/qml/Zuvelo/Player/UnifiedPlayerScreen.qml", properties)
     }
 
-    Shortcut {
-        sequence: "Esc"
-        enabled: stack.depth > 1
-        onActivated: stack.pop()
-    }
+    BackKey { stack: stack }
 
     StackView {
         id: stack

@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -453,6 +454,39 @@ private slots:
         QTRY_COMPARE(title().toString(), QStringLiteral("Show S01E02"));
         QTRY_COMPARE(screens().size(), 1);  // replaced, not pushed
         QCOMPARE(window->findChild<QObject*>(QStringLiteral("pageStack"))->property("depth").toInt(), 2);
+    }
+
+    // Escape, the desktop's back key, leaves an episode the way its back arrow does: the count
+    // to the next episode stops with the page, and the page beneath comes back.
+    void escapeDuringTheCountdownLeavesForThePageBeneath()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        const Series series({.id = QStringLiteral("s1"),
+                             .title = QStringLiteral("Show"),
+                             .seasons = {Season(1, {episode(1), episode(2)})}});
+        openEpisode(window, episode(1), series);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
+        auto* screen = window->findChild<QQuickItem*>(QStringLiteral("unifiedPlayerScreen"));
+        QPointer<QObject> screenState = screen->property("screenState").value<QObject*>();
+        QMetaObject::invokeMethod(screenState, "handleVideoCompleted");
+        QTRY_VERIFY(screenState->property("showNextEpisodeCountdown").toBool());
+        QSignalSpy left(screenState.data(), SIGNAL(popRequested()));
+        const int counted = screenState->property("countdownSeconds").toInt();
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(left.count(), 1);  // the screen's own way back, not a bare pop
+        auto* stack = window->findChild<QObject*>(QStringLiteral("pageStack"));
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        // Until the page is gone, its count stands still and no episode comes in its place.
+        if (screenState)
+            QCOMPARE(screenState->property("countdownSeconds").toInt(), counted);
+        QTest::qWait(1500);
+        QVERIFY(window->findChildren<QQuickItem*>(QStringLiteral("unifiedPlayerScreen")).isEmpty());
+        QCOMPARE(stack->property("depth").toInt(), 1);
     }
 
     // Beneath the video (the layout out of full screen), Tab walks on from the controls to the
