@@ -408,10 +408,7 @@ private slots:
         QQmlApplicationEngine engine;
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
-        const Series series({.id = QStringLiteral("s1"),
-                             .title = QStringLiteral("Show"),
-                             .seasons = {Season(1, {episode(1), episode(2)})}});
-        openEpisode(window, episode(1), series);
+        openEpisode(window, episode(1), twoEpisodeShow());
         auto screens = [&] {
             return window->findChildren<QQuickItem*>(QStringLiteral("unifiedPlayerScreen"));
         };
@@ -463,10 +460,7 @@ private slots:
         QQmlApplicationEngine engine;
         QQuickWindow* window = openHarness(engine);
         QVERIFY(window);
-        const Series series({.id = QStringLiteral("s1"),
-                             .title = QStringLiteral("Show"),
-                             .seasons = {Season(1, {episode(1), episode(2)})}});
-        openEpisode(window, episode(1), series);
+        openEpisode(window, episode(1), twoEpisodeShow());
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
@@ -634,6 +628,14 @@ private:
                         .url = m_provider.base() + path.arg(number),
                         .episodeNumber = number,
                         .seasonNumber = 1});
+    }
+
+    // A one-season show of two such episodes.
+    Series twoEpisodeShow() const
+    {
+        return Series({.id = QStringLiteral("s1"),
+                       .title = QStringLiteral("Show"),
+                       .seasons = {Season(1, {episode(1), episode(2)})}});
     }
 
     // Pushes the player with the properties the router makes of an episode of a series.
