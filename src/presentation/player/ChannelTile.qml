@@ -28,14 +28,8 @@ Item {
             color: AppTheme.hintText
             font.pixelSize: 28
         }
-        // Over the logo: a box's own border is drawn beneath its children.
-        Rectangle {
+        TileRing {
             objectName: "tileRing"
-            anchors.fill: parent
-            radius: parent.radius
-            color: "transparent"
-            border.color: AppTheme.primary
-            border.width: 3
             visible: tile.ListView.isCurrentItem && tile.ListView.view.activeFocus
         }
     }

@@ -51,14 +51,8 @@ Item {
             border.color: tierColor
             Text { textFormat: Text.PlainText; id: ratingText; anchors.centerIn: parent; text: "\u2605 " + (card.item.rating || 0).toFixed(1); color: parent.tierColor; font.pixelSize: 11 }
         }
-        // Over the poster: a box's own border is drawn beneath its children.
-        Rectangle {
+        TileRing {
             objectName: "cardRing"
-            anchors.fill: parent
-            radius: parent.radius
-            color: "transparent"
-            border.color: AppTheme.primary
-            border.width: 3
             visible: card.ListView.isCurrentItem && card.ListView.view.activeFocus
         }
     }
