@@ -426,14 +426,9 @@ void UnifiedPlayerScreenState::goHome()
         return;
     const auto last = m_services.navigationState ? m_services.navigationState->getLastNavigationState()
                                                  : std::nullopt;
-    if (!last) {
-        qCDebug(lcPlayer) << "🏠 Nothing beneath the player: going home";
-        m_services.navigator->go(QString::fromLatin1(Routes::home));
-        return;
-    }
-    qCDebug(lcPlayer) << "🏠 Nothing beneath the player: going home to tab" << last->tabIndex;
-    m_services.navigator->go(QString::fromLatin1(Routes::home),
-                             QVariantMap{{QStringLiteral("initialTabIndex"), last->tabIndex}});
+    const auto tab = last ? std::optional(last->tabIndex) : std::nullopt;
+    qCDebug(lcPlayer) << "🏠 Nothing beneath the player: going home to tab" << tab.value_or(0);
+    m_services.navigator->go(QString::fromLatin1(Routes::home), homeOnTab(tab));
 }
 
 void UnifiedPlayerScreenState::handleVideoCompleted()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace zuvelo {
 
 // How screens and their controllers move between pages, by path (see Routes). The router
@@ -17,5 +19,11 @@ public:
     // dropped, so it cannot take the place of the page beneath.
     virtual void cancelPending() {}
 };
+
+// What the home route takes to open on the tab the user was last on; nothing opens its first tab.
+inline QVariant homeOnTab(std::optional<int> tab)
+{
+    return tab ? QVariant(QVariantMap{{QStringLiteral("initialTabIndex"), *tab}}) : QVariant();
+}
 
 }  // namespace zuvelo

@@ -100,12 +100,9 @@ QCoro::Task<> SplashController::goHome()
     co_await ensureMinimumDisplayTime();
     if (gone(self, visit))
         co_return;
-    if (!tab) {
-        go(Routes::home);
-        co_return;
-    }
-    qCDebug(lcUi) << "📍 Navigating to home with restored tab:" << *tab;
-    go(Routes::home, QVariantMap{{QStringLiteral("initialTabIndex"), *tab}});
+    if (tab)
+        qCDebug(lcUi) << "📍 Navigating to home with restored tab:" << *tab;
+    go(Routes::home, homeOnTab(tab));
 }
 
 QCoro::Task<> SplashController::initializeApp()
