@@ -173,6 +173,11 @@ TEST(ChannelCacheCodec, PiecesReadByTheSameRulesAsTheSingleArray)
              R"("content_type":"vod","genres_json":[]}])",
              R"([{"url":"u","id":"b","group":"G\/H","id":"c","tmdb_vote_count":-3}])",
              R"([{},{"name":""}])",
+             // Keys that differ from one the reader takes by a byte at either end or in the
+             // middle only, or by their length, are left unread.
+             R"([{"tmdb_backdrop_path":"B","cast":"C","tmdb_backXrop_path":"b","tmdb_backdrop_patH":"b",)"
+             R"("tmdb_poster_patX":"p","nam":"n","i":"i","idd":"i","url_":"u","cast_jsonx":["c"],)"
+             R"("Cast":"c","tmdb_overvieW":"o"}])",
          }) {
         const QList<Channel> tree = decodeChannelCache(good);
         const QList<Channel> stream = readPieced(good, tree.size());

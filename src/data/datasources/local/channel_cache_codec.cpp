@@ -14,6 +14,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -81,6 +83,44 @@ constexpr KeyRead kKeys[] = {
 constexpr int kKeyCount = int(std::size(kKeys));
 
 constexpr qsizetype kPadInPlaceFrom = 1024 * 1024;
+
+// A key as the text holds it (its bytes up to the closing quote, escapes not resolved), compared
+// in place: keys are a few bytes long, and a call to memcmp per compare cost more than the bytes.
+// Only for names of plain ASCII, which no writer escapes.
+struct RawKey {
+    const char* raw;
+
+    template <typename Word> static Word load(const char* at)
+    {
+        Word out;
+        std::memcpy(&out, at, sizeof out);
+        return out;
+    }
+    template <typename Word> static bool sameEnds(const char* a, const char* b, std::size_t size)
+    {
+        return ((load<Word>(a) ^ load<Word>(b)) | (load<Word>(a + size - sizeof(Word)) ^
+                                                   load<Word>(b + size - sizeof(Word)))) == 0;
+    }
+
+    friend bool operator==(const RawKey& key, std::string_view name)
+    {
+        const std::size_t size = name.size();
+        const char* const a = key.raw;
+        const char* const b = name.data();
+        if (a[size] != '"')
+            return false;
+        if (size >= 8) {
+            if (!sameEnds<std::uint64_t>(a, b, size))
+                return false;
+            return size <= 16 || std::memcmp(a + 8, b + 8, size - 16) == 0;
+        }
+        if (size >= 4)
+            return sameEnds<std::uint32_t>(a, b, size);
+        if (size >= 2)
+            return sameEnds<std::uint16_t>(a, b, size);
+        return size == 0 || a[0] == b[0];
+    }
+};
 
 // Keys usually come in written order with absent ones left out, so the search starts at the key
 // after the previous one. name is the key as text, or anything that compares to one.
@@ -349,7 +389,7 @@ Channel decodeItem(ondemand::value& row, std::size_t index, ChannelBuilder& buil
         StreamValue::check(entry.error());
         ondemand::field& field = entry.value_unsafe();
         // Compared as written, without a copy: the names are plain ASCII, which no writer escapes.
-        const int found = keyIndex(field.key(), expected);
+        const int found = keyIndex(RawKey{field.key().raw()}, expected);
         if (found < 0)
             continue;  // left unread: the reader skips it
         readKey(kKeys[found], StreamValue(field.value()), builder);
