@@ -365,15 +365,17 @@ std::optional<UnifiedPlayerScreenState::WatchSave> UnifiedPlayerScreenState::pen
 QCoro::Task<void> UnifiedPlayerScreenState::save(PlayerServices services, WatchSave save, bool periodic)
 {
     try {
+        // The resume point first, before anything is awaited: it needs no network, and a quit
+        // does not wait long for the server.
+        if (save.channel && services.playerState)
+            services.playerState->savePlayerState(services.currentUser ? services.currentUser->currentUserId()
+                                                                       : QString(),
+                                                  *save.channel, save.position);
         if (services.channelProvider)
             co_await services.channelProvider->updateWatchPosition(save.id, save.position, save.duration,
                                                                    save.group, save.logo, save.name);
         if (periodic)
             qCDebug(lcPlayer) << "💾 Watch position updated:" << save.position << "/" << save.duration;
-        if (save.channel && services.playerState)
-            services.playerState->savePlayerState(services.currentUser ? services.currentUser->currentUserId()
-                                                                       : QString(),
-                                                  *save.channel, save.position);
     } catch (const std::exception& error) {
         qCWarning(lcPlayer) << (periodic ? "⚠️ Failed to update watch position:"
                                          : "⚠️ Failed to save final watch position:")
