@@ -21,6 +21,7 @@
 #include "core/services/cast_service.h"
 #include "core/services/connectivity_service.h"
 #include "core/services/deep_link_service.h"
+#include "core/services/pending_work.h"
 #include "core/services/single_instance.h"
 #include "core/utils/tv_focus_helper.h"
 #include "data/datasources/local/last_account_row.h"
@@ -40,7 +41,6 @@
 #include "services/navigation_state_service.h"
 #include "services/player_state_service.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QNetworkAccessManager>
@@ -56,6 +56,10 @@
 
 namespace zuvelo {
 namespace {
+
+// How long the exit waits for the work still under way: enough for a request to a server that
+// answers, not long enough for a user to think the closed app hangs.
+constexpr std::chrono::milliseconds kExitWait{2000};
 
 // Runs one start-up step to its end; QCoro::waitFor cannot carry an exception out of a task.
 template <typename T> QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<T> step)
@@ -127,7 +131,10 @@ MyApp* MyApp::create(QQmlEngine*, QJSEngine*)
     return RootInstance<MyApp>::forQml();
 }
 
-MyApp::MyApp(QGuiApplication& application, QObject* parent) : QObject(parent), m_application(application)
+MyApp::MyApp(QGuiApplication& application, QObject* parent)
+    : QObject(parent),
+      m_application(application),
+      m_pendingWork(std::make_unique<PendingWork>())
 {
     RootInstance<MyApp>::set(this);
     // The logo on every window, for desktops that do not take the icon from the installed
@@ -345,7 +352,7 @@ void MyApp::wireModelsAndScreens()
     });
 
     m_accountScreens = wireAccountScreens(state, accounts, router);
-    m_playback = wirePlayback(state, *m_activityTracker, router);
+    m_playback = wirePlayback(state, *m_activityTracker, router, *m_pendingWork);
     m_tv = wireTV(state, *m_backend, *m_accountServices->geolocation, router);
     m_pairing = wirePairing(state, *m_backend, accounts, *m_apiNetwork, *m_api, router);
 
@@ -429,25 +436,18 @@ void MyApp::start(const QString& startLink, SingleInstance& instance)
     });
 }
 
-void MyApp::endActivitySession()
+void MyApp::finishBeforeExit()
 {
-    if (!m_activityTracker)
-        return;
-    qCDebug(lcApp) << "🛑 App detached - ending activity tracking session";
-    QEventLoop loop;
-    bool done = false;
-    auto ending = [](ActivityTrackerService& tracker, bool& finished, QEventLoop& waiting) -> QCoro::Task<> {
-        co_await tracker.endSession();
-        finished = true;
-        waiting.quit();
-    };
-    auto task = ending(*m_activityTracker, done, loop);
-    if (!done) {
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-        loop.exec();
+    if (m_activityTracker) {
+        qCDebug(lcApp) << "🛑 App detached - ending activity tracking session";
+        auto ending = [](ActivityTrackerService& tracker, PendingWork& work) -> QCoro::Task<> {
+            const PendingWork::Hold hold = work.hold();
+            co_await tracker.endSession();
+        };
+        ending(*m_activityTracker, *m_pendingWork);
     }
-    if (!done)
-        qCWarning(lcApp) << "⚠️ Activity session end did not finish before exit";
+    if (!m_pendingWork->finish(kExitWait))
+        qCWarning(lcApp) << "⚠️ Work still under way at exit:" << m_pendingWork->count();
 }
 
 MyApp::~MyApp()

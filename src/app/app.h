@@ -29,6 +29,7 @@ class HostedBackendClient;
 class LocalStorage;
 class Localization;
 struct NavigationWiring;
+class PendingWork;
 struct PairingWiring;
 struct PlaybackWiring;
 class RestApiClient;
@@ -86,9 +87,10 @@ public:
     // Waits until the stored session is confirmed with the server (refreshed when its token ran
     // out, or kept when no answer came); false when the server refused it.
     QCoro::Task<bool> storedSessionConfirmed();
-    // Ends the activity session at quit, waiting a little so the request can leave, but never
-    // holding the exit up for long.
-    void endActivitySession();
+    // At quit: ends the activity session and lets the work still under way (the player's last
+    // save, on its way to the server) finish, waiting a little for both but never holding the
+    // exit up for long.
+    void finishBeforeExit();
 
     HostedBackendClient& backend() { return *m_backend; }
     ActivityTrackerService& activityTracker() { return *m_activityTracker; }
@@ -126,6 +128,8 @@ private:
     class SessionSteps;
 
     QGuiApplication& m_application;
+    // First: what is held in it may be released while the members below go.
+    std::unique_ptr<PendingWork> m_pendingWork;
     // In start-up order; destroyed in reverse, so the tracker outlives everything that reports to it.
     std::unique_ptr<Localization> m_localization;
     std::unique_ptr<HostedBackendClient> m_backend;

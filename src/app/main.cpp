@@ -153,6 +153,6 @@ int main(int argc, char* argv[])
         QuitOnSignals stopRequests;
         status = app.exec();
     }
-    root.endActivitySession();
+    root.finishBeforeExit();
     return status;
 }

@@ -49,7 +49,7 @@ private:
 PlaybackWiring::~PlaybackWiring() = default;
 
 std::unique_ptr<PlaybackWiring> wirePlayback(AppRoot& root, ActivityTrackerService& tracker,
-                                             AppRouter& router)
+                                             AppRouter& router, PendingWork& pendingWork)
 {
     auto wiring = std::make_unique<PlaybackWiring>();
     wiring->viewingTracker = std::make_unique<ViewingTracker>(tracker);
@@ -62,7 +62,8 @@ std::unique_ptr<PlaybackWiring> wirePlayback(AppRoot& root, ActivityTrackerServi
                                                        .currentUser = wiring->playerUser.get(),
                                                        .wakeLock = wiring->wakeLock.get(),
                                                        .navigator = &router,
-                                                       .navigationState = &root.navigationState()});
+                                                       .navigationState = &root.navigationState(),
+                                                       .pendingWork = &pendingWork});
     RootInstance<PlayerContext>::set(wiring->player.get());
     return wiring;
 }

@@ -9,6 +9,7 @@ class ActivityTrackerService;
 class AppRoot;
 class AppRouter;
 class CurrentUser;
+class PendingWork;
 class PlayerContext;
 class ScreenSaverWakeLock;
 
@@ -21,7 +22,8 @@ struct PlaybackWiring {
     std::unique_ptr<PlayerContext> player;
 };
 
+// The player's saves hold pendingWork while they run, so a save under way at quit can finish.
 std::unique_ptr<PlaybackWiring> wirePlayback(AppRoot& root, ActivityTrackerService& tracker,
-                                             AppRouter& router);
+                                             AppRouter& router, PendingWork& pendingWork);
 
 }  // namespace zuvelo

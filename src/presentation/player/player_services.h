@@ -11,6 +11,7 @@ class ActivityTrackerInterface;
 class ChannelProviderInterface;
 class Navigator;
 class NavigationStateService;
+class PendingWork;
 class PlayerStateService;
 class WakeLock;
 
@@ -34,6 +35,8 @@ struct PlayerServices {
     Navigator* navigator = nullptr;
     // The tab the home reopens on when the player leaves with no page beneath it.
     NavigationStateService* navigationState = nullptr;
+    // Each save holds it while it runs: the app waits a little for those under way at quit.
+    PendingWork* pendingWork = nullptr;
     std::chrono::milliseconds progressInterval{10'000};
     std::chrono::milliseconds countdownTick{1'000};
 };

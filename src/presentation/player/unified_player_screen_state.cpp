@@ -2,6 +2,7 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/services/pending_work.h"
 #include "data/datasources/local/local_storage.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/channel_provider_interface.h"
@@ -364,6 +365,8 @@ std::optional<UnifiedPlayerScreenState::WatchSave> UnifiedPlayerScreenState::pen
 
 QCoro::Task<void> UnifiedPlayerScreenState::save(PlayerServices services, WatchSave save, bool periodic)
 {
+    // Held until the history entry has reached the server or failed to: a quit waits a little for it.
+    const PendingWork::Hold hold = services.pendingWork ? services.pendingWork->hold() : PendingWork::Hold();
     try {
         // The resume point first, before anything is awaited: it needs no network, and a quit
         // does not wait long for the server.

@@ -1,11 +1,13 @@
 #include "core/services/cast_service.h"
 #include "core/services/deep_link_service.h"
+#include "core/services/pending_work.h"
 #include "core/services/quit_on_signals.h"
 #include "core/services/single_instance.h"
 
 #include "support/log_capture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -152,6 +154,37 @@ TEST(QuitOnSignals, AStopRequestEndsTheEventLoop)
         QCoreApplication::exec();
         EXPECT_FALSE(timedOut) << number;
     }
+}
+
+// The exit waits for the work under way only as long as it takes, and never past its limit.
+TEST(PendingWork, FinishWaitsForTheHoldsButNotPastItsLimit)
+{
+    using namespace std::chrono_literals;
+    PendingWork work;
+    EXPECT_TRUE(work.finish(5s));  // nothing held: no wait
+
+    auto held = std::make_unique<PendingWork::Hold>(work.hold());
+    PendingWork::Hold second = work.hold();
+    QTimer::singleShot(20, [&] { held.reset(); });
+    QTimer::singleShot(40, [&] { second = PendingWork::Hold(); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(work.finish(5s));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(work.count(), 0);
+
+    // A hold that is never released (a server that does not answer) ends the wait at the limit.
+    auto stuck = std::make_unique<PendingWork::Hold>(work.hold());
+    clock.restart();
+    EXPECT_FALSE(work.finish(100ms));
+    EXPECT_GE(clock.elapsed(), 90);
+    EXPECT_EQ(work.count(), 1);
+
+    // Released after the exit's clean-up has removed the work: nothing is left to count.
+    auto gone = std::make_unique<PendingWork>();
+    PendingWork::Hold late = gone->hold();
+    gone.reset();
+    late = PendingWork::Hold();
 }
 
 TEST(CastService, DesktopInitialisesToNothingAndMediaActionsFindNoSession)
