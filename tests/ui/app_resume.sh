@@ -2,20 +2,26 @@
 # A restart during playback, in the running app, against a stack of its own whose films last
 # longer than the five minutes a resume needs: a film from the Movies tab, moved past five minutes
 # along its seek bar, stores where it is as it plays, and the app is killed under it. The next
-# start reopens the film in the player at that place, with no page beneath it; Escape then leads
-# to the home, on the Movies tab the user was on.
+# start reopens the film in the player at that place, with no page beneath it. There the film plays
+# on past its last periodic save, the backend stops answering, and the user closes the window: the
+# app ends within a few seconds, and the start after reopens the film where it was at the close,
+# not at the earlier save. Escape then leads to the home, on the Movies tab the user was on.
 # Usage: app_resume.sh ZUVELO_BINARY CHECKER_BINARY GATEWAY_BINARY OUT_DIR
 set -euo pipefail
 here=$(dirname "$0")
 gateway=$3
 stack=$(mktemp -d)
-stop_stack() { "$here/../integration/devstack_fixture.sh" stop "$stack" >/dev/null || true; rm -rf "$stack"; }
+stop_stack() {
+  kill -CONT "$(cat "$stack/gateway.pid" 2>/dev/null)" 2>/dev/null || true  # a frozen gateway ignores the stop
+  "$here/../integration/devstack_fixture.sh" stop "$stack" >/dev/null || true
+  rm -rf "$stack"
+}
 trap stop_stack EXIT
 DEVSTACK_MOVIE_SECONDS=400 "$here/../integration/devstack_fixture.sh" start "$stack" "$gateway" >/dev/null
 source "$here/app_env.sh" "$1" "$2" "$stack/stack.env" "$4"
-trap 'rm -rf "$app_home"; stop_stack' EXIT
-export first_log=$out/resume_first.log
-log=$out/resume_restart.log
+trap 'rm -rf "$app_home" || true; stop_stack' EXIT
+export first_log=$out/resume_first.log restart_log=$out/resume_restart.log gateway_pid_file=$stack/gateway.pid
+log=$restart_log
 in_xvfb '
   source "$(dirname "$steps")/app_library.sh"
   log=$first_log
@@ -35,10 +41,38 @@ in_xvfb '
   sleep 1
   kill -KILL $pid; wait $pid 2>/dev/null || true
 
-  log=$out/resume_restart.log
+  log=$restart_log
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "Restoring player state: .* at [5-9]m" 60
   wait_for "Opening stream [3-9][0-9][0-9] s"
+  wait_for "Player controls ready: on demand" 60
+  # A periodic save, then four seconds more of the film; the backend freezes, and the window closes.
+  saves=$(grep -c "Watch position updated" "$log" || true)
+  wait_count "Watch position updated" $((saves + 1)) 30
+  saved=$(grep "Watch position updated" "$log" | tail -1 | sed "s/.*updated: \([0-9]*\) .*/\1/")
+  sleep 4
+  gateway=$(cat "$gateway_pid_file")
+  kill -STOP "$gateway"
+  closed=$(date +%s%N)
+  close_window
+  (sleep 8; kill -KILL $pid 2>/dev/null) & limit=$!
+  wait $pid 2>/dev/null || true
+  took=$((($(date +%s%N) - closed) / 1000000))
+  kill $limit 2>/dev/null || true
+  kill -CONT "$gateway"
+  echo "the app ended ${took} ms after its window closed" >&2
+  ((took < 8000)) || { echo "the closed app waited on the frozen backend" >&2; exit 1; }
+
+  log=$out/resume_closed.log
+  "$app" > "$log" 2>&1 & pid=$!
+  wait_for "Restoring player state: .* at [5-9]m" 60
+  wait_for "Opening stream [3-9][0-9][0-9] s"
+  opened=$(grep "Opening stream" "$log" | tail -1 | sed "s/.*stream \([0-9]*\) s.*/\1/")
+  if ((opened < saved + 3)); then
+    echo "reopened at ${opened} s, not past the last periodic save at ${saved} s" >&2
+    kill $pid; wait $pid 2>/dev/null || true
+    exit 1
+  fi
   wait_for "Player controls ready: on demand" 60
   focus_window
   sleep 1

@@ -80,6 +80,15 @@ focus_window() {
   sleep 0.3
 }
 
+# Closes the app's window as a window manager's close button does (Xvfb runs none): the window
+# is asked to close and the app quits by its own road.
+close_window() {
+  local window
+  window=$(xdotool search --name "Zuvelo IPTV" | head -1)
+  [[ -n "$window" ]] || { echo "no app window to close" >&2; return 1; }
+  python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$window"
+}
+
 # From the first start to the sign-in form with its e-mail field focused: the welcome pager's
 # "Skip" and "Get Started" lead to the sign-up form, whose last control is "Sign In".
 open_sign_in() {
