@@ -22,6 +22,7 @@ namespace {
 enum Property : std::uint64_t { timePos = 1, duration, pause, volume, speed, audioId, subtitleId, trackList };
 
 constexpr double kEndTolerance = 3.0;  // seconds: an end of file this close to the duration is the end
+constexpr double kSeekLanded = 1.0;    // seconds: a position this close to a seek's target is the seek done
 
 // Streaming protocols ffmpeg may open for the stream and anything it references (HLS segments).
 constexpr auto kProtocols = "[http,https,tcp,tls,crypto,httpproxy,rtmp,rtmps,rtmpt,rtsp,rtp,srtp,udp]";
@@ -121,6 +122,9 @@ private:
         }
         case MPV_EVENT_FILE_LOADED:
             post([engine] { engine->onFileLoaded(); });
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            post([engine] { engine->onPlaybackRestart(); });
             break;
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<const mpv_event_end_file*>(event.data);
@@ -284,6 +288,7 @@ void MpvEngine::open(const QString& url, bool autoplay, std::optional<int> start
     m_entry = -1;
     m_position = 0;
     m_duration = 0;
+    m_seekTarget.reset();
     mpv_set_property_string(m_handle.get(), "pause", autoplay ? "no" : "yes");
     // Per-file options: mpv starts there itself once the stream accepts seeking.
     m_pending = PendingLoad{url.toUtf8(), startSeconds && *startSeconds > 0
@@ -330,9 +335,19 @@ void MpvEngine::seek(double seconds)
 {
     if (!m_handle || !m_loaded)
         return;
-    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
-    command({"seek", target.constData(), "absolute"});
+    const double target = std::max(0.0, m_duration > 0 ? std::min(seconds, m_duration) : seconds);
+    command({"seek", QByteArray::number(target, 'f', 3).constData(), "absolute"});
+    // Until mpv has moved, the place is where it is going: a second step taken before then goes
+    // on from there, rather than from where the picture still is.
+    m_seekTarget = target;
+    m_position = target;
+    emit positionChanged(m_position, m_duration);
     armWatchdog();
+}
+
+void MpvEngine::onPlaybackRestart()
+{
+    m_seekTarget.reset();
 }
 
 void MpvEngine::setVolume(int volume)
@@ -478,6 +493,10 @@ void MpvEngine::onProperty(int id, double value)
     case Property::timePos:
         if (!m_loaded || !m_active || std::isnan(value))
             return;
+        // A report from before a seek landed would undo it; one at the target shows it landed.
+        if (m_seekTarget && std::abs(value - *m_seekTarget) > kSeekLanded)
+            return;
+        m_seekTarget.reset();
         if (value != m_position)
             armWatchdog();
         m_position = value;

@@ -81,6 +81,7 @@ private:
 
     void onStartFile(std::int64_t entry);
     void onFileLoaded();
+    void onPlaybackRestart();
     void onEndFile(std::int64_t entry, int reason, int error);
     void onProperty(int id, double value);
     void setKnownVolume(int volume);  // emits volumeChanged when it differs
@@ -108,6 +109,7 @@ private:
     std::int64_t m_entry = -1;  // mpv's playlist entry of the current file; -1 until it starts
     double m_position = 0;
     double m_duration = 0;
+    std::optional<double> m_seekTarget;  // a seek mpv has not finished
     int m_volume = 100;
     bool m_paused = false;
     double m_speed = 1.0;

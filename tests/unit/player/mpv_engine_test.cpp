@@ -157,6 +157,24 @@ TEST_F(MpvEngineTest, AResumeLandsWithinASecondOfTheSavedPosition)
     EXPECT_NEAR(recorder.positions.first(), 2.0, 1.0);
 }
 
+TEST_F(MpvEngineTest, StepsTakenBeforeASeekLandsAddUp)
+{
+    // Three presses of a seek key faster than mpv moves: each steps on from the one before, as a
+    // user who pressed three times expects, not from where the picture still was.
+    MpvEngine engine(m_options);
+    Recorder recorder(engine);
+    engine.open(providerUrl(QStringLiteral("/movie/demo/demo123/%1.mkv").arg(movieId())), false, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("opened") || recorder.ended(); }, 20000));
+    ASSERT_FALSE(recorder.ended()) << recorder.failure.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.lastDuration > 3.0; }, 10000));
+
+    for (int press = 0; press < 3; ++press)
+        engine.seek(engine.position() + 1.0);
+    EXPECT_DOUBLE_EQ(engine.position(), 3.0);
+    QTest::qWait(1500);  // mpv's own reports of where it went
+    EXPECT_NEAR(engine.position(), 3.0, 0.5);
+}
+
 // What the process writes to its standard error while `run` runs.
 QByteArray stderrDuring(const std::function<void()>& run)
 {
