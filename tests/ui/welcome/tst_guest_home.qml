@@ -3,6 +3,7 @@ import QtTest
 import Zuvelo.Screens.Welcome
 import Zuvelo.Testing.Welcome
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The guest home by keys: "Play" first on the desktop, the table of moves between "Sign In",
 // the hero buttons and the two rows, select opening the player with the item, and the layouts
@@ -10,6 +11,8 @@ import Zuvelo.L10n
 Item {
     id: root
     width: 1280; height: 720
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     Component { id: screen; WelcomingGuestScreen { anchors.fill: parent } }
 
@@ -25,7 +28,54 @@ Item {
             tryVerify(() => find("guestPage").visible)
         }
         function focused(name) { return find(name) && find(name).activeFocus }
-        function cleanup() { root.width = 1280 }
+        function cleanup() {
+            root.width = 1280
+            Localization.language = "en"
+        }
+
+        // The hero's badges, texts and buttons and the rows' headings start at the leading edge,
+        // 40 pixels in: the left in English, the right in Arabic (a Latin film name too), and
+        // the arrows follow the buttons and cards as they are drawn.
+        function test_heroAndHeadingsStartAtTheLeadingEdge_data() {
+            return [{ tag: "en 1280", language: "en", width: 1280 }, { tag: "ar 1280", language: "ar", width: 1280 },
+                    { tag: "ar 960", language: "ar", width: 960 }]
+        }
+        function test_heroAndHeadingsStartAtTheLeadingEdge(data) {
+            Localization.language = data.language
+            root.width = data.width
+            open(3, 7)
+            const rtl = data.language === "ar"
+            compare(root.LayoutMirroring.enabled, rtl)
+            tryVerify(() => focused("heroPlay"))
+            const leading = (item) => {
+                const x = item.mapToItem(root, 0, 0).x
+                return rtl ? root.width - x - item.width : x
+            }
+            for (const name of ["heroBadges", "heroButtons", "channelHeading", "movieHeading"]) {
+                const item = find(name)
+                const padding = item.leftPadding === undefined ? 0 : rtl ? item.rightPadding : item.leftPadding
+                fuzzyCompare(leading(item) + padding, 40, 0.5, name)
+            }
+            // A wrapped text's lines start at its leading side.
+            for (const name of ["heroTitle", "heroOverview"]) {
+                const label = find(name)
+                fuzzyCompare(leading(label), 40, 0.5, name)
+                compare(label.effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft, name)
+            }
+            // "Play" leads, "More Info" follows it in the reading direction.
+            const play = find("heroPlay"), info = find("heroInfo")
+            verify(rtl ? leading(info) > leading(play) + play.width - 1 : info.x > play.x)
+            keyClick(rtl ? Qt.Key_Left : Qt.Key_Right)
+            verify(focused("heroInfo"))
+            keyClick(rtl ? Qt.Key_Right : Qt.Key_Left)
+            verify(focused("heroPlay"))
+            keyClick(Qt.Key_Down)
+            verify(focused("channel_0"))
+            fuzzyCompare(leading(find("channel_0")), 40, 0.5, "the first card at the leading edge")
+            keyClick(rtl ? Qt.Key_Left : Qt.Key_Right)
+            tryVerify(() => focused("channel_1"))
+            verify(leading(find("channel_1")) > leading(find("channel_0")))
+        }
 
         // In a phone-wide window the header's name and "Sign In" never overlap, and "Sign In"
         // stays whole inside the window; a wide one keeps the name.

@@ -170,7 +170,10 @@ Page {
                     width: Math.min(parent.width - 80, 640)
                     spacing: 10
                     visible: page.hero !== null
+                    // The rows and texts start at the column's leading edge: the right in Arabic.
                     Row {
+                        objectName: "heroBadges"
+                        anchors.left: parent.left
                         spacing: 10
                         Rectangle {
                             visible: !!(page.hero && page.hero.rating)
@@ -186,13 +189,16 @@ Page {
                     Label {
                         objectName: "heroTitle"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         text: page.hero ? page.hero.name : ""
                         textFormat: Text.PlainText
                         color: "white"; font.pixelSize: 36; font.bold: true
                         wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                     }
                     Label {
+                        objectName: "heroOverview"
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         visible: !!(page.hero && page.hero.overview)
                         text: page.hero && page.hero.overview ? page.hero.overview : ""
                         textFormat: Text.PlainText
@@ -200,6 +206,8 @@ Page {
                         wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
                     }
                     Row {
+                        objectName: "heroButtons"
+                        anchors.left: parent.left
                         spacing: 16
                         topPadding: 6
                         AppButton {
@@ -254,8 +262,8 @@ Page {
                 width: parent.width
                 visible: page.channels.length > 0
                 spacing: 4
-                Label { textFormat: Text.PlainText; leftPadding: 40; text: "🔴 " + page.tr("welcome.guest.live_now"); color: "white"; font.pixelSize: 22; font.bold: true }
-                Label { leftPadding: 40; text: page.tr("welcome.guest.trending"); color: "#B0B8C1"; font.pixelSize: 14 }
+                Label { textFormat: Text.PlainText; objectName: "channelHeading"; anchors.left: parent.left; anchors.leftMargin: 40; text: "🔴 " + page.tr("welcome.guest.live_now"); color: "white"; font.pixelSize: 22; font.bold: true }
+                Label { anchors.left: parent.left; anchors.leftMargin: 40; text: page.tr("welcome.guest.trending"); color: "#B0B8C1"; font.pixelSize: 14 }
                 ListView {
                     id: channelList
                     objectName: "channelRow"
@@ -295,8 +303,8 @@ Page {
                 width: parent.width
                 visible: page.movies.length > 0
                 spacing: 4
-                Label { textFormat: Text.PlainText; leftPadding: 40; text: "🎬 " + page.tr("welcome.guest.popular_movies"); color: "white"; font.pixelSize: 22; font.bold: true }
-                Label { leftPadding: 40; text: page.tr("welcome.guest.handpicked"); color: "#B0B8C1"; font.pixelSize: 14 }
+                Label { textFormat: Text.PlainText; objectName: "movieHeading"; anchors.left: parent.left; anchors.leftMargin: 40; text: "🎬 " + page.tr("welcome.guest.popular_movies"); color: "white"; font.pixelSize: 22; font.bold: true }
+                Label { anchors.left: parent.left; anchors.leftMargin: 40; text: page.tr("welcome.guest.handpicked"); color: "#B0B8C1"; font.pixelSize: 14 }
                 ListView {
                     id: movieList
                     objectName: "movieRow"
