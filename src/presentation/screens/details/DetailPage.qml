@@ -83,11 +83,14 @@ FocusScope {
         opacity: Math.min(1, Math.max(0, (flick.contentY - page.headerHeight + 112) / 56))
         visible: opacity > 0
         Text {
+            objectName: "collapsedTitle"
             anchors.left: parent.left
             anchors.leftMargin: 72
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
+            // Beside the back button, at the right in Arabic whatever the title's script.
+            horizontalAlignment: Text.AlignLeft
             text: page.pageTitle
             textFormat: Text.PlainText
             color: "white"

@@ -132,14 +132,19 @@ DetailPage {
                 x: 16; y: 16
                 width: parent.width - 32
                 spacing: 10
+                // The card's lines start at its leading edge: the right in Arabic.
                 Row {
+                    objectName: "nowTitleRow"
+                    anchors.left: parent.left
                     spacing: 10
                     Text { text: page.t("details.live.live_broadcast"); color: "white"; font.pixelSize: 17; font.bold: true }
                     LiveBadge { small: true; anchors.verticalCenter: parent.verticalCenter }
                 }
-                Text { textFormat: Text.PlainText; text: "\u23F0 " + page.t("details.live.now_ongoing"); color: AppTheme.secondaryText; font.pixelSize: 14 }
+                Text { textFormat: Text.PlainText; objectName: "nowOngoing"; anchors.left: parent.left; text: "\u23F0 " + page.t("details.live.now_ongoing"); color: AppTheme.secondaryText; font.pixelSize: 14 }
                 Text {
+                    objectName: "nowText"
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: page.t("details.live.enjoy").arg(page.info.name || "")
                     textFormat: Text.PlainText
                     color: Qt.rgba(1, 1, 1, 0.8)

@@ -153,6 +153,36 @@ Item {
             compare(episodeTitle.effectiveHorizontalAlignment, Text.AlignRight)
         }
 
+        // A live channel's page reads from its leading edge: the "Now Playing" card's title row
+        // and lines, and, once the header has scrolled away, the bar's title beside the back
+        // button, whatever the script of the channel's name.
+        function test_liveChannelLinesStartAtTheLeadingEdge_data() {
+            return [{ tag: "left to right", mirrored: false }, { tag: "right to left", mirrored: true }]
+        }
+        function test_liveChannelLinesStartAtTheLeadingEdge(data) {
+            root.LayoutMirroring.enabled = data.mirrored
+            const channel = FakeDetails.channel({ id: "c1", name: "News 24", group: "News", url: "http://x/1.ts" })
+            const page = open("LiveTVChannelDetailScreen.qml", { channel: channel })
+            const card = find("nowTitleRow", page).parent
+            const leading = (item, within) => {
+                const x = item.mapToItem(within, 0, 0).x
+                return data.mirrored ? within.width - x - item.width : x
+            }
+            for (const name of ["nowTitleRow", "nowOngoing", "nowText"])
+                fuzzyCompare(leading(find(name, page), card), 0, 0.5, name)
+            const align = data.mirrored ? Text.AlignRight : Text.AlignLeft
+            compare(find("nowText", page).effectiveHorizontalAlignment, align)
+
+            page.flickable.contentY = page.flickable.contentHeight - page.flickable.height
+            const bar = find("collapsedBar", page)
+            tryCompare(bar, "opacity", 1)
+            const title = find("collapsedTitle", page)
+            compare(title.effectiveHorizontalAlignment, align)
+            const back = find("backButton", page)
+            const gap = leading(title, page) - leading(back, page) - back.width
+            verify(gap > 0 && gap < 24, "the title beside the back button: " + gap)
+        }
+
         function test_liveChannelWithoutGroupOrLogo() {
             const page = open("LiveTVChannelDetailScreen.qml", { channel: FakeDetails.channel({ id: "c2", name: "Plain" }) })
             verify(!find("groupPill", page).visible)
