@@ -130,7 +130,10 @@ FocusScope {
         radius: 14
         color: Qt.rgba(1, 1, 1, 0.05)
     }
+    // Titles and lines span the column and start at its leading edge: the right in Arabic.
     component SectionTitle: Label {
+        width: parent ? parent.width : 0
+        horizontalAlignment: Text.AlignLeft
         color: "white"
         font.bold: true
         font.pixelSize: 18
@@ -162,16 +165,19 @@ FocusScope {
                     width: parent.width - 32
                     spacing: 12
                     Row {
+                        objectName: "headerRow"
+                        anchors.left: parent.left
                         spacing: 14
                         SettingsIcon { name: "brain"; color: AppTheme.primary; font.pixelSize: 36 }
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
-                            Label { text: screen.t("ai.header_title"); color: "white"; font.bold: true; font.pixelSize: 17 }
-                            Label { text: screen.t("ai.header_subtitle"); color: AppTheme.secondaryText }
+                            Label { objectName: "headerTitle"; anchors.left: parent.left; text: screen.t("ai.header_title"); color: "white"; font.bold: true; font.pixelSize: 17 }
+                            Label { objectName: "headerSubtitle"; anchors.left: parent.left; text: screen.t("ai.header_subtitle"); color: AppTheme.secondaryText }
                         }
                     }
                     Label {
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         text: screen.t("ai.header_text")
                         color: AppTheme.secondaryText
@@ -226,12 +232,14 @@ FocusScope {
                             indicator: Rectangle {
                                 implicitWidth: 48
                                 implicitHeight: 26
-                                x: aiSwitch.leftPadding
+                                x: aiSwitch.mirrored ? aiSwitch.width - width - aiSwitch.rightPadding : aiSwitch.leftPadding
                                 y: (aiSwitch.height - height) / 2
                                 radius: height / 2
                                 color: aiSwitch.checked ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.2)
+                                // On is towards the end of the reading direction: the knob goes left in Arabic.
                                 Rectangle {
-                                    x: aiSwitch.checked ? parent.width - width - 3 : 3
+                                    objectName: "switchKnob"
+                                    x: aiSwitch.checked !== aiSwitch.mirrored ? parent.width - width - 3 : 3
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 20; height: 20; radius: 10
                                     color: "white"
@@ -278,7 +286,7 @@ FocusScope {
             }
 
             // 3. The analysis, while the service is ready and switched on.
-            SectionTitle { visible: screen.analysisShown; text: screen.t("ai.analysis") }
+            SectionTitle { objectName: "analysisTitle"; visible: screen.analysisShown; text: screen.t("ai.analysis") }
             Card {
                 objectName: "analysisCard"
                 visible: screen.analysisShown
@@ -289,6 +297,8 @@ FocusScope {
                     width: parent.width - 32
                     spacing: 12
                     Row {
+                        objectName: "historyRow"
+                        anchors.left: parent.left
                         spacing: 10
                         SettingsIcon { name: "sparkle"; color: AppTheme.primary; font.pixelSize: 22 }
                         Label {
@@ -332,6 +342,7 @@ FocusScope {
                         objectName: "historyHint"
                         visible: screen.ai.watchHistoryCount === 0
                         width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         wrapMode: Text.Wrap
                         text: screen.t("ai.history_hint")
                         color: AppTheme.secondaryText
@@ -349,6 +360,7 @@ FocusScope {
                 visible: screen.ai.hasInsights
                 width: parent.width
                 wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
                 text: screen.t("ai.sample_data")
                 color: "#FFB74D"
                 font: AppTheme.bodySmall
@@ -370,10 +382,11 @@ FocusScope {
                         SettingsIcon { name: modelData.icon; color: AppTheme.primary }
                         Column {
                             width: parent.width - 40
-                            Label { textFormat: Text.PlainText; text: screen.t(modelData.key); color: "white"; font.bold: true }
+                            Label { textFormat: Text.PlainText; objectName: "insightTitle"; anchors.left: parent.left; text: screen.t(modelData.key); color: "white"; font.bold: true }
                             Label {
                                 objectName: "insightValue"
                                 width: parent.width
+                                horizontalAlignment: Text.AlignLeft
                                 wrapMode: Text.Wrap
                                 text: value
                                 textFormat: Text.PlainText
@@ -398,8 +411,8 @@ FocusScope {
                     SettingsIcon { name: "error"; color: AppTheme.error }
                     Column {
                         width: parent.width - 40
-                        Label { text: screen.t("ai.connection_error"); color: AppTheme.error; font.bold: true }
-                        Label { textFormat: Text.PlainText; objectName: "errorText"; width: parent.width; wrapMode: Text.Wrap; text: screen.ai.errorText; color: "white" }
+                        Label { anchors.left: parent.left; text: screen.t("ai.connection_error"); color: AppTheme.error; font.bold: true }
+                        Label { textFormat: Text.PlainText; objectName: "errorText"; width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: screen.ai.errorText; color: "white" }
                     }
                 }
             }

@@ -154,6 +154,48 @@ Item {
             verify(!find("historyHint", screen).font.italic)
         }
 
+        // In Arabic the header's title, the section titles and the history line start at the
+        // right like the status, and the switch's knob stands at its left when on; in English
+        // they start at the left and the knob stands at the right.
+        function test_linesStartAtTheLeadingEdge_data() {
+            return [{ tag: "en", language: "en" }, { tag: "ar", language: "ar" }]
+        }
+        function test_linesStartAtTheLeadingEdge(data) {
+            Localization.language = data.language
+            const rtl = data.language === "ar"
+            const host = createTemporaryObject(rtl ? mirroredComponent : plainComponent, root)
+            const screen = host.page
+            bringUpSwitchedOn(screen)
+            AIHistoryFeed.setCount(3)
+            const leading = (item, within) => {
+                const x = item.mapToItem(within, 0, 0).x
+                return rtl ? within.width - x - item.width : x
+            }
+            for (const name of ["headerRow", "historyRow", "analysisTitle"]) {
+                const item = find(name, screen)
+                verify(item.visible, name)
+                fuzzyCompare(leading(item, item.parent), 0, 0.5, name)
+            }
+            compare(find("analysisTitle", screen).effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft)
+            const title = find("headerTitle", screen), subtitle = find("headerSubtitle", screen)
+            fuzzyCompare(leading(title, title.parent), 0, 0.5, "the header's title")
+            fuzzyCompare(leading(subtitle, subtitle.parent), 0, 0.5, "the header's second line")
+
+            const toggle = find("aiSwitch", screen)
+            const knob = find("switchKnob", screen)
+            const track = knob.parent
+            verify(toggle.checked)
+            verify(rtl ? knob.x < track.width / 2 : knob.x > track.width / 2, "the knob at the end when on")
+            fuzzyCompare(leading(track, toggle), toggle.leftPadding, 0.5, "the track at the switch's leading side")
+            tryVerify(() => focusedName() === "aiSwitch" || focusedName() === "analyzeButton")
+            toggle.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(!toggle.checked)
+            verify(rtl ? knob.x > track.width / 2 : knob.x < track.width / 2, "the knob at the start when off")
+            keyClick(Qt.Key_Return)
+            verify(toggle.checked)
+        }
+
         function test_escapeLeavesAndTextsFollowTheLanguage() {
             const screen = createTemporaryObject(pageComponent, root)
             bringUpSwitchedOn(screen)
@@ -166,6 +208,15 @@ Item {
         }
     }
     Component { id: spyComponent; SignalSpy {} }
+    Component {
+        id: plainComponent
+        Item {
+            width: 960
+            height: 600
+            property alias page: plainPage
+            AISettingsScreen { id: plainPage; anchors.fill: parent }
+        }
+    }
     // As the app's window does in Arabic: the page mirrored.
     Component {
         id: mirroredComponent
