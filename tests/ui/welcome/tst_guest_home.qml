@@ -71,7 +71,15 @@ Item {
             verify(focused("heroPlay"))
             keyClick(Qt.Key_Down)
             verify(focused("channel_0"))
-            fuzzyCompare(leading(find("channel_0")), 40, 0.5, "the first card at the leading edge")
+            const card = find("channel_0")
+            fuzzyCompare(leading(card), 40, 0.5, "the first card at the leading edge")
+            // On the card, the badge and the name start at its leading edge too.
+            const inCard = (item) => {
+                const x = item.mapToItem(card, 0, 0).x
+                return rtl ? card.width - x - item.width : x
+            }
+            verify(inCard(findChild(card, "liveBadge")) < 12, "the badge at the card's leading edge")
+            compare(findChild(card, "cardName").effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft)
             keyClick(rtl ? Qt.Key_Left : Qt.Key_Right)
             tryVerify(() => focused("channel_1"))
             verify(leading(find("channel_1")) > leading(find("channel_0")))

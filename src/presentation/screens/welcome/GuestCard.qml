@@ -57,9 +57,13 @@ FocusScope {
                 GradientStop { position: 1; color: "#E6000000" }
             }
         }
+        // The name and the "LIVE" badge start at the card's leading edge (the right in Arabic),
+        // the rating stands at its other end.
         Label {
+            objectName: "cardName"
             anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
             anchors.margins: 10
+            horizontalAlignment: Text.AlignLeft
             text: card.item.name || ""
             textFormat: Text.PlainText
             color: "white"
@@ -69,8 +73,9 @@ FocusScope {
             elide: Text.ElideRight
         }
         Rectangle {
+            objectName: "liveBadge"
             visible: card.live
-            x: 8; y: 8
+            anchors.left: parent.left; anchors.top: parent.top; anchors.margins: 8
             width: liveRow.implicitWidth + 12; height: 20; radius: 4
             color: "#E53935"
             Row {
