@@ -72,9 +72,11 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
                 spacing: 2
+                // The lines start at the card's leading edge: the right in Arabic, a Latin name too.
                 Text {
                     objectName: "cardTitle"
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: card.title
                     textFormat: Text.PlainText
                     color: "white"
@@ -87,6 +89,7 @@ Item {
                 Text {
                     objectName: "cardSubtitle"
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     visible: card.subtitle.length > 0
                     text: card.subtitle
                     textFormat: Text.PlainText
@@ -100,6 +103,7 @@ Item {
                 }
                 Text {
                     objectName: "cardRating"
+                    anchors.left: parent.left
                     visible: !isNaN(card.rating)
                     text: "<font color='#FFC107'>★</font> " + (isNaN(card.rating) ? "" : card.rating.toFixed(1))
                     textFormat: Text.StyledText

@@ -18,6 +18,10 @@ Item {
     FakeTVCatalogue { id: catalogue }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
     Component {
+        id: cardComponent
+        TVContentCard { width: 200; height: 300; title: "Heat"; subtitle: "Action"; rating: 7.4 }
+    }
+    Component {
         id: rowComponent
         TVContentRow { width: 1080; title: "Popular"; itemDelegate: Item { property bool focused } }
     }
@@ -64,6 +68,16 @@ Item {
             keyClick(Qt.Key_Left)
             verify(!shell.sidebarFocused)
             tryVerify(() => findChild(shell.currentTab, "moviesStatus").activeFocus)
+        }
+
+        // A card's title, line and rating start at its right edge, a Latin title too.
+        function test_cardLinesStartAtTheRight() {
+            const card = createTemporaryObject(cardComponent, root)
+            const right = (item) => card.width - item.mapToItem(card, item.width, 0).x
+            for (const name of ["cardTitle", "cardSubtitle", "cardRating"])
+                fuzzyCompare(right(findChild(card, name)), 8, 0.5, name)
+            compare(findChild(card, "cardTitle").effectiveHorizontalAlignment, Text.AlignRight)
+            compare(findChild(card, "cardSubtitle").effectiveHorizontalAlignment, Text.AlignRight)
         }
 
         // A home row runs from the right: its first item starts at the right end, and the
