@@ -152,7 +152,10 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 anchors.margins: 24
                 spacing: 10
+                // The badge, the name and the kind start at the leading edge: the right in Arabic.
                 Rectangle {
+                    objectName: "groupBadge"
+                    anchors.left: parent.left
                     visible: (page.model.group || "") !== ""
                     width: badge.implicitWidth + 20; height: 26; radius: 13
                     color: "#FB8C00"
@@ -161,6 +164,7 @@ FocusScope {
                 Label {
                     objectName: "pageTitle"
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: page.model.name
                     textFormat: Text.PlainText
                     color: "white"; font.pixelSize: 30; font.bold: true
@@ -170,6 +174,7 @@ FocusScope {
                 // or a series.
                 Row {
                     objectName: "kindBadge"
+                    anchors.left: parent.left
                     readonly property string kind: page.model.contentType || ""
                     spacing: 8
                     Rectangle {
@@ -254,7 +259,10 @@ FocusScope {
         id: closeButton
         objectName: "closeButton"
         variant: "icon"
-        x: 16; y: 16
+        // At the leading corner, the right in Arabic.
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        y: 16
         focusPolicy: Qt.NoFocus
         activeFocusOnTab: false
         glyph: "\u2715"

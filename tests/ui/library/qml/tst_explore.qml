@@ -4,6 +4,7 @@ import Zuvelo.Testing
 import Zuvelo.Screens.Library
 import Zuvelo.Testing.Library
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The explore feed with stand-in players: at most three exist, only the shown page plays, and
 // watching replaces the feed with the player in one step.
@@ -11,6 +12,8 @@ Item {
     id: root
     width: 600
     height: 900
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     // Stands in for a page's player; counts how many exist and which play.
     Component {
@@ -59,6 +62,29 @@ Item {
         }
 
         function init() { Localization.language = "en" }
+        function cleanup() { Localization.language = "en" }
+
+        // A page's badge, name and kind and the close button start at the leading edge, as its
+        // buttons do: the left in English, the right in Arabic, a Latin name too.
+        function test_pageStartsAtTheLeadingEdge_data() {
+            return [{ tag: "en", language: "en" }, { tag: "ar", language: "ar" }]
+        }
+        function test_pageStartsAtTheLeadingEdge(data) {
+            Localization.language = data.language
+            const rtl = data.language === "ar"
+            compare(root.LayoutMirroring.enabled, rtl)
+            const screen = openFeed(2)
+            tryCompare(screen.pager, "count", 2)
+            const page = find("page_0", screen)
+            const leading = (item) => {
+                const x = item.mapToItem(root, 0, 0).x
+                return rtl ? root.width - x - item.width : x
+            }
+            for (const name of ["groupBadge", "pageTitle", "kindBadge", "watchButton"])
+                fuzzyCompare(leading(find(name, page)), 24, 0.5, name)
+            compare(find("pageTitle", page).effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft)
+            fuzzyCompare(leading(find("closeButton", screen)), 16, 0.5, "the close button")
+        }
 
         function test_playersFollowThePage() {
             const screen = openFeed(5)
