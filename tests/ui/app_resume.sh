@@ -37,8 +37,7 @@ in_xvfb '
   # Up to the seek bar; each Right moves ten seconds on. The player stores the place as it plays.
   xdotool key Up; sleep 0.3
   for i in $(seq 1 33); do xdotool key Right; sleep 0.1; done
-  # On a loaded machine several of those Rights may land as one: the film then plays its way there.
-  wait_for "Player state saved: .* at [5-9]m" 120
+  wait_for "Player state saved: .* at [5-9]m" 60
   sleep 1
   kill -KILL $pid; wait $pid 2>/dev/null || true
 
