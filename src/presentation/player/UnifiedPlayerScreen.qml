@@ -180,6 +180,7 @@ FocusScope {
                 active: screenState.showNextEpisodeCountdown
                 focus: active
                 sourceComponent: NextEpisodeCountdown {
+                    objectName: "nextEpisodeCountdown"
                     seconds: screenState.countdownSeconds
                     onPlayNext: screenState.playNextEpisode()
                     onCancel: {

@@ -439,6 +439,10 @@ private slots:
         QTest::qWait(300);
         QVERIFY(overlay->property("isPlaying").toBool());
         QVERIFY(screenState->property("showNextEpisodeCountdown").toBool());
+        // Once the card has been up for a moment (a press before that was aimed at the controls).
+        QTRY_VERIFY(window->findChild<QObject*>(QStringLiteral("nextEpisodeCountdown"))
+                        ->property("takesPresses")
+                        .toBool());
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(!screenState->property("showNextEpisodeCountdown").toBool());
         QTest::qWait(300);
@@ -481,6 +485,50 @@ private slots:
         QTest::qWait(1500);
         QVERIFY(window->findChildren<QQuickItem*>(QStringLiteral("unifiedPlayerScreen")).isEmpty());
         QCOMPARE(stack->property("depth").toInt(), 1);
+    }
+
+    // An episode resumed a few seconds before its end plays out by itself: the count comes up
+    // over the video, then the next episode plays in the player's place.
+    void anEpisodePlayedToItsEndGivesWayToTheNext()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        openEpisode(window, episode(1, kEpisodeClip), clipShow(), 26);  // the clip lasts 30 seconds
+
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "nextEpisodeCountdown"), 20000);
+        shot(window, "player-countdown-played-out.png");
+        expectTheNextEpisodePlaying(window);
+    }
+
+    // The walker's road: +30 by the keys, pressed in a run that passes the end. The count comes
+    // up under the run, and the press that follows the end (aimed at +30, not at a count the
+    // viewer has not seen yet) leaves it standing; the next episode follows.
+    void aRunOfSkipsPastTheEndStillShowsTheCount()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        openEpisode(window, episode(1, kEpisodeClip), clipShow());
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
+        QTRY_VERIFY(overlayState(window)->property("isPlaying").toBool());
+        auto* forward30 = window->findChild<QQuickItem*>(QStringLiteral("forward30Button"));
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("playPauseButton"))->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Right);
+        QTest::keyClick(window, Qt::Key_Right);
+        QTRY_VERIFY(forward30->hasActiveFocus());
+
+        QTest::keyClick(window, Qt::Key_Return);  // 30 seconds on: the end
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "nextEpisodeCountdown"), 10000);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::qWait(300);
+        QVERIFY2(visibleItem(window, "nextEpisodeCountdown"), "the press after the end cancelled the count");
+        QVERIFY(window->activeFocusItem() &&
+                window->activeFocusItem()->objectName() == QStringLiteral("cancelButton"));
+        shot(window, "player-countdown-after-skips.png");
+        expectTheNextEpisodePlaying(window);
     }
 
     // Beneath the video (the layout out of full screen), Tab walks on from the controls to the
@@ -638,15 +686,44 @@ private:
                        .seasons = {Season(1, {episode(1), episode(2)})}});
     }
 
+    // The provider's episode clip, which ends (its live clips do not).
+    static inline const QString kEpisodeClip = QStringLiteral("/series/demo/demo123/%1.mkv");
+
+    // A one-season show of two episodes that end.
+    Series clipShow() const
+    {
+        return Series({.id = QStringLiteral("s1"),
+                       .title = QStringLiteral("Show"),
+                       .seasons = {Season(1, {episode(1, kEpisodeClip), episode(2, kEpisodeClip)})}});
+    }
+
+    // Once the count has run out, the second episode plays in the first one's place: one player
+    // page over the page beneath, with the second episode's title in its bar.
+    static void expectTheNextEpisodePlaying(QQuickWindow* window)
+    {
+        auto screens = [&] { return window->findChildren<QQuickItem*>(QStringLiteral("unifiedPlayerScreen")); };
+        QTRY_VERIFY_WITH_TIMEOUT(screens().size() == 1 &&
+                                     screens().first()->property("screenState").value<QObject*>()->property(
+                                         "displayTitle") == QStringLiteral("Show S01E02"),
+                                 15000);
+        QCOMPARE(window->findChild<QObject*>(QStringLiteral("pageStack"))->property("depth").toInt(), 2);
+        QVERIFY(!visibleItem(window, "nextEpisodeCountdown"));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "overlayTitle"), 15000);
+        QCOMPARE(window->findChild<QQuickItem*>(QStringLiteral("overlayTitle"))->property("text").toString(),
+                 QStringLiteral("Show S01E02"));
+        QTRY_VERIFY(overlayState(window)->property("isPlaying").toBool());
+    }
+
     // Pushes the player with the properties the router makes of an episode of a series.
-    static void openEpisode(QQuickWindow* window, const Episode& episode, const Series& series)
+    static void openEpisode(QQuickWindow* window, const Episode& episode, const Series& series,
+                            const QVariant& startPosition = {})
     {
         const QVariantMap properties{{"channel", QVariant()},
                                      {"episode", QVariant::fromValue(episode)},
                                      {"series", QVariant::fromValue(series)},
                                      {"playbackType", 2},
                                      {"guestMode", false},
-                                     {"startPosition", QVariant()}};
+                                     {"startPosition", startPosition}};
         QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
     }
 

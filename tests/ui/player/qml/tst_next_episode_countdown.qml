@@ -13,13 +13,14 @@ Item {
 
         Component {
             id: card
-            NextEpisodeCountdown { tickInterval: 20 }
+            NextEpisodeCountdown { tickInterval: 20; keyGuard: 0 }
         }
         SignalSpy { id: playNext; signalName: "playNext" }
         SignalSpy { id: cancelled; signalName: "cancel" }
 
-        function open(seconds, tick) {
-            const c = createTemporaryObject(card, root, { seconds: seconds, tickInterval: tick || 20 })
+        function open(seconds, tick, guard) {
+            const c = createTemporaryObject(card, root, { seconds: seconds, tickInterval: tick || 20,
+                                                          keyGuard: guard || 0 })
             playNext.clear()
             cancelled.clear()
             playNext.target = c
@@ -53,6 +54,25 @@ Item {
             compare(cancelled.count, 1)
             wait(700)
             compare(playNext.count, 0)
+        }
+
+        // In the card's first moment a press was aimed at the control beneath: it does nothing,
+        // and the next press after the moment cancels.
+        function test_anEarlyPressLeavesTheCount_data() {
+            return [{ tag: "Return", key: Qt.Key_Return }, { tag: "Enter", key: Qt.Key_Enter },
+                    { tag: "Space", key: Qt.Key_Space }]
+        }
+        function test_anEarlyPressLeavesTheCount(data) {
+            const c = open(5, 300, 400)
+            const button = findChild(c, "cancelButton")
+            tryVerify(() => button.activeFocus)
+            verify(!c.takesPresses)
+            keyClick(data.key)
+            compare(cancelled.count, 0)
+            verify(button.activeFocus)
+            tryVerify(() => c.takesPresses, 1000)
+            keyClick(data.key)
+            compare(cancelled.count, 1)
         }
 
         function test_cancelStopsTheCountFirst() {
