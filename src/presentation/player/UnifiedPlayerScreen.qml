@@ -62,6 +62,9 @@ FocusScope {
     readonly property var videoPlayer: player.item
     readonly property bool playing: videoPlayer !== null && videoPlayer.playerState.isInitialized
                                     && videoPlayer.playerState.errorMessage === ""
+    // The menu belongs to the stream it was opened over: a stream that stops takes it along, so
+    // Retry brings back the video and its controls, not a menu the viewer had left behind.
+    onPlayingChanged: if (!playing) showSettingsMenu = false
 
     Rectangle {
         anchors.fill: parent

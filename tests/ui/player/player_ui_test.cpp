@@ -403,6 +403,49 @@ private slots:
             window->grabWindow().save(folder + QStringLiteral("/player-error.png"));
     }
 
+    // The settings menu belongs to the stream it was opened over: when that stream stops (a live
+    // channel whose panel stops sending it), Retry brings back the video and its controls with
+    // the keys, not the menu the viewer had left behind.
+    void retryAfterAStoppedStreamShowsTheVideoNotTheSettings()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        // A channel whose stream ends: the provider's film under a live channel's name.
+        const qint64 filmId = devstack::Catalogue(600, 42).liveCount() + 1;
+        openLiveChannel(window, QStringLiteral("/movie/demo/demo123/%1.mkv").arg(filmId));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "settingsButton"), 15000);
+        QTRY_VERIFY(overlayState(window)->property("isPlaying").toBool());
+        auto* settings = window->findChild<QQuickItem*>(QStringLiteral("settingsButton"));
+        settings->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(visibleItem(window, "playerSettingsMenu"));
+
+        auto* videoEngine =
+            qobject_cast<VideoEngine*>(window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"))
+                                           ->property("engine")
+                                           .value<QObject*>());
+        QVERIFY(videoEngine);
+        QTRY_VERIFY(videoEngine->duration() > 10);
+        videoEngine->seek(videoEngine->duration() - 1);  // the stream's last second
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "errorView"), 15000);
+        QVERIFY(!visibleItem(window, "playerSettingsMenu"));
+
+        auto* retry = window->findChild<QQuickItem*>(QStringLiteral("retryButton"));
+        QTRY_VERIFY(retry->hasActiveFocus());
+        QTest::keyClick(window, Qt::Key_Return);
+        // The controls are made anew over the reopened stream.
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "playPauseButton"), 15000);
+        QTRY_VERIFY(overlayState(window)->property("isPlaying").toBool());
+        QTest::qWait(300);
+        shot(window, "player-after-retry.png");
+        QVERIFY2(!visibleItem(window, "playerSettingsMenu"), "the settings menu came back with the stream");
+        auto* controls = window->findChild<QQuickItem*>(QStringLiteral("playerControlsOverlay"));
+        QTRY_VERIFY(window->activeFocusItem() && controls->isAncestorOf(window->activeFocusItem()));
+    }
+
     void theNextEpisodeTakesThePlayersPlace()
     {
         QQmlApplicationEngine engine;
