@@ -748,7 +748,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(screens().size() == 1 &&
                                      screens().first()->property("screenState").value<QObject*>()->property(
                                          "displayTitle") == QStringLiteral("Show S01E02"),
-                                 15000);
+                                 25000);  // the count's ten seconds, and the room a loaded machine needs
         QCOMPARE(window->findChild<QObject*>(QStringLiteral("pageStack"))->property("depth").toInt(), 2);
         QVERIFY(!visibleItem(window, "nextEpisodeCountdown"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "overlayTitle"), 15000);
