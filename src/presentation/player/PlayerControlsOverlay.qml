@@ -50,6 +50,7 @@ FocusScope {
     // Every control asks this first: hidden, the controls come back on Select, Enter, the arrows
     // and the media keys, and that press does nothing else; locked, no key does anything.
     function wake(event) {
+        overlay.keyPressed()
         if (overlay.isLocked || overlay.handleHiddenKey(event.key)) {
             event.accepted = true
             return true

@@ -228,6 +228,12 @@ bool PlayerControlsOverlayState::handleHiddenKey(int key)
     }
 }
 
+void PlayerControlsOverlayState::keyPressed()
+{
+    if (m_showControls && m_focusResetTimer.isActive())
+        m_focusResetTimer.start();
+}
+
 void PlayerControlsOverlayState::toggleLock()
 {
     m_isLocked = !m_isLocked;

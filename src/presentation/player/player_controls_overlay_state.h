@@ -90,6 +90,9 @@ public:
     Q_INVOKABLE void onFocusChanged(const QString& control);
     // The key listener while the controls are hidden: answers whether the key showed them.
     Q_INVOKABLE bool handleHiddenKey(int key);
+    // Any key on the shown controls: focus stays where the user is working for another five
+    // seconds (a run of seek keys is not cut off by the return to play/pause).
+    Q_INVOKABLE void keyPressed();
 
     Q_INVOKABLE void dragStart(double y, bool volumeZone);
     Q_INVOKABLE void dragUpdate(double y);

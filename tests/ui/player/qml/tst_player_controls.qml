@@ -143,6 +143,20 @@ Item {
             compare(focusedName(), "playPauseButton")
         }
 
+        // Focus goes back to play/pause five seconds after the last key, not five seconds after
+        // it came to the control: a run of seek keys on the bar stays on the bar.
+        function test_keysKeepTheFocusWhereItIs() {
+            const p = open()
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "seekBar")
+            for (let i = 0; i < 7; ++i) {
+                wait(1000)
+                keyClick(Qt.Key_Right)
+                compare(focusedName(), "seekBar", "after " + (i + 1) + " s")
+            }
+            tryVerify(() => focusedName() === "playPauseButton", 7000, "back on play/pause after the keys")
+        }
+
         // The volume slider shows the level the keys set, as the mouse's drags do.
         function test_theVolumeSliderFollowsTheKeys() {
             const engine = createTemporaryObject(engineComponent, root)
