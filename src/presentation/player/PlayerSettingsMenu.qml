@@ -140,7 +140,15 @@ FocusScope {
         }
         width: parent.width
         spacing: 8
-        Text { textFormat: Text.PlainText; text: section.title; color: AppTheme.secondaryText; font.bold: true }
+        // At the section's leading edge, over its first choice: the right in Arabic.
+        Text {
+            objectName: "sectionTitle"
+            anchors.left: parent.left
+            textFormat: Text.PlainText
+            text: section.title
+            color: AppTheme.secondaryText
+            font.bold: true
+        }
         Flow { id: flow; width: parent.width; spacing: 8 }
         Text {
             objectName: "sectionNote"

@@ -4,6 +4,8 @@ import QtTest
 import Zuvelo.Testing
 import Zuvelo.Player
 import Zuvelo.Testing.Player
+import Zuvelo.Theme
+import Zuvelo.L10n
 
 // The settings menu with the keys, under the window's Escape (leave the page) as the app has it.
 Item {
@@ -11,6 +13,9 @@ Item {
     width: 1280
     height: 720
     property int pagesLeft: 0
+    // As the window mirrors the app in Arabic.
+    LayoutMirroring.enabled: AppTheme.mirrored
+    LayoutMirroring.childrenInherit: true
 
     Shortcut {
         sequence: "Esc"
@@ -100,6 +105,30 @@ Item {
             keyClick(data.nextKey)
             compare(focused().objectName, data.next)
             compare(closeSpy.count, 0)
+        }
+
+        // In Arabic each section's title stands at the right, over its first choice.
+        function test_sectionTitlesStartAtTheRightInArabic() {
+            Localization.language = "ar"
+            try {
+                verify(root.LayoutMirroring.enabled)
+                const menu = open()
+                const titles = []
+                const walk = (item) => {
+                    if (item.objectName === "sectionTitle" && item.visible)
+                        titles.push(item)
+                    for (let i = 0; i < item.children.length; ++i)
+                        walk(item.children[i])
+                }
+                walk(menu)
+                verify(titles.length >= 4, titles.length + " section titles")
+                for (const title of titles) {
+                    const right = title.mapToItem(title.parent, title.width, 0).x
+                    compare(right, title.parent.width, title.text)
+                }
+            } finally {
+                Localization.language = "en"
+            }
         }
 
         function test_escapeClosesTheMenuNotThePage() {
