@@ -25,6 +25,9 @@ Basic.Button {
     property string variant: "filled"
     property string glyph: ""
     property int glyphSize: variant === "icon" ? 20 : 18
+    // A glyph that points the way on (an arrow) is drawn turned round when the layout runs right
+    // to left; one that names a thing ("▶" for play) keeps its face.
+    property bool glyphPointsOn: false
     property string tip: ""
     property bool busy: false
     property bool destructive: false
@@ -97,6 +100,7 @@ Basic.Button {
             spacing: 8
             visible: !button.busy
             Text {
+                id: glyphText
                 objectName: "buttonGlyph"
                 visible: button.glyph !== ""
                 text: button.glyph
@@ -104,6 +108,10 @@ Basic.Button {
                 color: button.contentColor
                 font.pixelSize: button.glyphSize
                 anchors.verticalCenter: parent.verticalCenter
+                transform: Scale {
+                    origin.x: glyphText.width / 2
+                    xScale: button.glyphPointsOn && button.LayoutMirroring.enabled ? -1 : 1
+                }
             }
             Text {
                 objectName: "buttonText"

@@ -62,6 +62,10 @@ Item {
                 fuzzyCompare(leading(label), 40, 0.5, name)
                 compare(label.effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft, name)
             }
+            // "Sign In"'s arrow points the reading way: drawn turned round right to left.
+            const arrow = findChild(find("signIn"), "buttonGlyph")
+            const tail = arrow.mapToItem(root, 0, 0).x, tip = arrow.mapToItem(root, arrow.width, 0).x
+            verify(rtl ? tip < tail : tip > tail, "the arrow points the reading way")
             // "Play" leads, "More Info" follows it in the reading direction.
             const play = find("heroPlay"), info = find("heroInfo")
             verify(rtl ? leading(info) > leading(play) + play.width - 1 : info.x > play.x)

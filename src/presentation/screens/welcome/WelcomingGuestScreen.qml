@@ -417,6 +417,7 @@ Page {
             anchors.right: parent.right; anchors.rightMargin: header.edge
             anchors.verticalCenter: parent.verticalCenter
             glyph: "➜"
+            glyphPointsOn: true
             text: page.tr("welcome.guest.sign_in")
             onClicked: { page.opener = signIn; WelcomeController.signIn() }
             onActiveFocusChanged: if (activeFocus) page.scrollToTop()
