@@ -38,7 +38,10 @@ Rectangle {
                     Text { anchors.centerIn: parent; text: "\u25B6"; color: AppTheme.onVideo }
                 }
                 Rectangle {
-                    x: 4; y: 4
+                    objectName: "upNextNumber"
+                    // Anchored, so that it sits at the picture's start corner either way round.
+                    anchors.left: parent.left; anchors.leftMargin: 4
+                    y: 4
                     width: tag.implicitWidth + 8; height: 18; radius: 4
                     color: AppTheme.videoScrim
                     Text { textFormat: Text.PlainText; id: tag; anchors.centerIn: parent; text: "E" + root.nextEpisode.episodeNumber; color: AppTheme.onVideo; font.pixelSize: 11 }

@@ -485,7 +485,10 @@ DetailPage {
                     Text { anchors.centerIn: parent; text: "\u25B6"; color: "white"; font.pixelSize: 14 }
                 }
                 Rectangle {
-                    x: 6
+                    objectName: "episodeNumberBadge"
+                    // At the picture's start corner, across from the duration.
+                    anchors.left: parent.left
+                    anchors.leftMargin: 6
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 6
                     width: numberText.implicitWidth + 12; height: 20; radius: 4

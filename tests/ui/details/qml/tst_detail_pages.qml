@@ -125,7 +125,8 @@ Item {
 
         // Right to left a film's and a series' page read from the right: the badge, the title,
         // the rating and the section headings start there, and the episode and detail cards have
-        // their picture at the right with their texts beside it.
+        // their picture at the right with their texts beside it (an episode's number in the
+        // picture's right corner).
         function test_mirroredPagesReadFromTheRight() {
             root.LayoutMirroring.enabled = true
             const right = (item, page) => item.mapToItem(page, item.width, 0).x
@@ -148,6 +149,9 @@ Item {
             const thumb = find("episodeThumb", episode)
             const episodeTitle = find("episodeTitle", episode)
             verify(thumb.mapToItem(episode, 0, 0).x > episode.width / 2, "the picture at the right")
+            // On the picture the episode's number takes the right corner, the duration the left.
+            const number = find("episodeNumberBadge", thumb)
+            verify(right(number, thumb) > thumb.width - 12, "the number at the picture's right")
             verify(episodeTitle.width > 100 && right(episodeTitle, episode) <= thumb.mapToItem(episode, 0, 0).x,
                    "the title beside the picture")
             compare(episodeTitle.effectiveHorizontalAlignment, Text.AlignRight)

@@ -3,7 +3,7 @@ import QtTest
 import Zuvelo.Player
 
 // The card of the next episode beneath the player, right to left: its heading and its texts
-// start at the right, beside the picture there.
+// start at the right, beside the picture there, and the episode's number sits in its right corner.
 Item {
     id: root
     width: 800
@@ -32,6 +32,11 @@ Item {
             const heading = findChild(card, "upNextHeading")
             const title = findChild(card, "upNextTitle")
             const headingX = heading.mapToItem(card, 0, 0).x
+            // The episode's number sits in the picture's corner on the starting side.
+            const number = findChild(card, "upNextNumber")
+            const picture = number.parent
+            const numberX = number.mapToItem(picture, 0, 0).x
+            verify(data.mirrored ? numberX + number.width > picture.width - 8 : numberX < 8, "the number's corner")
             if (data.mirrored) {
                 verify(headingX + heading.width > card.width - 24, "the heading at the right")
                 compare(title.effectiveHorizontalAlignment, Text.AlignRight)
