@@ -9,7 +9,8 @@
 namespace zuvelo {
 namespace {
 
-QJsonValue textOrNull(const std::optional<QString>& text)
+// An empty text is sent as null, like a missing one.
+QJsonValue nonEmptyOrNull(const std::optional<QString>& text)
 {
     return text && !text->isEmpty() ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
@@ -46,8 +47,8 @@ QJsonObject FeedbackService::feedbackRow(const std::optional<HostedUser>& user,
             senderName = user->userMetadata.value(QLatin1StringView("name")).toString();
     }
     return QJsonObject{{"user_id", user ? QJsonValue(user->id) : QJsonValue(QJsonValue::Null)},
-                       {"email", textOrNull(sender)},
-                       {"name", textOrNull(senderName)},
+                       {"email", nonEmptyOrNull(sender)},
+                       {"name", nonEmptyOrNull(senderName)},
                        {"subject", subject},
                        {"message", message},
                        {"feedback_type", feedbackTypeName(type)},
