@@ -420,8 +420,10 @@ std::optional<QList<Channel>> decodeInPieces(std::string_view text)
         text, kMinPieceBytes, kKeepParsersUpTo, [&arenas](dom::array rows, QList<Channel>& out) {
             ChannelBuilder builder;
             ChannelArena& arena = arenas.mine();
-            for (const dom::element row : rows)
+            for (const dom::element row : rows) {
+                JsonArrayPieces::readAhead();
                 out.append(decodeItem(row, std::size_t(out.size()), builder, &arena));
+            }
         });
 }
 

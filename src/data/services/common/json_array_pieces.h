@@ -245,6 +245,20 @@ public:
         return true;
     }
 
+    // For a body to call once per element it maps: reads a few more cache lines of the piece this
+    // thread will likely parse next, so that the copy of that piece finds it in the cache instead
+    // of waiting on memory, with the reads spread over the mapping. Does nothing outside a body.
+    static void readAhead()
+    {
+        ReadAhead& ahead = readAheadState();
+        for (std::size_t line = 0; line < ahead.linesPerCall && ahead.left > 0; ++line) {
+            __builtin_prefetch(ahead.at);
+            const std::size_t step = std::min(ahead.left, kLineBytes);
+            ahead.at += step;
+            ahead.left -= step;
+        }
+    }
+
     // Parses every piece of a cut (on threads of their own) and hands each one's root, an array or
     // object as the cut's text, to body(index, root) on its thread. Answers SUCCESS, or the fault
     // that a parse of the whole text reports; body then no longer runs once a piece has failed.
@@ -281,7 +295,10 @@ public:
         runInSlices(threads, 1, [&](std::size_t thread, std::size_t) {
             Slot& slot = own[thread];
             for (std::size_t i = next++; i < pieces.size(); i = next++) {
-                errors[i] = parsePiece(slot, pieces[i], cut, close, i, failed ? nullptr : &body);
+                // Pieces go out in turn, so this thread's next one is likely a round of threads on.
+                const std::string_view likelyNext =
+                    i + threads < pieces.size() ? pieces[i + threads] : std::string_view();
+                errors[i] = parsePiece(slot, pieces[i], likelyNext, cut, close, i, failed ? nullptr : &body);
                 if (errors[i] != simdjson::SUCCESS)
                     failed = true;
             }
@@ -428,6 +445,21 @@ public:
     }
 
 private:
+    static constexpr std::size_t kLineBytes = 64;
+
+    // What readAhead() has yet to read on this thread, spread over the elements of the piece mapped.
+    struct ReadAhead {
+        const char* at = nullptr;
+        std::size_t left = 0;
+        std::size_t linesPerCall = 0;
+    };
+
+    static ReadAhead& readAheadState()
+    {
+        thread_local ReadAhead ahead;
+        return ahead;
+    }
+
     static bool lastPieceParses(const Cut& pieces)
     {
         const std::string_view last = pieces.pieces.back();
@@ -470,8 +502,8 @@ private:
 
     // Parses one piece and hands its root to body, when given.
     template <typename Body>
-    static simdjson::error_code parsePiece(Slot& slot, std::string_view piece, const Cut& cut, char close,
-                                           std::size_t index, Body* body)
+    static simdjson::error_code parsePiece(Slot& slot, std::string_view piece, std::string_view likelyNext,
+                                           const Cut& cut, char close, std::size_t index, Body* body)
     {
         if (cut.tooDeep[index])
             return simdjson::DEPTH_ERROR;
@@ -483,8 +515,15 @@ private:
                                                  : root.get_object().value_unsafe().size();
         if (size == 0 && cut.pieces.size() > 1)
             return simdjson::TAPE_ERROR;
-        if (body)
+        if (body) {
+            // Cleared however the body ends: the text may go once the parse is over.
+            struct Clear {
+                ~Clear() { readAheadState() = ReadAhead{}; }
+            } clear;
+            readAheadState() = ReadAhead{likelyNext.data(), likelyNext.size(),
+                                         likelyNext.size() / kLineBytes / std::max<std::size_t>(size, 1) + 1};
             (*body)(index, root);
+        }
         return simdjson::SUCCESS;
     }
 

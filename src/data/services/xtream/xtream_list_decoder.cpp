@@ -744,9 +744,11 @@ simdjson::error_code decodeLarge(XtreamListKind kind, QByteArray& text, const Xt
             view, kMinPieceBytes, kKeepParsersUpTo, firstTry, [&](dom::array rows, Channel* places) {
                 RowReader& reader = readers.mine(kind, base).reader;
                 Channel* const first = places;
-                for (const dom::element row : rows)
+                for (const dom::element row : rows) {
+                    JsonArrayPieces::readAhead();
                     if (auto channel = reader.read(row))
                         *places++ = std::move(*channel);
+                }
                 return std::size_t(places - first);
             });
         attempt.channels = std::move(outcome.items);
