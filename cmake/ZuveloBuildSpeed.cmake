@@ -65,6 +65,13 @@ macro(zuvelo_use_test_debug_info)
   endif()
 endmacro()
 
+# Test files are mostly the expansion of test macros, matchers and coroutine frames, which -O2
+# spends a fifth of their compile time optimising; what they test is compiled at the build type's
+# level in the libraries they link. A debug build keeps -O0.
+macro(zuvelo_use_test_optimization)
+  add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1>)
+endmacro()
+
 # Unity builds: each target compiles its sources in batches, one compiler run per batch, so the
 # Qt, standard library and simdjson headers are read and their inline code optimised once per
 # batch instead of once per file. A clean build then takes far less CPU; an edit recompiles its
