@@ -39,7 +39,7 @@ private:
     GeolocationService& m_geolocation;
 };
 
-// The TV movies and series tabs' own fetches: the hosted movies and the account panel's series.
+// The TV tabs' own fetches: the hosted live channels and movies and the account panel's series.
 class TVContentFetchSource final : public TVContentFetch {
 public:
     TVContentFetchSource(AppRoot& root, HostedBackendClient& backend)
@@ -75,6 +75,11 @@ public:
         auto movies = co_await m_premium.fetchMovies(limit, userId);
         co_return movies;
     }
+    QCoro::Task<QList<Channel>> fetchLiveChannels(QString userId) override
+    {
+        auto channels = co_await m_premium.fetchLiveChannelsByCountry(userId);
+        co_return channels;
+    }
 
 private:
     AppRoot& m_root;
@@ -99,7 +104,8 @@ std::unique_ptr<TVWiring> wireTV(AppRoot& root, HostedBackendClient& backend, Ge
         [storage = &root.localStorage()] { return storage->preferences(); });
     wiring->tv->setRotation(wiring->contentRotation.get());
     RootInstance<TVServices>::set(wiring->tv.get());
-    // The movies and series tabs fetch for themselves while the catalogue has nothing for them.
+    // The live TV, movies and series tabs fetch for themselves while the catalogue has nothing
+    // for them.
     wiring->contentFetch = std::make_unique<TVContentFetchSource>(root, backend);
     wiring->tv->setContentFetch(wiring->contentFetch.get());
     return wiring;

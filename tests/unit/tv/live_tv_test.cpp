@@ -1,6 +1,7 @@
 #include "core/qml/root_instance.h"
 #include "domain/entities/live_tv_lists.h"
 #include "fake_tv_catalogue.h"
+#include "fake_tv_content_fetch.h"
 #include "presentation/screens/tv/country_categories.h"
 #include "presentation/screens/tv/live_channel_grid_model.h"
 #include "presentation/screens/tv/live_tv_tab_controller.h"
@@ -292,6 +293,71 @@ TEST_F(LiveTVControllerTest, OnlyOnDemandItemsGiveTheEmptyView)
     loadAndWait(controller);
     EXPECT_FALSE(controller.hasContent());
     EXPECT_EQ(controller.channels()->count(), 0);
+}
+
+// A catalogue with nothing live by its groups asks the signed-in user's hosted live channels
+// whether the tab has anything to show; the grid still lists only the catalogue's channels. A
+// failing fetch, or nobody signed in, leaves the address test to decide.
+TEST_F(LiveTVControllerTest, NothingLiveByGroupAsksTheHostedChannels)
+{
+    // Typed live, but filed under a film group at a film-like address: only the type tells.
+    source.addItem({{"id", "c1"},
+                    {"name", "Cinema One"},
+                    {"group", "Cinema"},
+                    {"url", "http://iptv.test/movie/c1.ts"},
+                    {"type", "live"}});
+    FakeTVContentFetch fetch;
+    const auto loadWith = [&](LiveTVTabController& tab) {
+        tab.setSettleDelay(0);
+        tab.load();
+    };
+    {
+        LiveTVTabController tab(&source, &fetch, nullptr);
+        loadWith(tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }, 2000));
+        EXPECT_EQ(fetch.property("liveFetches").toInt(), 0);  // nobody signed in
+        EXPECT_FALSE(tab.hasContent());
+    }
+    fetch.setProperty("userId", "u1");
+    LiveTVTabController tab(&source, &fetch, nullptr);
+    loadWith(tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("liveFetches").toInt() == 1; }, 2000));
+    EXPECT_EQ(fetch.lastLiveUser, "u1");
+    EXPECT_TRUE(tab.showLoading());
+    fetch.answerLive({item("Hosted News", "http://hosted.test/live/n.ts", "KE", "News")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.loaded(); }, 2000));
+    EXPECT_TRUE(tab.hasContent());
+    EXPECT_EQ(names(tab.channels()->channels()), QStringList{"Cinema One"});
+
+    LiveTVTabController failing(&source, &fetch, nullptr);
+    loadWith(failing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("liveFetches").toInt() == 2; }, 2000));
+    fetch.failLive("HTTP 503 from http://db.test/rest?apikey=secret");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failing.loaded(); }, 2000));
+    EXPECT_FALSE(failing.hasContent());
+    EXPECT_FALSE(failing.showLoading());
+
+    // Something live by its group: nothing hosted is asked for.
+    source.add("Sky News", "http://iptv.test/live/sky.ts", "GB", "News");
+    LiveTVTabController plain(&source, &fetch, nullptr);
+    loadWith(plain);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plain.loaded(); }, 2000));
+    EXPECT_EQ(fetch.property("liveFetches").toInt(), 2);
+    EXPECT_TRUE(plain.hasContent());
+}
+
+// The tab closed while its hosted fetch runs drops the answer.
+TEST_F(LiveTVControllerTest, AClosedTabDropsTheHostedAnswer)
+{
+    FakeTVContentFetch fetch;
+    fetch.setProperty("userId", "u1");
+    auto tab = std::make_unique<LiveTVTabController>(&source, &fetch, nullptr);
+    tab->setSettleDelay(0);
+    tab->load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetch.property("liveFetches").toInt() == 1; }, 2000));
+    tab.reset();
+    fetch.answerLive({item("Hosted News", "http://hosted.test/live/n.ts", "KE", "News")});
+    QTest::qWait(20);
 }
 
 TEST_F(LiveTVControllerTest, BuildsCategoriesAroundDefaultCountryAndFiltersTheGrid)

@@ -1,9 +1,12 @@
 #include "presentation/screens/tv/live_tv_tab_controller.h"
 
 #include "presentation/screens/tv/tv_catalogue_source.h"
+#include "presentation/screens/tv/tv_content_fetch.h"
 #include "presentation/screens/tv/tv_services.h"
 
+#include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "core/logging/redact.h"
 
 #include <QFutureWatcher>
 #include <QTimer>
@@ -24,12 +27,17 @@ bool isAscii(const QString& text)
 }  // namespace
 
 LiveTVTabController::LiveTVTabController(QObject* parent)
-    : LiveTVTabController(TVServices::instance().source(), parent)
+    : LiveTVTabController(TVServices::instance().source(), TVServices::instance().contentFetch(), parent)
 {}
 
 LiveTVTabController::LiveTVTabController(TVCatalogueSource* source, QObject* parent)
+    : LiveTVTabController(source, nullptr, parent)
+{}
+
+LiveTVTabController::LiveTVTabController(TVCatalogueSource* source, TVContentFetch* fetch, QObject* parent)
     : QObject(parent),
-      m_source(source)
+      m_source(source),
+      m_fetch(fetch)
 {
     if (m_source)
         connect(m_source, &TVCatalogueSource::changed, this, &LiveTVTabController::onSourceChanged);
@@ -69,11 +77,42 @@ void LiveTVTabController::load()
 
 void LiveTVTabController::afterSettle()
 {
-    const LiveTVLists lists = liveTVLists();
-    bool hasLive = lists.hasLiveGroupItems();
+    if (liveTVLists().hasLiveGroupItems()) {
+        afterLiveChecked(true);
+        return;
+    }
+    qCDebug(lcUi).noquote() << "📺 LiveTVTab: paginatedLiveTV empty, fetching from Supabase directly...";
+    const std::optional<QString> userId = m_fetch ? m_fetch->signedInUserId() : std::nullopt;
+    if (userId) {
+        askHosted(*userId);
+        return;
+    }
+    afterLiveChecked(false);
+}
+
+QCoro::Task<> LiveTVTabController::askHosted(QString userId)
+{
+    QPointer<LiveTVTabController> self(this);
+    QPointer<TVContentFetch> fetch = m_fetch;
+    bool hasLive = false;
+    try {
+        const QList<Channel> channels = co_await fetch->fetchLiveChannels(userId);
+        hasLive = !channels.isEmpty();
+    } catch (const std::exception& e) {
+        qCWarning(lcUi).noquote() << "📺 LiveTVTab: Supabase fetch failed:" << redact(errorText(e));
+    }
+    if (!self)
+        co_return;  // the tab closed meanwhile
+    afterLiveChecked(hasLive);
+}
+
+// The hosted list only tells whether the tab has anything live: the categories and the grid
+// always read the catalogue.
+void LiveTVTabController::afterLiveChecked(bool hasLive)
+{
     if (!hasLive && m_source && m_source->channelCount() > 0) {
         qCDebug(lcUi).noquote() << "📺 LiveTVTab: Using URL pattern fallback";
-        hasLive = lists.hasLiveAddressItems();
+        hasLive = liveTVLists().hasLiveAddressItems();
     }
     if (!hasLive) {
         finishLoad();

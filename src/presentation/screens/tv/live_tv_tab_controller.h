@@ -9,12 +9,15 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 #include <chrono>
 #include <optional>
 
 namespace zuvelo {
 
 class TVCatalogueSource;
+class TVContentFetch;
 
 // The live TV tab's data: the one-time content load, the country categories (their counts and
 // countries following the catalogue once loaded with content), the selected category and the
@@ -36,9 +39,11 @@ class LiveTVTabController : public QObject {
 public:
     static constexpr qsizetype kSyncSearchLimit = 5000;  // larger lists are searched off the UI thread
 
-    // Reads the catalogue of TVServices.
+    // Reads the catalogue and the fetches of TVServices.
     explicit LiveTVTabController(QObject* parent = nullptr);
     LiveTVTabController(TVCatalogueSource* source, QObject* parent);
+    // Without a fetch nothing hosted is asked for.
+    LiveTVTabController(TVCatalogueSource* source, TVContentFetch* fetch, QObject* parent);
 
     bool loading() const { return m_loading; }
     bool loaded() const { return m_loaded; }
@@ -78,6 +83,10 @@ signals:
 private:
     // The load's steps, each started when the one before has answered.
     void afterSettle();
+    // Whether the signed-in user's hosted live channels hold any; false when nobody is signed in
+    // or the fetch fails.
+    QCoro::Task<> askHosted(QString userId);
+    void afterLiveChecked(bool hasLive);
     void afterCountry(const std::optional<QString>& code);
     void finishLoad();
     void onSourceChanged();
@@ -93,6 +102,7 @@ private:
     void refreshGrid(KeyedListModel::Cause cause = KeyedListModel::Cause::choice);
 
     QPointer<TVCatalogueSource> m_source;
+    QPointer<TVContentFetch> m_fetch;
     LiveChannelGridModel m_grid;
     QList<CountryCategory> m_categories;
     QVariantList m_categoryMaps;  // the same, as QML reads it

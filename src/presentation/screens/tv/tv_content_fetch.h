@@ -16,9 +16,9 @@
 
 namespace zuvelo {
 
-// What the movies and series tabs fetch themselves while the catalogue has nothing for them: the
-// signed-in user's hosted movies and the series of the account's Xtream Codes panel. The app
-// hands them its services behind this; tests hand them a stand-in.
+// What the live TV, movies and series tabs fetch themselves while the catalogue has nothing for
+// them: the signed-in user's hosted live channels and movies and the series of the account's
+// Xtream Codes panel. The app hands them its services behind this; tests hand them a stand-in.
 class TVContentFetch : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -37,6 +37,8 @@ public:
     virtual QCoro::Task<QList<Series>> fetchSeriesOnly(XtreamCodes codes) = 0;
     // At most limit of the user's hosted movies, ordered by title. Raises on any failure.
     virtual QCoro::Task<QList<Channel>> fetchMovies(int limit, QString userId) = 0;
+    // The user's hosted live channels, a few of each country. Raises on any failure.
+    virtual QCoro::Task<QList<Channel>> fetchLiveChannels(QString userId) = 0;
 };
 
 }  // namespace zuvelo

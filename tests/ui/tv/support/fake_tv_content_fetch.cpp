@@ -65,6 +65,18 @@ QCoro::Task<QList<Channel>> FakeTVContentFetch::fetchMovies(int limit, QString u
     co_return movies;
 }
 
+QCoro::Task<QList<Channel>> FakeTVContentFetch::fetchLiveChannels(QString userId)
+{
+    ++m_liveFetches;
+    lastLiveUser = userId;
+    m_live = std::make_shared<QPromise<QList<Channel>>>();
+    m_live->start();
+    const QFuture<QList<Channel>> future = m_live->future();
+    emit changed();
+    QList<Channel> channels = co_await future;
+    co_return channels;
+}
+
 void FakeTVContentFetch::answerSeries(const QStringList& titles)
 {
     QList<Series> series;
@@ -96,6 +108,20 @@ void FakeTVContentFetch::answerMovies(const QList<Channel>& movies)
 void FakeTVContentFetch::failMovies(const QString& message)
 {
     auto promise = std::exchange(m_movies, nullptr);
+    promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+    promise->finish();
+}
+
+void FakeTVContentFetch::answerLive(const QList<Channel>& channels)
+{
+    auto promise = std::exchange(m_live, nullptr);
+    promise->addResult(channels);
+    promise->finish();
+}
+
+void FakeTVContentFetch::failLive(const QString& message)
+{
+    auto promise = std::exchange(m_live, nullptr);
     promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
     promise->finish();
 }
