@@ -2,6 +2,7 @@
 #include "presentation/screens/browse/movies_tab_model.h"
 #include "presentation/screens/browse/search_screen_model.h"
 #include "presentation/screens/browse/series_tab_model.h"
+#include "presentation/state/catalogue_loader.h"
 #include "support/texts_of.h"
 
 #include <QSignalSpy>
@@ -202,6 +203,49 @@ TEST(SearchScreenModelTest, RecentSearchesMoveToTheFrontAndKeepTen)
     EXPECT_EQ(after.first(), "new");
     EXPECT_FALSE(after.contains("9"));
     EXPECT_EQ(SearchScreenModel::withRecent({"Heat"}, "heat "), (QStringList{"heat ", "Heat"}));  // as typed
+}
+
+// The catalogue lists each series as an entry, as the loader makes them; the loaded series are
+// the same ones, under the panel's id or without its prefix. A search lists each series once, a
+// loaded series the catalogue lacks included, and reads the catalogue itself rather than a copy.
+TEST(SearchScreenModelTest, ASeriesIsListedOnce)
+{
+    const auto grouped = [](const QString& id, const QString& title) {
+        Series::Fields fields;
+        fields.id = id;
+        fields.title = title;
+        fields.genre = QStringLiteral("Drama");
+        return Series(fields);
+    };
+    const QList<Series> listed{grouped("xtream_series_7", "Silent Harbor"), grouped("8", "Harbor Lights")};
+    QList<Channel> catalogue = CatalogueLoader::seriesEntriesOf(listed);
+    catalogue.prepend(movie("Harbor Film"));
+    FakeBrowseSource source(nullptr);
+    source.setChannels(catalogue);
+    source.setSeries({grouped("7", "Silent Harbor"), grouped("xtream_series_8", "Harbor Lights"),
+                      grouped("9", "Harbor Police")});
+    SearchScreenModel model(&source, nullptr);
+    model.setQuery("harbor");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.searching(); }, 3000));
+    QStringList found = textsOf(model.allResults(), &Channel::name);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"Harbor Film", "Harbor Lights", "Harbor Police", "Silent Harbor"}));
+    model.setContentTypeFilter(int(ContentType::series));
+    EXPECT_EQ(model.results()->count(), 3);
+    // The catalogue's own entry stands for the series: with its group.
+    const auto silent = std::find_if(model.allResults().cbegin(), model.allResults().cend(),
+                                     [](const Channel& c) { return c.name() == "Silent Harbor"; });
+    ASSERT_NE(silent, model.allResults().cend());
+    EXPECT_EQ(silent->group(), "Drama");
+
+    // Every series with its entry: the search reads the catalogue's own list, query after query.
+    source.setSeries(listed);
+    for (const char* query : {"silent", "lights"}) {
+        model.setQuery(query);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.searching(); }, 3000));
+        EXPECT_EQ(model.allResults().size(), 1) << query;
+        EXPECT_EQ(source.lastSearched().constData(), catalogue.constData()) << query;
+    }
 }
 
 // The hosted fallback: pages of 200 ask for more, a shorter page ends the paging, and a failing

@@ -2,11 +2,13 @@
 
 #include "data/services/common/worker_task.h"
 #include "presentation/screens/browse/browse_source.h"
+#include "presentation/state/catalogue_loader.h"
 #include "services/navigation/routes.h"
 
 #include "core/logging/log.h"
 #include "core/qml/root_instance.h"
 
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -195,17 +197,21 @@ QCoro::Task<> SearchScreenModel::runSearch(QString query, bool isNewSearch, quin
     const int offset = m_offset;
     bool localFailed = false;
     try {
-        auto job = [items = source->channels(), series = source->hierarchicalSeries(), query, type,
-                    searcher = source.data()] {
-            QList<Channel> all = items;
-            all.reserve(items.size() + series.size());
-            for (const Series& s : series)
-                all.append(seriesAsChannel(s));
-            return searcher->searchLocally(all, query, type);
+        auto job = [known = m_searchable, channels = source->channels(),
+                    series = source->hierarchicalSeries(), query, type, searcher = source.data()]() mutable {
+            if (!known.isOf(channels, series))
+                known = Searchable::of(std::move(channels), std::move(series));
+            QList<Channel> found = searcher->searchLocally(known.items, query, type);
+            return std::pair(std::move(found), std::move(known));
         };
-        QList<Channel> found = co_await runOnWorker(*QThreadPool::globalInstance(), std::move(job));
-        if (!self || sequence != m_searchSequence)
+        std::pair<QList<Channel>, Searchable> answer =
+            co_await runOnWorker(*QThreadPool::globalInstance(), std::move(job));
+        if (!self)
+            co_return;
+        m_searchable = std::move(answer.second);
+        if (sequence != m_searchSequence)
             co_return;  // a newer search decides what is shown
+        QList<Channel> found = std::move(answer.first);
         m_moreAvailable = false;
         setResults(std::move(found));
         finishSearch();
@@ -368,6 +374,31 @@ Channel SearchScreenModel::seriesAsChannel(const Series& series)
     fields.releaseYear = series.releaseYear();
     fields.rating = series.rating();
     return Channel(fields);
+}
+
+SearchScreenModel::Searchable SearchScreenModel::Searchable::of(QList<Channel> channels, QList<Series> series)
+{
+    // Ids with and without the panel's prefix name the same series.
+    QSet<QString> listed;
+    for (const Channel& item : std::as_const(channels))
+        if (item.contentType() == ContentType::series)
+            listed.insert(CatalogueLoader::xtreamSeriesIdOf(item.id()));
+    QList<Channel> missing;
+    for (const Series& one : std::as_const(series))
+        if (!listed.contains(CatalogueLoader::xtreamSeriesIdOf(one.id())))
+            missing.append(seriesAsChannel(one));
+    Searchable searchable{std::move(channels), std::move(series), {}};
+    searchable.items = searchable.channels;
+    if (!missing.isEmpty())
+        searchable.items.append(missing);
+    return searchable;
+}
+
+bool SearchScreenModel::Searchable::isOf(const QList<Channel>& otherChannels,
+                                         const QList<Series>& otherSeries) const
+{
+    return channels.constData() == otherChannels.constData() && channels.size() == otherChannels.size() &&
+           series.constData() == otherSeries.constData() && series.size() == otherSeries.size();
 }
 
 QList<Channel> SearchScreenModel::filterAndSort(const QList<Channel>& all, std::optional<ContentType> type,

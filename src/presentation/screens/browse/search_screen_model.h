@@ -140,6 +140,19 @@ public:
 
     // The catalogue's series as items of the in-memory search.
     static Channel seriesAsChannel(const Series& series);
+
+    // The items the in-memory search reads for one catalogue: the catalogue itself, which holds
+    // an entry of each series, followed by an entry of every loaded series it lacks. Made once
+    // per catalogue, so that a query neither copies the catalogue nor lists a series twice.
+    struct Searchable {
+        QList<Channel> channels;
+        QList<Series> series;
+        QList<Channel> items;
+
+        static Searchable of(QList<Channel> channels, QList<Series> series);
+        // Made of these very lists: the same buffers (kept alive here) hold the same items.
+        bool isOf(const QList<Channel>& otherChannels, const QList<Series>& otherSeries) const;
+    };
     // The shown results: those of the type (all without one) in the order of the option.
     static QList<Channel> filterAndSort(const QList<Channel>& all, std::optional<ContentType> type,
                                         SearchSortOption option);
@@ -166,6 +179,7 @@ private:
     void setSuggestionsShown(bool shown);
 
     QPointer<BrowseSource> m_source;
+    Searchable m_searchable;  // of the catalogue searched last
     SearchResultsModel m_shown;
     QList<Channel> m_all;
     QString m_query;

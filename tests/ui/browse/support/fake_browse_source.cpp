@@ -79,6 +79,12 @@ void FakeBrowseSource::setChannels(QList<Channel> channels)
     emit changed();
 }
 
+void FakeBrowseSource::setSeries(QList<Series> series)
+{
+    m_series = std::move(series);
+    emit changed();
+}
+
 void FakeBrowseSource::addItem(const QVariantMap& map)
 {
     const auto text = [&map](const char* key) -> std::optional<QString> {
@@ -177,6 +183,10 @@ QList<Channel> FakeBrowseSource::searchLocally(const QList<Channel>& items, cons
     // A query starting "slow" answers late, after any quicker search typed after it.
     if (query.startsWith(QStringLiteral("slow")))
         QThread::msleep(400);
+    {
+        QMutexLocker lock(&m_searchedMutex);
+        m_searched = items;
+    }
     return BrowseSource::searchLocally(items, query, type);
 }
 

@@ -3,6 +3,7 @@
 #include "presentation/screens/browse/browse_source.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -118,6 +119,13 @@ public:
     void push(const QString& path, const QVariant& extra) override;
 
     void setChannels(QList<Channel> channels);
+    void setSeries(QList<Series> series);
+    // The items the last in-memory search read.
+    QList<Channel> lastSearched() const
+    {
+        QMutexLocker lock(&m_searchedMutex);
+        return m_searched;
+    }
 
 signals:
     void recorded();
@@ -130,6 +138,8 @@ private:
 
     QList<Channel> m_channels;
     QList<Series> m_series;
+    mutable QMutex m_searchedMutex;
+    mutable QList<Channel> m_searched;
     bool m_loading = false;
     QString m_error;
     int m_seriesState = 0;
