@@ -255,5 +255,35 @@ TEST_F(WatchRoadsTest, StartingOverReplacesTheSavedPoint)
     }
 }
 
+// Offline, a series page whose record came without counts shows the ones the catalogue holds;
+// with none known it shows no count at all rather than 0.
+TEST_F(WatchRoadsTest, AnOfflineSeriesPageShowsTheCataloguesCounts)
+{
+    ChannelFields fields;
+    fields.id = QStringLiteral("xtream_series_6");
+    fields.name = QStringLiteral("Silent Harbor");
+    fields.contentType = ContentType::series;
+    fields.seasonCount = 4;
+    fields.episodeCount = 48;
+    show({seriesEntry(), Channel(fields)});
+    cache->unreachable = true;
+    const struct {
+        const char* id;
+        QVariant seasons;
+        QVariant episodes;
+    } cases[] = {{"6", 4, 48}, {"7", QVariant(), QVariant()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        // The record as the hosted search or a home row brings it: no seasons, no counts.
+        SeriesDetailController page(context.get());
+        page.setSeries(QVariant::fromValue(Series(
+            Series::Fields{.id = QString::fromLatin1(c.id), .title = QStringLiteral("Silent Harbor")})));
+        ASSERT_TRUE(waitUntil([&] { return page.hasEpisodeError(); }));
+        EXPECT_EQ(page.facts().value(QStringLiteral("seasons")), c.seasons);
+        EXPECT_EQ(page.facts().value(QStringLiteral("episodes")), c.episodes);
+        EXPECT_TRUE(page.episodes().isEmpty());
+    }
+}
+
 }  // namespace
 }  // namespace state_test

@@ -242,6 +242,8 @@ public:
     {
         ++reads;
         asked.append(xtreamSeriesId);
+        if (unreachable)
+            throw std::runtime_error("host unreachable");
         co_return cached.contains(xtreamSeriesId) ? std::optional(cached.value(xtreamSeriesId))
                                                   : std::nullopt;
     }
@@ -260,6 +262,7 @@ public:
     QList<std::pair<int, int>> progress;  // what an import reports
     QList<Channel> imported;
     bool failImport = false;
+    bool unreachable = false;  // the series reads fail as offline
 };
 
 // An opened store in a fresh folder, the fakes, and a provider over them whose loaded lists are

@@ -217,8 +217,8 @@ DetailPage {
         width: parent.width
         spacing: 8
         Chip { objectName: "yearChip"; visible: !!page.facts.year; icon: "\uD83D\uDCC5"; text: page.facts.year || "" }
-        Chip { objectName: "seasonsChip"; icon: "\uD83D\uDCFA"; text: page.seasonsText(page.facts.seasons || 0) }
-        Chip { objectName: "episodesChip"; icon: "\uD83C\uDF9E"; text: page.episodesText(page.facts.episodes || 0) }
+        Chip { objectName: "seasonsChip"; visible: page.facts.seasons !== undefined; icon: "\uD83D\uDCFA"; text: page.seasonsText(page.facts.seasons || 0) }
+        Chip { objectName: "episodesChip"; visible: page.facts.episodes !== undefined; icon: "\uD83C\uDF9E"; text: page.episodesText(page.facts.episodes || 0) }
         Chip { icon: "\u2728"; text: "HD" }
         Repeater {
             model: page.facts.genres || []

@@ -22,6 +22,12 @@ struct SavedPosition {
     int totalDuration = 0;
 };
 
+// A series' size as the catalogue knows it before its episodes are loaded; 0 where unknown.
+struct SeriesCounts {
+    int seasons = 0;
+    int episodes = 0;
+};
+
 // What the detail pages use of the catalogue, the favourites and the watch history. The root
 // answers from ChannelProvider; tests hand their own.
 class DetailServices {
@@ -38,6 +44,9 @@ public:
                                                                     std::optional<FormerWatchKey> former) = 0;
     // A series with its seasons and episodes, none when nothing has them. Never raises.
     virtual QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) = 0;
+    // The counts the catalogue holds for a series (its loaded series, else its entry), the id
+    // taken with or without the panel's prefix.
+    virtual SeriesCounts knownCounts(const QString& seriesId) const = 0;
     // Emits changed() whenever the favourites (or the catalogue) change.
     virtual QObject* changeNotifier() = 0;
 };
@@ -53,6 +62,7 @@ public:
     QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id,
                                                             std::optional<FormerWatchKey> former) override;
     QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) override;
+    SeriesCounts knownCounts(const QString& seriesId) const override;
     QObject* changeNotifier() override;
 
 private:

@@ -100,9 +100,12 @@ QVariantMap SeriesDetailController::facts() const
     if (!m_series)
         return {};
     const Series& s = *m_series;
-    QVariantMap map{{QStringLiteral("title"), s.title()},
-                    {QStringLiteral("seasons"), s.totalSeasons()},
-                    {QStringLiteral("episodes"), s.totalEpisodes()}};
+    QVariantMap map{{QStringLiteral("title"), s.title()}};
+    // Once the episodes could not be loaded, an unknown count is left out rather than shown as 0.
+    if (s.totalSeasons() > 0 || !m_hasEpisodeError)
+        map.insert(QStringLiteral("seasons"), s.totalSeasons());
+    if (s.totalEpisodes() > 0 || !m_hasEpisodeError)
+        map.insert(QStringLiteral("episodes"), s.totalEpisodes());
     put(map, "releaseYear", s.releaseYear());
     if (const auto year = s.releaseYear())
         map.insert(QStringLiteral("year"), *year);
@@ -206,6 +209,15 @@ QCoro::Task<> SeriesDetailController::fetchEpisodes()
     if (!failure.isEmpty() || !fetched) {
         m_hasEpisodeError = true;
         m_episodeError = failure;
+        // Offline the page still tells the series' size, as the catalogue knows it.
+        const SeriesCounts known = m_context->services().knownCounts(m_series->id());
+        Series::Changes counts;
+        if (m_series->totalSeasons() == 0 && known.seasons > 0)
+            counts.xtreamSeasonCount = known.seasons;
+        if (m_series->totalEpisodes() == 0 && known.episodes > 0)
+            counts.xtreamEpisodeCount = known.episodes;
+        m_series = m_series->copyWith(counts);
+        emit seriesChanged();
     } else {
         m_series = merged(*m_series, *fetched);
         emit seriesChanged();

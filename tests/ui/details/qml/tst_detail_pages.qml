@@ -519,6 +519,9 @@ Item {
             tryCompare(find("episodeStateTitle", page), "text", "Could Not Load Episodes")
             compare(find("episodeStateText", page).text, "Failed to load episodes: connection reset")
             verify(find("retryButton", page).visible)
+            // Counts nobody knows are not shown as 0.
+            verify(!find("seasonsChip", page).visible)
+            verify(!find("episodesChip", page).visible)
             shot(page, "series_error")
 
             FakeDetails.failing = []
@@ -529,6 +532,18 @@ Item {
             FakeDetails.release()
             tryCompare(page.episodeList, "count", 4)
             verify(find("playNowButton", page).enabled)
+        }
+
+        // Offline, the page tells the series' size as the catalogue knows it.
+        function test_aFailedFetchShowsTheCataloguesCounts() {
+            FakeDetails.setCatalogue([{ id: "xtream_series_5", name: "Lost", type: "series",
+                                        seasonCount: 4, episodeCount: 48 }])
+            FakeDetails.failing = ["fetch"]
+            const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series({ id: "xtream_series_5", title: "Lost" }) })
+            tryCompare(find("episodeStateTitle", page), "text", "Could Not Load Episodes")
+            compare(find("chipText", find("seasonsChip", page)).text, "4 Seasons")
+            compare(find("chipText", find("episodesChip", page)).text, "48 Episodes")
+            shot(page, "series_offline_counts")
         }
 
         // Retry hides while its fetch runs: the keys wait on a control in sight, come back to

@@ -92,6 +92,10 @@ QVariant FakeDetailServices::channel(const QVariantMap& spec) const
         fields.genresJson = spec.value("genres").toStringList();
     if (spec.contains("cast"))
         fields.castJson = spec.value("cast").toStringList();
+    if (spec.contains("seasonCount"))
+        fields.seasonCount = spec.value("seasonCount").toInt();
+    if (spec.contains("episodeCount"))
+        fields.episodeCount = spec.value("episodeCount").toInt();
     const QString type = spec.value("type").toString();
     if (type == "live")
         fields.contentType = ContentType::live;
@@ -173,6 +177,14 @@ QCoro::Task<std::optional<Series>> FakeDetailServices::fetchSeriesEpisodes(QStri
     if (failing.contains("fetch") || fetched.metaType() != QMetaType::fromType<Series>())
         co_return std::nullopt;
     co_return *static_cast<const Series*>(fetched.constData());
+}
+
+SeriesCounts FakeDetailServices::knownCounts(const QString& seriesId) const
+{
+    for (const Channel& item : catalogue)
+        if (item.id() == seriesId && item.contentType() == ContentType::series)
+            return {item.seasonCount().value_or(0), item.episodeCount().value_or(0)};
+    return {};
 }
 
 void FakeDetailServices::record(const char* mode, const QString& location, const QVariant& extra)

@@ -48,7 +48,8 @@ public:
                                      int total);
     Q_INVOKABLE bool favorite(const QString& id) const { return favorites.contains(id); }
     // Items: "id", "name", "url", "logo", "group", "releaseYear", "duration", "rating", "votes",
-    // "genres", "cast", "overview", "description", "backdrop", "type" ("live", "vod", "series").
+    // "genres", "cast", "overview", "description", "backdrop", "type" ("live", "vod", "series"),
+    // "seasonCount", "episodeCount".
     Q_INVOKABLE QVariant channel(const QVariantMap& spec) const;
     Q_INVOKABLE void setCatalogue(const QVariantList& specs);
     // "id", "title", "poster", "backdrop", "rating", "releaseYear", "votes", "genre", "overview",
@@ -64,6 +65,8 @@ public:
     QCoro::Task<std::optional<SavedPosition>> savedPosition(QString id,
                                                             std::optional<FormerWatchKey> former) override;
     QCoro::Task<std::optional<Series>> fetchSeriesEpisodes(QString seriesId) override;
+    // The counts of the catalogue's series entry of exactly this id.
+    SeriesCounts knownCounts(const QString& seriesId) const override;
     QObject* changeNotifier() override { return this; }
 
     void go(const QString& location, const QVariant& extra = {}) override { record("go", location, extra); }
