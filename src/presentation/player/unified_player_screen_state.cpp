@@ -343,7 +343,10 @@ int UnifiedPlayerScreenState::engineStartPosition() const
 std::optional<UnifiedPlayerScreenState::WatchSave> UnifiedPlayerScreenState::pendingSave() const
 {
     const auto id = contentId();
-    if (!id || m_currentPosition < 1 || m_totalDuration < 1) {
+    // A live stream has no place to come back to, whatever length it reports: its entry only
+    // tells that it was watched (no position, no length).
+    const bool live = m_request.playbackType == PlaybackType::live;
+    if (!id || m_currentPosition < 1 || (!live && m_totalDuration < 1)) {
         qCDebug(lcPlayer).noquote() << "⚠️ Cannot save watch position: channelId="
                                     << id.value_or(QStringLiteral("null"))
                                     << ", position=" << m_currentPosition << ", duration=" << m_totalDuration;
@@ -355,8 +358,8 @@ std::optional<UnifiedPlayerScreenState::WatchSave> UnifiedPlayerScreenState::pen
         return std::nullopt;
     }
     return WatchSave{*id,
-                     m_currentPosition,
-                     m_totalDuration,
+                     live ? 0 : m_currentPosition,
+                     live ? 0 : m_totalDuration,
                      watchHistoryGroup(),
                      contentImageUrl(),
                      contentTitle(),

@@ -1,7 +1,7 @@
 // Where playback picks up, on the roads a user takes: positions are written only by the player
 // screen's own saves into the real catalogue model, and read back through the series page, the
-// watch history and the movie page as they are in the app, with the router's reading of each
-// page's player navigation in between.
+// watch history, the movie page and the player itself as they are in the app, with the router's
+// reading of each page's player navigation in between.
 #include "state_fixture.h"
 
 #include "app/router/route_args.h"
@@ -13,6 +13,7 @@
 #include "presentation/screens/library/channel_provider_library_source.h"
 #include "presentation/screens/library/library_services.h"
 #include "presentation/screens/library/watch_history_controller.h"
+#include "presentation/screens/tv/tv_services.h"
 #include "support/recording_navigator.h"
 
 #include <QSignalSpy>
@@ -40,6 +41,17 @@ Channel seriesEntry()
     fields.name = QStringLiteral("Five");
     fields.url = QStringLiteral("http://panel.test/series/5");
     fields.contentType = ContentType::series;
+    return Channel(fields);
+}
+
+Channel liveChannel()
+{
+    ChannelFields fields;
+    fields.id = QStringLiteral("l1");
+    fields.name = QStringLiteral("CA: Northern Sport");
+    fields.url = QStringLiteral("http://panel.test/live/u/p/l1.ts");
+    fields.group = QStringLiteral("Sport");
+    fields.contentType = ContentType::live;
     return Channel(fields);
 }
 
@@ -86,7 +98,7 @@ protected:
         ChannelProviderServices s = services();
         s.hostedSeries = cache;
         provider = std::make_unique<ChannelProvider>(*storage, s);
-        show({seriesEntry(), film()});
+        show({seriesEntry(), film(), liveChannel()});
         ASSERT_TRUE(outcomeOf(provider->loadSeriesForUser()).ok());
         details = std::make_unique<ChannelProviderDetailServices>(*provider);
         context = std::make_unique<DetailsContext>(*details, navigator);
@@ -105,14 +117,35 @@ protected:
         return page;
     }
 
-    // The player the last navigation opened.
-    std::unique_ptr<UnifiedPlayerScreenState> openPlayer()
+    // The player the last navigation opened, before its start.
+    std::unique_ptr<UnifiedPlayerScreenState> routedPlayer()
     {
         EXPECT_FALSE(navigator.calls.isEmpty());
         EXPECT_EQ(navigator.calls.last().location, QStringLiteral("/player"));
         PlayerServices services{.channelProvider = provider.get(), .progressInterval = 20ms};
-        auto screen = std::make_unique<UnifiedPlayerScreenState>(
-            services, playerRouteArgs(navigator.calls.last().extra));
+        return std::make_unique<UnifiedPlayerScreenState>(services,
+                                                          playerRouteArgs(navigator.calls.last().extra));
+    }
+
+    // The player the last navigation opened.
+    std::unique_ptr<UnifiedPlayerScreenState> openPlayer()
+    {
+        auto screen = routedPlayer();
+        screen->start(1280, 720);
+        return screen;
+    }
+
+    // The player as a TV card opens it: the record alone, through the route; not yet started.
+    std::unique_ptr<UnifiedPlayerScreenState> playerFromTVCard(const Channel& item)
+    {
+        navigator.calls.clear();
+        TVServices tv(&navigator, nullptr);
+        tv.openPlayer(QVariant::fromValue(item));
+        return routedPlayer();
+    }
+    std::unique_ptr<UnifiedPlayerScreenState> openFromTVCard(const Channel& item)
+    {
+        auto screen = playerFromTVCard(item);
         screen->start(1280, 720);
         return screen;
     }
@@ -253,6 +286,29 @@ TEST_F(WatchRoadsTest, StartingOverReplacesTheSavedPoint)
         ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
         EXPECT_EQ(asked[0], (QVariantList{600, 6000}));
     }
+}
+
+// A live channel leaves an entry that only says it was watched, even when its stream reports a
+// length: the history shows it as live, with Play.
+TEST_F(WatchRoadsTest, ALiveChannelsEntryHasNoPosition)
+{
+    auto player = openFromTVCard(liveChannel());
+    player->onPositionReport(14, 24);
+    player->goBack();
+    ASSERT_TRUE(waitUntil([&] { return !hosted->saved.isEmpty(); }));
+    EXPECT_EQ(hosted->saved.last().watchDuration, 0);
+    EXPECT_EQ(hosted->saved.last().totalDuration, 0);
+    player.reset();
+
+    WatchHistoryController history;
+    history.refresh();
+    ASSERT_TRUE(waitUntil([&] { return !history.refreshing() && !history.isEmpty(); }));
+    const QVariantList rows = history.rows();
+    ASSERT_EQ(rows.size(), 2);  // "Today" and the channel
+    const QVariantMap entry = rows[1].toMap();
+    EXPECT_EQ(entry.value(QStringLiteral("name")), QStringLiteral("CA: Northern Sport"));
+    EXPECT_TRUE(entry.value(QStringLiteral("isLive")).toBool());
+    EXPECT_FALSE(entry.value(QStringLiteral("resume")).toBool());
 }
 
 // Offline, a series page whose record came without counts shows the ones the catalogue holds;
