@@ -38,6 +38,8 @@ FocusScope {
             else if (view)
                 screenState.goHome()
         }
+        // Asked once the page stands, so the dialog takes the keys from it.
+        onResumeAsked: (position, total) => Qt.callLater(root.askResume, position, total)
         // The next or previous episode takes this screen's place.
         onReplaceRequested: (path, extra, properties) => {
             if (root.StackView.view)
@@ -86,7 +88,7 @@ FocusScope {
             id: player
             anchors.fill: parent
             focus: !root.playing
-            active: screenState.isInitialized
+            active: screenState.isInitialized && !screenState.awaitingStart
             sourceComponent: DesktopVideoPlayer {
                 objectName: "desktopVideoPlayer"
                 url: screenState.videoUrl
@@ -126,7 +128,7 @@ FocusScope {
 
         PulsatingPlayIcon {
             anchors.centerIn: parent
-            visible: !screenState.isInitialized && screenState.errorMessage === ""
+            visible: (!screenState.isInitialized || screenState.awaitingStart) && screenState.errorMessage === ""
         }
 
         Column {
@@ -233,6 +235,18 @@ FocusScope {
     ShareDialog {
         id: shareDialog
         parent: root
+    }
+
+    // A film opened without a start that was left between 5 % and 95 %: resume or start over.
+    ResumePlaybackDialog {
+        id: resumeDialog
+        objectName: "playerResumeDialog"
+        parent: root
+        onAnswered: (resume) => screenState.answerResume(resume)
+    }
+    function askResume(position, total) {
+        if (!resumeDialog.show(position, screenState.displayTitle, total))
+            screenState.answerResume(true)
     }
 
     // The window's back key (Escape) takes this road too, as the back arrow does: the screen

@@ -6,6 +6,7 @@
 #include "data/datasources/local/local_storage.h"
 #include "presentation/player/activity_tracker_interface.h"
 #include "presentation/player/channel_provider_interface.h"
+#include "presentation/player/resume_playback.h"
 #include "presentation/player/wake_lock.h"
 #include "services/navigation/navigator.h"
 #include "services/navigation/routes.h"
@@ -155,6 +156,9 @@ void UnifiedPlayerScreenState::start(double viewWidth, double viewHeight)
         });
     }
 
+    // Where a film opened without a start begins is settled before its engine opens.
+    m_awaitingStart = m_request.playbackType == PlaybackType::movie && !m_request.startPosition &&
+                      contentId() && m_services.channelProvider;
     m_isTV = isTVSized(viewWidth, viewHeight);
     qCDebug(lcPlayer) << "📺 Player view" << viewWidth << "x" << viewHeight << "TV-sized:" << m_isTV;
     loadPlayerSettings();
@@ -258,15 +262,50 @@ QCoro::Task<void> UnifiedPlayerScreenState::restoreWatchPosition()
     QPointer<UnifiedPlayerScreenState> self(this);
     try {
         const auto entry = co_await m_services.channelProvider->watchEntry(*id, former);
-        if (!self || start || !entry || entry->watchDuration() <= 0)
+        if (!self || start || !entry || entry->watchDuration() <= 0) {
+            if (self)
+                settleStart();
             co_return;
+        }
         m_currentPosition = entry->watchDuration();
         m_totalDuration = entry->totalDuration();
         m_savedPoint = entry->watchDuration();
+        if (m_awaitingStart && ResumePlayback::needsDialog(entry->watchDuration(), entry->totalDuration())) {
+            m_offeredPosition = entry->watchDuration();
+            emit changed();
+            emit resumeAsked(entry->watchDuration(), entry->totalDuration());
+            co_return;  // the answer starts the engine
+        }
         emit changed();
     } catch (const std::exception& error) {
         qCWarning(lcPlayer) << "⚠️ Failed to restore watch position:" << errorText(error);
     }
+    if (self)
+        settleStart();
+}
+
+// Nothing to ask: the film starts from the beginning.
+void UnifiedPlayerScreenState::settleStart()
+{
+    if (!m_awaitingStart)
+        return;
+    m_awaitingStart = false;
+    emit changed();
+}
+
+void UnifiedPlayerScreenState::answerResume(bool resume)
+{
+    if (!m_awaitingStart || !m_offeredPosition)
+        return;
+    const int start = resume ? *m_offeredPosition : 0;
+    m_offeredPosition.reset();
+    qCDebug(lcPlayer) << "❓ Resume answered:" << (resume ? "resume at" : "start over at") << start << "s";
+    // The viewer's choice is the start, as one passed in would be: the saved place no longer holds.
+    m_request.startPosition = start;
+    m_currentPosition = start;
+    m_savedPoint.reset();
+    m_awaitingStart = false;
+    emit changed();
 }
 
 void UnifiedPlayerScreenState::onPositionReport(double position, double duration)

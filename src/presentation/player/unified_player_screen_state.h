@@ -43,6 +43,9 @@ class UnifiedPlayerScreenState : public QObject {
     Q_PROPERTY(bool autoplay READ autoplay NOTIFY changed)
     Q_PROPERTY(QString displayTitle READ displayTitle NOTIFY changed)
     Q_PROPERTY(int engineStartPosition READ engineStartPosition NOTIFY changed)
+    // A film opened without a start waits for its saved place to be read and, when asked, for the
+    // viewer's answer; the engine starts after.
+    Q_PROPERTY(bool awaitingStart READ awaitingStart NOTIFY changed)
     Q_PROPERTY(bool isFullscreen READ isFullscreen NOTIFY changed)
     Q_PROPERTY(bool isTV READ isTV NOTIFY changed)
     Q_PROPERTY(bool showNextEpisodeCountdown READ showNextEpisodeCountdown NOTIFY changed)
@@ -76,6 +79,8 @@ public:
     Q_INVOKABLE void goHome();
     // One save with the latest known position, when the save's conditions allow it.
     QCoro::Task<void> saveFinalWatchPosition();
+    // The answer to resumeAsked: true starts at the saved place, false from the beginning.
+    Q_INVOKABLE void answerResume(bool resume);
 
     bool isInitialized() const { return m_isInitialized; }
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
@@ -83,6 +88,7 @@ public:
     bool autoplay() const { return m_autoplay; }
     QString displayTitle() const;
     int engineStartPosition() const;
+    bool awaitingStart() const { return m_awaitingStart; }
     bool isFullscreen() const { return m_isFullscreen; }
     bool isTV() const { return m_isTV; }
     bool showNextEpisodeCountdown() const { return m_showNextEpisodeCountdown; }
@@ -103,6 +109,8 @@ signals:
     // leave.
     void replaceRequested(const QString& path, const QVariant& extra, const QVariantMap& properties);
     void popRequested();
+    // A film opened without a start has a saved place worth resuming: resume it or start over?
+    void resumeAsked(int position, int totalDuration);
 
 private:
     struct WatchSave;
@@ -122,6 +130,7 @@ private:
     void startWatchProgressTracking();
     QCoro::Task<void> startActivityTracking();
     QCoro::Task<void> restoreWatchPosition();
+    void settleStart();
     void onApplicationState(Qt::ApplicationState state);
     void openEpisode(const std::optional<Episode>& episode, const char* logLine);
     void replaceWith(const QVariantMap& extra, const QVariantMap& properties);
@@ -163,6 +172,8 @@ private:
     int m_totalDuration = 0;
     std::optional<int> m_lastSavedPosition;  // the position this player last saved
     std::optional<int> m_savedPoint;         // the history's resume point, kept until playback passes it
+    bool m_awaitingStart = false;
+    std::optional<int> m_offeredPosition;  // the saved place resumeAsked offered
     bool m_showNextEpisodeCountdown = false;
     int m_countdownSeconds = kCountdownSeconds;
     QTimer m_countdownTimer;

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <QCoro/QCoroTask>
+
 #include <mpv/client.h>
 
 #include <clocale>
@@ -128,6 +130,9 @@ private slots:
         m_context = std::make_unique<PlayerContext>(PlayerServices{.channelProvider = m_catalogue.get()});
         RootInstance<PlayerContext>::set(m_context.get());
     }
+
+    // Every test opens its films without a saved place, unless it leaves one itself.
+    void init() { QCoro::waitFor(m_catalogue->localStorage().clearWatchHistory()); }
 
     void aLiveChannelShowsMovingPictures()
     {
@@ -307,6 +312,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(overlay->property("isPlaying").toBool(), 15000);
         QTRY_VERIFY(videoEngine->position() > 0);
         QVERIFY(videoEngine->position() < 10);
+    }
+
+    // A film left halfway and opened again without a start asks first: the dialog has the keys
+    // and the engine waits; Return (Resume) plays on from the saved place.
+    void aFilmLeftHalfwayAsksToResume()
+    {
+        QQmlApplicationEngine engine;
+        QQuickWindow* window = openHarness(engine);
+        QVERIFY(window);
+        QVERIFY(playFilm(window));
+        auto engineOf = [window] {
+            auto* player = window->findChild<QQuickItem*>(QStringLiteral("desktopVideoPlayer"));
+            return player ? qobject_cast<VideoEngine*>(player->property("engine").value<QObject*>()) : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(engineOf() && engineOf()->duration() > 50, 15000);
+        engineOf()->seek(30);
+        QTRY_VERIFY(engineOf()->position() >= 30);
+        auto* stack = window->findChild<QQuickItem*>(QStringLiteral("pageStack"));
+        QTRY_VERIFY(!stack->property("busy").toBool());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE(stack->property("depth").toInt(), 1);
+        QTRY_VERIFY(!m_catalogue->saves.isEmpty() && m_catalogue->saves.last().position >= 30);
+
+        openFilm(window);
+        QObject* dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QObject*>(QStringLiteral("playerResumeDialog"))) &&
+                    dialog->property("opened").toBool());
+        QVERIFY(!engineOf());  // nothing plays while the question stands
+        auto* resume = window->findChild<QQuickItem*>(QStringLiteral("resumeButton"));
+        QTRY_VERIFY(resume->hasActiveFocus());
+        shot(window, "player-resume-asked.png");
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(visibleItem(window, "seekBar"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(engineOf()->position() >= 29, 15000);
+        QTRY_VERIFY(window->findChild<QQuickItem*>(QStringLiteral("playPauseButton"))->hasActiveFocus());
     }
 
     // Locked by the pointer, the player leaves by no key: the back key stays on the page, Space
@@ -677,6 +718,15 @@ private:
     // keys in the window; answers whether its controls came up with the seek bar.
     bool playFilm(QQuickWindow* window)
     {
+        openFilm(window);
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window) &&
+               QTest::qWaitFor([&] { return visibleItem(window, "seekBar"); }, 15000);
+    }
+
+    // Pushes the player with the properties the router makes of a film of the provider.
+    void openFilm(QQuickWindow* window)
+    {
         const qint64 filmId = devstack::Catalogue(600, 42).liveCount() + 1;
         Channel film =
             item(QStringLiteral("f1"), QStringLiteral("Film 1"), QStringLiteral("Movies"), ContentType::vod,
@@ -688,9 +738,6 @@ private:
                                      {"guestMode", false},
                                      {"startPosition", QVariant()}};
         QMetaObject::invokeMethod(window, "openPlayer", Q_ARG(QVariant, properties));
-        window->requestActivate();
-        return QTest::qWaitForWindowActive(window) &&
-               QTest::qWaitFor([&] { return visibleItem(window, "seekBar"); }, 15000);
     }
 
     // Pushes the player with the properties the router makes of a live Channel.

@@ -288,6 +288,40 @@ TEST_F(WatchRoadsTest, StartingOverReplacesTheSavedPoint)
     }
 }
 
+// A film left halfway and opened again without a start (a TV card, the movies grid, the search)
+// asks before its engine opens; the answer is where it starts. Under 5 % it starts at once.
+TEST_F(WatchRoadsTest, AFilmOpenedWithoutAStartAsksToResume)
+{
+    auto first = openFromTVCard(film());
+    ASSERT_TRUE(waitUntil([&] { return !first->awaitingStart(); }));  // nothing saved yet
+    playTo(std::move(first), 3000, 6000);
+
+    for (const bool resume : {true, false}) {
+        SCOPED_TRACE(resume ? "Resume" : "Start Over");
+        auto player = playerFromTVCard(film());
+        QSignalSpy asked(player.get(), &UnifiedPlayerScreenState::resumeAsked);
+        player->start(1280, 720);
+        EXPECT_TRUE(player->awaitingStart());  // the engine waits
+        ASSERT_TRUE(waitUntil([&] { return asked.size() == 1; }));
+        EXPECT_EQ(asked[0], (QVariantList{3000, 6000}));
+        EXPECT_TRUE(player->awaitingStart());
+        player->answerResume(resume);
+        EXPECT_FALSE(player->awaitingStart());
+        EXPECT_EQ(player->engineStartPosition(), resume ? 3000 : 0);
+        if (resume) {
+            player.reset();
+            continue;
+        }
+        playTo(std::move(player), 120, 6000);  // 2 %: no question next time
+    }
+    auto player = playerFromTVCard(film());
+    QSignalSpy asked(player.get(), &UnifiedPlayerScreenState::resumeAsked);
+    player->start(1280, 720);
+    ASSERT_TRUE(waitUntil([&] { return !player->awaitingStart(); }));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(player->engineStartPosition(), 0);
+}
+
 // A live channel leaves an entry that only says it was watched, even when its stream reports a
 // length: the history shows it as live, with Play.
 TEST_F(WatchRoadsTest, ALiveChannelsEntryHasNoPosition)
