@@ -23,36 +23,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Channel film()
+Channel item(const char* id, const char* name, const char* path, std::optional<QString> group,
+             ContentType type)
 {
     ChannelFields fields;
-    fields.id = QStringLiteral("m1");
-    fields.name = QStringLiteral("The Film");
-    fields.url = QStringLiteral("http://panel.test/movie/u/p/m1.mkv");
-    fields.group = QStringLiteral("Movies");
-    fields.contentType = ContentType::vod;
+    fields.id = QString::fromLatin1(id);
+    fields.name = QString::fromLatin1(name);
+    fields.url = QStringLiteral("http://panel.test") + QString::fromLatin1(path);
+    fields.group = std::move(group);
+    fields.contentType = type;
     return Channel(fields);
+}
+
+Channel film()
+{
+    return item("m1", "The Film", "/movie/u/p/m1.mkv", QStringLiteral("Movies"), ContentType::vod);
 }
 
 Channel seriesEntry()
 {
-    ChannelFields fields;
-    fields.id = QStringLiteral("xtream_series_5");
-    fields.name = QStringLiteral("Five");
-    fields.url = QStringLiteral("http://panel.test/series/5");
-    fields.contentType = ContentType::series;
-    return Channel(fields);
+    return item("xtream_series_5", "Five", "/series/5", std::nullopt, ContentType::series);
 }
 
 Channel liveChannel()
 {
-    ChannelFields fields;
-    fields.id = QStringLiteral("l1");
-    fields.name = QStringLiteral("CA: Northern Sport");
-    fields.url = QStringLiteral("http://panel.test/live/u/p/l1.ts");
-    fields.group = QStringLiteral("Sport");
-    fields.contentType = ContentType::live;
-    return Channel(fields);
+    return item("l1", "CA: Northern Sport", "/live/u/p/l1.ts", QStringLiteral("Sport"), ContentType::live);
 }
 
 // The hosted series cache's row of series 5: season 1 with episodes 1 and 2, which the panel

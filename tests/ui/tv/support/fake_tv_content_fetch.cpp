@@ -8,6 +8,33 @@
 
 namespace zuvelo {
 
+namespace {
+
+// A new pending fetch; its future answers when the test says so.
+template <typename T> QFuture<T> pend(std::shared_ptr<QPromise<T>>& pending)
+{
+    pending = std::make_shared<QPromise<T>>();
+    pending->start();
+    return pending->future();
+}
+
+// Answers a pending fetch, or fails it.
+template <typename T> void settle(std::shared_ptr<QPromise<T>>& pending, const T& value)
+{
+    auto promise = std::exchange(pending, nullptr);
+    promise->addResult(value);
+    promise->finish();
+}
+
+template <typename T> void failWith(std::shared_ptr<QPromise<T>>& pending, const QString& message)
+{
+    auto promise = std::exchange(pending, nullptr);
+    promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
+    promise->finish();
+}
+
+}  // namespace
+
 std::optional<QString> FakeTVContentFetch::signedInUserId() const
 {
     return m_userId.isEmpty() ? std::nullopt : std::optional(m_userId);
@@ -44,9 +71,7 @@ QCoro::Task<QList<Series>> FakeTVContentFetch::fetchSeriesOnly(XtreamCodes codes
 {
     ++m_seriesFetches;
     lastCodes = codes;
-    m_series = std::make_shared<QPromise<QList<Series>>>();
-    m_series->start();
-    const QFuture<QList<Series>> future = m_series->future();
+    const QFuture<QList<Series>> future = pend(m_series);
     emit changed();
     QList<Series> series = co_await future;
     co_return series;
@@ -57,9 +82,7 @@ QCoro::Task<QList<Channel>> FakeTVContentFetch::fetchMovies(int limit, QString u
     ++m_movieFetches;
     lastMovieLimit = limit;
     lastMovieUser = userId;
-    m_movies = std::make_shared<QPromise<QList<Channel>>>();
-    m_movies->start();
-    const QFuture<QList<Channel>> future = m_movies->future();
+    const QFuture<QList<Channel>> future = pend(m_movies);
     emit changed();
     QList<Channel> movies = co_await future;
     co_return movies;
@@ -69,9 +92,7 @@ QCoro::Task<QList<Channel>> FakeTVContentFetch::fetchLiveChannels(QString userId
 {
     ++m_liveFetches;
     lastLiveUser = userId;
-    m_live = std::make_shared<QPromise<QList<Channel>>>();
-    m_live->start();
-    const QFuture<QList<Channel>> future = m_live->future();
+    const QFuture<QList<Channel>> future = pend(m_live);
     emit changed();
     QList<Channel> channels = co_await future;
     co_return channels;
@@ -86,44 +107,32 @@ void FakeTVContentFetch::answerSeries(const QStringList& titles)
         fields.title = title;
         series.append(Series(fields));
     }
-    auto promise = std::exchange(m_series, nullptr);
-    promise->addResult(series);
-    promise->finish();
+    settle(m_series, series);
 }
 
 void FakeTVContentFetch::failSeries(const QString& message)
 {
-    auto promise = std::exchange(m_series, nullptr);
-    promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
-    promise->finish();
+    failWith(m_series, message);
 }
 
 void FakeTVContentFetch::answerMovies(const QList<Channel>& movies)
 {
-    auto promise = std::exchange(m_movies, nullptr);
-    promise->addResult(movies);
-    promise->finish();
+    settle(m_movies, movies);
 }
 
 void FakeTVContentFetch::failMovies(const QString& message)
 {
-    auto promise = std::exchange(m_movies, nullptr);
-    promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
-    promise->finish();
+    failWith(m_movies, message);
 }
 
 void FakeTVContentFetch::answerLive(const QList<Channel>& channels)
 {
-    auto promise = std::exchange(m_live, nullptr);
-    promise->addResult(channels);
-    promise->finish();
+    settle(m_live, channels);
 }
 
 void FakeTVContentFetch::failLive(const QString& message)
 {
-    auto promise = std::exchange(m_live, nullptr);
-    promise->setException(std::make_exception_ptr(std::runtime_error(message.toStdString())));
-    promise->finish();
+    failWith(m_live, message);
 }
 
 }  // namespace zuvelo
