@@ -29,6 +29,21 @@ AccessCheck checkAccessToken(Database& db, const Jwt& jwt, const QByteArray& tok
     return {Problem::None, verified.claims};
 }
 
+Database::Outcome setPassword(Database& db, const QString& userId, const QString& password,
+                              const QString& keptSessionId)
+{
+    const auto changed =
+        db.run(QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf', 8)), "
+                              "updated_at = now() where id = ?::uuid returning email"),
+               {password, userId});
+    if (!changed.ok)
+        return changed;
+    const auto ended = db.run(
+        QStringLiteral("delete from auth.sessions where user_id = ?::uuid and id is distinct from ?::uuid"),
+        {userId, Database::text(keptSessionId.isEmpty() ? QString() : keptSessionId)});
+    return ended.ok ? changed : ended;
+}
+
 QString randomToken()
 {
     QByteArray bytes(16, Qt::Uninitialized);

@@ -21,6 +21,12 @@ struct AccessCheck {
 
 AccessCheck checkAccessToken(Database& db, const Jwt& jwt, const QByteArray& token);
 
+// Sets the user's password and ends every session of the user but `keptSessionId` (all of them
+// when it is empty): a new password, however it was set, signs the account out everywhere else.
+// Run it inside a transaction. On success the outcome's value is the user's address.
+Database::Outcome setPassword(Database& db, const QString& userId, const QString& password,
+                              const QString& keptSessionId = {});
+
 // 128 random bits as base64url text.
 QString randomToken();
 

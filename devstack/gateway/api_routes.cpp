@@ -244,6 +244,7 @@ public:
     }
 
     // Opening the reset key (the button of the Telegram message) sets a new password and sends it.
+    // Every session of the account ends with the old password: whoever knew it is signed out.
     Reply confirmPasswordReset(const QString& key)
     {
         const QString password = randomText(9);
@@ -257,10 +258,7 @@ public:
             if (!used.ok || used.rows.isEmpty())
                 return used;
             const QString userId = used.value().toString();
-            auto updated = m_db.run(
-                QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf', 8)), "
-                               "updated_at = now() where id = ?::uuid returning email"),
-                {password, userId});
+            auto updated = setPassword(m_db, userId, password);
             if (!updated.ok)
                 return updated;
             email = updated.value().toString();

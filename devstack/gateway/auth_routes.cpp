@@ -320,17 +320,8 @@ public:
                              QStringLiteral("New password should be different from the old password."));
             // As the real server does, a new password ends every other session of the user.
             const QString sessionId = std::get<QJsonObject>(who).value("session_id").toString();
-            const auto updated = m_db.transaction([&] {
-                auto changed = m_db.run(
-                    QStringLiteral("update auth.users set encrypted_password = crypt(?, gen_salt('bf', 8)), "
-                                   "updated_at = now() where id = ?::uuid"),
-                    {password, userId});
-                if (!changed.ok)
-                    return changed;
-                return m_db.run(
-                    QStringLiteral("delete from auth.sessions where user_id = ?::uuid and id <> ?::uuid"),
-                    {userId, sessionId});
-            });
+            const auto updated =
+                m_db.transaction([&] { return setPassword(m_db, userId, password, sessionId); });
             if (!updated.ok)
                 return serverError(request, updated);
             qCInfo(lcGatewayAuth) << "🔑 password changed; other sessions ended";

@@ -365,6 +365,75 @@ TEST_F(RestAccountsTest, RegistrationWithTelegramWaitsForTheLink)
     await(hosted->auth().signInWithPassword(email, password));
 }
 
+// A password set by the reset key, or by a recovery code and a password chosen in the app, ends
+// the sessions that the old password opened: their access tokens no longer read the user, their
+// refresh tokens no longer give tokens. The session the recovery code opened stays.
+TEST_F(RestAccountsTest, APasswordSetByAResetKeyOrACodeEndsEveryOtherSession)
+{
+    struct Tokens {
+        QString access;
+        QString refresh;
+    };
+    const auto tokensOf = [](const RawReply& reply) {
+        EXPECT_EQ(reply.status, 200);
+        return Tokens{reply.json.object().value("access_token").toString(),
+                      reply.json.object().value("refresh_token").toString()};
+    };
+    const auto signIn = [&](const QString& email, const QString& password) {
+        return tokensOf(
+            rawRequest("POST", "/auth/v1/token?grant_type=password",
+                       QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson()));
+    };
+    const auto readsUser = [](const Tokens& tokens) {
+        return rawRequest("GET", "/auth/v1/user", {}, {{"Authorization", "Bearer " + tokens.access.toUtf8()}})
+            .status;
+    };
+    const auto refreshes = [](const Tokens& tokens) {
+        return rawRequest("POST", "/auth/v1/token?grant_type=refresh_token",
+                          QJsonDocument(QJsonObject{{"refresh_token", tokens.refresh}}).toJson())
+            .status;
+    };
+
+    RestApiClient anonymous(network, {}, stackValue("API_URL"));
+    const QString email = uniqueEmail("resetends");
+    const auto registered = await(anonymous.post(
+        "/auth/register",
+        QJsonObject{{"email", email}, {"password", "first-pass-1"}, {"telegramHandle", "@resetter"}},
+        kTimeout));
+    ASSERT_TRUE(registered);
+    ASSERT_EQ(rawRequest("GET", QUrl(registered->json->value("telegramLinkUrl").toString()).path()).status,
+              200);
+    const Tokens phone = signIn(email, "first-pass-1");
+    const Tokens tv = signIn(email, "first-pass-1");
+    ASSERT_EQ(readsUser(phone), 200);
+
+    const auto reset = await(anonymous.post("/auth/reset-password", QJsonObject{{"email", email}}, kTimeout));
+    ASSERT_TRUE(reset);
+    ASSERT_EQ(reset->status, 200);
+    ASSERT_EQ(rawRequest("GET", "/api/auth/reset-password/" + latestCode(email)).status, 200);
+    for (const Tokens& old : {phone, tv}) {
+        EXPECT_EQ(readsUser(old), 403);
+        EXPECT_EQ(refreshes(old), 400);
+    }
+
+    const Tokens laptop = signIn(email, latestCode(email));  // the password sent over Telegram
+    ASSERT_EQ(
+        rawRequest("POST", "/auth/v1/recover", QJsonDocument(QJsonObject{{"email", email}}).toJson()).status,
+        200);
+    const Tokens recovered = tokensOf(rawRequest(
+        "POST", "/auth/v1/verify",
+        QJsonDocument(QJsonObject{{"email", email}, {"token", latestCode(email)}, {"type", "recovery"}})
+            .toJson()));
+    EXPECT_EQ(rawRequest("PUT", "/auth/v1/user",
+                         QJsonDocument(QJsonObject{{"password", "chosen-pass-2"}}).toJson(),
+                         {{"Authorization", "Bearer " + recovered.access.toUtf8()}})
+                  .status,
+              200);
+    EXPECT_EQ(readsUser(laptop), 403);
+    EXPECT_EQ(refreshes(laptop), 400);
+    EXPECT_EQ(readsUser(recovered), 200);
+}
+
 TEST_F(RestAccountsTest, RegistrationRefusals)
 {
     RestApiClient anonymous(network, {}, stackValue("API_URL"));
