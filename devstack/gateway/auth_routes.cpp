@@ -243,11 +243,11 @@ public:
         if (!codeKindsOf().contains(type))
             return error(request, 400, QStringLiteral("validation_failed"),
                          QStringLiteral("Verify requires a verification type"));
-        const auto locked = overGuessLimit(email, QStringLiteral("code"), m_config.codeAttempts,
-                                           m_config.codeAttemptWindowSeconds);
-        if (!locked.ok)
-            return serverError(request, locked);
-        if (locked.value().toBool()) {
+        const auto admitted = admitGuess(email, QStringLiteral("code"), m_config.codeAttempts,
+                                         m_config.codeAttemptWindowSeconds);
+        if (!admitted.ok)
+            return serverError(request, admitted);
+        if (!admitted.value().toBool()) {
             qCInfo(lcGatewayAuth) << "⚠️ one-time codes refused after too many wrong ones";
             return error(request, 403, QStringLiteral("otp_expired"),
                          QStringLiteral("Token has expired or is invalid"));
@@ -260,13 +260,11 @@ public:
                                "and code_hash = encode(digest(?, 'sha256'), 'hex') and kind = any(?::text[]) "
                                "and not used and expires_at > now() order by id desc limit 1) returning id"),
                 {email, code, codeKindsOf().value(type)});
-            if (!used.ok)
+            // A wrong guess stays counted against the address, whichever of its codes it was
+            // aimed at.
+            if (!used.ok || used.rows.isEmpty())
                 return used;
-            if (used.rows.isEmpty()) {
-                // A wrong guess counts against the address, whichever of its codes it was aimed at.
-                return countGuess(email, QStringLiteral("code"), m_config.codeAttemptWindowSeconds);
-            }
-            // Codes issued before this one are spent too, and the wrong guesses are forgotten.
+            // Codes issued before this one are spent too, and the guesses are forgotten.
             auto spent = m_db.run(
                 QStringLiteral("update auth.one_time_codes set used = true where email = ?"), {email});
             if (!spent.ok)
@@ -434,28 +432,24 @@ private:
                          .arg(seconds));
     }
 
-    // Whether the address has given `limit` wrong answers of this kind in its current window.
-    Database::Outcome overGuessLimit(const QString& email, const QString& kind, int limit, qint64 window)
+    // Counts a guess before it is checked, in the one statement that checks the limit, so guesses
+    // sent at once cannot all slip in under it: the value is true when this guess may be checked,
+    // false when the address has used up its `limit` guesses of this kind in the current window.
+    // A right answer forgets the count (forgetGuesses), so only wrong ones stay counted. A window
+    // that has run out starts again with this guess.
+    Database::Outcome admitGuess(const QString& email, const QString& kind, int limit, qint64 window)
     {
-        return m_db.run(
-            QStringLiteral("select coalesce(bool_or(failures >= ? and window_started_at > now() - "
-                           "make_interval(secs => ?::int)), false) from auth.guess_counts "
-                           "where email = ? and kind = ?"),
-            {limit, QString::number(window), email, kind});
-    }
-
-    // One more wrong answer; a window that has run out starts again with it.
-    Database::Outcome countGuess(const QString& email, const QString& kind, qint64 window)
-    {
+        const QString seconds = QString::number(window);
         return m_db.run(
             QStringLiteral(
                 "insert into auth.guess_counts as g (email, kind, failures) values (?, ?, 1) "
                 "on conflict (email, kind) do update set "
                 "failures = case when g.window_started_at <= now() - make_interval(secs => ?::int) then 1 "
-                "else g.failures + 1 end, "
+                "else least(g.failures + 1, ?::int + 1) end, "
                 "window_started_at = case when g.window_started_at <= now() - make_interval(secs => ?::int) "
-                "then now() else g.window_started_at end"),
-            {email, kind, QString::number(window), QString::number(window)});
+                "then now() else g.window_started_at end "
+                "returning failures <= ?::int"),
+            {email, kind, seconds, limit, seconds, limit});
     }
 
     Database::Outcome forgetGuesses(const QString& email, const QString& kind)
@@ -512,11 +506,11 @@ private:
     QHttpServerResponse passwordGrant(const QHttpServerRequest& request, const QJsonObject& body)
     {
         const QString email = normalizedEmail(body);
-        const auto locked = overGuessLimit(email, QStringLiteral("password"), m_config.passwordAttempts,
-                                           m_config.passwordAttemptWindowSeconds);
-        if (!locked.ok)
-            return serverError(request, locked);
-        if (locked.value().toBool()) {
+        const auto admitted = admitGuess(email, QStringLiteral("password"), m_config.passwordAttempts,
+                                         m_config.passwordAttemptWindowSeconds);
+        if (!admitted.ok)
+            return serverError(request, admitted);
+        if (!admitted.value().toBool()) {
             qCInfo(lcGatewayAuth) << "⚠️ sign-in refused after too many wrong passwords";
             return error(request, 429, QStringLiteral("over_request_rate_limit"),
                          QStringLiteral("Request rate limit reached"));
@@ -530,10 +524,6 @@ private:
             return serverError(request, found);
         if (found.rows.isEmpty()) {
             qCInfo(lcGatewayAuth) << "⚠️ refused sign-in for" << email;
-            const auto counted =
-                countGuess(email, QStringLiteral("password"), m_config.passwordAttemptWindowSeconds);
-            if (!counted.ok)
-                return serverError(request, counted);
             return error(request, 400, QStringLiteral("invalid_credentials"),
                          QStringLiteral("Invalid login credentials"));
         }

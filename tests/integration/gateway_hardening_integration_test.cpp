@@ -263,6 +263,7 @@ public:
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             env.insert(it.key(), it.value());
         m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QStringLiteral(ZUVELO_DEVSTACK_BIN), {});
         m_process.waitForStarted();
         for (int i = 0; i < 100 && !answers(); ++i) {
@@ -277,6 +278,8 @@ public:
     }
     bool answers() const { return statusOf(port, "GET", "/health") == 200; }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // What the gateway has logged since the last call.
+    QByteArray log() { return m_process.readAll(); }
 
     quint16 port = 0;
 
@@ -423,6 +426,146 @@ TEST(GatewayHardening, WrongCodesCountPerAddressAndACodeVerifiesOnlyAsItsKind)
     ASSERT_EQ(send("/auth/v1/recover", kinds), 200);
     EXPECT_EQ(verify(kinds, latestCode(kinds), "email"), 403);
     EXPECT_EQ(verify(kinds, latestCode(kinds), "recovery"), 200);
+}
+
+// Requests to one path, each on a connection of its own, all sent at once.
+class RequestsAtOnce {
+public:
+    RequestsAtOnce(quint16 port, const QByteArray& path, const QList<QByteArray>& bodies)
+    {
+        for (const QByteArray& body : bodies) {
+            QNetworkRequest request(
+                QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port) + QString::fromLatin1(path)));
+            request.setRawHeader("apikey", Devstack::get().anonKey.toUtf8());
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            // A manager of its own for each: one manager keeps only six connections to a host.
+            m_networks.push_back(std::make_unique<QNetworkAccessManager>());
+            m_replies.emplace_back(m_networks.back()->post(request, body));
+        }
+    }
+    // The statuses, in the order sent, once every request has its answer (0 for none).
+    QList<int> statuses(qint64 waitMs = 30'000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        const auto allAnswered = [&] {
+            return std::all_of(m_replies.cbegin(), m_replies.cend(),
+                               [](const auto& reply) { return reply->isFinished(); });
+        };
+        while (!allAnswered() && waited.elapsed() < waitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QList<int> result;
+        for (const auto& reply : m_replies)
+            result.append(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+        return result;
+    }
+
+private:
+    std::vector<std::unique_ptr<QNetworkAccessManager>> m_networks;
+    std::vector<std::unique_ptr<QNetworkReply>> m_replies;  // go before their managers
+};
+
+// The address's count of wrong guesses of one kind, held by a transaction of the test: guesses
+// that reach it wait, so guesses sent at once all reach the gateway before any is counted.
+class HeldGuessCount {
+public:
+    HeldGuessCount(const QString& email, const char* kind)
+        : m_db(QSqlDatabase::cloneDatabase(stackDatabase(), QStringLiteral("held-guess-count")))
+    {
+        EXPECT_TRUE(m_db.open());
+        EXPECT_TRUE(m_db.transaction());
+        QSqlQuery lock(m_db);
+        lock.prepare(
+            QStringLiteral("select failures from auth.guess_counts where email = ? and kind = ? for update"));
+        lock.addBindValue(email);
+        lock.addBindValue(QString::fromLatin1(kind));
+        EXPECT_TRUE(lock.exec() && lock.next()) << "no count to hold";
+    }
+    ~HeldGuessCount() { release(); }
+    // True once `count` statements wait for the held count.
+    static bool waiting(int count)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (stackScalar(
+                    QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                   "and query like '%auth.guess_counts%' and pid <> pg_backend_pid()"))
+                    .toInt() >= count)
+                return true;
+        }
+        return false;
+    }
+    void release()
+    {
+        if (!m_db.isOpen())
+            return;
+        m_db.rollback();
+        m_db.close();
+    }
+
+private:
+    QSqlDatabase m_db;
+};
+
+// Guesses sent at once get no more checks than guesses sent one after another: each is counted in
+// the statement that checks the limit. Passwords answer 400 when checked, 429 when refused; wrong
+// codes answer 403 either way, and the gateway logs each refusal.
+TEST(GatewayHardening, GuessesSentAtOnceStayWithinTheLimits)
+{
+    constexpr int kAtOnce = 12;
+    PrivateGateway gateway({{"GATEWAY_WORKERS", QString::number(kAtOnce)},
+                            {"PASSWORD_ATTEMPTS", "4"},
+                            {"OTP_ATTEMPTS", "4"},
+                            {"OTP_SEND_INTERVAL", "0"}});
+    ASSERT_TRUE(gateway.answers());
+    const auto atOnce = [&](const QByteArray& path, const QString& held, const char* kind,
+                            const QByteArray& body) {
+        HeldGuessCount count(held, kind);
+        RequestsAtOnce requests(gateway.port, path, QList<QByteArray>(kAtOnce, body));
+        EXPECT_TRUE(HeldGuessCount::waiting(kAtOnce)) << kind;
+        count.release();
+        return requests.statuses();
+    };
+
+    MemorySecretStore store;
+    auto client = makeClient(store);
+    const QString email =
+        createUser(*client, QStringLiteral("atonce"), QStringLiteral("right-pass-1")).user.email;
+    const auto password = [&](const char* text) {
+        return QJsonDocument(QJsonObject{{"email", email}, {"password", text}}).toJson();
+    };
+    const QByteArray signIn = "/auth/v1/token?grant_type=password";
+    ASSERT_EQ(statusOf(gateway.port, "POST", signIn, password("wrong-pass-1")), 400);
+    const QList<int> signIns = atOnce(signIn, email, "password", password("wrong-pass-1"));
+    EXPECT_EQ(signIns.count(400), 3) << "checked";
+    EXPECT_EQ(signIns.count(429), kAtOnce - 3) << "refused";
+    EXPECT_EQ(statusOf(gateway.port, "POST", signIn, password("right-pass-1")), 429);
+
+    const QString coded = uniqueEmail(QStringLiteral("atonce-code"));
+    ASSERT_EQ(
+        statusOf(gateway.port, "POST", "/auth/v1/otp", QJsonDocument(QJsonObject{{"email", coded}}).toJson()),
+        200);
+    const QString code = latestCode(coded);
+    const auto guess = [&](const QString& text) {
+        return QJsonDocument(QJsonObject{{"email", coded}, {"token", text}, {"type", "email"}}).toJson();
+    };
+    const QString wrong = QStringLiteral("%1").arg((code.toInt() + 1) % 1000000, 6, 10, QChar(u'0'));
+    ASSERT_EQ(statusOf(gateway.port, "POST", "/auth/v1/verify", guess(wrong)), 403);
+    gateway.log();
+    const QList<int> verifies = atOnce("/auth/v1/verify", coded, "code", guess(wrong));
+    EXPECT_EQ(verifies.count(403), kAtOnce);
+    const QByteArray refusal = "one-time codes refused after too many wrong ones";
+    QByteArray logged = gateway.log();
+    QElapsedTimer waited;  // for the last lines on their way through the pipe
+    waited.start();
+    while (logged.count(refusal) < kAtOnce - 3 && waited.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        logged += gateway.log();
+    }
+    EXPECT_EQ(logged.count(refusal), kAtOnce - 3);
+    EXPECT_EQ(statusOf(gateway.port, "POST", "/auth/v1/verify", guess(code)), 403);
 }
 
 // Signing up again an address that is still unconfirmed is a code e-mail like any other: the
