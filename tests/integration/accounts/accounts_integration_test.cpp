@@ -6,6 +6,7 @@
 
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
+#include "data/services/accounts/feedback_service.h"
 #include "platform/storage/box_store.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
@@ -212,6 +213,47 @@ TEST_F(AccountsTest, ProfileUpdateWritesNullForAnAbsentPhone)
 
     await(hosted->auth().signOut());
     EXPECT_EQ(outcomeOf(repository->updateUserProfile("x", {}, {})).error, "Exception: No user logged in");
+}
+
+// A feedback row takes only what its sender wrote: the service numbers it, files it as new and
+// stamps its time. A sender naming the numbers the next rows would draw blocks nobody.
+TEST_F(AccountsTest, FeedbackRowsTakeOnlyTheSendersFields)
+{
+    const QString forger = uniqueEmail(QStringLiteral("forger"));
+    const qint64 drawn =
+        stackScalar(QStringLiteral("select nextval('public.user_feedback_id_seq')")).toLongLong();
+    for (qint64 id = drawn + 1; id <= drawn + 3; ++id) {
+        const QJsonObject forged{{"id", id},
+                                 {"status", "resolved"},
+                                 {"created_at", "2000-01-01T00:00:00Z"},
+                                 {"email", forger},
+                                 {"subject", "Forged"},
+                                 {"message", "Taken numbers"},
+                                 {"feedback_type", "other"}};
+        EXPECT_EQ(rawRequest("POST", QStringLiteral("/rest/v1/user_feedback"), QJsonDocument(forged).toJson(),
+                             {{"Prefer", "return=minimal"}})
+                      .status,
+                  201);
+    }
+    EXPECT_EQ(stackScalar(QStringLiteral("select count(*) from public.user_feedback where email = ? and "
+                                         "status = 'new' and created_at > now() - interval '1 hour'"),
+                          {forger})
+                  .toInt(),
+              3);
+
+    // Others' feedback, sent through the app's own service, signed out and signed in, is stored.
+    FeedbackService feedback(*hosted);
+    const QString sender = uniqueEmail(QStringLiteral("sender"));
+    EXPECT_TRUE(await(feedback.submitFeedback(sender, FeedbackType::bug, QStringLiteral("Signed out"),
+                                              std::nullopt, QStringLiteral("One"))));
+    createUser(*hosted, QStringLiteral("feedback"));
+    EXPECT_TRUE(await(feedback.submitFeedback(sender, FeedbackType::feature, QStringLiteral("Signed in"),
+                                              std::nullopt, QStringLiteral("Two"))));
+    EXPECT_EQ(stackScalar(QStringLiteral("select count(*) from public.user_feedback where email = ? and "
+                                         "status = 'new'"),
+                          {sender})
+                  .toInt(),
+              2);
 }
 
 TEST_F(AccountsTest, SessionBeatsRecordsViewingAndEndsWithARetry)
