@@ -6,6 +6,7 @@
 #include "data/models/series_model.h"
 #include "data/services/hosted/premium_content_service.h"
 #include "data/services/hosted/series_importer_service.h"
+#include "data/services/search/optimized_search_service.h"
 #include "platform/storage/secret_store.h"
 
 #include <QJsonArray>
@@ -111,6 +112,58 @@ TEST_F(SeriesImportTest, AnImportReadsBackAsOrderedSeasonsAndEpisodes)
     const QList<Channel> again = playlist(2, 3, "v2");
     await(importer.importSeriesFromChannels(again, userId));
     EXPECT_EQ(episodesOf(hierarchy(*client)[0].toObject()).value(1), (QStringList{"v2", "v2", "v2"}));
+}
+
+// An episode's copies of its season (owner, series, season number) are the season's on every
+// write: the owner cannot set them apart through the table layer and lose the row from the reads
+// by user and series, and a renumbered season takes its episodes along.
+TEST_F(SeriesImportTest, AnEpisodeKeepsItsSeasonsOwnerSeriesAndNumber)
+{
+    SeriesImporterService importer(*client);
+    const QList<Channel> items = playlist(2, 2, "v1");
+    await(importer.importSeriesFromChannels(items, userId));
+    const QString seriesId =
+        await(client->from("series_metadata").select("series_id").eq("user_id", userId).single())
+            .value("series_id")
+            .toString();
+    OptimizedSearchService search(*client);
+    // Season number to its episode numbers, as the series read by user and series gives them.
+    const auto seasons = [&] {
+        QMap<int, QList<int>> numbers;
+        const std::optional<Series> series = await(search.fetchSeriesById(seriesId, userId));
+        EXPECT_TRUE(series.has_value());
+        for (const Season& season : series ? series->seasons() : QList<Season>())
+            for (const Episode& episode : season.episodes())
+                numbers[season.seasonNumber()].append(episode.episodeNumber());
+        return numbers;
+    };
+    const QMap<int, QList<int>> imported{{1, {1, 2}}, {2, {1, 2}}};
+    ASSERT_EQ(seasons(), imported);
+
+    await(client->from("series_episodes")
+              .update(QJsonObject{{"user_id", "6f1c7a52-3c1e-4d4b-9a55-0d3f6e2b9a01"},
+                                  {"series_id", "elsewhere"},
+                                  {"season_number", 7},
+                                  {"title", "Renamed"}})
+              .eq("user_id", userId)
+              .eq("season_number", 2)
+              .eq("episode_number", 1)
+              .execute());
+    EXPECT_EQ(seasons(), imported);
+    const QJsonObject moved = await(client->from("series_episodes")
+                                        .select("user_id,series_id,season_number")
+                                        .eq("title", "Renamed")
+                                        .single());
+    EXPECT_EQ(moved.value("user_id").toString(), userId);
+    EXPECT_EQ(moved.value("series_id").toString(), seriesId);
+    EXPECT_EQ(moved.value("season_number").toInt(), 2);
+
+    await(client->from("series_seasons")
+              .update(QJsonObject{{"season_number", 5}})
+              .eq("series_id", seriesId)
+              .eq("season_number", 2)
+              .execute());
+    EXPECT_EQ(seasons(), (QMap<int, QList<int>>{{1, {1, 2}}, {5, {1, 2}}}));
 }
 
 TEST_F(SeriesImportTest, TheProcedureAndTheTableBuildReadTheSameHierarchy)
