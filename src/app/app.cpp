@@ -4,6 +4,7 @@
 #include "app/browse_wiring.h"
 #include "app/channel_provider_catalogue_source.h"
 #include "app/navigation_wiring.h"
+#include "app/pairing_link_gate.h"
 #include "app/pairing_wiring.h"
 #include "app/playback_wiring.h"
 #include "app/qml/screen_registry.h"
@@ -216,7 +217,8 @@ QCoro::Task<> MyApp::confirmStoredSession()
 {
     QPointer<MyApp> self(this);
     bool refused = false;
-    const auto ended = connect(&m_backend->auth(), &HostedAuth::sessionEnded, this, [&refused] { refused = true; });
+    const auto ended =
+        connect(&m_backend->auth(), &HostedAuth::sessionEnded, this, [&refused] { refused = true; });
     const bool usable = co_await failureOf(m_backend->auth().refreshStoredSessionIfDue()) == std::nullopt &&
                         m_backend->auth().isSignedIn();
     if (!self)
@@ -257,7 +259,7 @@ QCoro::Task<bool> MyApp::storedSessionConfirmed()
     QPointer<MyApp> self(this);
     if (m_storedSession == StoredSession::Pending)
         co_await qCoro(this, &MyApp::storedSessionSettled);
-    co_return self && m_storedSession != StoredSession::Refused;
+    co_return self&& m_storedSession != StoredSession::Refused;
 }
 
 // Which QML page shows each screen the router and the pages name.
@@ -355,6 +357,9 @@ void MyApp::wireModelsAndScreens()
     m_playback = wirePlayback(state, *m_activityTracker, router, *m_pendingWork);
     m_tv = wireTV(state, *m_backend, *m_accountServices->geolocation, router);
     m_pairing = wirePairing(state, *m_backend, accounts, *m_apiNetwork, *m_api, router);
+    connect(m_pairing->linkGate.get(), &PairingLinkGate::confirmationRequested, this,
+            &MyApp::tvPairRequested);
+    connect(m_pairing->linkGate.get(), &PairingLinkGate::notice, this, &MyApp::pairingNotice);
 
     m_screens = std::make_unique<ScreenRegistry>(screenTable());
     RootInstance<ScreenRegistry>::set(m_screens.get());
@@ -396,8 +401,8 @@ void MyApp::start(const QString& startLink, SingleInstance& instance)
         qCDebug(lcApp) << "🔗 TV pairing link received";  // the code itself is a credential
         // After the next turn of the loop, so the window and its router exist.
         QTimer::singleShot(0, self.data(), [self, code] {
-            if (self)
-                emit self->tvPairRequested(code);
+            if (self && self->m_pairing)
+                self->m_pairing->linkGate->take(code);
         });
     };
     links.initialize(startLink, false);

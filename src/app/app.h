@@ -105,8 +105,11 @@ public:
 signals:
     // The version check found an update: the window shows the dialog.
     void updateAvailable(const QVariantMap& result);
-    // A pairing link arrived; the pairing confirmation asks the user.
+    // A pairing link arrived, with a signed-in user; the pairing confirmation asks the user.
     void tvPairRequested(const QString& code);
+    // What became of a pairing link that cannot be confirmed now (translated), in a snack-bar
+    // tone: refused, or waiting for a sign-in.
+    void pairingNotice(const QString& message, const QString& tone);
     // After the first frame, when the start has a notice: the window shows it.
     void noticeReady(const QString& message);
     // The app was started again: the window comes to the front.

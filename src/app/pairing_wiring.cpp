@@ -1,6 +1,7 @@
 #include "app/pairing_wiring.h"
 
 #include "app/app_root.h"
+#include "app/pairing_link_gate.h"
 #include "app/router/app_router.h"
 #include "core/qml/root_instance.h"
 #include "core/services/deep_link_service.h"
@@ -89,6 +90,7 @@ std::unique_ptr<PairingWiring> wirePairing(AppRoot& root, HostedBackendClient& b
     DeepLinkService::instance().setConfirmer(wiring->confirmer.get());
     wiring->qrScanner = std::make_unique<QRScannerController>(DeepLinkService::instance());
     RootInstance<QRScannerController>::set(wiring->qrScanner.get());
+    wiring->linkGate = std::make_unique<PairingLinkGate>(backend.auth(), router);
     return wiring;
 }
 

@@ -9,6 +9,7 @@ namespace zuvelo {
 class AppRoot;
 class AppRouter;
 class HostedBackendClient;
+class PairingLinkGate;
 class QRScannerController;
 class RestApiClient;
 class SupabaseAuthRepository;
@@ -26,6 +27,8 @@ struct PairingWiring {
     std::unique_ptr<TVPairingController> tvPairing;
     std::unique_ptr<TVPairingConfirmer> confirmer;
     std::unique_ptr<QRScannerController> qrScanner;
+    // Pairing links on their way to the confirmation.
+    std::unique_ptr<PairingLinkGate> linkGate;
 };
 
 std::unique_ptr<PairingWiring> wirePairing(AppRoot& root, HostedBackendClient& backend,

@@ -1,13 +1,16 @@
 // The root against the development stack: when the server ends the signed-in session (a
 // refused refresh, this device removed elsewhere) the app lands on the sign-in screen and tells
-// the user why; signing out ends the session here whatever the network.
+// the user why; signing out ends the session here whatever the network. And a pairing link opened
+// while signed out waits for a sign-in before it asks to hand the session over.
 #include "app/app.h"
 #include "core/l10n/localization.h"
 #include "core/qml/root_instance.h"
 #include "core/services/connectivity_service.h"
-#include "domain/entities/channel.h"
+#include "core/services/deep_link_service.h"
+#include "core/services/single_instance.h"
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
+#include "domain/entities/channel.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/storage/secret_store.h"
 #include "presentation/screens/library/library_services.h"
@@ -411,6 +414,72 @@ TEST(AppSessionEnd, SignOutForgetsTheSessionWithOrWithoutTheServer)
     }
 }
 
+// Until `done` holds, the event loop runs (at most 10 s); whether it came to hold.
+template <typename Condition> bool becomes(Condition done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// A pairing link opened while signed out asks the user to sign in, over the page they are on,
+// and asks for the confirmation once they have; signed in, it asks at once. A code that cannot
+// be a pairing code is refused with a message, and no confirmation is asked for it.
+TEST(AppPairingLink, SignedOutTheLinkWaitsForTheSignInAndABadCodeIsRefused)
+{
+    const auto settings = stackSettings();
+    MyApp root(*qGuiApp);
+    ASSERT_FALSE(root.bringUp().has_value());
+    if (root.backend().auth().isSignedIn())
+        ASSERT_TRUE(finishes(root.signOut()));
+    QTemporaryDir lockFolder;
+    SingleInstance instance(
+        QStringLiteral("zuvelo-pairing-link-test-%1").arg(QCoreApplication::applicationPid()),
+        lockFolder.path());
+    ASSERT_TRUE(instance.claim());
+    root.start(QString(), instance);
+    root.router().go(QStringLiteral("/guest"));
+    ASSERT_TRUE(becomes([&] { return root.router().location() == "/guest"; }));
+
+    QSignalSpy asked(&root, &MyApp::tvPairRequested);
+    QSignalSpy notices(&root, &MyApp::pairingNotice);
+    DeepLinkService& links = DeepLinkService::instance();
+    const QStringList refused{QStringLiteral("A").repeated(6000), QStringLiteral("AB1"),
+                              QStringLiteral("%3Cb%3EHJJGKARV%3C%2Fb%3E"), QStringLiteral("HJJGK%20ARVINGB")};
+    for (const QString& code : refused)
+        links.handleDeepLink(QStringLiteral("zuvelo://tv-pair?code=") + code);
+    ASSERT_TRUE(becomes([&] { return notices.size() == refused.size(); }));
+    for (const QList<QVariant>& notice : notices) {
+        EXPECT_EQ(notice.at(0).toString(), "This is not a valid TV pairing code.");
+        EXPECT_EQ(notice.at(1).toString(), "error");
+    }
+    notices.clear();
+
+    const QString code = QStringLiteral("HJJGKARVINGB3AVMVGX5BSSDHA");
+    links.handleDeepLink(QStringLiteral("zuvelo://tv-pair?code=") + code);
+    ASSERT_TRUE(becomes([&] { return root.router().location() == "/login"; }));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().at(0).toString(), "Sign in to pair your TV");
+    EXPECT_EQ(notices.first().at(1).toString(), "info");
+    EXPECT_TRUE(asked.isEmpty());
+
+    ASSERT_TRUE(finishes([&]() -> QCoro::Task<> {
+        co_await root.accounts().signIn(settings.value("DEMO_EMAIL"), settings.value("DEMO_PASSWORD"));
+    }()));
+    ASSERT_TRUE(becomes([&] { return !asked.isEmpty(); }));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().first().toString(), code);
+
+    // Signed in, a link asks at once, and nothing was left waiting.
+    links.handleDeepLink(QStringLiteral("https://") + links.apiHost() +
+                         QStringLiteral("/tv-pair?code=ABC123"));
+    ASSERT_TRUE(becomes([&] { return asked.size() == 2; }));
+    EXPECT_EQ(asked.last().first().toString(), "ABC123");
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_TRUE(finishes(root.signOut()));
+}
 
 // The server hangs mid-session (takes each connection, answers nothing) and the user opens a
 // film: the guard's account read gives way to the row read last once the server is found out of

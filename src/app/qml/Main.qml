@@ -124,6 +124,7 @@ ApplicationWindow {
         function onActivationRequested() { window.show(); window.raise(); window.requestActivate() }
         // A pairing link: nothing is handed over before the user says yes.
         function onTvPairRequested(code) { pairDialog.show(code) }
+        function onPairingNotice(message, tone) { window.showSnack(message, tone) }
     }
 
     TVPairConfirmationDialog {

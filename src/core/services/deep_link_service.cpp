@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace zuvelo {
 
 DeepLinkService& DeepLinkService::instance()
@@ -111,6 +113,17 @@ std::optional<QString> DeepLinkService::pairingCodeOf(const QString& link, const
         items.front().second.isEmpty())
         return std::nullopt;
     return items.front().second;
+}
+
+bool DeepLinkService::isPairingCode(const QString& code)
+{
+    constexpr qsizetype kShortest = 4;
+    constexpr qsizetype kLongest = 64;
+    if (code.size() < kShortest || code.size() > kLongest)
+        return false;
+    return std::all_of(code.cbegin(), code.cend(), [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'-' || c == u'_');
+    });
 }
 
 void DeepLinkService::handleDeepLink(const QString& link)

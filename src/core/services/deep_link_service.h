@@ -62,6 +62,10 @@ public:
     // "https://<apiHost>/tv-pair?code=...", no user, port or fragment, and exactly one non-empty
     // "code" parameter. None for anything else.
     static std::optional<QString> pairingCodeOf(const QString& link, const QString& apiHost);
+    // Whether the text can be a pairing code at all: 4 to 64 letters, digits, "-" or "_". The
+    // service chooses the code's form; none it issues is shorter, longer or has other characters,
+    // and a code goes unescaped into a request path.
+    static bool isPairingCode(const QString& code);
     const QString& apiHost() const { return m_apiHost; }
     void setApiHost(QString apiHost) { m_apiHost = std::move(apiHost); }
 

@@ -38,6 +38,8 @@ QString QRScannerController::pairingCodeOf(const QString& text) const
     const std::optional<QString> code = DeepLinkService::pairingCodeOf(text.trimmed(), m_links.apiHost());
     if (!code)
         throw PairingConfirmationException(tr("No pairing code found in QR code"));
+    if (!DeepLinkService::isPairingCode(*code))
+        throw PairingConfirmationException(tr("This is not a valid TV pairing code."));
     return *code;
 }
 

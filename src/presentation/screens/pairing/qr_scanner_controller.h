@@ -33,7 +33,8 @@ public:
     // One detection: the first text that names a pairing link (a plain substring test, as a
     // camera's detections are tested), or empty when none does.
     QString _onDetect(const QStringList& texts) const;
-    // The code of a recognised text, or raises "No pairing code found in QR code".
+    // The code of a recognised text, or raises "No pairing code found in QR code" (or, for a
+    // code that cannot be a pairing code, "This is not a valid TV pairing code.").
     QString pairingCodeOf(const QString& text) const;
 
     // Reads the picture at `file` (a path or a file: URL). Answers {"state": "none"} when no
