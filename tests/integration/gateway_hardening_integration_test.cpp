@@ -466,11 +466,12 @@ private:
 };
 
 // The address's count of wrong guesses of one kind, held by a transaction of the test: guesses
-// that reach it wait, so guesses sent at once all reach the gateway before any is counted.
+// that reach it wait, so guesses sent at once reach the gateway before any is counted.
 class HeldGuessCount {
 public:
     HeldGuessCount(const QString& email, const char* kind)
-        : m_db(QSqlDatabase::cloneDatabase(stackDatabase(), QStringLiteral("held-guess-count")))
+        : m_email(email),
+          m_db(QSqlDatabase::cloneDatabase(stackDatabase(), QStringLiteral("held-guess-count-") + kind))
     {
         EXPECT_TRUE(m_db.open());
         EXPECT_TRUE(m_db.transaction());
@@ -482,20 +483,22 @@ public:
         EXPECT_TRUE(lock.exec() && lock.next()) << "no count to hold";
     }
     ~HeldGuessCount() { release(); }
-    // True once `count` statements wait for the held count.
-    static bool waiting(int count)
+    // How many statements for the address wait (for the held count: nothing else of the address
+    // is locked meanwhile), once `count` do or after a while.
+    int waiting(int count) const
     {
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 20'000) {
+        int now = 0;
+        while (now < count && waited.elapsed() < 20'000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (stackScalar(
-                    QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
-                                   "and query like '%auth.guess_counts%' and pid <> pg_backend_pid()"))
-                    .toInt() >= count)
-                return true;
+            now = stackScalar(
+                      QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                     "and strpos(query, ?) > 0 and pid <> pg_backend_pid()"),
+                      {m_email})
+                      .toInt();
         }
-        return false;
+        return now;
     }
     void release()
     {
@@ -506,6 +509,7 @@ public:
     }
 
 private:
+    QString m_email;
     QSqlDatabase m_db;
 };
 
@@ -514,7 +518,8 @@ private:
 // codes answer 403 either way, and the gateway logs each refusal.
 TEST(GatewayHardening, GuessesSentAtOnceStayWithinTheLimits)
 {
-    constexpr int kAtOnce = 12;
+    constexpr int kAtOnce = 16;
+    constexpr int kLetThrough = 3;  // of 4 guesses, one made before
     PrivateGateway gateway({{"GATEWAY_WORKERS", QString::number(kAtOnce)},
                             {"PASSWORD_ATTEMPTS", "4"},
                             {"OTP_ATTEMPTS", "4"},
@@ -524,7 +529,9 @@ TEST(GatewayHardening, GuessesSentAtOnceStayWithinTheLimits)
                             const QByteArray& body) {
         HeldGuessCount count(held, kind);
         RequestsAtOnce requests(gateway.port, path, QList<QByteArray>(kAtOnce, body));
-        EXPECT_TRUE(HeldGuessCount::waiting(kAtOnce)) << kind;
+        // Not all of them wait at once (connections that share a worker queue behind the one
+        // waiting there): more than the limit lets through is enough.
+        EXPECT_GE(count.waiting(kLetThrough + 1), kLetThrough + 1) << kind;
         count.release();
         return requests.statuses();
     };
@@ -539,8 +546,9 @@ TEST(GatewayHardening, GuessesSentAtOnceStayWithinTheLimits)
     const QByteArray signIn = "/auth/v1/token?grant_type=password";
     ASSERT_EQ(statusOf(gateway.port, "POST", signIn, password("wrong-pass-1")), 400);
     const QList<int> signIns = atOnce(signIn, email, "password", password("wrong-pass-1"));
-    EXPECT_EQ(signIns.count(400), 3) << "checked";
-    EXPECT_EQ(signIns.count(429), kAtOnce - 3) << "refused";
+    ASSERT_EQ(signIns.count(400) + signIns.count(429), kAtOnce);
+    EXPECT_EQ(signIns.count(400), kLetThrough) << "checked";
+    EXPECT_EQ(signIns.count(429), kAtOnce - kLetThrough) << "refused";
     EXPECT_EQ(statusOf(gateway.port, "POST", signIn, password("right-pass-1")), 429);
 
     const QString coded = uniqueEmail(QStringLiteral("atonce-code"));
@@ -560,11 +568,11 @@ TEST(GatewayHardening, GuessesSentAtOnceStayWithinTheLimits)
     QByteArray logged = gateway.log();
     QElapsedTimer waited;  // for the last lines on their way through the pipe
     waited.start();
-    while (logged.count(refusal) < kAtOnce - 3 && waited.elapsed() < 3000) {
+    while (logged.count(refusal) < kAtOnce - kLetThrough && waited.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         logged += gateway.log();
     }
-    EXPECT_EQ(logged.count(refusal), kAtOnce - 3);
+    EXPECT_EQ(logged.count(refusal), kAtOnce - kLetThrough);
     EXPECT_EQ(statusOf(gateway.port, "POST", "/auth/v1/verify", guess(code)), 403);
 }
 

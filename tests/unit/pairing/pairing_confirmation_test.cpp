@@ -120,15 +120,16 @@ TEST(QRScanner, TakesTheFirstPairingLinkOfAPictureAndIgnoresOthersWhileBusy)
         picture.save(path);
         return path;
     };
-    const QString both = draw("both.png", {"https://example.com/menu", "zuvelo://tv-pair?code=TV1"});
+    const QString both = draw("both.png", {"https://example.com/menu", "zuvelo://tv-pair?code=TV1CODE"});
     const QString noCode = draw("nocode.png", {"zuvelo://tv-pair?x=1"});
+    const QString badCode = draw("badcode.png", {"zuvelo://tv-pair?code=%3Cimg%20src%3Dx%3E"});
     const QString unrelated = draw("other.png", {"https://example.com/menu"});
 
     EXPECT_EQ(scanner.scanImage(unrelated).value("state"), "none");
     EXPECT_EQ(scanner.scanImage(dir.filePath("missing.png")).value("state"), "unreadable");
     const QVariantMap found = scanner.scanImage(QUrl::fromLocalFile(both).toString());
     EXPECT_EQ(found.value("state"), "code");
-    EXPECT_EQ(found.value("code"), "TV1");
+    EXPECT_EQ(found.value("code"), "TV1CODE");
     EXPECT_TRUE(scanner.processing());
     EXPECT_EQ(scanner.scanImage(noCode).value("state"), "busy");  // one code is handled at a time
 
@@ -136,6 +137,23 @@ TEST(QRScanner, TakesTheFirstPairingLinkOfAPictureAndIgnoresOthersWhileBusy)
     const QVariantMap failed = scanner.scanImage(noCode);
     EXPECT_EQ(failed.value("state"), "error");
     EXPECT_EQ(failed.value("error"), "Exception: No pairing code found in QR code");
+    scanner.resumeScanning();
+    const QVariantMap refused = scanner.scanImage(badCode);
+    EXPECT_EQ(refused.value("state"), "error");
+    EXPECT_EQ(refused.value("error"), "Exception: This is not a valid TV pairing code.");
+}
+
+// The service chooses its codes' form; what none of them can be is refused before any dialog.
+TEST(PairingCode, OnlyWhatCanBeAPairingCodeIsTaken)
+{
+    for (const QString& code : {QStringLiteral("HJJGKARVINGB3AVMVGX5BSSDHA"), QStringLiteral("ABC123"),
+                                QStringLiteral("ab-12_cd"), QString(64, u'Z')})
+        EXPECT_TRUE(DeepLinkService::isPairingCode(code)) << code.toStdString();
+    for (const QString& code :
+         {QString(), QStringLiteral("AB1"), QString(65, u'Z'), QString(6000, u'A'), QStringLiteral("ABC 123"),
+          QStringLiteral("ABC/123"), QStringLiteral("<b>ABCD</b>"), QStringLiteral("ABC\u00c9123"),
+          QStringLiteral("ABC%20123")})
+        EXPECT_FALSE(DeepLinkService::isPairingCode(code)) << code.toStdString();
 }
 
 }  // namespace
