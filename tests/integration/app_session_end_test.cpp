@@ -432,8 +432,9 @@ TEST(AppPairingLink, SignedOutTheLinkWaitsForTheSignInAndABadCodeIsRefused)
     const auto settings = stackSettings();
     MyApp root(*qGuiApp);
     ASSERT_FALSE(root.bringUp().has_value());
-    if (root.backend().auth().isSignedIn())
+    if (root.backend().auth().isSignedIn()) {
         ASSERT_TRUE(finishes(root.signOut()));
+    }
     QTemporaryDir lockFolder;
     SingleInstance instance(
         QStringLiteral("zuvelo-pairing-link-test-%1").arg(QCoreApplication::applicationPid()),
