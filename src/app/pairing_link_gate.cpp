@@ -19,10 +19,15 @@ PairingLinkGate::PairingLinkGate(HostedAuth& auth, AppRouter& router, QObject* p
         if (event == HostedAuth::Event::SignedIn)
             onSignedIn();
     });
-    connect(&m_router, &AppRouter::locationChanged, this, [this] {
+    // The sign-in page is due until the router shows it. The router tells of a new location
+    // before it hands the page to the window: the sign-in page is asked for after that, on the
+    // next turn of the loop, so it goes over the page and not under it.
+    const auto askAgain = [this] {
         if (m_signInPageDue)
             askToSignIn();
-    });
+    };
+    connect(&m_router, &AppRouter::locationChanged, this, askAgain, Qt::QueuedConnection);
+    connect(&m_router, &AppRouter::waitingChanged, this, askAgain, Qt::QueuedConnection);
 }
 
 void PairingLinkGate::take(const QString& code)
@@ -43,24 +48,31 @@ void PairingLinkGate::take(const QString& code)
     qCDebug(lcApp) << "🔗 TV pairing waits for a sign-in";
     emit notice(tr("Sign in to pair your TV"), QStringLiteral("info"));
     m_signInPageDue = true;
-    askToSignIn();
+    m_signInPageTries = 0;
+    QMetaObject::invokeMethod(this, &PairingLinkGate::askToSignIn, Qt::QueuedConnection);
 }
 
 void PairingLinkGate::askToSignIn()
 {
+    if (!m_signInPageDue)
+        return;
     const QString location = m_router.location();
-    // The splash replaces the whole stack with the first page it chooses: the sign-in page opens
-    // over that page instead.
-    if (location.isEmpty() || location == QLatin1StringView(Routes::splash))
-        return;
-    m_signInPageDue = false;
-    if (m_auth.isSignedIn())
-        return;
-    // The user is on the way to signing in already.
-    if (location.startsWith(QLatin1StringView(Routes::login)) ||
+    // The user is on the way to signing in already (or has signed in).
+    if (m_auth.isSignedIn() || location.startsWith(QLatin1StringView(Routes::login)) ||
         location.startsWith(QLatin1StringView(Routes::registration)) ||
-        location.startsWith(QLatin1StringView("/auth")))
+        location.startsWith(QLatin1StringView("/auth"))) {
+        m_signInPageDue = false;
         return;
+    }
+    // The splash replaces the whole stack with the first page it chooses: the sign-in page opens
+    // over that page instead. A navigation on its way goes first.
+    if (location.isEmpty() || location == QLatin1StringView(Routes::splash) || m_router.waiting())
+        return;
+    // A few tries at most, should the way to the page be dropped again and again.
+    if (++m_signInPageTries > kSignInPageTries) {
+        m_signInPageDue = false;
+        return;
+    }
     m_router.push(QString::fromLatin1(Routes::login));
 }
 
@@ -70,6 +82,7 @@ void PairingLinkGate::onSignedIn()
     if (m_waiting.isEmpty())
         return;
     const QString code = std::exchange(m_waiting, QString());
+    qCDebug(lcApp) << "🔗 TV pairing link taken up after the sign-in";
     emit confirmationRequested(code);
 }
 

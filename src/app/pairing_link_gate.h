@@ -38,6 +38,8 @@ private:
     AppRouter& m_router;
     QString m_waiting;
     bool m_signInPageDue = false;
+    static constexpr int kSignInPageTries = 3;
+    int m_signInPageTries = 0;
 };
 
 }  // namespace zuvelo
