@@ -184,9 +184,9 @@ public:
         const auto state = m_root.navigationState().getLastNavigationState();
         return state ? std::optional(state->tabIndex) : std::nullopt;
     }
-    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> url, QString userId) override
+    QCoro::Task<bool> loadFromCacheOnly(UserCredentials credentials, QString userId) override
     {
-        co_return co_await m_root.channelProvider().loadFromCacheOnly(std::move(url), std::move(userId));
+        co_return co_await m_root.channelProvider().loadFromCacheOnly(credentials, std::move(userId));
     }
     QCoro::Task<> smartLoadUserContent() override
     {

@@ -21,7 +21,7 @@ public:
     bool wasRecentlyWatching() override { return false; }
     std::optional<LastPlayback> lastPlayback() override { return std::nullopt; }
     std::optional<int> lastTab() override { return std::nullopt; }
-    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString>, QString) override { co_return false; }
+    QCoro::Task<bool> loadFromCacheOnly(UserCredentials, QString) override { co_return false; }
     QCoro::Task<> smartLoadUserContent() override { co_return; }
     void refreshPlaylistLater() override {}
     int loadedItemCount() override { return 0; }

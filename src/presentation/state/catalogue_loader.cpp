@@ -17,6 +17,7 @@
 #include "data/services/xtream/catalogue_downloader.h"
 #include "data/services/xtream/xtream_api_service.h"
 #include "presentation/state/user_library.h"
+#include "services/credential_sync_service.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -345,15 +346,15 @@ QCoro::Task<void> CatalogueLoader::afterCachedCatalogueLoaded()
     emit listReplaced(ContentType::series);
 }
 
-QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId)
+QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> playlistHash, QString userId)
 {
     QPointer<CatalogueLoader> self(this);
     try {
-        if (playlistUrl) {
+        if (playlistHash) {
             const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(userId);
             if (!self)
                 co_return false;
-            if (metadata && metadata->playlistUrlHash() != playlistUrlHash(*playlistUrl)) {
+            if (metadata && metadata->playlistUrlHash() != *playlistHash) {
                 qCDebug(lcCatalogue) << "🔄 The cached catalogue belongs to another playlist: cleared";
                 playlistChanged(userId);
                 co_await m_cache->clearCache(userId);
@@ -366,7 +367,7 @@ QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> play
         if (rememberedList && !rememberedList->isEmpty()) {
             QList<Channel> items = *rememberedList;
             std::optional<QList<Series>> series;  // the remembered list comes without them
-            const bool shown = co_await showCached(std::move(items), std::move(series), playlistUrl);
+            const bool shown = co_await showCached(std::move(items), std::move(series), playlistHash);
             if (shown && self)
                 m_catalogueOwner = userId;
             co_return shown;
@@ -383,7 +384,7 @@ QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> play
             co_return false;
         m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(items));
         std::optional<QList<Series>> cachedSeries = std::move(series);
-        if (!co_await showCached(items, std::move(cachedSeries), playlistUrl))
+        if (!co_await showCached(items, std::move(cachedSeries), playlistHash))
             co_return false;
         if (!self)
             co_return false;
@@ -397,7 +398,7 @@ QCoro::Task<bool> CatalogueLoader::loadFromCacheOnly(std::optional<QString> play
 }
 
 QCoro::Task<bool> CatalogueLoader::showCached(QList<Channel> items, std::optional<QList<Series>> series,
-                                              std::optional<QString> playlistUrl)
+                                              std::optional<QString> playlistHash)
 {
     QPointer<CatalogueLoader> self(this);
     co_await publishChannels(std::move(items));
@@ -407,8 +408,8 @@ QCoro::Task<bool> CatalogueLoader::showCached(QList<Channel> items, std::optiona
         ++m_seriesGeneration;
         m_hierarchicalSeries = std::move(*series);
     }
-    if (playlistUrl)
-        m_loadedPlaylistHash = playlistUrlHash(*playlistUrl);
+    if (playlistHash)
+        m_loadedPlaylistHash = std::move(playlistHash);
     // The pages follow the catalogue here too, so a list never shows another catalogue.
     co_await afterCachedCatalogueLoaded();
     if (!self)
@@ -509,10 +510,10 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
         if (!self)
             co_return;
 
-        const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
-        const bool urlChanged = !metadata || metadata->playlistUrlHash() != hash;
+        const QString hash = playlistIdentityHash(credentials);
+        const bool identityChanged = !metadata || metadata->playlistUrlHash() != hash;
         // A cache older than its lifetime is shown all the same, and refreshed behind it.
-        if (!items.isEmpty() && !urlChanged) {
+        if (!items.isEmpty() && !identityChanged) {
             bool migrated = false;
             bool showable = false;
             for (Channel& item : items) {
@@ -591,7 +592,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
         }
         if (!codes)
             throw LoadError(tr("No valid credentials found"));
-        const QString hash = playlistUrlHash(credentials.m3uUrl().value_or(QString()));
+        const QString hash = playlistIdentityHash(credentials);
         m_refreshUserId.clear();  // a refresh still running is superseded: its end is not shown
         m_downloadUserId = userId;
         m_downloadItemsShown = -1;
@@ -1310,7 +1311,7 @@ QCoro::Task<void> CatalogueLoader::refreshStaleCatalogue(QString userId, UserCre
     m_refreshSeries.reset();
     if (m_downloadUserId == userId)
         m_downloadUserId.clear();  // an earlier download's user: the refresh's batches are not shown
-    const QString hash = playlistUrlHash(playlistUrl.value_or(QString()));
+    const QString hash = playlistIdentityHash(credentials);
     const XtreamCodes panel = *codes;
     // Its end, whole or failed, comes through finished() (onRefreshFinished).
     const Result<QList<Channel>> started = co_await m_downloader->download(userId, hash, panel);
@@ -1384,6 +1385,16 @@ QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
             co_return false;
         if (!account)
             co_return false;
+        // The credential check reads the row just read, and remembers the change time it saw.
+        CredentialSyncService credentialCheck(
+            [account]() -> QCoro::Task<std::optional<UserAccount>> {
+                std::optional<UserAccount> read = account;
+                co_return read;
+            },
+            [&storage = m_storage] { return storage.preferences(); });
+        const bool credentialsUpdated = co_await credentialCheck.checkForCredentialUpdates();
+        if (!self)
+            co_return false;
         const std::optional<CacheMetadata> metadata = co_await m_cache->getCacheMetadata(account->id());
         if (!self)
             co_return false;
@@ -1391,9 +1402,16 @@ QCoro::Task<bool> CatalogueLoader::refreshPlaylist()
         if (!shownHash && metadata)
             shownHash = metadata->playlistUrlHash();
         const auto& credentials = account->credentials();
-        const QString currentHash =
-            playlistUrlHash(credentials ? credentials->m3uUrl().value_or(QString()) : QString());
-        if (!shownHash || *shownHash == currentHash) {
+        const QString currentHash = credentials ? playlistIdentityHash(*credentials) : QString();
+        // Changed credentials reload unless what is shown is known to be of them already (the
+        // start that saw the change first loaded them).
+        const bool ofCurrentPlaylist = shownHash && *shownHash == currentHash;
+        const bool reload = credentialsUpdated ? !ofCurrentPlaylist : shownHash && !ofCurrentPlaylist;
+        if (!reload) {
+            if (ofCurrentPlaylist)
+                qCDebug(lcCatalogue) << "✅ The shown catalogue is of the account's playlist";
+            else
+                qCDebug(lcCatalogue) << "ℹ️ Which playlist the shown catalogue is of is not known: kept";
             // The same playlist: a cache older than its lifetime is refreshed behind the screen.
             if (credentials && account->isActive() && metadata &&
                 metadata->playlistUrlHash() == currentHash && metadata->isStale(*m_services.clock)) {

@@ -73,7 +73,9 @@ public:
     void setError(std::optional<QString> error) { m_error = std::move(error); }
 
     // --- the roads (see ChannelProvider) ---
-    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId);
+    // `playlistHash`: the account's playlist identity (playlistIdentityHash); a cache of another
+    // one is cleared and missed. None: whatever the user's cache holds is shown.
+    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> playlistHash, QString userId);
     QCoro::Task<> smartLoadUserContent(bool forceRefresh);
     QCoro::Task<bool> refreshPlaylist();
     QCoro::Task<void> loadChannelsChunked(QString userId, QString playlistUrl);
@@ -195,7 +197,7 @@ private:
     // A catalogue of the memory or the disk cache on screen, with its series when it has them;
     // false when the loader went away meanwhile.
     QCoro::Task<bool> showCached(QList<Channel> items, std::optional<QList<Series>> series,
-                                 std::optional<QString> playlistUrl);
+                                 std::optional<QString> playlistHash);
     QCoro::Task<void> runSmartLoad(bool forceRefresh);
     QCoro::Task<void> initializeContentWithLocalCache(QString userId, UserCredentials credentials);
     QCoro::Task<void> downloadAndCachePlaylist(QString userId, UserCredentials credentials);

@@ -350,7 +350,16 @@ ChannelProvider::ListKind ChannelProvider::listOf(ContentType list)
 
 QCoro::Task<bool> ChannelProvider::loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId)
 {
-    return m_loader->loadFromCacheOnly(std::move(playlistUrl), std::move(userId));
+    std::optional<QString> hash;
+    if (playlistUrl)
+        hash = playlistUrlHash(*playlistUrl);
+    return m_loader->loadFromCacheOnly(std::move(hash), std::move(userId));
+}
+
+QCoro::Task<bool> ChannelProvider::loadFromCacheOnly(const UserCredentials& credentials, QString userId)
+{
+    std::optional<QString> hash = playlistIdentityHash(credentials);
+    return m_loader->loadFromCacheOnly(std::move(hash), std::move(userId));
 }
 
 QCoro::Task<> ChannelProvider::smartLoadUserContent(bool forceRefresh)

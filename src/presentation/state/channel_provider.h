@@ -144,13 +144,18 @@ public:
     QList<Channel> getContinueWatchingChannels() const override;
 
     // --- loading ---
-    // True when the catalogue was put on screen from the memory or the disk cache.
+    // True when the catalogue was put on screen from the memory or the disk cache. A cache of
+    // another playlist than the given address (none: no check) is cleared and missed.
     QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId);
+    // The same, checked against the whole playlist identity of the account's credentials, so an
+    // account of Xtream Codes alone misses the cache of its earlier server, user or password.
+    QCoro::Task<bool> loadFromCacheOnly(const UserCredentials& credentials, QString userId);
     // Completes when the first content is shown (later batches may follow) or the load failed.
     // A call while one runs waits for that one instead of starting another.
     QCoro::Task<> smartLoadUserContent(bool forceRefresh = false);
-    // After a cache start: reloads when the account's playlist changed. False when nobody is
-    // signed in or the refresh failed.
+    // After a cache start: reloads when the account's playlist changed, or when the credential
+    // check reports changed credentials and the catalogue shown is not known to be of them.
+    // False when nobody is signed in or the refresh failed.
     QCoro::Task<bool> refreshPlaylist();
     // Loads the playlist at a plain M3U address chunk by chunk: the first chunk is on screen
     // (isLoading() false) while the rest is parsed; the complete list is kept in the disk cache

@@ -87,7 +87,7 @@ public:
     bool wasRecentlyWatching() override { return recentlyWatching; }
     std::optional<LastPlayback> lastPlayback() override { return playback; }
     std::optional<int> lastTab() override { return tab; }
-    QCoro::Task<bool> loadFromCacheOnly(std::optional<QString>, QString) override { co_return cacheHit; }
+    QCoro::Task<bool> loadFromCacheOnly(UserCredentials, QString) override { co_return cacheHit; }
     QCoro::Task<> smartLoadUserContent() override
     {
         if (itemsArriveAfter.count() >= 0)

@@ -397,6 +397,115 @@ TEST_F(LoadingTest, AResumedDownloadIsResumedOnceAndOnlyWhileYoung)
     EXPECT_EQ(countLines(log, QStringLiteral("Resuming the unfinished download")), 1);
 }
 
+// User "u1" with an Xtream Codes account alone (no playlist address) on the panel, its
+// credentials last changed on the server at `changed`.
+UserAccount xtreamAccount(const ControlledPanel& panel, const QDateTime& changed)
+{
+    UserAccount::Fields fields;
+    fields.id = QStringLiteral("u1");
+    fields.authId = fields.id;
+    fields.email = QStringLiteral("viewer@example.test");
+    fields.status = QStringLiteral("active");
+    fields.credentials = UserCredentials(UserCredentials::Fields{
+        .xtreamCodes = XtreamCodes(panel.base(), QStringLiteral("u"), QStringLiteral("p"))});
+    fields.credentialsUpdatedAt = changed;
+    return UserAccount(std::move(fields));
+}
+
+// The splash's road for an account of Xtream Codes alone whose credentials move to another
+// panel on the server: the next start misses the first panel's cache and shows the new panel's
+// catalogue; the start after it shows that from the cache, and the credential check, which
+// reports the change once, downloads nothing more.
+TEST_F(LoadingTest, AnXtreamAccountsChangedCredentialsBringTheNewPanelsCatalogue)
+{
+    ControlledPanel first;
+    ControlledPanel second;
+    second.liveName = QStringLiteral("New Channel");
+    const QDateTime signedUp = QDateTime::currentDateTimeUtc().addDays(-30);
+    accounts->account = xtreamAccount(first, signedUp);
+    LogCapture log;
+    const auto downloads = [&] {
+        return countLines(log, QStringLiteral("Starting progressive playlist download"));
+    };
+    const auto splashStart = [&] {
+        restart();
+        const UserCredentials credentials = *accounts->account->credentials();
+        const bool hit = *outcomeOf(provider->loadFromCacheOnly(credentials, "u1")).value;
+        if (hit) {
+            EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+        } else {
+            const int complete = countLines(log, QStringLiteral("Catalogue download complete and cached"));
+            EXPECT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+            EXPECT_TRUE(waitUntil([&] {
+                return countLines(log, QStringLiteral("Catalogue download complete and cached")) > complete;
+            }));
+        }
+        EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
+        return provider->paginatedLiveTV().isEmpty() ? QString() : provider->paginatedLiveTV().first().name();
+    };
+
+    EXPECT_EQ(splashStart(), QStringLiteral("Old Channel"));  // downloaded
+    EXPECT_EQ(splashStart(), QStringLiteral("Old Channel"));  // from the cache; the first check
+    EXPECT_EQ(downloads(), 1);
+
+    accounts->account = xtreamAccount(second, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(splashStart(), QStringLiteral("New Channel"));
+    EXPECT_TRUE(log.contains(QStringLiteral("The cached catalogue belongs to another playlist")));
+    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(splashStart(), QStringLiteral("New Channel"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Credentials updated on server")));
+    EXPECT_EQ(downloads(), 2);
+}
+
+// A catalogue shown from the memory cache with no record of its playlist: the credential
+// check's report of a change, not the playlist's identity, is what reloads it.
+TEST_F(LoadingTest, ACredentialChangeReloadsACatalogueOfUnknownPlaylist)
+{
+    ControlledPanel panel;
+    accounts->account = xtreamAccount(panel, QDateTime::currentDateTimeUtc().addDays(-30));
+    LogCapture log;
+    downloadEverything(log);
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);  // the first check: nothing reloads
+    // The next model of the process finds the list in memory only.
+    ASSERT_TRUE(outcomeOf(LocalCacheService(*storage).clearCache("u1")).ok());
+    provider.reset();
+    makeProvider();
+    ASSERT_TRUE(*outcomeOf(provider->loadFromCacheOnly(std::nullopt, "u1")).value);
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 1);
+
+    panel.liveName = QStringLiteral("New Channel");
+    accounts->account = xtreamAccount(panel, QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(*outcomeOf(provider->refreshPlaylist()).value);
+    ASSERT_TRUE(waitUntil([&] {
+        return !provider->paginatedLiveTV().isEmpty() &&
+               provider->paginatedLiveTV().first().name() == "New Channel";
+    }));
+    EXPECT_EQ(countLines(log, QStringLiteral("Starting progressive playlist download")), 2);
+}
+
+// An unfinished download of the account's earlier panel is not resumed for its new one.
+TEST_F(LoadingTest, AnUnfinishedDownloadOfEarlierCredentialsIsNotResumed)
+{
+    ControlledPanel first;
+    ControlledPanel second;
+    second.liveName = QStringLiteral("New Channel");
+    accounts->account = xtreamAccount(first, QDateTime::currentDateTimeUtc());
+    LogCapture log;
+    first.seriesFailures = 1;  // the series list fails: the download stays unfinished
+    makeProvider();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Catalogue download ended early")); }));
+
+    accounts->account = xtreamAccount(second, QDateTime::currentDateTimeUtc());
+    restart();
+    ASSERT_TRUE(outcomeOf(provider->smartLoadUserContent()).ok());
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
+    EXPECT_EQ(provider->paginatedLiveTV().first().name(), QStringLiteral("New Channel"));
+    EXPECT_EQ(countLines(log, QStringLiteral("Resuming the unfinished download")), 0);
+}
+
 }  // namespace
 
 // A provider whose live list needs repairs, whose film list breaks off and whose series list is

@@ -36,4 +36,38 @@ TEST(CatalogueCacheKeysTest, KeysOfAUserAndAPlaylist)
     EXPECT_EQ(playlistUrlHash(QString()), QString());
 }
 
+// The playlist an account's caches are of: its address when it has one (the key caches stored
+// before keep), else its whole Xtream Codes account, the password kept in no readable form.
+TEST(CatalogueCacheKeysTest, APlaylistIsItsAddressOrItsWholeXtreamAccount)
+{
+    const auto xtream = [](const char* server, const char* user, const char* password) {
+        return UserCredentials(UserCredentials::Fields{
+            .xtreamCodes = XtreamCodes(QString::fromLatin1(server), QString::fromLatin1(user),
+                                       QString::fromLatin1(password))});
+    };
+    const QString address = QStringLiteral("http://panel.test/get.php?username=u&password=p");
+    const QString withAddress = playlistIdentityHash(UserCredentials(UserCredentials::Fields{
+        .m3uUrl = address, .xtreamCodes = XtreamCodes("http://other.test", "x", "y")}));
+    EXPECT_EQ(withAddress, playlistUrlHash(address));
+    EXPECT_EQ(playlistIdentityHash(UserCredentials(UserCredentials::Fields{})), QString());
+    EXPECT_EQ(playlistIdentityHash(UserCredentials(UserCredentials::Fields{.m3uUrl = QString()})), QString());
+
+    const QString base = playlistIdentityHash(xtream("http://panel.test", "demo", "demo123"));
+    EXPECT_EQ(base, playlistIdentityHash(xtream("http://panel.test", "demo", "demo123")));  // stable
+    EXPECT_FALSE(base.isEmpty());
+    EXPECT_FALSE(base.contains(QStringLiteral("demo123")));
+    EXPECT_EQ(base, base.toLower());
+    const QString others[] = {
+        playlistIdentityHash(xtream("http://panel2.test", "demo", "demo123")),
+        playlistIdentityHash(xtream("http://panel.test", "other", "demo123")),
+        playlistIdentityHash(xtream("http://panel.test", "demo", "changed")),
+        // The parts' borders count: "demo" + "1" is not "demo1" + "".
+        playlistIdentityHash(xtream("http://panel.test", "demo1", "23")),
+        playlistIdentityHash(xtream("http://panel.test", "", "")),
+    };
+    for (const QString& other : others)
+        EXPECT_NE(other, base);
+    EXPECT_NE(others[3], playlistIdentityHash(xtream("http://panel.test", "demo", "123")));
+}
+
 }  // namespace

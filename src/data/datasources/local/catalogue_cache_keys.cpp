@@ -3,6 +3,7 @@
 #include "core/utils/string_hash.h"
 #include "data/services/xtream/xtream_api_service.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -13,6 +14,24 @@ QString playlistUrlHash(const QString& playlistUrl)
     if (playlistUrl.isEmpty())
         return {};
     return QString::number(stringHash(playlistUrl), 16);
+}
+
+QString playlistIdentityHash(const UserCredentials& credentials)
+{
+    if (credentials.hasM3u())
+        return playlistUrlHash(*credentials.m3uUrl());
+    const std::optional<XtreamCodes>& codes = credentials.xtreamCodes();
+    if (!codes)
+        return {};
+    // Each part led by its length, so no two different accounts give the same input.
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    sha.addData(QByteArrayLiteral("xtream"));
+    for (const QString* part : {&codes->serverUrl(), &codes->username(), &codes->password()}) {
+        const QByteArray bytes = part->toUtf8();
+        sha.addData(QByteArray::number(bytes.size()) + ':');
+        sha.addData(bytes);
+    }
+    return QString::fromLatin1(sha.result().toHex());
 }
 
 QString catalogueMemoryKey(const QString& userId)

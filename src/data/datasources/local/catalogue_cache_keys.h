@@ -15,6 +15,12 @@ namespace zuvelo {
 // records it, so a cache of another playlist is told apart without keeping the address.
 QString playlistUrlHash(const QString& playlistUrl);
 
+// The identity of an account's playlist as the caches record it: playlistUrlHash of its playlist
+// address, which decides what is loaded; without one, a SHA-256 (lower-case hexadecimal) of its
+// Xtream Codes server, user name and password, so a change of any of them is told apart while
+// the password is kept in no readable form. Empty when the credentials name neither.
+QString playlistIdentityHash(const UserCredentials& credentials);
+
 // The in-process memory cache entry of a user's loaded items: "channels_" followed by the id.
 QString catalogueMemoryKey(const QString& userId);
 

@@ -277,7 +277,9 @@ QCoro::Task<> SplashController::loadContentThenGoHome(UserAccount account)
     QPointer<SplashController> self(this);
     const quint64 visit = m_decisionVisit;
     qCDebug(lcUi).noquote() << "👤 Splash: loading content for account" << account.id();
-    const bool hit = co_await m_env->loadFromCacheOnly(account.credentials()->m3uUrl(), account.id());
+    const UserCredentials credentials = *account.credentials();
+    const QString userId = account.id();
+    const bool hit = co_await m_env->loadFromCacheOnly(credentials, userId);
     if (gone(self, visit))
         co_return;
     qCDebug(lcUi) << "🔄 Splash: Cache result =" << hit;

@@ -44,7 +44,8 @@ public:
     virtual bool wasRecentlyWatching() = 0;
     virtual std::optional<LastPlayback> lastPlayback() = 0;
     virtual std::optional<int> lastTab() = 0;
-    virtual QCoro::Task<bool> loadFromCacheOnly(std::optional<QString> playlistUrl, QString userId) = 0;
+    // The user's cached catalogue on screen, unless it is of other credentials than these.
+    virtual QCoro::Task<bool> loadFromCacheOnly(UserCredentials credentials, QString userId) = 0;
     virtual QCoro::Task<> smartLoadUserContent() = 0;
     virtual void refreshPlaylistLater() = 0;
     virtual int loadedItemCount() = 0;
