@@ -47,9 +47,10 @@ signals:
 // its time-out and changes nothing the network reports.
 constexpr std::chrono::seconds kUnansweredAfter{1};
 
-// The signed-in user's account row. While the server is silent, the read waits out its time-out
-// before the row read last answers for it. Nobody need wait that long: once the connectivity
-// check finds the server unreachable, that row answers at once and the read goes on behind it.
+// The signed-in user's account row, as the server answers it. While the server is silent, the
+// read waits out its time-out before the row read last answers for it. Nobody need wait that
+// long: once the connectivity check finds the server unreachable, that row answers at once (or,
+// with no row kept, the read fails) and the read goes on behind it.
 QCoro::Task<Result<std::optional<UserAccount>>> readAccountOrKept(SupabaseAuthRepository& accounts,
                                                                   std::optional<HostedUser> user)
 {
@@ -59,9 +60,7 @@ QCoro::Task<Result<std::optional<UserAccount>>> readAccountOrKept(SupabaseAuthRe
         read->answer = std::move(answer);
         emit read->changed();
     }(read, accounts);
-    const std::optional<UserAccount> kept =
-        read->answer || !user ? std::nullopt : accounts.keptAccount(user->id);
-    if (kept) {
+    if (!read->answer) {
         ConnectivityService& connectivity = ConnectivityService::instance();
         read->unreachable = !connectivity.hasInternetAccess();
         QObject::connect(&connectivity, &ConnectivityService::connectionResult, read.get(),
@@ -80,6 +79,11 @@ QCoro::Task<Result<std::optional<UserAccount>>> readAccountOrKept(SupabaseAuthRe
     }
     if (read->answer)
         co_return *read->answer;
+    const std::optional<UserAccount> kept = user ? accounts.keptAccount(user->id) : std::nullopt;
+    if (!kept) {
+        qCWarning(lcAuth) << "📴 The server cannot be reached, and no account row is kept";
+        co_return std::unexpected(NetworkFailure(QStringLiteral("The server cannot be reached")));
+    }
     qCWarning(lcAuth) << "📴 The server cannot be reached; using the account read last";
     co_return kept;
 }
