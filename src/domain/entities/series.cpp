@@ -101,6 +101,18 @@ std::optional<Episode> Series::neighbour(const Episode& episode, int step) const
     return step > 0 ? other->episodes().first() : other->episodes().last();
 }
 
+QString episodeListingName(const QString& seriesTitle, const QString& episodeTitle)
+{
+    // Providers often name an episode after its series ("Silent Harbor S01 E02"): the series
+    // name is not said twice. A longer word that merely starts alike ("Harbor" / "Harborside")
+    // is not the name.
+    const QString show = seriesTitle.trimmed();
+    if (!show.isEmpty() && episodeTitle.startsWith(show, Qt::CaseInsensitive) &&
+        (episodeTitle.size() == show.size() || !episodeTitle.at(show.size()).isLetterOrNumber()))
+        return episodeTitle;
+    return seriesTitle + QStringLiteral(" - ") + episodeTitle;
+}
+
 QString Series::watchId(const Episode& episode) const
 {
     return episodeIdentity(m_fields.title, episode.seasonNumber(), episode.episodeNumber());
@@ -108,14 +120,15 @@ QString Series::watchId(const Episode& episode) const
 
 QString Series::watchName(const Episode& episode) const
 {
-    return m_fields.title + QStringLiteral(" - ") + episode.title();
+    return episodeListingName(m_fields.title, episode.title());
 }
 
 std::optional<FormerWatchKey> Series::formerWatchKey(const Episode& episode) const
 {
     if (episode.id().isEmpty() || episode.id() == watchId(episode))
         return std::nullopt;
-    return FormerWatchKey{episode.id(), watchName(episode)};
+    // Entries under a former id were saved with the series name always in front.
+    return FormerWatchKey{episode.id(), m_fields.title + QStringLiteral(" - ") + episode.title()};
 }
 
 std::optional<Episode> Series::getNextEpisode(const Episode& episode) const

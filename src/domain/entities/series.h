@@ -88,7 +88,8 @@ public:
     // (panel, playlist, hosted copy) it came by: the series' key with the season and episode
     // numbers.
     QString watchId(const Episode& episode) const;
-    // The name the episode is listed under in the history: the title, " - ", the episode's title.
+    // The name the episode is listed under in the history and asked about on resuming
+    // (episodeListingName).
     QString watchName(const Episode& episode) const;
     // The key the episode's entry was saved under before it had its watch id; none when its own
     // id is that id.
@@ -114,6 +115,10 @@ private:
 
     Fields m_fields;
 };
+
+// An episode's name in the history and the resume question: the series title, " - ", the
+// episode's title; the episode's title alone when it already starts with the series title.
+QString episodeListingName(const QString& seriesTitle, const QString& episodeTitle);
 
 }  // namespace zuvelo
 

@@ -182,7 +182,7 @@ TEST_F(WatchRoadsTest, AnEpisodeResumesOnItsSeriesPageAndPlaysFromTheHistory)
     // The page asks at the second the player saved, and "Resume" starts there.
     page->playEpisode(0);
     ASSERT_TRUE(waitUntil([&] { return asked.size() == 1; }));
-    EXPECT_EQ(asked[0], (QVariantList{0, 300, 1200}));
+    EXPECT_EQ(asked[0].mid(0, 3), (QVariantList{0, 300, 1200}));  // then the title
     page->openEpisode(0, 300);
     EXPECT_EQ(openPlayer()->currentPosition(), 300);
 
@@ -227,7 +227,7 @@ TEST_F(WatchRoadsTest, APositionSavedUnderTheEpisodesOwnIdIsCarriedOver)
     QSignalSpy asked(page.get(), &SeriesDetailController::resumeAsked);
     page->playEpisode(0);
     ASSERT_TRUE(waitUntil([&] { return asked.size() == 1; }));
-    EXPECT_EQ(asked[0], (QVariantList{0, 300, 1200}));
+    EXPECT_EQ(asked[0].mid(0, 3), (QVariantList{0, 300, 1200}));  // then the title
     EXPECT_FALSE(QCoro::waitFor(storage->getWatchHistoryForChannel(QStringLiteral("ep_1_1"))));
     EXPECT_EQ(hosted->deleted, QStringList{QStringLiteral("ep_1_1")});
     const QString carried = hosted->saved.last().channelId;

@@ -245,7 +245,7 @@ TEST_F(DetailsTest, PlayNowPlaysTheFirstShownEpisodeWithTheResumeRule)
     fake.setSavedEpisode(page.series(), "s1e1", 600, 3000);
     page.playEpisode(0);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], (QVariantList{0, 600, 3000}));
+    EXPECT_EQ(asked[0].mid(0, 3), (QVariantList{0, 600, 3000}));  // then the title
     page.openEpisode(0, 0);
     EXPECT_EQ(lastNavigation(fake).value("id"), "s1e1");
     EXPECT_EQ(lastNavigation(fake).value("type"), "episode");

@@ -50,10 +50,9 @@ DetailPage {
     SeriesDetailController {
         id: ctl
         series: page.series
-        onResumeAsked: (index, position, total) => {
+        onResumeAsked: (index, position, total, title) => {
             page.resumeIndex = index
-            const episode = ctl.episodes[index]
-            resumeDialog.show(position, (page.facts.title || "") + " - " + (episode ? episode.title : ""), total)
+            resumeDialog.show(position, title, total)
         }
         onMyListSaved: (ok, alreadySaved) => {
             if (!ok)

@@ -254,7 +254,7 @@ QCoro::Task<> SeriesDetailController::runPlay(int index)
     if (!self || !episodeAt(index) || episodeAt(index)->id() != id)
         co_return;
     if (plan.ask) {
-        emit resumeAsked(index, plan.position, plan.total);
+        emit resumeAsked(index, plan.position, plan.total, m_series->watchName(episode));
         co_return;
     }
     openEpisode(index, plan.start ? QVariant(*plan.start) : QVariant());

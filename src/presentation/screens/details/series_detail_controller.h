@@ -76,7 +76,8 @@ signals:
     void selectionChanged();
     void loadingChanged();
     void favoriteChanged();
-    void resumeAsked(int index, int position, int total);
+    // title: the name the episode is listed under in the history.
+    void resumeAsked(int index, int position, int total, const QString& title);
     // ok: stored (or already saved); alreadySaved: nothing needed storing.
     void myListSaved(bool ok, bool alreadySaved);
 

@@ -70,6 +70,17 @@ std::optional<Series> seriesOfWatchId(const QList<Series>& series, const QString
     return std::nullopt;
 }
 
+// The name an entry is shown under. An episode saved before its series name was said once
+// carries it twice ("Show - Show S01 E02"): it is shown as it is saved now.
+QString shownName(const WatchHistory& entry)
+{
+    const QString& name = entry.channelName();
+    const qsizetype cut = name.indexOf(QLatin1StringView(" - "));
+    if (!entry.channelId().startsWith(QLatin1StringView("episode:")) || cut <= 0)
+        return name;
+    return episodeListingName(name.left(cut), name.mid(cut + 3));
+}
+
 }  // namespace
 
 WatchHistoryController::WatchHistoryController(QObject* parent)
@@ -134,7 +145,7 @@ QVariantList WatchHistoryController::rows() const
         groups[key].append(QVariantMap{
             {"header", false},
             {"channelId", e.channelId()},
-            {"name", e.channelName()},
+            {"name", shownName(e)},
             {"logo", e.channelLogo().value_or(QString())},
             {"group", e.channelGroup().value_or(QString())},
             {"isLive", live},
@@ -190,7 +201,7 @@ QVariantMap WatchHistoryController::answer(const WatchHistory& entry)
     return {{"action", "ask"},
             {"position", entry.watchDuration()},
             {"total", entry.totalDuration()},
-            {"title", entry.channelName()}};
+            {"title", shownName(entry)}};
 }
 
 QCoro::Task<void> WatchHistoryController::fetchThenPlay(QString channelId, QString seriesId)

@@ -279,6 +279,28 @@ Item {
                                { number: 2, episodes: [{ id: "s2e1", title: "Second One", number: 1 }] }] }
         }
 
+        // The resume question names the episode as the history lists it: the series name once,
+        // whether or not the provider's episode title already holds it.
+        function test_resumeNamesTheSeriesOnce_data() {
+            return [
+                { tag: "title holds the name", episode: "Silent Harbor S01 E02", asked: "Silent Harbor S01 E02" },
+                { tag: "other case", episode: "silent harbor - s01e02", asked: "silent harbor - s01e02" },
+                { tag: "own title", episode: "The Lighthouse", asked: "Silent Harbor - The Lighthouse" },
+                { tag: "a longer word", episode: "Silent Harborside", asked: "Silent Harbor - Silent Harborside" },
+            ]
+        }
+        function test_resumeNamesTheSeriesOnce(data) {
+            const show = FakeDetails.series({ id: "xtream_series_4", title: "Silent Harbor",
+                                              seasons: [{ number: 1, episodes: [{ id: "sh1", title: data.episode, number: 2 }] }] })
+            const page = open("SeriesDetailScreen.qml", { series: show })
+            FakeDetails.setSavedEpisode(page.controller.series, "sh1", 600, 3000)
+            page.controller.playEpisode(0)
+            tryCompare(page.resumeDialog, "opened", true)
+            compare(page.resumeDialog.title, data.asked)
+            keyClick(Qt.Key_Escape)
+            tryCompare(page.resumeDialog, "visible", false)
+        }
+
         function test_seriesSeasonsAndEpisodesByKeys() {
             const page = open("SeriesDetailScreen.qml", { series: FakeDetails.series(seriesSpec()) })
             compare(find("chipText", find("seasonsChip", page)).text, "2 Seasons")

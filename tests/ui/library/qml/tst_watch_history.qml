@@ -57,6 +57,21 @@ Item {
             LibraryTestFeed.notify()
         }
 
+        // An episode saved with its series name twice (the provider's episode title holds it) is
+        // listed with the name once; a film whose name merely has a dash keeps it.
+        function test_episodeNamedOnce() {
+            LibraryTestFeed.addHistory("episode:silent_harbor:1:2", "Silent Harbor - Silent Harbor S01 E02", 600, 3000, 0)
+            LibraryTestFeed.addHistory("episode:silent_harbor:1:3", "Silent Harbor - The Lighthouse", 600, 3000, 0)
+            LibraryTestFeed.addHistory("dash", "Up - Up and Away", 600, 3000, 0)
+            LibraryTestFeed.notify()
+            const screen = open()
+            const names = texts(screen, "historyName")
+            verify(names.indexOf("Silent Harbor S01 E02") >= 0, names)
+            verify(names.indexOf("Silent Harbor - The Lighthouse") >= 0, names)
+            verify(names.indexOf("Up - Up and Away") >= 0, names)
+            verify(names.every(n => n.indexOf("Silent Harbor - Silent Harbor") < 0), names)
+        }
+
         function test_daysFiltersAndPlaying() {
             const screen = open()
             tryVerify(() => currentId(screen) === "film")
