@@ -14,9 +14,9 @@ import Zuvelo.Theme
 //             colour, red when `destructive` (an action that cannot be undone);
 //   "video"   a round glyph button over video: no face until hovered, the glyph in the video's
 //             text colour (the player's bars).
-// The focus ring is the same on every variant and screen: a white ring (primary on a white face)
-// drawn inside the face, so a list's edge never clips it, while the button holds the keys. Return, Enter, Select and
-// Space press it once per key press; a click does too, and hover lightens the face. `busy` swaps
+// The focus ring is the theme's, the same on every variant and screen, while the button holds
+// the keys. Return, Enter, Select and Space press it once per key press; a click does too, and
+// hover lightens the face. `busy` swaps
 // the label for a small progress circle and refuses presses while a request runs.
 // A caller may replace `contentItem` (an icon drawn by its own font) and keeps the face and ring.
 Basic.Button {
@@ -152,15 +152,9 @@ Basic.Button {
         border.color: button.outlineColor
     }
 
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
+    FocusRing {
         radius: button.background.radius
-        color: "transparent"
-        border.width: 3
-        // On a white face the ring takes the primary colour, so it still shows.
-        border.color: button.variant === "filled" && button.accent.hslLightness > 0.8 ? AppTheme.primary : "white"
-        visible: button.showsFocus
+        shown: button.showsFocus
     }
 
     // The shared tip takes a new text only while it is up, and each showing hands it the text of

@@ -40,6 +40,10 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor inputFill MEMBER inputFill CONSTANT)
     Q_PROPERTY(int inputRadius MEMBER inputRadius CONSTANT)
     Q_PROPERTY(int focusedBorderWidth MEMBER focusedBorderWidth CONSTANT)
+    // The one focus ring of every focusable control (cards, rows, buttons): see FocusRing.qml.
+    Q_PROPERTY(QColor focusRing MEMBER focusRing CONSTANT)
+    Q_PROPERTY(QColor focusRingEdge MEMBER focusRingEdge CONSTANT)
+    Q_PROPERTY(int focusRingWidth MEMBER focusRingWidth CONSTANT)
     Q_PROPERTY(int errorBorderWidth MEMBER errorBorderWidth CONSTANT)
     Q_PROPERTY(int buttonRadius MEMBER buttonRadius CONSTANT)
     Q_PROPERTY(int iconSize MEMBER iconSize CONSTANT)
@@ -119,6 +123,10 @@ public:
     const int cardElevation = 4;
     const int inputRadius = 8;
     const int focusedBorderWidth = 2;
+    const QColor focusRing{Qt::white};
+    // A hairline inside the ring, so it still shows on a white face or a bright poster.
+    const QColor focusRingEdge = QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.45f);
+    const int focusRingWidth = 3;
     const int errorBorderWidth = 1;
     const int buttonRadius = 8;
     const int iconSize = 24;

@@ -43,7 +43,7 @@ Column {
                 id: seasonSelector
                 objectName: "seasonSelector"
                 width: parent.width
-                FocusRing { shown: seasonSelector.activeFocus }
+                FocusRing { radius: 4; shown: seasonSelector.activeFocus }
                 model: root.seasons.map(s => root.seasonLine(s))
                 currentIndex: Math.max(0, root.seasons.findIndex(s => s.seasonNumber === root.currentSeasonNumber))
                 onActivated: (index) => root.currentSeasonNumber = root.seasons[index].seasonNumber
@@ -177,19 +177,9 @@ Column {
     }
 
     // The page's ring on the stock controls, whose own focus shading is faint over the dark page.
-    component FocusRing: Rectangle {
-        property bool shown: false
-        objectName: "focusRing"
-        anchors.fill: parent
-        visible: shown
-        color: "transparent"
-        radius: 4
-        border.color: AppTheme.onVideo
-        border.width: 2
-    }
     component RingedTab: TabButton {
         id: tab
-        FocusRing { shown: tab.activeFocus }
+        FocusRing { radius: 4; shown: tab.activeFocus }
     }
 
     // Shows the child at `current` only.

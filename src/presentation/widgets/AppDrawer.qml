@@ -234,8 +234,7 @@ Drawer {
                                     radius: 8
                                     color: row.activeFocus ? Qt.rgba(0, 0.51, 0.61, 0.28)
                                          : row.hovered ? Qt.rgba(0, 0.51, 0.61, 0.14) : "transparent"
-                                    border.width: row.activeFocus ? 2 : 0
-                                    border.color: "white"
+                                    FocusRing { radius: parent.radius; shown: row.activeFocus }
                                 }
                                 contentItem: Item {
                                     Text {

@@ -130,8 +130,7 @@ AppButton {
                     onClicked: selector.choose(modelData.code)
                     background: Rectangle {
                         color: row.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                        border.width: languageList.activeFocus && row.ListView.isCurrentItem ? 2 : 0
-                        border.color: "white"
+                        FocusRing { radius: parent.radius; shown: languageList.activeFocus && row.ListView.isCurrentItem }
                         radius: 8
                     }
                     contentItem: Item {

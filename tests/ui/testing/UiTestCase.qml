@@ -31,4 +31,20 @@ TestCase {
         return a.x >= b.x - 0.5 && a.x + a.width <= b.x + b.width + 0.5
             && a.y >= b.y - 0.5 && a.y + a.height <= b.y + b.height + 0.5
     }
+
+    // The frames drawn on and inside an item: every visible rectangle with a border of two pixels
+    // or more (a ring, a glow drawn as a thick soft border). A focused control shows one: its ring.
+    function framesShown(item) {
+        const found = []
+        const walk = (at) => {
+            if (!at.visible || at.opacity <= 0)
+                return
+            if (at.border !== undefined && at.border.width >= 2)
+                found.push(at)
+            for (let i = 0; i < at.children.length; ++i)
+                walk(at.children[i])
+        }
+        walk(item)
+        return found
+    }
 }

@@ -16,6 +16,8 @@ Item {
         AppButton { id: outline; variant: "outline"; text: "Save"; property int presses: 0; onClicked: presses++ }
         AppButton { id: iconButton; variant: "icon"; glyph: "+"; tip: "Add"; property int presses: 0; onClicked: presses++ }
         AppButton { id: dialogButton; variant: "dialog"; text: "Remove"; destructive: true; property int presses: 0; onClicked: presses++ }
+        // A banner's white "Play".
+        AppButton { id: whiteFace; accent: "white"; contentColor: "black"; text: "Play"; property int presses: 0 }
         // Like the player's controls: the first key only wakes them.
         AppButton {
             id: sleepy
@@ -75,6 +77,18 @@ Item {
             compare(filled.height, outline.height)
             compare(dialogButton.height, filled.height)
             compare(findChild(dialogButton, "buttonText").color, AppTheme.error)
+        }
+
+        // One ring for every control: the theme's colour and width on every face, a white one too.
+        function test_everyFaceWearsTheThemesRing() {
+            for (const button of [filled, outline, iconButton, dialogButton, sleepy, whiteFace]) {
+                button.forceActiveFocus(Qt.TabFocusReason)
+                const ring = findChild(button, "focusRing")
+                const what = button.text || button.tip || button.glyph
+                verify(ring.visible, what)
+                compare(ring.border.width, AppTheme.focusRingWidth, what)
+                verify(Qt.colorEqual(ring.border.color, AppTheme.focusRing), what + ": " + ring.border.color)
+            }
         }
 
         // A screen's filter sees the key first: a key it keeps presses nothing.

@@ -197,6 +197,13 @@ Item {
             verify(!find("heroList").visible)
             verify(!find("movieRow").visible)
             tryVerify(() => focused("channel_0"))     // no "Play": the first card
+            // One ring on the focused card, the theme's: no glow of another colour around it.
+            const card = find("channel_0")
+            const frames = [card].concat(card.children).filter(i => i.visible && i.border !== undefined && i.border.width >= 2)
+            compare(frames.length, 0, "a frame beside the tile")
+            const ring = findChild(card, "focusRing")
+            verify(ring.visible)
+            verify(Qt.colorEqual(ring.border.color, AppTheme.focusRing))
             keyClick(Qt.Key_Down)                      // handled, no move
             verify(focused("channel_0"))
             keyClick(Qt.Key_Up)

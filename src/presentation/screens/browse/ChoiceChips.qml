@@ -44,8 +44,7 @@ ListView {
         width: label.implicitWidth + 32
         radius: 18
         color: picked ? AppTheme.primary : (hover.hovered ? "#3A3A3A" : "#2A2A2A")
-        border.width: strip.activeFocus && strip.currentIndex === index ? 2 : 0
-        border.color: "white"
+        FocusRing { radius: parent.radius; shown: strip.activeFocus && strip.currentIndex === index }
 
         Text {
             id: label

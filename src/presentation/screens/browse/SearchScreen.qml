@@ -172,8 +172,7 @@ Page {
                 height: 48
                 background: Rectangle {
                     color: recentRow.hovered ? AppTheme.inputFill : "transparent"
-                    border.width: recentList.activeFocus && recentList.currentIndex === recentRow.index ? 2 : 0
-                    border.color: AppTheme.primary
+                    FocusRing { radius: parent.radius; shown: recentList.activeFocus && recentList.currentIndex === recentRow.index }
                     radius: 6
                 }
                 contentItem: RowLayout {
@@ -352,8 +351,7 @@ Page {
                     height: 40
                     background: Rectangle {
                         color: suggestionRow.hovered ? AppTheme.inputFill : "transparent"
-                        border.width: suggestionList.activeFocus && suggestionList.currentIndex === suggestionRow.index ? 2 : 0
-                        border.color: AppTheme.primary
+                        FocusRing { radius: parent.radius; shown: suggestionList.activeFocus && suggestionList.currentIndex === suggestionRow.index }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.divider }
                     }
                     contentItem: RowLayout {
@@ -426,8 +424,7 @@ Page {
                     height: 128
                     radius: 10
                     color: hover.hovered ? "#2A2A2A" : AppTheme.cardColor
-                    border.width: resultList.activeFocus && resultList.currentIndex === result.itemIndex ? 2 : 0
-                    border.color: AppTheme.primary
+                    FocusRing { radius: parent.radius; shown: resultList.activeFocus && resultList.currentIndex === result.itemIndex }
 
                     RowLayout {
                         anchors.fill: parent

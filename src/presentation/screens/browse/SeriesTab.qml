@@ -194,13 +194,11 @@ FocusScope {
                             radius: 8
                             color: "#1E1E1E"
                             clip: true
-                            border.width: cell.current ? 3 : 0
-                            border.color: AppTheme.primary
 
+                            FocusRing { radius: 8; shown: cell.current }
                             Image {
                                 id: posterImage
                                 anchors.fill: parent
-                                anchors.margins: cell.current ? 3 : 0
                                 source: /^https?:/i.test(cell.poster) ? cell.poster : ""
                                 fillMode: Image.PreserveAspectCrop
                                 asynchronous: true

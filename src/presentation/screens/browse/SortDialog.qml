@@ -59,8 +59,7 @@ AppDialog {
                 focusPolicy: isChoice ? Qt.StrongFocus : Qt.NoFocus
                 background: Rectangle {
                     color: row.isChoice && row.hovered ? AppTheme.inputFill : "transparent"
-                    border.width: row.activeFocus ? 2 : 0
-                    border.color: AppTheme.primary
+                    FocusRing { radius: parent.radius; shown: row.activeFocus }
                     Rectangle {
                         objectName: "dividerLine"
                         visible: !row.isChoice

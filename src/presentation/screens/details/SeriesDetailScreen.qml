@@ -323,8 +323,7 @@ DetailPage {
             y: 5
             radius: 20
             color: selected ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.08)
-            border.width: seasonList.activeFocus && seasonList.currentIndex === index ? 2 : 0
-            border.color: "white"
+            FocusRing { radius: parent.radius; shown: seasonList.activeFocus && seasonList.currentIndex === index }
             Text {
                 id: chipText
                 anchors.centerIn: parent
@@ -446,8 +445,7 @@ DetailPage {
             height: 100
             radius: 10
             color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.1) : AppTheme.cardColor
-            border.width: episodeList.activeFocus && episodeList.currentIndex === index ? 3 : 0
-            border.color: "white"
+            FocusRing { radius: parent.radius; shown: episodeList.activeFocus && episodeList.currentIndex === index }
             Rectangle {
                 id: thumb
                 objectName: "episodeThumb"

@@ -134,12 +134,10 @@ FocusScope {
                 radius: 12
                 color: "#1E252E"
                 clip: true
-                border.width: grid.activeFocus && cell.GridView.isCurrentItem ? 3 : 0
-                border.color: AppTheme.primary
+                FocusRing { radius: parent.radius; shown: grid.activeFocus && cell.GridView.isCurrentItem }
                 Image {
                     id: image
                     anchors.fill: parent
-                    anchors.margins: poster.border.width
                     source: cell.model.posterUrl || ""
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true

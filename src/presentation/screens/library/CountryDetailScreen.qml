@@ -142,8 +142,9 @@ FocusScope {
                     GradientStop { position: 0; color: screen.alpha(cell.modelData.color, 0.35) }
                     GradientStop { position: 1; color: screen.alpha(cell.modelData.color, 0.12) }
                 }
-                border.width: grid.activeFocus && cell.GridView.isCurrentItem ? 3 : 1
-                border.color: grid.activeFocus && cell.GridView.isCurrentItem ? AppTheme.primary : screen.alpha(cell.modelData.color, 0.5)
+                border.width: 1
+                border.color: screen.alpha(cell.modelData.color, 0.5)
+                FocusRing { radius: parent.radius; shown: grid.activeFocus && cell.GridView.isCurrentItem }
                 // Hover feedback: the card lightens under the mouse.
                 Rectangle {
                     objectName: "hoverVeil"

@@ -186,8 +186,7 @@ FocusScope {
             height: 72
             radius: 12
             color: area.pressed ? "#323A46" : area.containsMouse ? "#2C3440" : "#252B35"
-            border.width: list.activeFocus && ListView.isCurrentItem ? 2 : 0
-            border.color: AppTheme.primary
+            FocusRing { radius: parent.radius; shown: list.activeFocus && card.ListView.isCurrentItem }
             MouseArea {
                 id: area
                 anchors.fill: parent

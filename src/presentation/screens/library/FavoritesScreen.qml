@@ -149,8 +149,7 @@ FocusScope {
                 height: 72
                 radius: 12
                 color: rowArea.containsMouse ? "#2C3440" : "#252B35"
-                border.width: list.activeFocus && rowItem.ListView.isCurrentItem ? 2 : 0
-                border.color: AppTheme.primary
+                FocusRing { radius: parent.radius; shown: list.activeFocus && rowItem.ListView.isCurrentItem }
                 MouseArea {
                     id: rowArea
                     anchors.fill: parent

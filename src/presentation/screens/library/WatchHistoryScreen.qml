@@ -214,6 +214,7 @@ FocusScope {
             }
         }
         delegate: Rectangle {
+            id: chip
             required property string modelData
             required property int index
             readonly property bool selected: history.filter === modelData
@@ -222,8 +223,7 @@ FocusScope {
             width: chipLabel.implicitWidth + 32
             radius: 18
             color: selected ? AppTheme.primary : "#252B35"
-            border.width: chips.activeFocus && ListView.isCurrentItem ? 2 : 0
-            border.color: "white"
+            FocusRing { radius: parent.radius; shown: chips.activeFocus && chip.ListView.isCurrentItem }
             Label {
                 id: chipLabel
                 anchors.centerIn: parent
@@ -330,8 +330,7 @@ FocusScope {
                 height: parent.height
                 radius: 12
                 color: "#252B35"
-                border.width: list.activeFocus && rowItem.ListView.isCurrentItem ? 2 : 0
-                border.color: AppTheme.primary
+                FocusRing { radius: parent.radius; shown: list.activeFocus && rowItem.ListView.isCurrentItem }
                 Behavior on x { enabled: !drag.drag.active; NumberAnimation { duration: 150 } }
 
                 MouseArea {

@@ -263,8 +263,7 @@ FocusScope {
                                 anchors.margins: -4
                                 radius: height / 2
                                 color: "transparent"
-                                border.width: aiSwitch.activeFocus ? 2 : 0
-                                border.color: "white"
+                                FocusRing { radius: parent.radius; shown: aiSwitch.activeFocus }
                             }
                         }
                     }

@@ -3,8 +3,7 @@ import QtQuick.Controls
 import Zuvelo.Theme
 
 // A focusable row of the settings list: icon, title, subtitle and a chevron. Select, Enter or a
-// click runs `activated`; a held key runs it once. Focused: a white ring with a glow in the
-// primary colour.
+// click runs `activated`; a held key runs it once. Focused: a light fill and the theme's ring.
 Rectangle {
     id: row
 
@@ -22,20 +21,9 @@ Rectangle {
     implicitHeight: Math.max(64, texts.implicitHeight + 24)
     radius: 10
     color: activeFocus ? Qt.rgba(1, 1, 1, 0.10) : hover.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
-    border.width: 2
-    border.color: activeFocus ? "white" : "transparent"
     Behavior on color { ColorAnimation { duration: 150 } }
 
-    Rectangle {
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: row.radius + 3
-        z: -1
-        color: "transparent"
-        border.width: 3
-        border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.4)
-        visible: row.activeFocus
-    }
+    FocusRing { radius: row.radius; shown: row.activeFocus }
 
     SettingsIcon {
         id: iconItem

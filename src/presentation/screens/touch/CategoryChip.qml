@@ -17,8 +17,7 @@ Rectangle {
     height: 36
     radius: 18
     color: selected ? AppTheme.primary : (pointer.containsMouse ? "#343B47" : "#252B35")
-    border.width: focused ? 2 : 0
-    border.color: "white"
+    FocusRing { radius: parent.radius; shown: chip.focused }
 
     Label {
         id: text

@@ -184,8 +184,7 @@ FocusScope {
                     width: navBar.width / shell.tabs.length
                     height: parent.height
                     color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
-                    border.width: activeFocus ? 2 : 0
-                    border.color: "white"
+                    FocusRing { radius: parent.radius; shown: parent.activeFocus }
                     radius: 8
                     activeFocusOnTab: true
 

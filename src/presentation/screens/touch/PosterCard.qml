@@ -26,12 +26,10 @@ Item {
         radius: 8
         color: "#252B35"
         clip: true
-        border.width: card.activeFocus ? 2 : 0
-        border.color: "white"
+        FocusRing { radius: 8; shown: card.activeFocus }
         Image {
             id: poster
             anchors.fill: parent
-            anchors.margins: card.activeFocus ? 2 : 0
             source: card.image
             fillMode: Image.PreserveAspectCrop
             asynchronous: true

@@ -20,15 +20,8 @@ Rectangle {
     color: pointer.containsMouse ? "#343B47" : "#252B35"
     clip: true
 
-    // The focus ring, drawn over the logo panel.
-    Rectangle {
-        z: 2
-        anchors.fill: parent
-        radius: parent.radius
-        color: "transparent"
-        border.width: card.current ? 3 : 0
-        border.color: AppTheme.primary
-    }
+    // Drawn over the logo panel.
+    FocusRing { radius: card.radius; shown: card.current }
 
     Rectangle {
         id: art

@@ -425,8 +425,7 @@ FocusScope {
                     radius: 12
                     color: countryPointer.containsMouse ? "#343B47" : "#252B35"
                     activeFocusOnTab: true
-                    border.width: activeFocus ? 2 : 0
-                    border.color: "white"
+                    FocusRing { radius: parent.radius; shown: parent.activeFocus }
                     Column {
                         anchors.centerIn: parent
                         spacing: 2

@@ -8,8 +8,9 @@ Item {
     id: root
 
     default property alias content: holder.data
-    property color focusColor: AppTheme.primary
-    property int borderWidth: 2
+    // The theme's ring unless a caller asks for another.
+    property color focusColor: AppTheme.focusRing
+    property int borderWidth: AppTheme.focusRingWidth
     property real radius: 8
     readonly property bool focused: activeFocus
 
@@ -24,11 +25,9 @@ Item {
         anchors.fill: parent
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: "transparent"
+    FocusRing {
         radius: root.radius
-        visible: root.focused
+        shown: root.focused
         border.width: root.borderWidth
         border.color: root.focusColor
     }

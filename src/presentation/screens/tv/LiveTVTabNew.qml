@@ -28,8 +28,8 @@ FocusScope {
     // nothing of it goes past the window's edge while the categories are wide.
     readonly property int widePaneWidth: 220
     readonly property int narrowPaneWidth: 190
-    // How far the focused tile's look (scaled by 1.08, a 6 px glow) reaches past the top of its
-    // tile: the room the grid keeps free above and below it (16 px of the cell lie below the tile).
+    // The room the grid keeps free above and below the focused tile, which grows by 1.08, with a
+    // few pixels to spare (16 px of the cell lie below the tile).
     readonly property real ringReach: (grid.cellHeight - 16) * 0.04 + 6 * 1.08 + 2
 
     readonly property alias controller: ctl
@@ -372,8 +372,7 @@ FocusScope {
                     height: categoryKeeper.entryHeight
                     radius: 8
                     color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                    border.width: highlighted ? 2 : 0
-                    border.color: "white"
+                    FocusRing { radius: parent.radius; shown: entry.highlighted }
 
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
@@ -665,26 +664,7 @@ FocusScope {
                             elide: Text.ElideRight
                         }
                     }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 12
-                        color: "transparent"
-                        border.width: tile.focused ? 3 : 0
-                        border.color: "white"
-                    }
-                }
-                // The red glow of the focused tile.
-                Rectangle {
-                    objectName: "focusGlow"
-                    anchors.fill: card
-                    anchors.margins: -6
-                    radius: 16
-                    z: -1
-                    color: "transparent"
-                    border.width: 6
-                    border.color: Qt.rgba(1, 0, 0, 0.45)
-                    visible: tile.focused
-                    scale: card.scale
+                    FocusRing { radius: 12; shown: tile.focused }
                 }
                 MouseArea {
                     anchors.fill: card

@@ -190,8 +190,7 @@ FocusScope {
                 height: 60
                 color: selected ? Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.15)
                                 : focused ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                border.width: focused ? 3 : 0
-                border.color: AppTheme.primary
+                FocusRing { radius: parent.radius; shown: entry.focused }
 
                 Text {
                     objectName: "categoryName"
@@ -357,8 +356,7 @@ FocusScope {
                     anchors.bottomMargin: 16
                     radius: 10
                     color: cell.focused ? "#2E3440" : "#22262E"
-                    border.width: cell.focused ? 3 : 0
-                    border.color: AppTheme.primary
+                    FocusRing { radius: parent.radius; shown: cell.focused }
 
                     // Raised when focused.
                     Rectangle {

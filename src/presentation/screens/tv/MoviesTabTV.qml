@@ -223,8 +223,7 @@ FocusScope {
                 height: 60
                 color: selected ? Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.15)
                                 : focused ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                border.width: focused ? 3 : 0
-                border.color: AppTheme.primary
+                FocusRing { radius: parent.radius; shown: entry.focused }
 
                 Text {
                     objectName: "genreName"
@@ -437,20 +436,7 @@ FocusScope {
                             anchors.margins: 4
                             radius: 8
                             color: "#22262E"
-                            border.width: cell.focused ? 3 : 0
-                            border.color: AppTheme.primary
-
-                            // The accent glow of a focused card.
-                            Rectangle {
-                                z: -1
-                                anchors.fill: parent
-                                anchors.margins: -6
-                                radius: 12
-                                color: "transparent"
-                                border.width: 6
-                                border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.35)
-                                visible: cell.focused
-                            }
+                            FocusRing { radius: parent.radius; shown: cell.focused }
 
                             Rectangle {
                                 id: posterFrame

@@ -21,8 +21,8 @@ FocusScope {
     property int focusedCategoryIndex: 0
     property int focusedMovieIndex: 0
     property int columnsInRow: 1
-    // How far the focused card's look (scaled by 1.1, a 12 px glow) reaches past the top of its
-    // card: the room the grid keeps free above and below it (16 px of the cell lie below the card).
+    // The room the grid keeps free above and below the focused card, which grows by 1.1, with a
+    // few pixels to spare (16 px of the cell lie below the card).
     readonly property real ringReach: (grid.cellHeight - 16) * 0.05 + 12 * 1.1 + 2
 
     readonly property alias controller: ctl

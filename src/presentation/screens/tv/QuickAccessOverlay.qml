@@ -159,10 +159,7 @@ Popup {
                     objectName: "quickCategory" + index
                     width: 200
                     height: 52
-                    borderWidth: 2
                     radius: 8
-                    // On the selected entry's accent face the ring is drawn white, to stay seen.
-                    focusColor: chosen ? "white" : AppTheme.primary
                     onSelected: quickModel.category = index
                     // Before the wrapper's own handler, which consumes the back keys.
                     Keys.onEscapePressed: overlay.dismiss()
@@ -261,7 +258,6 @@ Popup {
                             objectName: "quickCard" + index
                             width: cardGrid.cellWidth
                             height: cardGrid.cellHeight
-                            borderWidth: 3
                             radius: 8
                             onSelected: overlay.choose(index)
                             Keys.onEscapePressed: overlay.dismiss()

@@ -20,8 +20,8 @@ FocusScope {
     property string zone: "sidebar"
     property int focusedGenreIndex: 0
     property int focusedSeriesIndex: 0
-    // How far the focused card's look (scaled by 1.1, a 12 px glow) reaches past the top of its
-    // card: the room the grid keeps free above and below it (16 px of the cell lie below the card).
+    // The room the grid keeps free above and below the focused card, which grows by 1.1, with a
+    // few pixels to spare (16 px of the cell lie below the card).
     readonly property real ringReach: (grid.cellHeight - 16) * 0.05 + 12 * 1.1 + 2
 
     readonly property alias controller: ctl
@@ -291,8 +291,7 @@ FocusScope {
                     height: genreKeeper.entryHeight
                     radius: 8
                     color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                    border.width: highlighted ? 2 : 0
-                    border.color: "white"
+                    FocusRing { radius: parent.radius; shown: entry.highlighted }
 
                     Text {
                         id: genreIcon

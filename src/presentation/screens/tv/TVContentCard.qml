@@ -1,7 +1,7 @@
 import QtQuick
 import Zuvelo.Theme
 
-// The poster card of the TV rows and grids, with a focused look (scaled, white border, glow).
+// The poster card of the TV rows and grids; focused, it grows and wears the theme's ring.
 Item {
     id: card
 
@@ -18,19 +18,6 @@ Item {
 
     scale: focused ? 1.1 : 1.0
     Behavior on scale { NumberAnimation { duration: 150 } }
-
-    // Two glows, drawn as soft rings behind the card.
-    Rectangle {
-        objectName: "cardGlow"
-        anchors.fill: parent
-        anchors.margins: -12
-        radius: 20
-        color: "transparent"
-        border.width: 12
-        border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.6)
-        opacity: card.focused ? 0.6 : 0
-        Behavior on opacity { NumberAnimation { duration: 150 } }
-    }
 
     Rectangle {
         id: frame
@@ -114,11 +101,5 @@ Item {
         }
     }
 
-    Rectangle {
-        anchors.fill: parent
-        radius: 10
-        color: "transparent"
-        border.width: card.focused ? 4 : 0
-        border.color: "white"
-    }
+    FocusRing { radius: 10; shown: card.focused }
 }

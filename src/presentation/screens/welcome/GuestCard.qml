@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Zuvelo.Theme
 
 // A card of the guest home's rows: the image over a rounded tile with the name at the bottom; a
-// channel card carries a "LIVE" badge, a movie card its rating. The focused card grows and takes
-// an accent border.
+// channel card carries a "LIVE" badge, a movie card its rating. The focused card grows and wears
+// the theme's ring.
 FocusScope {
     id: card
     property var item: ({})
@@ -28,8 +28,7 @@ FocusScope {
         color: "#252B35"
         clip: true
         scale: card.activeFocus ? 1.08 : (mouse.containsMouse ? 1.03 : 1)
-        border.width: card.activeFocus ? 3 : 0
-        border.color: AppTheme.primary
+        FocusRing { radius: parent.radius; shown: card.activeFocus }
         Behavior on scale { NumberAnimation { duration: 200 } }
 
         Label {
@@ -93,18 +92,6 @@ FocusScope {
             color: "#CC000000"
             Label { textFormat: Text.PlainText; id: ratingLabel; anchors.centerIn: parent; text: "★ " + (card.item.rating || ""); color: "#FFC107"; font.pixelSize: 11; font.bold: true }
         }
-    }
-    Rectangle {
-        // The stronger glow of the focused card.
-        anchors.fill: tile
-        anchors.margins: -6
-        scale: tile.scale
-        z: -1
-        radius: 16
-        color: "transparent"
-        border.width: 6
-        border.color: Qt.rgba(0, 0.51, 0.61, 0.45)
-        visible: card.activeFocus
     }
     MouseArea {
         id: mouse

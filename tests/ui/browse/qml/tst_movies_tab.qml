@@ -5,6 +5,7 @@ import Zuvelo.Testing
 import Zuvelo.Screens.Browse
 import Zuvelo.Screens.Browse.Testing
 import Zuvelo.L10n
+import Zuvelo.Theme
 
 // The touch movies tab over a steered catalogue, driven by keys and by the mouse.
 Item {
@@ -70,6 +71,11 @@ Item {
 
             // The keys start in the grid; up reaches the chips, Return chooses one.
             tryVerify(() => tab.grid.activeFocus)
+            // The card with the keys wears the theme's ring, the one of every control.
+            const frames = framesShown(find("movieCard_0", tab))
+            compare(frames.length, 1)
+            compare(frames[0].border.width, AppTheme.focusRingWidth)
+            verify(Qt.colorEqual(frames[0].border.color, AppTheme.focusRing), frames[0].border.color)
             keyClick(Qt.Key_Up)
             verify(find("moviesGenres", tab).activeFocus)
             keyClick(Qt.Key_Right)

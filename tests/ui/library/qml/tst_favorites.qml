@@ -126,7 +126,7 @@ Item {
             keyClick(Qt.Key_Down)
             const ringed = () => {
                 const row = list.currentItem ? list.currentItem.children[0] : null
-                return row && row.border.width > 0 ? row.objectName : ""
+                return row && findChild(row, "focusRing").visible ? row.objectName : ""
             }
             compare(ringed(), "favoriteRow_news")
             LibraryTestFeed.reloadFavorites(["ronin", "film", "xtream_series_3", "news"])

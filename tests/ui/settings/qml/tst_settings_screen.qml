@@ -17,6 +17,7 @@ Item {
     height: 800
 
     FakeTVCatalogue { id: catalogue }
+    Component { id: settingsRowComponent; SettingsRow { width: 400; title: "Language"; icon: "language" } }
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent } }
     // A window mirrored in Arabic as the app's is, its dialogs included.
     Component {
@@ -80,6 +81,18 @@ Item {
 
         // Opened as a page, the keys start on its back button while the account is read, then go
         // to the first row, and stay on their row after a page above it closes.
+        // A settings row shows the theme's one ring while it has the keys, no second ring.
+        function test_aFocusedRowWearsTheThemesRing() {
+            const row = createTemporaryObject(settingsRowComponent, root)
+            compare(framesShown(row).length, 0)
+            row.forceActiveFocus()
+            const frames = framesShown(row)
+            compare(frames.length, 1)
+            compare(frames[0].objectName, "focusRing")
+            compare(frames[0].border.width, AppTheme.focusRingWidth)
+            verify(Qt.colorEqual(frames[0].border.color, AppTheme.focusRing), frames[0].border.color)
+        }
+
         function test_asAPageTheKeysStartOnBackThenTheFirstRow() {
             FakeSettings.holdAccount = true
             const stack = createTemporaryObject(pageStackComponent, root)

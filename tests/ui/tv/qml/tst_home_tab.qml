@@ -295,8 +295,8 @@ Item {
             compare(back.count, 2)
         }
 
-        // The focused card grows and glows past its cell, over the strip's space around it: its
-        // look covers neither its row's title above nor the next row's title below.
+        // The focused card grows past its cell, over the strip's space around it: its ring
+        // covers neither its row's title above nor the next row's title below.
         function test_focusedCardCoversNoTitle() {
             catalogue.generateMixed(20, 40)
             const tab = createTab()
@@ -304,15 +304,15 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             compare(focusedColumn(tab, 1), 0)
-            const glow = findChild(findChild(tab.row(1), "rowList").itemAtIndex(0), "cardGlow")
-            tryCompare(glow.parent, "scale", 1.1)
-            tryCompare(glow, "opacity", 0.6)
+            const ring = findChild(findChild(tab.row(1), "rowList").itemAtIndex(0), "focusRing")
+            tryCompare(ring.parent, "scale", 1.1)
+            verify(ring.visible)
             const area = (item) => item.mapToItem(tab, 0, 0, item.width, item.height)
-            const look = area(glow)
+            const look = area(ring)
             const above = area(findChild(tab.row(1), "rowTitle"))
             const below = area(findChild(tab.row(2), "rowTitle"))
-            verify(look.y >= above.y + above.height, "the glow runs " + (above.y + above.height - look.y) + " px over its row's title")
-            verify(look.y + look.height <= below.y, "the glow runs " + (look.y + look.height - below.y) + " px over the next row's title")
+            verify(look.y >= above.y + above.height, "the ring runs " + (above.y + above.height - look.y) + " px over its row's title")
+            verify(look.y + look.height <= below.y, "the ring runs " + (look.y + look.height - below.y) + " px over the next row's title")
         }
 
         // Back from a lower row, then in again from the sidebar: the keys land on Play, in view.

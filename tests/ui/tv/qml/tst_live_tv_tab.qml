@@ -206,9 +206,9 @@ Item {
             const tab = ui.tab
             const grid = tab.grid
             const ringInside = (index) => {
-                const glow = findChild(grid.itemAtIndex(index), "focusGlow")
-                const area = glow.mapToItem(grid, 0, 0, glow.width, glow.height)
-                return glow.visible && area.x >= 0 && area.x + area.width <= grid.width
+                const ring = findChild(grid.itemAtIndex(index), "focusRing")
+                const area = ring.mapToItem(grid, 0, 0, ring.width, ring.height)
+                return ring.visible && area.x >= 0 && area.x + area.width <= grid.width
             }
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Down)
@@ -220,7 +220,7 @@ Item {
             keyClick(Qt.Key_Up)
             tryVerify(() => tab.searchField.activeFocus)
             verify(!grid.itemAtIndex(tab.columnsInRow - 1).focused)
-            verify(!findChild(grid.itemAtIndex(tab.columnsInRow - 1), "focusGlow").visible)
+            verify(!findChild(grid.itemAtIndex(tab.columnsInRow - 1), "focusRing").visible)
             keyClick(Qt.Key_Down)
             tryVerify(() => ringInside(tab.columnsInRow - 1))
 
@@ -246,9 +246,9 @@ Item {
             const tab = ui.tab
             const grid = tab.grid
             const ringInside = () => {
-                const glow = findChild(grid.itemAtIndex(tab.focusedChannelIndex), "focusGlow")
-                const area = glow.mapToItem(grid, 0, 0, glow.width, glow.height)
-                return glow.visible && area.y >= 0 && area.y + area.height <= grid.height
+                const ring = findChild(grid.itemAtIndex(tab.focusedChannelIndex), "focusRing")
+                const area = ring.mapToItem(grid, 0, 0, ring.width, ring.height)
+                return ring.visible && area.y >= 0 && area.y + area.height <= grid.height
             }
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Down)

@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
+import Zuvelo.Testing
+import Zuvelo.Theme
 
 // The content row, the poster card and the focusable wrapper.
 Item {
@@ -31,7 +33,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "TVComponents"
         when: windowShown
 
@@ -114,6 +116,24 @@ Item {
             compare(image.status, Image.Loading)
             verify(findChild(card, "cardPlaceholder").visible)
             verify(!image.visible)
+        }
+
+        // The poster card and the focusable wrapper wear the theme's one ring when focused, no
+        // glow of another colour beside it.
+        function test_focusedLookIsTheThemesRing() {
+            const card = createTemporaryObject(cardComponent, root, { title: "A" })
+            const scope = createTemporaryObject(wrappersComponent, root)
+            scope.forceActiveFocus()
+            card.focused = true
+            for (const item of [card, scope.a]) {
+                const frames = framesShown(item)
+                compare(frames.length, 1, item + ": one frame")
+                compare(frames[0].objectName, "focusRing")
+                compare(frames[0].border.width, AppTheme.focusRingWidth)
+                verify(Qt.colorEqual(frames[0].border.color, AppTheme.focusRing), frames[0].border.color)
+            }
+            card.focused = false
+            compare(framesShown(card).length, 0)
         }
 
         function test_focusableMovesByDirectionAndSelects() {
