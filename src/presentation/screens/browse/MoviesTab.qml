@@ -99,24 +99,13 @@ FocusScope {
             property alias grid: grid
             spacing: 0
 
-            RowLayout {
+            TabHeader {
                 Layout.fillWidth: true
                 Layout.margins: 16
                 Layout.bottomMargin: 8
-                Label {
-                    objectName: "moviesTitle"
-                    Layout.fillWidth: true
-                    text: Localization.tr("browse.movies", Localization.language)
-                          + (movies.movieCount > 0 ? " (" + movies.movieCount + ")" : "")
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: 24
-                    font.bold: true
-                    // Beside three buttons in a phone-wide window: smaller before it is cut.
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 16
-                    elide: Text.ElideRight
-                }
+                titleName: "moviesTitle"
+                title: Localization.tr("browse.movies", Localization.language)
+                       + (movies.movieCount > 0 ? " (" + movies.movieCount + ")" : "")
                 AppButton {
                     id: searchButton
                     objectName: "moviesSearch"

@@ -44,23 +44,12 @@ FocusScope {
             property alias grid: grid
             spacing: 0
 
-            RowLayout {
+            TabHeader {
                 Layout.fillWidth: true
                 Layout.margins: 16
                 Layout.bottomMargin: 8
-                Label {
-                    objectName: "seriesTitle"
-                    Layout.fillWidth: true
-                    text: Localization.tr("browse.tv_series", Localization.language)
-                    textFormat: Text.PlainText
-                    color: "white"
-                    font.pixelSize: 24
-                    font.bold: true
-                    // Beside the buttons in a phone-wide window: smaller before it is cut.
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 16
-                    elide: Text.ElideRight
-                }
+                titleName: "seriesTitle"
+                title: Localization.tr("browse.tv_series", Localization.language)
                 AppButton {
                     id: searchButton
                     objectName: "seriesSearch"

@@ -4,6 +4,7 @@ import Zuvelo.Theme
 import Zuvelo.Widgets
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.Touch
+import Zuvelo.Screens.Browse
 import Zuvelo.App
 import Zuvelo.L10n
 
@@ -83,47 +84,34 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: AppTheme.pageBackground }
 
-    // App bar
-    Item {
+    TabHeader {
         id: appBar
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 56
-        Label {
-            objectName: "liveTitle"
-            anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
-            text: tab.tr("touch.live_title") + (lists.liveCount > 0 ? " (" + lists.liveCount + ")" : "")
-            textFormat: Text.PlainText
-            color: "white"
-            font.pixelSize: 20
-            font.bold: true
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
+        titleName: "liveTitle"
+        title: tab.tr("touch.live_title") + (lists.liveCount > 0 ? " (" + lists.liveCount + ")" : "")
+        AppButton {
+            id: searchButton
+            objectName: "searchButton"
+            variant: "icon"
+            contentItem: BrowseIcon { name: "search"; color: AppTheme.onSurface }
+            onClicked: TouchServices.push("/search")
+            KeyNavigation.right: refreshButton
+            Keys.onDownPressed: tab.focusBelowAppBar()
         }
-        Row {
-            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
-            spacing: 4
-            AppButton {
-                id: searchButton
-                objectName: "searchButton"
-                variant: "icon"
-                glyph: "🔍"
-                onClicked: TouchServices.push("/search")
-                KeyNavigation.right: refreshButton
-                Keys.onDownPressed: tab.focusBelowAppBar()
-            }
-            AppButton {
-                id: refreshButton
-                objectName: "refreshButton"
-                variant: "icon"
-                glyph: "⟳"
-                onClicked: TouchServices.reloadCatalogue()
-                KeyNavigation.left: searchButton
-                Keys.onDownPressed: tab.focusBelowAppBar()
-            }
+        AppButton {
+            id: refreshButton
+            objectName: "refreshButton"
+            variant: "icon"
+            contentItem: BrowseIcon { name: "refresh"; color: AppTheme.onSurface }
+            onClicked: TouchServices.reloadCatalogue()
+            KeyNavigation.left: searchButton
+            Keys.onDownPressed: tab.focusBelowAppBar()
         }
     }
 
     Item {
         id: body
-        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; topMargin: 8; bottom: parent.bottom }
 
         Column {
             objectName: "liveLoading"
@@ -276,16 +264,31 @@ FocusScope {
                 }
             }
 
-            Label {
+            // As the movies and series tabs say it: a large line icon, room, then the words.
+            Column {
                 objectName: "liveEmpty"
                 visible: lists.shownCount === 0
                 anchors.centerIn: parent
-                horizontalAlignment: Text.AlignHCenter
-                color: "#6B7280"
-                font.pixelSize: 16
-                text: "📺\n" + (lists.selectedCategory === "" ? tab.tr("touch.no_live")
-                                                             : tab.tr("touch.no_channels_in") + lists.selectedCategory)
-                textFormat: Text.PlainText
+                width: parent.width - 32
+                spacing: 16
+                BrowseIcon {
+                    objectName: "liveEmptyIcon"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "tv"
+                    color: "#616161"
+                    font.pixelSize: 80
+                }
+                Label {
+                    objectName: "liveEmptyText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: "#9E9E9E"
+                    font.pixelSize: 16
+                    text: lists.selectedCategory === "" ? tab.tr("touch.no_live")
+                                                        : tab.tr("touch.no_channels_in") + lists.selectedCategory
+                    textFormat: Text.PlainText
+                }
             }
 
             VirtualScrollGrid {

@@ -5,6 +5,8 @@ import Zuvelo.Screens.Touch
 import Zuvelo.Screens.Touch.Testing
 import Zuvelo.Screens.TV.Testing
 import Zuvelo.L10n
+import Zuvelo.Testing
+import Zuvelo.Theme
 
 // The touch live TV tab: categories, the windowed grid, its cards, keys and mouse.
 Item {
@@ -21,7 +23,7 @@ Item {
         catalogue.addItem({ id: name, name: name, type: "live", group: group || "" })
     }
 
-    TestCase {
+    UiTestCase {
         name: "TouchLiveTV"
         when: windowShown
 
@@ -51,9 +53,8 @@ Item {
             const tab = createTab()
             compare(findChild(tab, "liveTitle").text, "Live TV")
             verify(!findChild(tab, "categoryStrip").visible)
-            const empty = findChild(tab, "liveEmpty")
-            verify(empty.visible)
-            verify(empty.text.indexOf("No Live TV Channels") >= 0)
+            verify(findChild(tab, "liveEmpty").visible)
+            compare(findChild(tab, "liveEmptyText").text, "No Live TV Channels")
         }
 
         function test_categoriesInCharacterOrderWithUncategorized() {
@@ -80,9 +81,8 @@ Item {
             catalogue.reset()
             live("a", "News")
             compare(tab.controller.selectedCategory, "Sports")
-            const empty = findChild(tab, "liveEmpty")
-            verify(empty.visible)
-            verify(empty.text.indexOf("No channels in Sports") >= 0)
+            verify(findChild(tab, "liveEmpty").visible)
+            compare(findChild(tab, "liveEmptyText").text, "No channels in Sports")
             verify(!findChild(tab, "chip_News").selected && !findChild(tab, "chip_All").selected)
         }
 
@@ -195,6 +195,39 @@ Item {
             keyClick(Qt.Key_Down)
             verify(grid.activeFocus)
             compare(tab.currentIndex, 0)
+        }
+
+        // The tab wears the header of the movies and series tabs (24 px title, line icons, no
+        // emoji), and its focused card the theme's one ring.
+        function test_headerAndRingAreTheShellsOwn() {
+            live("BBC", "News"); live("CNN", "News")
+            const tab = createTab()
+            const title = findChild(tab, "liveTitle")
+            compare(title.font.pixelSize, 24)
+            verify(title.font.bold)
+            for (const name of ["searchButton", "refreshButton"])
+                compare(findChild(tab, name).glyph, "", name + " draws a line icon")
+            tab.forceActiveFocus()
+            keyClick(Qt.Key_Right)
+            const card = findChild(tab, "channelGrid").itemAtIndex(1)
+            verify(card.current)
+            const frames = framesShown(card)
+            compare(frames.length, 1, "one frame on the focused card")
+            compare(frames[0].objectName, "focusRing")
+            compare(frames[0].border.width, AppTheme.focusRingWidth)
+            verify(Qt.colorEqual(frames[0].border.color, AppTheme.focusRing), frames[0].border.color)
+        }
+
+        // The empty state as the other tabs draw it: a large icon with room before the words.
+        function test_emptyStateKeepsItsIconApart() {
+            catalogue.addItem({ id: "m", name: "Heat", type: "vod" })
+            const tab = createTab()
+            const icon = findChild(tab, "liveEmptyIcon")
+            const text = findChild(tab, "liveEmptyText")
+            verify(icon.visible)
+            verify(icon.font.pixelSize >= 64, "icon of " + icon.font.pixelSize + " px")
+            const gap = text.mapToItem(tab, 0, 0).y - icon.mapToItem(tab, 0, icon.height).y
+            verify(gap >= 12, "the icon sits " + gap + " px from the words")
         }
 
         // Up from the categories reaches the app bar's search and refresh, and Down comes back.
