@@ -196,6 +196,11 @@ Item {
             open(2, 0)
             verify(!find("heroList").visible)
             verify(!find("movieRow").visible)
+            // No blank where the carousel would be: the channels start below the header.
+            const heading = () => find("channelHeading").mapToItem(page, 0, 0).y
+            const header = find("guestHeader")
+            tryVerify(() => heading() >= header.height && heading() < header.height + 40, 1000,
+                      "the channels start at " + heading())
             tryVerify(() => focused("channel_0"))     // no "Play": the first card
             // One ring on the focused card, the theme's: no glow of another colour around it.
             const card = find("channel_0")

@@ -124,7 +124,9 @@ Page {
             Item {
                 id: heroArea
                 width: parent.width
-                height: page.heroes.length > 0 ? 450 : 400
+                // Without films (offline, only the built-in sample channels) no blank stands in
+                // for the carousel: the rows start below the header.
+                height: page.heroes.length > 0 ? 450 : header.height
                 ListView {
                     id: heroList
                     objectName: "heroList"
