@@ -251,17 +251,27 @@ FocusScope {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: root.compact ? 8 : 12 }
             spacing: root.compact ? 4 : 8
 
-            // Live: the marker, no times and no seek bar.
-            Row {
+            // Live: the marker, no times and no seek bar. On the overlay's dark backing, at the
+            // edge where reading starts.
+            Rectangle {
                 objectName: "liveMarker"
                 visible: root.isLiveContent
-                spacing: 6
-                Rectangle { width: 10; height: 10; radius: 5; color: AppTheme.videoError; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: Localization.tr("common.live_badge", Localization.language)
-                    color: AppTheme.videoError
-                    font.pixelSize: 12 * root.tvScale
-                    font.bold: true
+                anchors.left: parent.left
+                width: liveRow.implicitWidth + 16
+                height: liveRow.implicitHeight + 8
+                radius: height / 2
+                color: AppTheme.videoOverlay
+                Row {
+                    id: liveRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Rectangle { width: 10; height: 10; radius: 5; color: AppTheme.videoError; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: Localization.tr("common.live_badge", Localization.language)
+                        color: AppTheme.videoError
+                        font.pixelSize: 12 * root.tvScale
+                        font.bold: true
+                    }
                 }
             }
             Item {
@@ -359,6 +369,14 @@ FocusScope {
                     id: buttons
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: root.compact ? 8 : 12 * root.tvScale
+                    // With one episode button alone, an empty slot the size of that button on the
+                    // other side keeps play/pause at the centre.
+                    Item {
+                        objectName: "previousEpisodeSlot"
+                        visible: !previousEpisodeButton.present && nextEpisodeButton.present
+                        width: nextEpisodeButton.width
+                        height: 1
+                    }
                     ControlButton {
                         id: previousEpisodeButton
                         objectName: "previousEpisodeButton"
@@ -378,6 +396,7 @@ FocusScope {
                         controlName: "rewind_30"
                         present: !root.isLiveContent
                         glyph: "-30"
+                        shaded: true
                         glyphSize: 14 * root.tvScale
                         tip: "-30s"
                         moveLeft: previousEpisodeButton.present ? previousEpisodeButton : rewind30
@@ -390,6 +409,7 @@ FocusScope {
                         controlName: "rewind_10"
                         present: !root.isLiveContent
                         glyph: "-10"
+                        shaded: true
                         glyphSize: 14 * root.tvScale
                         tip: "-10s"
                         moveLeft: rewind30; moveRight: playPause; moveUp: seekBar; moveDown: playPause
@@ -439,6 +459,7 @@ FocusScope {
                         controlName: "forward_10"
                         present: !root.isLiveContent
                         glyph: "+10"
+                        shaded: true
                         glyphSize: 14 * root.tvScale
                         tip: "+10s"
                         moveLeft: playPause; moveRight: forward30; moveUp: seekBar; moveDown: playPause
@@ -450,6 +471,7 @@ FocusScope {
                         controlName: "forward_30"
                         present: !root.isLiveContent
                         glyph: "+30"
+                        shaded: true
                         glyphSize: 14 * root.tvScale
                         tip: "+30s"
                         moveLeft: forward10
@@ -469,6 +491,12 @@ FocusScope {
                         moveDown: playPause
                         tip: Localization.tr("player.next_episode_button", Localization.language)
                         onActivated: root.nextEpisode()
+                    }
+                    Item {
+                        objectName: "nextEpisodeSlot"
+                        visible: previousEpisodeButton.present && !nextEpisodeButton.present
+                        width: previousEpisodeButton.width
+                        height: 1
                     }
                 }
                 // The real volume from the start; never takes focus. It stands beside the

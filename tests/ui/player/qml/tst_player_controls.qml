@@ -273,5 +273,45 @@ Item {
             const title = find("overlayTitle", p.overlay)
             compare(title.effectiveHorizontalAlignment, rtl ? Text.AlignRight : Text.AlignLeft)
         }
+
+        // One episode button alone (the first episode has no previous one): play/pause still sits
+        // at the centre, either way round.
+        function test_playPauseCentredBesideOneEpisodeButton_data() {
+            return [
+                { tag: "next only", language: "en", previous: false, next: true },
+                { tag: "previous only", language: "en", previous: true, next: false },
+                { tag: "next only, arabic", language: "ar", previous: false, next: true },
+                { tag: "live, next only", language: "en", previous: false, next: true, live: true },
+            ]
+        }
+        function test_playPauseCentredBesideOneEpisodeButton(data) {
+            Localization.language = data.language
+            const p = open({ isLiveContent: !!data.live, hasPreviousEpisode: data.previous, hasNextEpisode: data.next })
+            const playPause = find("playPauseButton", p.overlay)
+            const centre = () => playPause.mapToItem(p.overlay, playPause.width / 2, 0).x
+            // The row lays its buttons out on the next frame.
+            tryVerify(() => Math.abs(centre() - p.overlay.width / 2) <= 1, 1000, "play/pause centred at " + centre())
+        }
+
+        // Texts over the picture stand on the overlay's dark backing: the skip labels on their
+        // discs, the live marker on its pill, which starts where reading starts.
+        function test_textsOverTheVideoHaveABacking_data() {
+            return [{ tag: "en", language: "en" }, { tag: "ar", language: "ar" }]
+        }
+        function test_textsOverTheVideoHaveABacking(data) {
+            Localization.language = data.language
+            const film = open()
+            for (const name of ["rewind30Button", "rewind10Button", "forward10Button", "forward30Button"])
+                verify(Qt.colorEqual(findChild(find(name, film.overlay), "buttonFace").color, AppTheme.videoScrim), name)
+            const live = open({ isLiveContent: true })
+            const marker = find("liveMarker", live.overlay)
+            verify(marker.visible)
+            verify(Qt.colorEqual(marker.color, AppTheme.videoOverlay))
+            const area = marker.mapToItem(live.overlay, 0, 0, marker.width, marker.height)
+            if (data.language === "ar")
+                verify(area.x + area.width > live.overlay.width - 40, "the marker sits at " + area.x)
+            else
+                verify(area.x < 40, "the marker sits at " + area.x)
+        }
     }
 }
