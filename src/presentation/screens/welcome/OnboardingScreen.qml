@@ -87,8 +87,10 @@ Page {
             Layout.fillHeight: true
             currentIndex: answers.currentPage
 
-            // 0: welcome
+            // 0: welcome. The texts take the page's width (a layout grows no wider than its
+            // children allow), so the page is centred in the window, not in its left part.
             ColumnLayout {
+                objectName: "welcomePage"
                 spacing: 16
                 Item { Layout.fillHeight: true }
                 Rectangle {
@@ -96,21 +98,25 @@ Page {
                     width: 96; height: 96; radius: 48; color: Qt.rgba(0, 0.51, 0.61, 0.2)
                     Label { anchors.centerIn: parent; text: "📺"; font.pixelSize: 44 }
                 }
-                Label { Layout.alignment: Qt.AlignHCenter; text: page.tr("welcome.onboarding.welcome_title"); color: "white"; font.pixelSize: 30; font.bold: true }
-                Label { Layout.alignment: Qt.AlignHCenter; text: page.tr("welcome.onboarding.welcome_subtitle"); color: "#B0B8C1"; font.pixelSize: 16 }
+                Label { objectName: "welcomeTitle"; Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: page.tr("welcome.onboarding.welcome_title"); color: "white"; font.pixelSize: 30; font.bold: true }
+                Label { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap; text: page.tr("welcome.onboarding.welcome_subtitle"); color: "#B0B8C1"; font.pixelSize: 16 }
                 Repeater {
                     model: [["🌐", "multi_language"], ["🗂", "content_types"], ["❤", "favorite_genres"]]
                     Rectangle {
+                        objectName: "welcomeFeature_" + index
                         Layout.alignment: Qt.AlignHCenter
                         Layout.preferredWidth: Math.min(page.width - 64, 520)
                         height: 68; radius: 12; color: "#1E252E"
                         RowLayout {
                             anchors.fill: parent; anchors.margins: 16; spacing: 16
-                            Label { textFormat: Text.PlainText; text: modelData[0]; font.pixelSize: 26 }
+                            // One width for every glyph, so the texts of the three rows line up.
+                            Label { textFormat: Text.PlainText; Layout.preferredWidth: 36; horizontalAlignment: Text.AlignHCenter; text: modelData[0]; font.pixelSize: 26 }
                             ColumnLayout {
+                                objectName: "welcomeFeatureTexts"
+                                Layout.fillWidth: true
                                 spacing: 2
-                                Label { textFormat: Text.PlainText; text: page.tr("welcome.onboarding." + modelData[1]); color: "white"; font.pixelSize: 16; font.bold: true }
-                                Label { textFormat: Text.PlainText; text: page.tr("welcome.onboarding." + modelData[1] + "_line"); color: "#B0B8C1"; font.pixelSize: 13 }
+                                Label { Layout.fillWidth: true; elide: Text.ElideRight; textFormat: Text.PlainText; text: page.tr("welcome.onboarding." + modelData[1]); color: "white"; font.pixelSize: 16; font.bold: true }
+                                Label { Layout.fillWidth: true; elide: Text.ElideRight; textFormat: Text.PlainText; text: page.tr("welcome.onboarding." + modelData[1] + "_line"); color: "#B0B8C1"; font.pixelSize: 13 }
                             }
                         }
                     }
@@ -214,15 +220,16 @@ Page {
                 Rectangle {
                     Layout.fillWidth: true
                     height: 64; radius: 12; color: "#1E252E"
-                    border.width: hdSwitch.activeFocus ? 3 : 0
-                    border.color: "white"
+                    FocusRing { radius: parent.radius; shown: hdSwitch.activeFocus }
                     RowLayout {
                         anchors.fill: parent; anchors.margins: 16
+                        // The texts take the row's width (a layout grows no wider than its children
+                        // allow), so the switch sits at the trailing edge.
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { text: page.tr("welcome.onboarding.hd_only"); color: "white"; font.pixelSize: 16; font.bold: true }
-                            Label { text: page.tr("welcome.onboarding.hd_only_line"); color: "#B0B8C1"; font.pixelSize: 13 }
+                            Label { Layout.fillWidth: true; text: page.tr("welcome.onboarding.hd_only"); color: "white"; font.pixelSize: 16; font.bold: true; elide: Text.ElideRight }
+                            Label { Layout.fillWidth: true; text: page.tr("welcome.onboarding.hd_only_line"); color: "#B0B8C1"; font.pixelSize: 13; elide: Text.ElideRight }
                         }
                         Switch {
                             id: hdSwitch
