@@ -120,21 +120,24 @@ int main(int argc, char** argv)
     }
 
 #ifdef ZUVELO_DEVSTACK_WITH_IPTV
-    QHttpServer iptvServer;
     IptvProviderOptions iptvOptions;
     iptvOptions.mediaDir = QDir(config.devstackDir).filePath(QStringLiteral("media"));
     iptvOptions.publicBaseUrl = QStringLiteral("http://%1:%2").arg(config.host).arg(config.iptvPort);
     // Logos and posters point at this stack's image stand-in, also when it runs on other ports.
     iptvOptions.imageBaseUrl = QStringLiteral("http://%1:%2/tmdb").arg(config.host).arg(config.gatewayPort);
-    registerIptvProvider(iptvServer, iptvOptions);
-    // Weighed like the gateway's requests before they are buffered: oversized ones never reach a
-    // route.
-    auto* iptvTcp = new LimitedTcpServer(limits, &iptvServer);
-    if (!iptvTcp->listen(QHostAddress(config.host), config.iptvPort)) {
+    // Served by workers as the gateway is, its requests weighed the same way before they are
+    // buffered: a list written whole (a resumed download of the large playlist) holds up its own
+    // worker only, never the films, channels and calls that others serve meanwhile.
+    const auto iptv = std::make_unique<WorkerPool>(
+        config.workers, limits,
+        [routes = iptvProviderRoutes(iptvOptions)](QHttpServer& server) -> std::shared_ptr<void> {
+            routes(server);
+            return nullptr;
+        });
+    if (!iptv->listen(QHostAddress(config.host), config.iptvPort)) {
         std::fprintf(stderr, "zuvelo-devstack: port %u is taken\n", unsigned(config.iptvPort));
         return 1;
     }
-    iptvServer.bind(iptvTcp);
 #endif
     qCInfo(lcGateway, "✅ listening on %s:%u", qPrintable(config.host), unsigned(config.gatewayPort));
     return app.exec();

@@ -171,20 +171,4 @@ void guardConnection(QTcpSocket* socket, const RequestLimits& limits, ServerLoad
     new RequestGuard(socket, limits, load);
 }
 
-LimitedTcpServer::LimitedTcpServer(RequestLimits limits, QObject* parent)
-    : QTcpServer(parent),
-      m_limits(limits)
-{}
-
-void LimitedTcpServer::incomingConnection(qintptr descriptor)
-{
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
-        return;
-    }
-    guardConnection(socket, m_limits);
-    addPendingConnection(socket);
-}
-
 }  // namespace zuvelo::devstack

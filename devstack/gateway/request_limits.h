@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QTcpServer>
 
 #include <atomic>
 #include <chrono>
@@ -34,18 +33,5 @@ struct ServerLoad {
 // in time (408), and a connection left idle. With `load`, counts the connection, and each
 // request while the HTTP server handles it. Requests within the limits pass untouched.
 void guardConnection(QTcpSocket* socket, const RequestLimits& limits, ServerLoad* load = nullptr);
-
-// A TCP server for QHttpServer::bind() whose connections are guarded as above.
-class LimitedTcpServer : public QTcpServer {
-    Q_OBJECT
-public:
-    explicit LimitedTcpServer(RequestLimits limits, QObject* parent = nullptr);
-
-protected:
-    void incomingConnection(qintptr descriptor) override;
-
-private:
-    RequestLimits m_limits;
-};
 
 }  // namespace zuvelo::devstack

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
+#include <QMutex>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
@@ -206,8 +207,7 @@ private:
                    action == QLatin1String("get_vod_streams")) {
             sendTruncated(std::move(responder), kJson, *list(XtreamList::VodStreams));
         } else if (p->account.scenario == IptvScenario::Interrupted &&
-                   action == QLatin1String("get_vod_streams") && !m_interrupted.contains(p->account.user)) {
-            m_interrupted.insert(p->account.user);
+                   action == QLatin1String("get_vod_streams") && firstListOf(p->account.user)) {
             sendTruncated(std::move(responder), kJson, *list(XtreamList::VodStreams));
         } else if (p->account.scenario == IptvScenario::Broken && action == QLatin1String("get_series")) {
             responder.write(QByteArray("<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad "
@@ -228,6 +228,16 @@ private:
             else
                 send(*p, std::move(responder), kJson, list(it->second));
         }
+    }
+
+    // Whether this is the account's first list: true once only.
+    bool firstListOf(const QString& user) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_interrupted.contains(user))
+            return false;
+        m_interrupted.insert(user);
+        return true;
     }
 
     void seriesInfo(const Panel& p, const QUrlQuery& query, QHttpServerResponder&& responder) const
@@ -360,8 +370,9 @@ private:
 
     std::shared_ptr<const LiveClip> liveClip() const
     {
+        const QMutexLocker lock(&m_mutex);
         if (!m_liveClip) {
-            const QByteArray* clip = this->clip(QDir(m_options.mediaDir).filePath(QStringLiteral("live.ts")));
+            const QByteArray* clip = clipLocked(QDir(m_options.mediaDir).filePath(QStringLiteral("live.ts")));
             if (!clip)
                 return nullptr;
             m_liveClip = std::make_shared<const LiveClip>(*clip);
@@ -460,8 +471,14 @@ private:
         writeRanged(std::move(responder), request, *clip, type);
     }
 
-    // Clips are a few hundred kB each: read once, kept.
+    // Clips are a few hundred kB each: read once, kept (never dropped, so what this answers stays
+    // valid).
     const QByteArray* clip(const QString& path) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return clipLocked(path);
+    }
+    const QByteArray* clipLocked(const QString& path) const
     {
         auto it = m_clips.find(path);
         if (it == m_clips.end()) {
@@ -475,6 +492,8 @@ private:
 
     IptvProviderOptions m_options;
     std::vector<Panel> m_panels;
+    // The threads of a worker pool share one provider: what it learns as it serves is guarded.
+    mutable QMutex m_mutex;
     mutable std::map<QString, QByteArray> m_clips;
     mutable std::shared_ptr<const LiveClip> m_liveClip;
     QElapsedTimer m_liveClock;            // live channels began when the provider did
@@ -496,10 +515,15 @@ QList<IptvAccount> iptvAccountsFromSettings(const QHash<QString, QString>& setti
     return out;
 }
 
-void registerIptvProvider(QHttpServer& server, const IptvProviderOptions& options)
+IptvRoutes iptvProviderRoutes(const IptvProviderOptions& options)
 {
     auto provider = std::make_shared<Provider>(options);
-    provider->registerRoutes(server, provider);
+    return [provider](QHttpServer& server) { provider->registerRoutes(server, provider); };
+}
+
+void registerIptvProvider(QHttpServer& server, const IptvProviderOptions& options)
+{
+    iptvProviderRoutes(options)(server);
 }
 
 }  // namespace zuvelo::devstack

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QHttpServer;
 
 namespace zuvelo::devstack {
@@ -55,6 +57,11 @@ struct IptvProviderOptions {
 // episodes are the clip once. It is served on a port of its own, since panels live at the root of their
 // address.
 void registerIptvProvider(QHttpServer& server, const IptvProviderOptions& options);
+
+// The same provider's routes for several servers (the threads of a worker pool), which share its
+// state: the clips it read and the accounts whose first list it already cut.
+using IptvRoutes = std::function<void(QHttpServer& server)>;
+IptvRoutes iptvProviderRoutes(const IptvProviderOptions& options);
 
 struct MediaServicesOptions {
     QString publicIp = QStringLiteral("203.0.113.10");  // what the IP echo answers
