@@ -30,6 +30,13 @@ ApplicationWindow {
     // Arabic reads from the right: the whole window mirrors, its pages and popups alike.
     LayoutMirroring.enabled: AppTheme.mirrored
     LayoutMirroring.childrenInherit: true
+    // Where the keys are, by the control's name: what a walk of the running app waits for before
+    // it presses a key, rather than guessing how long a page takes to settle.
+    onActiveFocusItemChanged: {
+        const item = activeFocusItem
+        const name = !item ? "nothing" : item.objectName || String(item).replace(/[_(].*/, "")
+        console.debug("🎯 Keys on:", name)
+    }
 
     StackView {
         id: stack
