@@ -11,20 +11,22 @@ in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "Allowing access to public route: /welcome"
   wait_for "Welcome pager ready"
-  focus_window; sleep 1
-  shot welcome_pager.png
+  focus_window; wait_keys skipButton
+  shot_until welcome_pager.png 24
   xdotool key Return                                  # "Skip"
-  wait_for "Welcome page: 2"; sleep 1
-  shot welcome_choice.png
-  xdotool key Right; sleep 0.3; xdotool key Return    # "Explore"
+  wait_for "Welcome page: 2"; wait_keys pagerGetStarted
+  shot_until welcome_choice.png 24 --differs "$out/welcome_pager.png" 5000
+  xdotool key Right; wait_keys pagerExplore
+  xdotool key Return                                  # "Explore"
   wait_for "Allowing access to public route: /explore"
   # The feed holds the players of the page shown and the next; leaving it closes them all at
   # once, and the welcome pager answers the keys again.
   wait_count "Stream opened" 2 60
-  xdotool key Down; wait_count "Opening stream" 3 60; sleep 1
+  xdotool key Down; wait_count "Stream opened" 3 60
   xdotool key Escape
-  wait_count "Screen ready: welcomePagerScreen" 2 60  # the pager has the keys again, on "Explore"
-  xdotool key Left; sleep 0.3                         # to "Get Started"
+  wait_count "Screen ready: welcomePagerScreen" 2 60
+  wait_keys pagerExplore                              # the pager has the keys again, on "Explore"
+  xdotool key Left; wait_keys pagerGetStarted
   xdotool key Left                                    # back from the last welcome page
   wait_for "Welcome page: 1" 20
   kill $pid; wait $pid 2>/dev/null || true
@@ -33,19 +35,19 @@ in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "Allowing access to public route: /guest"
   wait_for "Guest content loaded: [1-9][0-9]* channels, [1-9]"
-  focus_window; sleep 2
-  shot guest_home.png
-  xdotool key Return                                  # "Play" has the first focus
+  focus_window; wait_keys heroPlay                    # "Play" has the first focus
+  shot_until guest_home.png 200 --colour 00829B 50
+  xdotool key Return
   wait_for "Stream opened" 60
-  wait_for "Player controls ready: on demand"; sleep 0.5
-  shot guest_player_1.png; sleep 0.6; shot guest_player_2.png
+  wait_for "Player controls ready: on demand"
+  shot guest_player_1.png
+  shot_until guest_player_2.png 200 --differs "$out/guest_player_1.png" 500
   xdotool key Escape
-  for ((i = 0; i < 160; i++)); do                     # shown again once the player closed
-    (( $(grep -c "Guest home shown" "$log") >= 2 )) && break; sleep 0.25
-  done
-  sleep 0.5
-  xdotool key Up; sleep 0.3; xdotool key Return       # "Sign In"
-  wait_for "Allowing access to public route: /login"; sleep 1
+  wait_count "Guest home shown" 2 40                  # shown again once the player closed
+  wait_keys heroPlay
+  xdotool key Up; wait_keys signIn
+  xdotool key Return                                  # "Sign In"
+  wait_for "Allowing access to public route: /login"
   shot_until guest_sign_in.png 24 --colour 00829B 200
   kill $pid; wait $pid 2>/dev/null || true
 '
@@ -56,13 +58,14 @@ in_xvfb '
   log=$out/guest_onboarding.log
   ZUVELO_FIRST_PAGE=/onboarding "$app" > "$log" 2>&1 & pid=$!
   wait_for "Screen ready: onboardingScreen"
-  focus_window; sleep 1
-  xdotool key Return                                  # "Continue" has the first focus
+  focus_window; wait_keys continueButton             # "Continue" has the first focus
+  xdotool key Return
   for page in 2 3 4 5; do
-    wait_for "Onboarding page: $page"; sleep 0.5
-    xdotool key Return                                # the first choice takes the focus
+    wait_for "Onboarding page: $page"
+    wait_keys "(language|type|genre|region)_.*"       # the first choice takes the focus
+    xdotool key Return
     [ $page = 5 ] && shot onboarding_last.png
-    xdotool key shift+Tab; sleep 0.3                  # round the focus chain to "Continue"
+    xdotool key shift+Tab; wait_keys continueButton   # round the focus chain to "Continue"
     xdotool key Return
   done
   wait_for "Auth guard checking route: /home"

@@ -15,6 +15,20 @@ wait_for() {
   return 1
 }
 
+# Waits until the keys are on the control whose name matches $1 (grep -E, whole name): the newest
+# "Keys on:" line of the log, which the window writes as the keys move; at most $2 seconds
+# (default 40). A key sent then reaches that control, however long a page took to slide in.
+wait_keys() {
+  local pattern=$1 limit=${2:-40} i
+  for ((i = 0; i < limit * 4; i++)); do
+    grep -a "Keys on: " "$log" | tail -1 | grep -qE "Keys on: ($pattern)\$" && return 0
+    sleep 0.25
+  done
+  echo "waited ${limit}s in vain for the keys on: $pattern (now $(grep -a "Keys on: " "$log" | tail -1))" >&2
+  tail -15 "$log" >&2
+  return 1
+}
+
 shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$out/$1"; }
 
 # Photographs until the checker ($checker) accepts the picture with the given arguments, at most
