@@ -122,16 +122,16 @@ sign_in() {
 # From the welcome pager, its window focused, to the sign-in form.
 welcome_to_sign_in() {
   wait_for "Welcome pager ready"
-  sleep 1  # the page's enter transition, after which "Skip" holds focus
+  wait_keys skipButton
   xdotool key Return  # "Skip"
   wait_for "Welcome page: 2"
-  sleep 1
+  wait_keys pagerGetStarted
   xdotool key Return  # "Get Started"
   wait_for "Screen ready: unifiedSignupScreen"
-  sleep 1
+  wait_keys emailField
   xdotool key shift+Tab space  # "Sign In", the form's last control
   wait_for "Allowing access to public route: /login"
-  sleep 1
+  wait_keys emailField  # the sign-in form's, which takes the keys as it slides in
 }
 
 # Waits until the log holds the pattern (grep -E) at least $2 times, at most $3 seconds (default
