@@ -25,7 +25,8 @@ in_xvfb '
   wait_for "Screen ready: adaptiveNavigationScreen" 60
   repeat_until "MainNavigation: tab 2" mousemove 800 690 click 1
   wait_for "MoviesTab: [1-9][0-9]* of [1-9][0-9]* movies shown"
-  xdotool mousemove 218 230 click 3
+  # The page takes the keys as it is pushed, the moment the click is taken.
+  repeat_until "Keys on: playNowButton" mousemove 218 230 click 3
   wait_for "Screen ready: movieDetail"
   shot_until touch_movie.png 200 --colour 00829B 1500
   # The first film has no rating line: its buttons sit right under its facts.
@@ -39,8 +40,7 @@ in_xvfb '
   wait_count "Screen ready: movieDetail" 2
   # The page'"'"'s back arrow, then the series grid; the first series has four seasons.
   repeat_until "MainNavigation: tab 3" mousemove 33 28 click 1 mousemove 1120 690 click 1
-  xdotool mousemove 208 330 click 1
-  wait_for "SeriesTab: opening "
+  repeat_until "SeriesTab: opening " mousemove 208 330 click 1
   wait_for "Screen ready: seriesDetail"
   wait_for "Series page: [2-9] seasons" 30
   shot_until touch_series_page.png 200 --colour 00829B 1500
@@ -54,11 +54,17 @@ in_xvfb '
   shot_until touch_series_seasons.png 200 --differs "$out/touch_series_page.png" 20000
   # The home'"'"'s side menu: the favourites, then the watch history.
   repeat_until "MainNavigation: tab 0" mousemove 33 28 click 1 mousemove 160 690 click 1
-  # The menu button, then the entry once the drawer has slid in.
-  repeat_until "Screen ready: favoritesScreen" mousemove 28 28 click 1 sleep 0.8 mousemove 160 265 click 1
+  # The menu button, then the entry once the drawer has slid in and given it the keys.
+  repeat_until "Keys on: drawerEntry_" mousemove 28 28 click 1
+  xdotool mousemove 160 265 click 1
+  wait_for "Screen ready: favoritesScreen"
   shot_until touch_favorites.png 200
+  homes=$(log_count "Screen ready: adaptiveNavigationScreen")
   xdotool key Escape
-  repeat_until "Screen ready: watchHistoryScreen" mousemove 28 28 click 1 sleep 0.8 mousemove 160 323 click 1
+  wait_count "Screen ready: adaptiveNavigationScreen" $((homes + 1))
+  repeat_until "Keys on: drawerEntry_" mousemove 28 28 click 1
+  xdotool mousemove 160 323 click 1
+  wait_for "Screen ready: watchHistoryScreen"
   # The list was read at sign-in, before anything was played: F5 reads it again.
   reads=$(log_count "GET /rest/v1/watch_history")
   xdotool key F5
@@ -70,8 +76,7 @@ in_xvfb '
   repeat_until "checking route: /country/" mousemove 60 505 click 1
   wait_for "Screen ready: countryDetailScreen"
   shot_until touch_country.png 200
-  xdotool mousemove 521 388 click 1                     # "Live TV": the country'"'"'s channels
-  wait_for "checking route: /category"
+  repeat_until "checking route: /category" mousemove 521 388 click 1   # "Live TV": the country'"'"'s channels
   wait_for "Screen ready: categoryScreen"
   shot_until touch_category.png 200 --differs "$out/touch_country.png" 20000
   kill $pid; wait $pid 2>/dev/null || true
