@@ -21,9 +21,6 @@ clear_demo_library() {
   done
 }
 
-# How many lines of the log hold the pattern (grep -E); none is no failure.
-log_count() { grep -cE "$1" "$log" || true; }
-
 # The TV home once the whole catalogue has arrived and each rebuild it caused has finished: a
 # rebuild puts the keys back on the hero's first button.
 home_settled() {
@@ -87,20 +84,3 @@ until_played() {
 watch_a_while() { until_played "Watch position updated: [1-9]" 0; }
 # The controls over a stream that plays on for two seconds.
 start_playing() { until_played "Player controls ready" 8; }
-
-# Runs the xdotool command (a key, a click) until the log holds the pattern once more, at most
-# ten times: for a page that takes the keys or the pointer after a transition that logs nothing.
-repeat_until() {
-  local pattern=$1 before i j
-  shift
-  before=$(log_count "$pattern")
-  for ((i = 0; i < 10; i++)); do
-    xdotool "$@"
-    for ((j = 0; j < 4; j++)); do
-      (($(log_count "$pattern") > before)) && return 0
-      sleep 0.25
-    done
-  done
-  echo "xdotool $* never led to: $pattern" >&2
-  return 1
-}

@@ -29,6 +29,26 @@ wait_keys() {
   return 1
 }
 
+# How many lines of the log hold the pattern (grep -E); none is no failure.
+log_count() { grep -cE "$1" "$log" || true; }
+
+# Runs the xdotool command (a key, a click) until the log holds the pattern once more, at most
+# ten times: for a page that takes the keys or the pointer after a transition that logs nothing.
+repeat_until() {
+  local pattern=$1 before i j
+  shift
+  before=$(log_count "$pattern")
+  for ((i = 0; i < 10; i++)); do
+    xdotool "$@"
+    for ((j = 0; j < 4; j++)); do
+      (($(log_count "$pattern") > before)) && return 0
+      sleep 0.25
+    done
+  done
+  echo "xdotool $* never led to: $pattern" >&2
+  return 1
+}
+
 shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DISPLAY" -frames:v 1 "$out/$1"; }
 
 # Photographs until the checker ($checker) accepts the picture with the given arguments, at most

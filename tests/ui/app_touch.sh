@@ -17,15 +17,15 @@ in_xvfb '
   # The hero'"'"'s Play button and the bar'"'"'s shown entry in the accent colour.
   shot_until touch_home.png 200 --colour 00829B 1500
   # Settings from the drawer'"'"'s "My Account Settings", left by a click on its back button.
-  xdotool mousemove 28 28 click 1
-  sleep 0.5  # the drawer slides in; its first entry takes the keys
-  for i in 1 2 3; do xdotool key Down; sleep 0.1; done
+  # The menu button until the drawer has slid in and its first entry holds the keys.
+  repeat_until "Keys on: drawerEntry_" mousemove 28 28 click 1
+  xdotool key Down Down Down; wait_keys drawerEntry_settings
   xdotool key Return
-  wait_for "Settings: account shown"; sleep 1
-  shot touch_settings.png
+  wait_for "Settings: account shown"
+  shot_until touch_settings.png 200 --differs "$out/touch_home.png" 20000
   xdotool mousemove 34 28 click 1
-  wait_count "Screen ready: adaptiveNavigationScreen" 2; sleep 1
-  shot touch_home_again.png
+  wait_count "Screen ready: adaptiveNavigationScreen" 2
+  shot_until touch_home_again.png 200 --differs "$out/touch_settings.png" 20000
   # Keys alone: Down walks the home'"'"'s controls to the bottom bar, Right shows live TV.
   for i in $(seq 12); do xdotool key Down; done
   wait_for "MainNavigation: bar focused"
@@ -43,7 +43,7 @@ in_xvfb '
   shot_until touch_series.png 200 --differs "$out/touch_movies.png" 20000
   # Up takes the keys from the bar into the series grid (its first card ringed), where Return
   # opens that series; Escape comes back to the tabs.
-  xdotool key Up; sleep 0.5; shot touch_series_keys.png
+  xdotool key Up; wait_keys seriesCard_0; shot touch_series_keys.png
   xdotool key Return
   wait_for "SeriesTab: opening"
   wait_for "Screen ready: seriesDetail"
@@ -58,17 +58,18 @@ in_xvfb '
   curl -sf -X POST -H "apikey: $SERVICE_ROLE_KEY" -H "Authorization: Bearer $SERVICE_ROLE_KEY" \
     -H "Content-Type: application/json" -d "{\"path\": \"/auth/v1/logout\", \"mode\": \"drop\", \"count\": 5}" \
     "$BACKEND_URL/devstack/v1/faults" > /dev/null
-  xdotool mousemove 28 28 click 1
-  sleep 0.5  # the drawer slides in; its first entry takes the keys
+  repeat_until "Keys on: drawerEntry_" mousemove 28 28 click 1
   for i in $(seq 12); do xdotool key Down; done
+  wait_keys drawerEntry_logout
   xdotool key Return
-  sleep 0.5  # the confirmation opens on the safe choice, Cancel; Right moves to Logout
+  wait_keys drawerLogoutCancel  # the confirmation opens on the safe choice; Right moves to Logout
   shot drawer_logout.png
-  xdotool key Right Return
+  xdotool key Right; wait_keys drawerLogoutConfirm
+  xdotool key Return
   wait_for "The server was not told of the sign-out"
   wait_for "Drawer sign-out done, opening the guest home"
   wait_for "Screen ready: guestHomeScreen"
-  sleep 1; shot drawer_guest.png
+  shot_until drawer_guest.png 200
   kill $pid; wait $pid 2>/dev/null || true
 '
 QT_QPA_PLATFORM=offscreen "$checker" "$out/touch_home.png" 200 --colour 00829B 1500
