@@ -106,6 +106,15 @@ Item {
                 verify(area.x + area.width >= row.width - 24, "the switch ends at " + (area.x + area.width) + " of " + row.width)
         }
 
+        // The page shown has the keys as soon as it shows, before the event loop turns again: a
+        // key already on its way reaches the new page's first choice, not "Continue" again.
+        function test_theNewPageHasTheKeysAtOnce() {
+            tryVerify(() => find("continueButton").activeFocus)
+            find("continueButton").clicked()
+            verify(find("language_English").activeFocus)
+            compare(find("pageLabel").text, "2/5")
+        }
+
         function test_skipStoresTheDefaults() {
             tryVerify(() => find("continueButton").activeFocus)
             keyClick(Qt.Key_Left)

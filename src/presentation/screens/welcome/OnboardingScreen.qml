@@ -48,10 +48,7 @@ Page {
 
     OnboardingState {
         id: answers
-        onCurrentPageChanged: {
-            Qt.callLater(page.focusPage)
-            console.info("📝 Onboarding page:", currentPage + 1)
-        }
+        onCurrentPageChanged: console.info("📝 Onboarding page:", currentPage + 1)
     }
 
     background: Rectangle { color: "#0F1419" }
@@ -86,6 +83,9 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             currentIndex: answers.currentPage
+            // The page shown takes the keys at once: a key pressed right after "Continue" reaches
+            // its first choice, not "Continue" again.
+            onCurrentIndexChanged: page.focusPage()
 
             // 0: welcome. The texts take the page's width (a layout grows no wider than its
             // children allow), so the page is centred in the window, not in its left part.
