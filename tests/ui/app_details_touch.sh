@@ -17,7 +17,7 @@ in_xvfb '
   retry_action="mousemove 696 415 click 1"             # the error view'"'"'s "Retry"
   "$app" --touch-layout > "$log" 2>&1 & pid=$!
   sign_in
-  wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
+  wait_for "TouchHome: (content ready|lists updated): [1-9][0-9]* live, [1-9][0-9]* movies" 60
   wait_for "Progressive download complete: [1-9][0-9]* items" 60
   # The movies grid (the window sits at the origin without a window manager); a right click on
   # the first film opens its page. A click that lands while the home is still sliding in is

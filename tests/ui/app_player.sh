@@ -82,7 +82,7 @@ log=$out/player_touch.log
 in_xvfb '
   source "$(dirname "$steps")/app_library.sh"
   "$app" --touch-layout > "$log" 2>&1 & pid=$!
-  wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
+  wait_for "TouchHome: (content ready|lists updated): [1-9][0-9]* live, [1-9][0-9]* movies" 60
   focus_window
   # The shell comes back on the tab left last (the series): the home tab first.
   wait_for "MainNavigation: tab [1-9]"

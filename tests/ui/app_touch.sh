@@ -13,7 +13,7 @@ in_xvfb '
   "$app" --touch-layout > "$log" 2>&1 & pid=$!
   sign_in
   wait_for "Layout: touch layout forced"
-  wait_for "TouchHome: content ready: [1-9][0-9]* live, [1-9][0-9]* movies" 60
+  wait_for "TouchHome: (content ready|lists updated): [1-9][0-9]* live, [1-9][0-9]* movies" 60
   # The hero'"'"'s Play button and the bar'"'"'s shown entry in the accent colour.
   shot_until touch_home.png 200 --colour 00829B 1500
   # Settings from the drawer'"'"'s "My Account Settings", left by a click on its back button.

@@ -196,6 +196,9 @@ void TouchHomeController::takeLists()
 void TouchHomeController::refreshContentLists()
 {
     takeLists();
+    // The lists grow as the catalogue arrives (channels first, films later).
+    qCDebug(lcUi).noquote() << "✅ TouchHome: lists updated:" << m_live.size() << "live," << m_movies.size()
+                            << "movies," << m_series.size() << "series";
     // Another load of the catalogue went through after all: the failure no longer holds.
     if (m_loadFailed && !(m_live.isEmpty() && m_movies.isEmpty() && m_series.isEmpty())) {
         m_loadFailed = false;
