@@ -2,6 +2,7 @@
 
 #include "core/utils/iso_date_time.h"
 #include "data/datasources/local/channel_cache_codec.h"
+#include "data/datasources/local/channel_cache_piece_decoder.h"
 #include "data/datasources/local/local_storage.h"
 #include "data/datasources/local/series_cache_codec.h"
 #include "data/models/channel_model.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <thread>
+
+#include <simdjson.h>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,59 @@ TEST(ChannelCacheCodec, PiecesReadByTheSameRulesAsTheSingleArray)
         EXPECT_THROW(decodeChannelCache(bad), JsonReadError) << bad;
         EXPECT_THROW(readPieced(bad, 1), JsonReadError) << bad;
     }
+}
+
+// Each SIMD kernel of the pieces' reader that this processor runs reads what the portable one
+// reads, and fails where it fails.
+TEST(ChannelCacheCodec, EveryKernelReadsPiecesAsThePortableOneDoes)
+{
+    const auto read = [](CachePieceDecoder& decoder, const QByteArray& items, qsizetype expected) {
+        QByteArray text = R"({"generation":"g1","items":)" + items + "}";
+        text.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+        QList<Channel> out(expected);
+        decoder.decode(std::string_view(text.constData(), std::size_t(text.size())),
+                       std::size_t(text.capacity()), "g1", nullptr, out.data(), expected);
+        return out;
+    };
+    QList<Channel> rich;
+    for (int i = 0; i < 300; ++i)
+        rich << richChannel(i);
+    rich << Channel();
+    const QList<std::pair<QByteArray, qsizetype>> good{
+        {encodeChannelCache(rich), rich.size()},
+        {R"([{"id":"a","name":null,"extra":{"x":[1,{"y":"}]"}]},"tmdb_id":7.0,"tmdb_rating":8,)"
+         R"("cast_json":["A\"b","\u00e9"],"content_type":"vod","genres_json":[]},{}])",
+         2},
+    };
+    const QList<QByteArray> bad{R"([{"id":5}])", R"([{"tmdb_id":1.5}])", R"([{"cast_json":[1]}])",
+                                "[1]",           R"([{"id":"x"])",       R"([{"id":"a\u12"}])"};
+    const auto portable = makePortableCachePieceDecoder();
+    struct Kernel {
+        const char* name;
+        std::unique_ptr<CachePieceDecoder> (*make)();
+    };
+    int ran = 0;
+    for (const Kernel& kernel :
+         {Kernel{"haswell", makeHaswellCachePieceDecoder}, Kernel{"icelake", makeIcelakeCachePieceDecoder}}) {
+        const simdjson::implementation* available = simdjson::get_available_implementations()[kernel.name];
+        if (!available || !available->supported_by_runtime_system())
+            continue;
+        ++ran;
+        const auto decoder = kernel.make();
+        for (const auto& [items, count] : good) {
+            const QList<Channel> want = read(*portable, items, count);
+            const QList<Channel> got = read(*decoder, items, count);
+            for (qsizetype i = 0; i < count; ++i)
+                ASSERT_EQ(got[i].fields(), want[i].fields()) << kernel.name << " " << i;
+        }
+        for (const QByteArray& items : bad) {
+            EXPECT_THROW(read(*portable, items, 1), JsonReadError) << items.constData();
+            EXPECT_THROW(read(*decoder, items, 1), JsonReadError) << kernel.name << " " << items.constData();
+        }
+        // A piece of another save or of another count is refused alike.
+        EXPECT_THROW(read(*decoder, good[1].first, 3), JsonReadError) << kernel.name;
+    }
+    RecordProperty("kernels", ran);
 }
 
 TEST(ChannelCacheCodec, LargeTextsWithBracesInTheirTextsReadWhole)
