@@ -1,6 +1,7 @@
 // Grouping the series of a parsed 1M-entry playlist (200k episodes) against one pass that only
 // reads every entry's name: grouping should cost at most 1.5 times the pass (grouping uses several
 // threads). BM_SeriesGroupingOverNamePass runs both in each run and reports the ratio itself.
+// BM_SeriesGroupingOverParse puts grouping against the parse that made the records, in pairs.
 // BM_SeriesCache1MPlaylist writes those series to the disk cache (with the growth of the peak
 // memory a write takes) and reads them back.
 #include "data/datasources/local/local_cache_service.h"
@@ -11,6 +12,7 @@
 #include "platform/storage/file_secret_store.h"
 
 #include "m3u_playlists.h"
+#include "paired_ratio.h"
 
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -28,22 +30,29 @@ using namespace zuvelo;
 
 namespace {
 
+// The records of a playlist as the chunked parse makes them.
+QList<Channel> parsePlaylist(const QByteArray& body)
+{
+    M3uLines lines;
+    M3uLineReader reader(lines);
+    reader.feed(body);
+    reader.finish();
+    M3uEntryParser parser;
+    QList<Channel> channels;
+    for (qsizetype at = 0; at < lines.size();) {
+        ChunkResult chunk = parser.parse(lines, at, 7500, true);
+        channels.append(std::move(chunk.channels));
+        at = chunk.endIndex;
+    }
+    return channels;
+}
+
 const QList<Channel>& parsedPlaylist(qint64 items)
 {
     static std::map<qint64, QList<Channel>> cache;
     QList<Channel>& channels = cache[items];
-    if (channels.isEmpty()) {
-        M3uLines lines;
-        M3uLineReader reader(lines);
-        reader.feed(bench::generatedPlaylist(items));
-        reader.finish();
-        M3uEntryParser parser;
-        for (qsizetype at = 0; at < lines.size();) {
-            ChunkResult chunk = parser.parse(lines, at, 7500, true);
-            channels.append(std::move(chunk.channels));
-            at = chunk.endIndex;
-        }
-    }
+    if (channels.isEmpty())
+        channels = parsePlaylist(bench::generatedPlaylist(items));
     return channels;
 }
 
@@ -141,6 +150,40 @@ BENCHMARK(BM_SeriesGroupingOverNamePass)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(15);
+
+// Grouping the series of the 1M-entry playlist against parsing it into records, in alternating
+// pairs: cpu_ratio is the grouping's CPU time (every thread) over the parse's.
+void BM_SeriesGroupingOverParse(benchmark::State& state)
+{
+    const QByteArray& body = bench::generatedPlaylist(state.range(0));
+    const QList<Channel>& channels = parsedPlaylist(state.range(0));
+    QLoggingCategory::setFilterRules(QStringLiteral("zuvelo.ingest.debug=false"));
+    QList<Series> grouped;
+    QList<Channel> parsed;
+    bench::PairedRatio pairs;
+    pairs.measure(
+        state,
+        [&] {
+            grouped = SeriesGroupingUtil::groupChannelsIntoSeries(channels);
+            benchmark::DoNotOptimize(grouped.data());
+        },
+        [&] {
+            grouped = {};
+            parsed = {};
+        },
+        [&] {
+            // The records of the previous parse were freed untimed, with the grouping's result.
+            parsed = parsePlaylist(body);
+            benchmark::DoNotOptimize(parsed.data());
+        });
+    QLoggingCategory::setFilterRules(QString());
+    pairs.report(state, "grouping", "parse");
+}
+BENCHMARK(BM_SeriesGroupingOverParse)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(9);
 
 // The series of that playlist in the disk cache: written as a load saves them, and read back as
 // a start from the cache reads them, after the items and before anything is shown.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "domain/entities/channel.h"
+
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace zuvelo {
@@ -22,30 +25,49 @@ public:
         std::optional<QString> releaseDate;
     };
 
-    explicit Episode(Fields fields) : m_fields(std::move(fields)) {}
+    explicit Episode(Fields fields);
+    // A playlist entry as an episode: its id, address and picture are the entry's own texts, read
+    // from its record on access rather than copied out of it (a large playlist holds hundreds of
+    // thousands of episodes, each shown seldom). No description, duration or release date.
+    Episode(Channel record, QString title, int episodeNumber, int seasonNumber);
 
-    const QString& id() const { return m_fields.id; }
-    const QString& title() const { return m_fields.title; }
-    const QString& url() const { return m_fields.url; }
-    int episodeNumber() const { return m_fields.episodeNumber; }
-    int seasonNumber() const { return m_fields.seasonNumber; }
-    const std::optional<QString>& thumbnail() const { return m_fields.thumbnail; }
-    const std::optional<QString>& description() const { return m_fields.description; }
-    const std::optional<QString>& duration() const { return m_fields.duration; }
-    const std::optional<QString>& releaseDate() const { return m_fields.releaseDate; }
-    const Fields& fields() const { return m_fields; }
+    QString id() const;
+    const QString& title() const { return m_title; }
+    QString url() const;
+    int episodeNumber() const { return m_episodeNumber; }
+    int seasonNumber() const { return m_seasonNumber; }
+    std::optional<QString> thumbnail() const;
+    std::optional<QString> description() const;
+    std::optional<QString> duration() const;
+    std::optional<QString> releaseDate() const;
+    // The whole episode as fields.
+    Fields fields() const;
 
     // An episode that stands for episodes not loaded yet.
-    bool isPlaceholder() const { return m_fields.id.startsWith(QLatin1StringView("placeholder_")); }
+    bool isPlaceholder() const;
 
     // The camelCase form of the series cache; the reader throws JsonReadError.
     static Episode fromJson(const QJsonObject& json);
     QJsonObject toJson() const;
 
-    friend bool operator==(const Episode& a, const Episode& b) { return a.m_fields.id == b.m_fields.id; }
+    friend bool operator==(const Episode& a, const Episode& b);
 
 private:
-    Fields m_fields;
+    // The texts of an episode that has no record, shared between its copies.
+    struct Texts {
+        QString id;
+        QString url;
+        std::optional<QString> thumbnail;
+        std::optional<QString> description;
+        std::optional<QString> duration;
+        std::optional<QString> releaseDate;
+    };
+
+    Channel m_record;                      // the entry's record, when there are no texts
+    std::shared_ptr<const Texts> m_texts;  // none for an episode made from a record
+    QString m_title;
+    int m_episodeNumber = 0;
+    int m_seasonNumber = 0;
 };
 
 }  // namespace zuvelo

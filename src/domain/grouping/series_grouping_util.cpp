@@ -667,10 +667,13 @@ Series buildSeries(const QList<Channel>& channels, std::span<const Hit* const> i
         return a.season == b.season && a.episode == b.episode;
     });
 
-    // Episodes of one series mostly share their image: its text is made once.
-    QUtf8StringView lastLogo;
-    std::optional<QString> lastLogoText;
+    // Seasons counted first, so that neither list grows one by one; the episodes share their
+    // texts with the entries' records.
+    qsizetype seasonCount = 0;
+    for (auto slot = entries.begin(); slot != end; ++slot)
+        seasonCount += slot == entries.begin() || slot->season != (slot - 1)->season;
     QList<Season> seasons;
+    seasons.reserve(seasonCount);
     for (auto run = entries.begin(); run != end;) {
         const auto runEnd =
             std::find_if(run, end, [run](const Slot& slot) { return slot.season != run->season; });
@@ -678,23 +681,12 @@ Series buildSeries(const QList<Channel>& channels, std::span<const Hit* const> i
         episodes.reserve(runEnd - run);
         for (auto slot = run; slot != runEnd; ++slot) {
             const Hit& item = *items[std::size_t(slot->at)];
-            const Channel& channel = channels.at(item.index);
-            const QUtf8StringView logo = channel.utf8(ChannelText::logo);
-            if (!lastLogoText || logo != lastLogo) {
-                lastLogo = logo;
-                lastLogoText = channel.logo();
-            }
-            Episode::Fields fields;
-            fields.id = channel.id();
+            QString title;
             if (!item.parsed.title.empty())
-                fields.title = textOf(item.name, item.parsed.title, item.parsed.dotted);
-            if (fields.title.isEmpty())
-                fields.title = episodeTitleOf(slot->episode);
-            fields.url = channel.url();
-            fields.episodeNumber = slot->episode;
-            fields.seasonNumber = slot->season;
-            fields.thumbnail = lastLogoText;
-            episodes.emplaceBack(std::move(fields));
+                title = textOf(item.name, item.parsed.title, item.parsed.dotted);
+            if (title.isEmpty())
+                title = episodeTitleOf(slot->episode);
+            episodes.emplaceBack(channels.at(item.index), std::move(title), slot->episode, slot->season);
         }
         std::optional<QString> poster = episodes.constFirst().thumbnail();
         seasons.append(Season(run->season, std::move(episodes), std::move(poster)));
@@ -708,7 +700,7 @@ Series buildSeries(const QList<Channel>& channels, std::span<const Hit* const> i
     fields.releaseYear = SeriesGroupingUtil::extractYear(fields.title);
     fields.seasons = std::move(seasons);
     fields.posterUrl = first.logo();
-    fields.backdropUrl = first.logo();
+    fields.backdropUrl = fields.posterUrl;
     fields.genre = first.group();
     return Series(std::move(fields));
 }
