@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <string>
@@ -595,6 +596,7 @@ struct Hit {
     Text name;      // its trimmed name
     Parsed parsed;
     std::string_view key;  // the series name's bytes
+    std::size_t hash = 0;  // of key
     int group = -1;        // in its hash shard while grouping, then in the result
 };
 
@@ -800,8 +802,7 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
     // numbered in order of first appearance afterwards. Each group's series is built on several
     // threads again: the result is that of one pass over the input.
     struct Slice {
-        std::vector<Hit> hits;
-        std::vector<std::size_t> hashes;      // of the hits' keys
+        std::vector<Hit> hits;                // room for every entry: no growth by copies
         std::deque<std::string> dottedNames;  // names read with their dots as spaces, kept for their views
     };
     constexpr std::size_t kMinPerThread = 16384;
@@ -817,6 +818,7 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
             for (std::size_t s = p; s < slices.size(); s += parsers) {
                 Slice& slice = slices[s];
                 const std::size_t end = std::min(count, (s + 1) * sliceSize);
+                slice.hits.reserve(end - s * sliceSize);
                 for (std::size_t i = s * sliceSize; i < end; ++i) {
                     const Text t = trimmed(channels.at(qsizetype(i)).nameUtf8());
                     const auto parsed = parse(t);
@@ -830,26 +832,24 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
                         const Span name = trimmedSpan(t, parsed->name);
                         key = std::string_view(t.s + name.begin, std::size_t(name.end - name.begin));
                     }
-                    slice.hits.push_back({int(i), t, *parsed, key});
-                    slice.hashes.push_back(std::hash<std::string_view>{}(key));
+                    slice.hits.push_back({int(i), t, *parsed, key, std::hash<std::string_view>{}(key)});
                 }
             }
     });
-    // The hits side by side in input order.
+    // The hits in input order, where their slices made them.
     std::vector<std::size_t> firstHit(slices.size() + 1, 0);
     for (std::size_t s = 0; s < slices.size(); ++s)
         firstHit[s + 1] = firstHit[s] + slices[s].hits.size();
     const std::size_t hitCount = firstHit.back();
-    std::vector<Hit> hits(hitCount);
-    std::vector<std::size_t> hashes(hitCount);
-    runInSlices(slices.size(), 1, [&](std::size_t firstSlice, std::size_t endSlice) {
-        for (std::size_t s = firstSlice; s < endSlice; ++s) {
-            std::ranges::copy(slices[s].hits, hits.begin() + std::ptrdiff_t(firstHit[s]));
-            std::ranges::copy(slices[s].hashes, hashes.begin() + std::ptrdiff_t(firstHit[s]));
-            slices[s].hits = {};
-            slices[s].hashes = {};
+    const std::size_t shardCount = std::clamp<std::size_t>(hitCount / 4096, 1, cores);
+    std::vector<Hit*> hits(hitCount);
+    // Each hit's shard, side by side and worked out once: every shard scans them all.
+    std::vector<std::uint16_t> shardOf(hitCount);
+    for (std::size_t s = 0; s < slices.size(); ++s)
+        for (std::size_t k = 0; k < slices[s].hits.size(); ++k) {
+            hits[firstHit[s] + k] = &slices[s].hits[k];
+            shardOf[firstHit[s] + k] = std::uint16_t(slices[s].hits[k].hash % shardCount);
         }
-    });
 
     // Shard `shard` numbers its keys' groups in order of first appearance; `firsts` holds the hit
     // where each first appeared.
@@ -866,20 +866,19 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
     struct KeyHash {
         std::size_t operator()(const Key& key) const { return key.hash; }
     };
-    const std::size_t shardCount = std::clamp<std::size_t>(hitCount / 4096, 1, cores);
     std::vector<Shard> shards(shardCount);
     runInSlices(shardCount, 1, [&](std::size_t firstShard, std::size_t endShard) {
         for (std::size_t shard = firstShard; shard < endShard; ++shard) {
             std::unordered_map<Key, int, KeyHash> groupOf;
             std::vector<std::size_t>& firsts = shards[shard].firsts;
             for (std::size_t h = 0; h < hitCount; ++h) {
-                if (hashes[h] % shardCount != shard)
+                if (shardOf[h] != shard)
                     continue;
-                const auto [slot, added] =
-                    groupOf.try_emplace(Key{hashes[h], hits[h].key}, int(firsts.size()));
+                Hit& hit = *hits[h];
+                const auto [slot, added] = groupOf.try_emplace(Key{hit.hash, hit.key}, int(firsts.size()));
                 if (added)
                     firsts.push_back(h);
-                hits[h].group = slot->second;
+                hit.group = slot->second;
             }
         }
     });
@@ -895,7 +894,7 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
     for (std::size_t g = 0; g < firsts.size(); ++g) {
         const auto [shard, local] = firsts[g].second;
         shards[shard].groupOf[std::size_t(local)] = int(g);
-        names[g] = hits[firsts[g].first].key;
+        names[g] = hits[firsts[g].first]->key;
     }
     // Each group's hits in input order, side by side: members[starts[g], starts[g + 1]). The hits
     // are cut into parts; each part counts its hits per group, then writes them from its own
@@ -907,8 +906,8 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
         for (std::size_t part = firstPart; part < endPart; ++part) {
             offsets[part].assign(names.size(), 0);
             for (std::size_t h = part * partSize; h < std::min(hitCount, (part + 1) * partSize); ++h) {
-                Hit& hit = hits[h];
-                hit.group = shards[hashes[h] % shardCount].groupOf[std::size_t(hit.group)];
+                Hit& hit = *hits[h];
+                hit.group = shards[shardOf[h]].groupOf[std::size_t(hit.group)];
                 ++offsets[part][std::size_t(hit.group)];
             }
         }
@@ -924,7 +923,7 @@ QList<Series> SeriesGroupingUtil::groupChannelsIntoSeries(const QList<Channel>& 
     runInSlices(parts, 1, [&](std::size_t firstPart, std::size_t endPart) {
         for (std::size_t part = firstPart; part < endPart; ++part)
             for (std::size_t h = part * partSize; h < std::min(hitCount, (part + 1) * partSize); ++h)
-                members[std::size_t(offsets[part][std::size_t(hits[h].group)]++)] = &hits[h];
+                members[std::size_t(offsets[part][std::size_t(hits[h]->group)]++)] = hits[h];
     });
     std::vector<std::optional<Series>> built(names.size());
     runInSlices(names.size(), 512, [&](std::size_t begin, std::size_t end) {
