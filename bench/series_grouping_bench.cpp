@@ -160,6 +160,7 @@ void BM_SeriesGroupingOverParse(benchmark::State& state)
     QLoggingCategory::setFilterRules(QStringLiteral("zuvelo.ingest.debug=false"));
     QList<Series> grouped;
     QList<Channel> parsed;
+    QList<Channel> earlier;
     bench::PairedRatio pairs;
     pairs.measure(
         state,
@@ -169,10 +170,11 @@ void BM_SeriesGroupingOverParse(benchmark::State& state)
         },
         [&] {
             grouped = {};
-            parsed = {};
+            // The records of the last parse go here, untimed; those before them only now, so
+            // the next parse is made beside them, as the baseline's runs on each core are.
+            earlier = std::exchange(parsed, {});
         },
         [&] {
-            // The records of the previous parse were freed untimed, with the grouping's result.
             parsed = parsePlaylist(body);
             benchmark::DoNotOptimize(parsed.data());
         });
