@@ -896,7 +896,8 @@ QCoro::Task<bool> CatalogueLoader::completePlaylist(QString userId, QString play
     } else {
         // The playlist lists episodes one by one: grouped into series (off the UI thread), which
         // replace any shown before, those of an earlier playlist included.
-        // The episodes' records go with them there: the series hold episodes of their own.
+        // The episodes' list goes with them there: the series' episodes keep the records they
+        // read their texts from.
         auto group = [episodes = load.takeEpisodes()]() mutable {
             QList<Series> series = SeriesGroupingUtil::groupChannelsIntoSeries(episodes);
             episodes = {};
