@@ -138,7 +138,7 @@ TEST(AppSessionEnd, ARefusedRefreshOpensTheSignInScreenWithTheReason)
     EXPECT_FALSE(finishes([&]() -> QCoro::Task<> { co_await auth.refreshSession(); }()));
     ASSERT_TRUE(!notices.isEmpty() || notices.wait(5000));
     EXPECT_EQ(notices.last().first().toString(),
-              "Your session ended (for example, a password change elsewhere). Please sign in again.");
+              "This device was removed from your account or signed out elsewhere. Please sign in again.");
     EXPECT_FALSE(auth.isSignedIn());
     QSignalSpy moved(&root.router(), &AppRouter::locationChanged);
     if (root.router().location() != u"/login")
@@ -167,7 +167,7 @@ TEST(AppSessionEnd, ASessionRefusedAtStartOpensTheSignInScreenWithTheReason)
     root.showFirstPage();  // the splash, which waits for the session's confirmation
     ASSERT_TRUE(!notices.isEmpty() || notices.wait(5000));
     EXPECT_EQ(notices.first().first().toString(),
-              "Your session ended (for example, a password change elsewhere). Please sign in again.");
+              "This device was removed from your account or signed out elsewhere. Please sign in again.");
     EXPECT_FALSE(root.backend().auth().isSignedIn());
     EXPECT_EQ(root.router().location(), "/login");
     EXPECT_FALSE(QCoro::waitFor(root.storedSessionConfirmed()));  // the splash routes nothing
@@ -322,7 +322,7 @@ TEST(AppSessionEnd, ADeviceRemovedElsewhereIsSignedOutAtItsNextHeartbeat)
     QSignalSpy notices(&root.router(), &AppRouter::notice);
     ASSERT_TRUE(notices.wait(10'000));
     EXPECT_EQ(notices.first().first().toString(),
-              "Your session ended (for example, a password change elsewhere). Please sign in again.");
+              "This device was removed from your account or signed out elsewhere. Please sign in again.");
     EXPECT_FALSE(root.backend().auth().isSignedIn());
     QSignalSpy moved(&root.router(), &AppRouter::locationChanged);
     if (root.router().location() != u"/login")

@@ -19,7 +19,7 @@ namespace {
 
 const QString kRefreshPath = QStringLiteral("/auth/v1/token");
 const QString kEndedMessage =
-    QStringLiteral("Your session ended (for example, a password change elsewhere). Please sign in again.");
+    QStringLiteral("This device was removed from your account or signed out elsewhere. Please sign in again.");
 
 void injectRefreshFault(const QString& userId, const QString& mode, int count, int status = 500)
 {
