@@ -6,7 +6,7 @@ import Zuvelo.L10n
 
 // The player's settings over the video: playback speed, quality (automatic only), audio track,
 // subtitles and aspect ratio, each choice sent to the engine at once. It takes focus when it
-// opens; Left, Right and Tab move from choice to choice, Up and Down from row to row, Return
+// opens; Left, Right and Tab move from choice to choice, Up and Down from line to line, Return
 // picks one, Escape closes the menu (and only the menu: the page's own Escape waits).
 FocusScope {
     id: root
@@ -41,12 +41,23 @@ FocusScope {
             }
         }
     }
-    // To the next or previous row (section) that offers a choice: its selected one, else its first.
+    // To the next or previous line of chips: within a section whose chips wrap, the chip of that
+    // line nearest the one left; past a section's last (or first) line, the next (or previous)
+    // section that offers a choice, on its selected one, else its first.
     function moveRow(from, down) {
         const rows = sections.children
         let row = -1
         for (let p = from; p && row < 0; p = p.parent)
             row = Array.prototype.indexOf.call(rows, p)
+        const line = row >= 0 && rows[row].choiceItems ? rows[row].choiceItems().filter((c) => down ? c.y > from.y : c.y < from.y) : []
+        if (line.length > 0) {
+            const lineY = down ? Math.min(...line.map((c) => c.y)) : Math.max(...line.map((c) => c.y))
+            const centre = (c) => c.x + c.width / 2
+            const nearest = line.filter((c) => c.y === lineY)
+                .reduce((best, c) => Math.abs(centre(c) - centre(from)) < Math.abs(centre(best) - centre(from)) ? c : best)
+            nearest.forceActiveFocus(down ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            return
+        }
         for (let r = row + (down ? 1 : -1); r >= 0 && r < rows.length; r += down ? 1 : -1) {
             const choices = rows[r].choiceItems ? rows[r].choiceItems() : []
             if (choices.length > 0) {

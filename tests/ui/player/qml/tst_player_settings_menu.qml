@@ -81,11 +81,39 @@ Item {
             verify(seen(focused()) && seen(title), "the speeds and their title in view")
         }
 
+        // The speeds wrap onto a second line: Down and Up go between the lines, to the chip
+        // nearest the one left, before they leave the section; the same in Arabic, where the
+        // lines run from the right.
+        function test_downAndUpGoBetweenTheSpeedLines_data() {
+            return [
+                { tag: "en", language: "en" },
+                { tag: "ar", language: "ar" },
+            ]
+        }
+        function test_downAndUpGoBetweenTheSpeedLines(data) {
+            Localization.language = data.language
+            try {
+                open(0.5, "speed_0.5x")
+                const walk = [
+                    [Qt.Key_Down, "speed_1.5x"], [Qt.Key_Up, "speed_0.5x"], [Qt.Key_Up, "speed_0.5x"],
+                    [Qt.Key_Right, data.language === "ar" ? "speed_0.25x" : "speed_0.75x"],
+                    [Qt.Key_Down, data.language === "ar" ? "speed_1.25x" : "speed_1.75x"],
+                    [Qt.Key_Down, "qualityChoice"], [Qt.Key_Up, "speed_0.5x"],
+                ]
+                for (const [key, name] of walk) {
+                    keyClick(key)
+                    compare(focused().objectName, name)
+                }
+            } finally {
+                Localization.language = "en"
+            }
+        }
+
         // A choice picked keeps the keys, ringed, and the arrows go on from it.
         function test_aPickedChoiceKeepsTheKeys_data() {
             return [
-                { tag: "aspect ratio", downs: 4, rights: 2, picked: "aspect_4:3", nextKey: Qt.Key_Right, next: "aspect_21:9" },
-                { tag: "subtitle", downs: 3, rights: 1, picked: "subtitle_1", nextKey: Qt.Key_Left, next: "subtitle_0" },
+                { tag: "aspect ratio", downs: 5, rights: 2, picked: "aspect_4:3", nextKey: Qt.Key_Right, next: "aspect_21:9" },
+                { tag: "subtitle", downs: 4, rights: 1, picked: "subtitle_1", nextKey: Qt.Key_Left, next: "subtitle_0" },
             ]
         }
         function test_aPickedChoiceKeepsTheKeys(data) {
@@ -142,6 +170,7 @@ Item {
         // it has the keys, nothing over the speeds.
         function test_downWalksTheRows() {
             const menu = open()
+            keyClick(Qt.Key_Down)          // the speeds' second line
             keyClick(Qt.Key_Down)
             compare(focused().objectName, "qualityChoice")
             const note = find("sectionNote", find("qualitySection", menu))
