@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zuvelo.Theme
 import Zuvelo.App
+import Zuvelo.Screens.Splash
 import Zuvelo.L10n
 
 // The entry of the account side: sign-up by e-mail, or on to sign-in.
@@ -10,7 +11,23 @@ Page {
     id: page
     objectName: "modernAuthScreen"
     background: Rectangle { color: AppTheme.pageBackground }
-    StackView.onActivated: { google.forceActiveFocus(Qt.TabFocusReason); console.info("📄 Screen ready:", objectName) }
+    // The keys start on the way offered now, not on the sign-in that is still to come.
+    StackView.onActivated: { emailSignup.forceActiveFocus(Qt.TabFocusReason); console.info("📄 Screen ready:", objectName) }
+
+    header: AppPageHeader {
+        backTip: Localization.tr("common.go_back", Localization.language)
+        onBack: page.leave()
+    }
+    Keys.onEscapePressed: page.leave()
+
+    // Back to the page below; with none (the stack was replaced on the way here), to the page a
+    // signed-out user starts on.
+    function leave() {
+        if (StackView.view && StackView.view.depth > 1)
+            StackView.view.pop()
+        else
+            AppRouter.go(SplashController.signedOutStart())
+    }
 
     ScrollView {
         anchors.fill: parent
@@ -41,7 +58,6 @@ Page {
                 Layout.fillWidth: true
                 accent: "white"
                 opacity: 0.6
-                focus: true
                 onClicked: soon.show(Localization.tr("auth.google_soon", Localization.language), "info", 2000)
                 contentItem: RowLayout {
                     spacing: 8
@@ -63,7 +79,10 @@ Page {
                 Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.divider }
             }
             AppButton {
+                id: emailSignup
+                objectName: "emailSignupButton"
                 Layout.fillWidth: true
+                focus: true
                 text: Localization.tr("auth.email_signup", Localization.language)
                 onClicked: AppRouter.push("/auth/email-signup")
             }
