@@ -6,6 +6,8 @@ import Zuvelo.Theme
 // `defaultButton`), the arrows and Tab move between `buttons`, Return/Enter/Select press the
 // focused one, Escape/Back dismiss it (press `escapeButton`, or reject()) unless `dismissible` is
 // false, and on closing focus goes back to the item that had it. The veil darkens the page.
+// The keys come through the item that has them, from the moment the dialog shows (its opening
+// animation included), so they work whether or not a window manager ever activated the window.
 Dialog {
     id: dialog
 
@@ -33,8 +35,11 @@ Dialog {
 
     function focusButton(index) {
         const count = usableButtons.length
-        if (count > 0)
-            usableButtons[((index % count) + count) % count].forceActiveFocus(Qt.TabFocusReason)
+        if (count === 0)
+            return
+        const button = usableButtons[((index % count) + count) % count]
+        button.forceActiveFocus(Qt.TabFocusReason)
+        console.debug("💬 Dialog " + objectName + ": keys on " + button.objectName)
     }
 
     function moveFocus(step) {
@@ -97,7 +102,7 @@ Dialog {
     // two taking it from each other on every turn of the event loop; the one on top gives it
     // back as it closes.
     function reclaimFocus() {
-        if (!opened || activeFocus)
+        if (!visible || activeFocus)
             return
         const window = parent ? parent.Window.window : null
         const taker = window ? window.activeFocusItem : null
@@ -108,47 +113,66 @@ Dialog {
         focusButton(defaultButton)
     }
 
+    // The first button takes the keys as the dialog shows, not only once its opening animation
+    // is over, and keeps them if the arrows moved on meanwhile; a dialog that puts them in a
+    // field of its own when it has opened keeps that.
+    function takeFocus() {
+        if (!visible || focusedButtonIndex() >= 0)
+            return
+        const window = parent ? parent.Window.window : null
+        const focused = window ? window.activeFocusItem : null
+        if (!focused || focused === contentItem.parent || !holds(focused))
+            focusButton(defaultButton)
+    }
+
     onAboutToShow: focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
-    onOpened: focusButton(defaultButton)
-    onActiveFocusChanged: if (opened && !activeFocus) Qt.callLater(reclaimFocus)
+    onVisibleChanged: {
+        if (!visible)
+            return
+        takeFocus()
+        // Again once the popup has put focus on itself as it shows.
+        Qt.callLater(takeFocus)
+    }
+    onOpened: takeFocus()
+    onActiveFocusChanged: if (visible && !activeFocus) Qt.callLater(reclaimFocus)
     onClosed: {
+        console.debug("💬 Dialog " + objectName + " closed")
         const previous = focusBeforeOpening
         focusBeforeOpening = null
         if (previous && previous.visible)
             previous.forceActiveFocus()
     }
 
-    // Shortcuts of a modal popup win over the page behind it and are blocked for everything else.
-    Shortcut {
-        enabled: dialog.opened && dialog.keysMoveButtons
-        sequences: ["Up", "Backtab", "Shift+Backtab", "Shift+Tab"]
-        onActivated: dialog.moveFocus(-1)
+    function handleKey(key, modifiers) {
+        if (!visible)
+            return false
+        if (key === Qt.Key_Escape || key === Qt.Key_Back) {
+            dismiss()
+            return true
+        }
+        if (!keysMoveButtons)
+            return false
+        const back = key === Qt.Key_Backtab || (key === Qt.Key_Tab && (modifiers & Qt.ShiftModifier))
+        if (key === Qt.Key_Up || back)
+            moveFocus(-1)
+        else if (key === Qt.Key_Down || key === Qt.Key_Tab)
+            moveFocus(1)
+        // Left and Right follow the buttons as they are drawn: a mirrored (right-to-left) dialog
+        // shows them in the reverse order.
+        else if (key === Qt.Key_Left)
+            moveFocus(mirrored ? 1 : -1)
+        else if (key === Qt.Key_Right)
+            moveFocus(mirrored ? -1 : 1)
+        else if (key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_Select || key === Qt.Key_Space)
+            pressFocused()
+        else
+            return false
+        return true
     }
-    Shortcut {
-        enabled: dialog.opened && dialog.keysMoveButtons
-        sequences: ["Down", "Tab"]
-        onActivated: dialog.moveFocus(1)
-    }
-    // Left and Right follow the buttons as they are drawn: a mirrored (right-to-left) dialog
-    // shows them in the reverse order.
-    Shortcut {
-        enabled: dialog.opened && dialog.keysMoveButtons
-        sequence: "Left"
-        onActivated: dialog.moveFocus(dialog.mirrored ? 1 : -1)
-    }
-    Shortcut {
-        enabled: dialog.opened && dialog.keysMoveButtons
-        sequence: "Right"
-        onActivated: dialog.moveFocus(dialog.mirrored ? -1 : 1)
-    }
-    Shortcut {
-        enabled: dialog.opened && dialog.keysMoveButtons
-        sequences: ["Return", "Enter", "Select", "Space"]
-        onActivated: dialog.pressFocused()
-    }
-    Shortcut {
-        enabled: dialog.opened
-        sequences: ["Escape", "Back"]
-        onActivated: dialog.dismiss()
+
+    // The popup's own item: every key unused inside the dialog passes it.
+    KeyFilter {
+        item: dialog.contentItem ? dialog.contentItem.parent : null
+        handler: (key, modifiers) => dialog.handleKey(key, modifiers)
     }
 }

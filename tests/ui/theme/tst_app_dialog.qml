@@ -35,6 +35,22 @@ Item {
         }
     }
 
+    // Slow to open, so that keys certainly land while it is still opening.
+    AppDialog {
+        id: slow
+        anchors.centerIn: parent
+        title: "Remove Laptop?"
+        buttons: [slowCancel, slowRemove]
+        escapeButton: slowCancel
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 4000 } }
+        Label { text: "This device will be logged out." }
+        footer: DialogButtons {
+            AppButton { id: slowCancel; variant: "dialog"; text: "Cancel"; onClicked: slow.reject() }
+            AppButton { id: slowRemove; variant: "dialog"; text: "Remove"; onClicked: slow.accept() }
+        }
+    }
+    SignalSpy { id: slowAccepted; target: slow; signalName: "accepted" }
+
     TestCase {
         name: "AppDialogOverAnother"
         when: windowShown
@@ -42,8 +58,10 @@ Item {
         function cleanup() {
             above.close()
             below.close()
+            slow.close()
             tryCompare(above, "visible", false)
             tryCompare(below, "visible", false)
+            tryCompare(slow, "visible", false)
         }
 
         // The focus item, sampled over a few turns of the event loop: a dialog that takes the
@@ -55,6 +73,30 @@ Item {
                     return false
             }
             return true
+        }
+
+        // The keys work from the moment the dialog shows, through the item that has them, not
+        // once its opening animation is over: arrows, Escape, and Return on the button reached.
+        function test_theKeysWorkWhileTheDialogOpens() {
+            host.forceActiveFocus()
+            slow.open()
+            tryVerify(() => slowCancel.activeFocus, 1000, "the first button takes the keys at once")
+            keyClick(Qt.Key_Right)
+            verify(slowRemove.activeFocus)
+            keyClick(Qt.Key_Left)
+            verify(slowCancel.activeFocus)
+            verify(!slow.opened, "still opening")
+            keyClick(Qt.Key_Escape)
+            tryCompare(slow, "visible", false)
+            tryVerify(() => host.activeFocus)
+
+            slowAccepted.clear()
+            slow.open()
+            tryVerify(() => slowCancel.activeFocus, 1000)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(slowAccepted.count, 1)
+            tryCompare(slow, "visible", false)
         }
 
         function test_theDialogOnTopKeepsTheKeys() {

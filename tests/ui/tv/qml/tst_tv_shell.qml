@@ -288,6 +288,27 @@ Item {
 
         // A language switch re-translates the sign-out question, closed or open, without a
         // binding loop in its layout.
+        // Opened from the sidebar, the question answers the keys at once, while it is still
+        // opening: Right reaches "Sign Out", Escape closes it and gives the keys back to Logout.
+        function test_signOutQuestionAnswersTheKeysAtOnce() {
+            const shell = createShell({ initialTabIndex: 6 })
+            const dialog = shell.signOutDialog
+            const confirm = findChild(dialog.footer, "signOutConfirm")
+            tryVerify(() => shell.entry(6).activeFocus)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Right)
+            verify(confirm.activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !dialog.visible)
+            tryVerify(() => shell.entry(6).activeFocus)
+            compare(navigation.count, 0)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Return)
+            tryCompare(navigation, "count", 1)
+            compare(navigation.signalArguments[0][0], "/login")
+        }
+
         function test_languageSwitchWithTheSignOutDialog_data() {
             return [{ tag: "closed", open: false }, { tag: "open", open: true }]
         }
