@@ -70,6 +70,19 @@ Dialog {
     Overlay.modal: Rectangle { color: AppTheme.modalVeil }
     // Dark like the pages, so the style's light defaults do not leave light text on light grey.
     background: Rectangle { color: AppTheme.surface; radius: 16 }
+    // The title on the dialog's one surface: the style's title has a band of another shade.
+    header: Label {
+        objectName: "dialogTitle"
+        text: dialog.title
+        visible: dialog.title !== ""
+        textFormat: Text.PlainText
+        elide: Label.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 16
+        color: AppTheme.onSurface
+    }
     palette.window: AppTheme.surface
     palette.windowText: AppTheme.onSurface
     palette.text: AppTheme.onSurface

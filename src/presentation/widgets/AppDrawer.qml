@@ -315,8 +315,7 @@ Drawer {
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 48 : 420, 420)
         // In the order they are drawn; Cancel has the keys first.
-        buttons: [logoutConfirm, logoutCancel]
-        defaultButton: 1
+        buttons: [logoutCancel, logoutConfirm]
         title: drawer.t("drawer.logout")
         Column {
             width: logoutDialog.availableWidth
@@ -337,18 +336,18 @@ Drawer {
         }
         footer: DialogButtons {
             AppButton {
-                id: logoutConfirm
-                objectName: "drawerLogoutConfirm"
-                accent: AppTheme.error
-                text: drawer.t("drawer.logout")
-                onClicked: logoutDialog.accept()
-            }
-            AppButton {
                 id: logoutCancel
                 variant: "dialog"
                 objectName: "drawerLogoutCancel"
                 text: drawer.t("common.cancel")
                 onClicked: logoutDialog.reject()
+            }
+            AppButton {
+                id: logoutConfirm
+                objectName: "drawerLogoutConfirm"
+                accent: AppTheme.error
+                text: drawer.t("drawer.logout")
+                onClicked: logoutDialog.accept()
             }
         }
         onAccepted: if (drawer.opened) AppDrawerController.logout()

@@ -146,7 +146,7 @@ Item {
             drawer.entry("logout").forceActiveFocus()
             keyClick(Qt.Key_Return)
             tryCompare(drawer.logoutDialog, "opened", true)
-            keyClick(Qt.Key_Left)  // "Logout", drawn left of "Cancel"
+            keyClick(Qt.Key_Right)  // "Logout", drawn right of "Cancel"
             verify(findChild(drawer.logoutDialog.footer, "drawerLogoutConfirm").activeFocus)
             keyClick(Qt.Key_Return)
             tryCompare(AppDrawerController, "signingOut", true)

@@ -99,6 +99,18 @@ Item {
             tryCompare(slow, "visible", false)
         }
 
+        // The title sits on the dialog's one surface: no band of another shade above the body.
+        function test_theTitleHasNoBandOfItsOwn() {
+            below.open()
+            tryCompare(below, "opened", true)
+            const header = below.header
+            const image = grabImage(root)
+            const inTitle = header.mapToItem(root, 6, 6)
+            const inBody = below.contentItem.mapToItem(root, below.contentItem.width - 4, 2)
+            compare(String(image.pixel(inTitle.x, inTitle.y)), String(image.pixel(inBody.x, inBody.y)))
+            compare(String(image.pixel(inTitle.x, inTitle.y)), String(AppTheme.surface))
+        }
+
         function test_theDialogOnTopKeepsTheKeys() {
             host.forceActiveFocus()
             below.open()

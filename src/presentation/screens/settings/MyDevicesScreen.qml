@@ -307,8 +307,7 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(screen.width - 48, 460)
         // In the order they are drawn; Cancel has the keys first.
-        buttons: [removeConfirm, removeCancel]
-        defaultButton: 1
+        buttons: [removeCancel, removeConfirm]
         title: screen.t("devices.remove_title").replace("%1", screen.pendingRemoval ? screen.ownOrder(screen.pendingRemoval.name) : "")
         Label {
             width: removeDialog.availableWidth
@@ -318,19 +317,19 @@ FocusScope {
         }
         footer: DialogButtons {
             AppButton {
+                id: removeCancel
+                variant: "dialog"
+                objectName: "removeCancel"
+                text: screen.t("common.cancel")
+                onClicked: removeDialog.reject()
+            }
+            AppButton {
                 id: removeConfirm
                 variant: "dialog"
                 objectName: "removeConfirm"
                 text: screen.t("devices.remove_confirm")
                 destructive: true
                 onClicked: removeDialog.accept()
-            }
-            AppButton {
-                id: removeCancel
-                variant: "dialog"
-                objectName: "removeCancel"
-                text: screen.t("common.cancel")
-                onClicked: removeDialog.reject()
             }
         }
         onClosed: Qt.callLater(screen.ensureFocus)

@@ -574,8 +574,7 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(screen.width - 48, 440)
         // In the order they are drawn; Cancel has the keys first.
-        buttons: [signOutConfirm, signOutCancel]
-        defaultButton: 1
+        buttons: [signOutCancel, signOutConfirm]
         title: screen.t("signout.title")
         Label {
             text: screen.t("signout.question")
@@ -585,19 +584,19 @@ FocusScope {
         }
         footer: DialogButtons {
             AppButton {
+                id: signOutCancel
+                variant: "dialog"
+                objectName: "settingsSignOutCancel"
+                text: screen.t("common.cancel")
+                onClicked: signOutDialog.reject()
+            }
+            AppButton {
                 id: signOutConfirm
                 variant: "dialog"
                 objectName: "settingsSignOutConfirm"
                 text: screen.t("signout.confirm")
                 destructive: true
                 onClicked: signOutDialog.accept()
-            }
-            AppButton {
-                id: signOutCancel
-                variant: "dialog"
-                objectName: "settingsSignOutCancel"
-                text: screen.t("common.cancel")
-                onClicked: signOutDialog.reject()
             }
         }
         onAccepted: SettingsController.signOut()

@@ -351,8 +351,7 @@ FocusScope {
         // the dialog's width whenever the language changed. The question wraps instead.
         width: Math.min(shell.width - 48, 440)
         // In the order they are drawn; Cancel has the keys first.
-        buttons: [signOutConfirm, signOutCancel]
-        defaultButton: 1
+        buttons: [signOutCancel, signOutConfirm]
         title: Localization.tr("signout.title", Localization.language)
         Label {
             objectName: "signOutQuestion"
@@ -365,19 +364,19 @@ FocusScope {
         }
         footer: DialogButtons {
             AppButton {
+                id: signOutCancel
+                variant: "dialog"
+                objectName: "signOutCancel"
+                text: Localization.tr("common.cancel", Localization.language)
+                onClicked: signOutDialog.reject()
+            }
+            AppButton {
                 id: signOutConfirm
                 variant: "dialog"
                 objectName: "signOutConfirm"
                 text: Localization.tr("signout.confirm", Localization.language)
                 destructive: true
                 onClicked: signOutDialog.accept()
-            }
-            AppButton {
-                id: signOutCancel
-                variant: "dialog"
-                objectName: "signOutCancel"
-                text: Localization.tr("common.cancel", Localization.language)
-                onClicked: signOutDialog.reject()
             }
         }
         onAccepted: TVServices.signOut()

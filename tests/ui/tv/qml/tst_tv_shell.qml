@@ -172,6 +172,7 @@ Item {
             tryCompare(dialog, "opened", true)
             tryVerify(() => cancel.activeFocus)
             verify(cancel.visualFocus)
+            verify(cancel.mapToItem(null, 0, 0).x < confirm.mapToItem(null, 0, 0).x, "Cancel is drawn first")
             // The veil darkens the dark page behind rather than washing it grey.
             tryVerify(() => {
                 const behind = grabImage(root).pixel(1200, 20)
