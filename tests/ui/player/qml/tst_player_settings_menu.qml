@@ -186,9 +186,12 @@ Item {
                 verify(inRow, "Down reached " + row)
             }
             verify(note.opacity < 1)
-            keyClick(Qt.Key_Down)          // the last row: it stays
+            // The ratios may wrap too: down their lines, and on the last one Down stays.
+            const lines = new Set(find("aspectSection", menu).choiceItems().map((c) => c.y)).size
+            for (let i = 0; i < lines; ++i)
+                keyClick(Qt.Key_Down)
             verify(focused().objectName.startsWith("aspect_"))
-            for (let i = 0; i < 4; ++i)
+            for (let i = 0; i < lines - 1 + 4; ++i)
                 keyClick(Qt.Key_Up)
             compare(focused().objectName, "speed_1.0x")  // the selected speed
         }
