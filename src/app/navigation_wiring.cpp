@@ -183,10 +183,10 @@ public:
             return std::nullopt;
         return LastPlayback{state->channel, state->positionSeconds};
     }
-    std::optional<int> lastTab() override
+    std::optional<SavedTab> lastTab() override
     {
         const auto state = m_root.navigationState().getLastNavigationState();
-        return state ? std::optional(state->tabIndex) : std::nullopt;
+        return state ? std::optional(SavedTab{state->tabIndex, state->route}) : std::nullopt;
     }
     QCoro::Task<bool> loadFromCacheOnly(UserCredentials credentials, QString userId) override
     {

@@ -20,7 +20,7 @@ public:
     QCoro::Task<> signOut() override { co_return; }
     bool wasRecentlyWatching() override { return false; }
     std::optional<LastPlayback> lastPlayback() override { return std::nullopt; }
-    std::optional<int> lastTab() override { return std::nullopt; }
+    std::optional<SavedTab> lastTab() override { return std::nullopt; }
     QCoro::Task<bool> loadFromCacheOnly(UserCredentials, QString) override { co_return false; }
     QCoro::Task<> smartLoadUserContent() override { co_return; }
     void refreshPlaylistLater() override {}

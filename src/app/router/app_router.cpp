@@ -113,7 +113,12 @@ QList<Route> AppRouter::routeTable()
              const int tab = index.toInt(&ok);
              if (!ok || index.typeId() == QMetaType::QString)
                  throw RouteError("initialTabIndex must be a number");
-             return QVariantMap{{QStringLiteral("initialTabIndex"), tab}};
+             // The route the index was saved under, when it was: it names the tab in both layouts.
+             const QVariant route = extra.toMap().value(QStringLiteral("initialTabRoute"));
+             if (route.isValid() && !route.isNull() && route.typeId() != QMetaType::QString)
+                 throw RouteError("initialTabRoute must be a text");
+             return QVariantMap{{QStringLiteral("initialTabIndex"), tab},
+                                {QStringLiteral("initialTabRoute"), route.toString()}};
          }},
         {Routes::countries, "countries", "CountrySelectionScreen", none},
         {Routes::countryDetail, "countryDetail", "CountryDetailScreen", record<Country>("country")},

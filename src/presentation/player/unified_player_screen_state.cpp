@@ -473,8 +473,8 @@ void UnifiedPlayerScreenState::goHome()
         return;
     const auto last = m_services.navigationState ? m_services.navigationState->getLastNavigationState()
                                                  : std::nullopt;
-    const auto tab = last ? std::optional(last->tabIndex) : std::nullopt;
-    qCDebug(lcPlayer) << "🏠 Nothing beneath the player: going home to tab" << tab.value_or(0);
+    const auto tab = last ? std::optional(SavedTab{last->tabIndex, last->route}) : std::nullopt;
+    qCDebug(lcPlayer) << "🏠 Nothing beneath the player: going home to tab" << (tab ? tab->index : 0);
     m_services.navigator->go(QString::fromLatin1(Routes::home), homeOnTab(tab));
 }
 

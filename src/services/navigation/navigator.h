@@ -20,10 +20,22 @@ public:
     virtual void cancelPending() {}
 };
 
+// The tab the user was last on: its index and route as the layout that saved them gives them.
+struct SavedTab {
+    int index = 0;
+    QString route;
+};
+
 // What the home route takes to open on the tab the user was last on; nothing opens its first tab.
-inline QVariant homeOnTab(std::optional<int> tab)
+// The route goes along, so that the other layout opens the same tab (see homeTabIndex).
+inline QVariant homeOnTab(const std::optional<SavedTab>& tab)
 {
-    return tab ? QVariant(QVariantMap{{QStringLiteral("initialTabIndex"), *tab}}) : QVariant();
+    if (!tab)
+        return {};
+    QVariantMap extra{{QStringLiteral("initialTabIndex"), tab->index}};
+    if (!tab->route.isEmpty())
+        extra.insert(QStringLiteral("initialTabRoute"), tab->route);
+    return extra;
 }
 
 }  // namespace zuvelo

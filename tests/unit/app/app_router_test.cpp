@@ -2,6 +2,7 @@
 #include "app/router/app_router.h"
 #include "app/router/route_args.h"
 #include "domain/entities/country.h"
+#include "services/navigation/navigator.h"
 #include "support/source_dir.h"
 
 #include <QCoro/QCoroSignal>
@@ -103,6 +104,11 @@ TEST(AppRouter, ExtrasFollowEachRouteContract)
     EXPECT_TRUE(resolve(router, "/home").properties.isEmpty());
     EXPECT_EQ(
         resolve(router, "/home", QVariantMap{{"initialTabIndex", 2}}).properties.value("initialTabIndex"), 2);
+    EXPECT_EQ(resolve(router, "/home", homeOnTab(SavedTab{5, QStringLiteral("/home/settings")}))
+                  .properties.value("initialTabRoute"),
+              QStringLiteral("/home/settings"));
+    EXPECT_EQ(resolve(router, "/home", QVariantMap{{"initialTabIndex", 2}, {"initialTabRoute", 3}}).screen,
+              QString::fromLatin1(AppRouter::kErrorScreen));
     const auto otp = resolve(router, "/auth/verify-otp", QVariantMap{{"email", "a@b.c"}});
     EXPECT_EQ(otp.properties.value("flow"), QStringLiteral("signup"));
     const auto password =

@@ -39,7 +39,7 @@ public:
     bool signOutFails = false;
     bool recentlyWatching = false;
     std::optional<LastPlayback> playback;
-    std::optional<int> tab;
+    std::optional<SavedTab> tab;
     bool cacheHit = false;
     std::chrono::milliseconds itemsArriveAfter{-1};  // after smartLoad returns; -1: never
     std::optional<QString> errorAfterLoad;
@@ -86,7 +86,7 @@ public:
     }
     bool wasRecentlyWatching() override { return recentlyWatching; }
     std::optional<LastPlayback> lastPlayback() override { return playback; }
-    std::optional<int> lastTab() override { return tab; }
+    std::optional<SavedTab> lastTab() override { return tab; }
     QCoro::Task<bool> loadFromCacheOnly(UserCredentials, QString) override { co_return cacheHit; }
     QCoro::Task<> smartLoadUserContent() override
     {
@@ -200,10 +200,11 @@ TEST(SplashController, CacheHitGoesHomeWithTheRestoredTabThenRefreshes)
     env.session = true;
     env.account = testAccount("active", QDateTime::currentDateTimeUtc(), true);
     env.cacheHit = true;
-    env.tab = 2;
+    env.tab = SavedTab{2, QStringLiteral("/home/live_tv")};
     const auto outcome = run(env);
     EXPECT_EQ(outcome.location, QStringLiteral("/home"));
     EXPECT_EQ(outcome.extra.toMap().value("initialTabIndex"), 2);
+    EXPECT_EQ(outcome.extra.toMap().value("initialTabRoute"), QStringLiteral("/home/live_tv"));
     EXPECT_EQ(env.refreshes, 1);
 
     env.tab.reset();

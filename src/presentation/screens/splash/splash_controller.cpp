@@ -101,7 +101,7 @@ QCoro::Task<> SplashController::goHome()
     if (gone(self, visit))
         co_return;
     if (tab)
-        qCDebug(lcUi) << "📍 Navigating to home with restored tab:" << *tab;
+        qCDebug(lcUi) << "📍 Navigating to home with restored tab:" << tab->index;
     go(Routes::home, homeOnTab(tab));
 }
 

@@ -43,7 +43,7 @@ public:
     virtual QCoro::Task<> signOut() = 0;
     virtual bool wasRecentlyWatching() = 0;
     virtual std::optional<LastPlayback> lastPlayback() = 0;
-    virtual std::optional<int> lastTab() = 0;
+    virtual std::optional<SavedTab> lastTab() = 0;
     // The user's cached catalogue on screen, unless it is of other credentials than these.
     virtual QCoro::Task<bool> loadFromCacheOnly(UserCredentials credentials, QString userId) = 0;
     virtual QCoro::Task<> smartLoadUserContent() = 0;

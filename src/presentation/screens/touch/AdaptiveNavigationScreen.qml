@@ -10,7 +10,15 @@ FocusScope {
     objectName: "adaptiveNavigationScreen"
 
     property var initialTabIndex: undefined
+    // The route the index was saved under, when it came from the saved state: each layout
+    // numbers its tabs its own way, and the route names the same tab in both.
+    property string initialTabRoute: ""
     readonly property bool useTVLayout: TouchServices.shouldUseTVLayout(width, height)
+    function tabIndexFor(tvLayout) {
+        if (initialTabIndex === undefined || initialTabIndex === null || initialTabRoute === "")
+            return initialTabIndex
+        return TouchServices.homeTabIndex(initialTabRoute, Number(initialTabIndex), tvLayout)
+    }
     readonly property alias shell: shellLoader.item
     StackView.onActivated: console.info("📄 Screen ready:", objectName)
 
@@ -23,12 +31,12 @@ FocusScope {
 
     Component {
         id: tvShell
-        ModernTVNavigationScreen { initialTabIndex: page.initialTabIndex }
+        ModernTVNavigationScreen { initialTabIndex: page.tabIndexFor(true) }
     }
     Component {
         id: touchShell
         MainNavigationScreen {
-            initialTabIndex: page.initialTabIndex
+            initialTabIndex: page.tabIndexFor(false)
             pageStack: page.StackView.view
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/hosted/hosted_auth.h"
 #include "presentation/screens/touch/touch_services.h"
 #include "presentation/state/channel_provider.h"
+#include "services/navigation/home_tabs.h"
 #include "services/navigation_state_service.h"
 
 #include <stdexcept>
@@ -48,7 +49,7 @@ public:
         const auto state = m_navigation.getLastNavigationState();
         if (!state)
             return std::nullopt;
-        return state->tabIndex;
+        return homeTabIndex(state->route, state->tabIndex, false);
     }
     void saveNavigationState(const QString& route, int tabIndex) override
     {

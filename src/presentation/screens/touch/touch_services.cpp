@@ -8,6 +8,7 @@
 #include "core/utils/tv_focus_helper.h"
 #include "domain/entities/country.h"
 #include "domain/entities/series.h"
+#include "services/navigation/home_tabs.h"
 #include "services/navigation/routes.h"
 
 #include <QFile>
@@ -163,6 +164,11 @@ int TouchServices::lastTabIndex()
 {
     const std::optional<int> index = m_session ? m_session->lastTabIndex() : std::nullopt;
     return index.value_or(-1);
+}
+
+int TouchServices::homeTabIndex(const QString& route, int index, bool tvLayout) const
+{
+    return zuvelo::homeTabIndex(route, index, tvLayout);
 }
 
 void TouchServices::saveNavigationState(const QString& route, int tabIndex)

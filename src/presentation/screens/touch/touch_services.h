@@ -83,6 +83,8 @@ public:
 
     // -1 when no tab was saved within the last 31 minutes.
     Q_INVOKABLE int lastTabIndex();
+    // The index of the tab saved under route (with index) in the TV or the touch layout.
+    Q_INVOKABLE int homeTabIndex(const QString& route, int index, bool tvLayout) const;
     Q_INVOKABLE void saveNavigationState(const QString& route, int tabIndex);
     Q_INVOKABLE bool shouldUseTVLayout(qreal width, qreal height) const;
 

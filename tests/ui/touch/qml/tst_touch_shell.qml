@@ -178,5 +178,27 @@ Item {
             compare(tv.shell.objectName, "modernTVNavigationScreen")
             compare(tv.shell.selectedIndex, 2)
         }
+
+        // The tab saved by one layout opens as the same tab in the other: each numbers its tabs
+        // its own way, and the saved route names the tab; one the other layout lacks opens home.
+        function test_theSavedTabOpensTheSameTabInEitherLayout_data() {
+            return [
+                { tag: "TV settings, touch", touch: true, index: 5, route: "/home/settings", shell: "mainNavigationScreen", shown: 0 },
+                { tag: "TV live, touch", touch: true, index: 2, route: "/home/live_tv", shell: "mainNavigationScreen", shown: 1 },
+                { tag: "TV series, touch", touch: true, index: 4, route: "/home/series", shell: "mainNavigationScreen", shown: 3 },
+                { tag: "touch movies, TV", touch: false, index: 2, route: "/home/movies", shell: "modernTVNavigationScreen", shown: 3 },
+                { tag: "touch home, TV", touch: false, index: 0, route: "/home", shell: "modernTVNavigationScreen", shown: 0 },
+                { tag: "touch live, TV", touch: false, index: 1, route: "/home/live-tv", shell: "modernTVNavigationScreen", shown: 2 },
+                { tag: "TV search, TV", touch: false, index: 1, route: "/home/search", shell: "modernTVNavigationScreen", shown: 1 },
+                { tag: "touch series, touch", touch: true, index: 3, route: "/home/series", shell: "mainNavigationScreen", shown: 3 },
+            ]
+        }
+        function test_theSavedTabOpensTheSameTabInEitherLayout(data) {
+            FakeTouchSession.forceTouchLayout(data.touch)
+            const page = stack.push(adaptiveComponent, { initialTabIndex: data.index, initialTabRoute: data.route },
+                                    StackView.Immediate)
+            compare(page.shell.objectName, data.shell)
+            compare(data.touch ? page.shell.shownIndex : page.shell.selectedIndex, data.shown)
+        }
     }
 }
