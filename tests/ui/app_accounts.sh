@@ -39,7 +39,7 @@ curl -sf -o /dev/null -H "apikey: $SERVICE_ROLE_KEY" -H "Content-Type: applicati
   -d '{"path": "/api/users/create", "status": 503, "count": 1}' "$BACKEND_URL/devstack/v1/faults"
 part signup '
   wait_for "Screen ready: modernAuthScreen"
-  xdotool key Tab Return                                      # "Sign up with Email"
+  xdotool key Return                                          # "Sign up with Email", where the keys start
   wait_for "Screen ready: emailSignupScreen"
   xdotool type --delay 15 -- "$NEW_EMAIL"; shot signup_email.png; xdotool key Return
   wait_for "Screen ready: otpVerificationScreen"; shot otp.png

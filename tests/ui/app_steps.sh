@@ -200,7 +200,7 @@ mailbox() {
 # From the sign-up choice page, its first control focused, to the password sent: "Sign up with
 # Email", the address $1, the code from the stack's mailbox and the password $2 twice.
 email_sign_up() {
-  xdotool key Tab Return                                      # "Sign up with Email"
+  xdotool key Return                                          # "Sign up with Email", where the keys start
   wait_for "Screen ready: emailSignupScreen"
   xdotool type --delay 15 -- "$1"; xdotool key Return
   wait_for "Screen ready: otpVerificationScreen"
