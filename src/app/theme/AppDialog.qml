@@ -19,6 +19,8 @@ Dialog {
     // dialog keeps only Escape/Back and giving focus back.
     property bool keysMoveButtons: true
     property Item focusBeforeOpening: null
+    // From the moment it shows until it starts to close (animations included).
+    property bool answering: false
 
     readonly property var usableButtons: {
         const list = []
@@ -115,7 +117,7 @@ Dialog {
     // two taking it from each other on every turn of the event loop; the one on top gives it
     // back as it closes.
     function reclaimFocus() {
-        if (!visible || activeFocus)
+        if (!answering || activeFocus)
             return
         const window = parent ? parent.Window.window : null
         const taker = window ? window.activeFocusItem : null
@@ -130,7 +132,7 @@ Dialog {
     // is over, and keeps them if the arrows moved on meanwhile; a dialog that puts them in a
     // field of its own when it has opened keeps that.
     function takeFocus() {
-        if (!visible || focusedButtonIndex() >= 0)
+        if (!answering || focusedButtonIndex() >= 0)
             return
         const window = parent ? parent.Window.window : null
         const focused = window ? window.activeFocusItem : null
@@ -138,7 +140,11 @@ Dialog {
             focusButton(defaultButton)
     }
 
-    onAboutToShow: focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
+    onAboutToShow: {
+        focusBeforeOpening = parent ? parent.Window.activeFocusItem : null
+        answering = true
+    }
+    onAboutToHide: answering = false
     onVisibleChanged: {
         if (!visible)
             return
@@ -147,7 +153,7 @@ Dialog {
         Qt.callLater(takeFocus)
     }
     onOpened: takeFocus()
-    onActiveFocusChanged: if (visible && !activeFocus) Qt.callLater(reclaimFocus)
+    onActiveFocusChanged: if (answering && !activeFocus) Qt.callLater(reclaimFocus)
     onClosed: {
         console.debug("💬 Dialog " + objectName + " closed")
         const previous = focusBeforeOpening
@@ -157,7 +163,7 @@ Dialog {
     }
 
     function handleKey(key, modifiers) {
-        if (!visible)
+        if (!answering)
             return false
         if (key === Qt.Key_Escape || key === Qt.Key_Back) {
             dismiss()

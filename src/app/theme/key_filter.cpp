@@ -4,9 +4,7 @@
 
 namespace zuvelo {
 
-KeyFilter::KeyFilter(QObject* parent)
-    : QObject(parent)
-{}
+KeyFilter::KeyFilter(QObject* parent) : QObject(parent) {}
 
 void KeyFilter::setItem(QQuickItem* item)
 {
@@ -31,8 +29,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_item || event->type() != QEvent::KeyPress || !m_handler.isCallable())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const QJSValue used =
-        m_handler.call({QJSValue(key->key()), QJSValue(int(key->modifiers())), QJSValue(key->isAutoRepeat())});
+    const QJSValue used = m_handler.call(
+        {QJSValue(key->key()), QJSValue(int(key->modifiers())), QJSValue(key->isAutoRepeat())});
     if (!used.toBool())
         return false;
     key->accept();
