@@ -77,7 +77,8 @@ QCoro::Task<> SessionEndRoutine::run(QString code)
         co_return;
     m_steps.clearUserState();
     m_navigator.go(QString::fromLatin1(Routes::login));
-    emit notice(tr("This device was removed from your account or signed out elsewhere. Please sign in again."));
+    emit notice(
+        tr("This device was removed from your account or signed out elsewhere. Please sign in again."));
     m_running = false;
 }
 

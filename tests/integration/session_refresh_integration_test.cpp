@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kRefreshPath = QStringLiteral("/auth/v1/token");
-const QString kEndedMessage =
-    QStringLiteral("This device was removed from your account or signed out elsewhere. Please sign in again.");
+const QString kEndedMessage = QStringLiteral(
+    "This device was removed from your account or signed out elsewhere. Please sign in again.");
 
 void injectRefreshFault(const QString& userId, const QString& mode, int count, int status = 500)
 {
