@@ -42,3 +42,19 @@ store_demo_session() {
   mkdir -m 700 -p "$data"
   (umask 077; printf '{"hosted_backend_session":"%s"}' "$(printf '%s' "$session_reply" | base64 -w0)" > "$data/secrets.json")
 }
+
+# For a walk that goes offline by stopping its private stack: `stack start|stop` on that stack,
+# also as the text $stack_function for the parts run in Xvfb (xvfb-run's shell does not pass
+# exported functions on), and the stack started again however the walk ends (the tests after it
+# need it).
+stack_control() {
+  export XDG_RUNTIME_DIR=$app_home/run
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  export stack_dir repo
+  stack_dir=$(cd "$(dirname "$stack_env")" && pwd)
+  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  stack_function='stack() { (set -a; source "$stack_dir/ports.env"; set +a; "$repo/scripts/devstack" "$1") > /dev/null 2>&1; }'
+  export stack_function
+  eval "$stack_function"
+  trap 'stack start || true; rm -rf "$app_home"' EXIT
+}

@@ -13,18 +13,7 @@
 # Usage: app_session.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
-export XDG_RUNTIME_DIR=$app_home/run
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export stack_dir repo
-stack_dir=$(cd "$(dirname "$stack_env")" && pwd)
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-# The stack's own script on the walk's private stack (a text the Xvfb part evaluates too: xvfb-run's
-# shell does not pass exported functions on).
-stack_function='stack() { (set -a; source "$stack_dir/ports.env"; set +a; "$repo/scripts/devstack" "$1") > /dev/null 2>&1; }'
-export stack_function
-eval "$stack_function"
-# A stopped stack is started again however the walk ends: the tests after it need it.
-trap 'stack start || true; rm -rf "$app_home"' EXIT
+stack_control
 export laptop_log=$out/session_laptop.log tv_log=$out/session_tv.log
 
 # 1. The removed device. The TV signs in first and beats every 3 s, so it stays the most recently

@@ -5,14 +5,7 @@
 # Usage: app_tv_sign_out.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
 set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
-export XDG_RUNTIME_DIR=$app_home/run
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export stack_dir repo
-stack_dir=$(cd "$(dirname "$stack_env")" && pwd)
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-stack() { (set -a; source "$stack_dir/ports.env"; set +a; "$repo/scripts/devstack" "$1") > /dev/null 2>&1; }
-# A stopped stack is started again however the walk ends: the tests after it need it.
-trap 'stack start || true; rm -rf "$app_home"' EXIT
+stack_control
 export ZUVELO_INSTANCE=signout
 store_demo_session signout
 # Online first, so that the offline start has the account and the catalogue it kept.
