@@ -149,7 +149,7 @@ Item {
             compare(lastScreen(), "ProfileCreateScreen")
         }
 
-        // The focus ring and the chosen colour's glow stay whole inside their strips, from the
+        // The focus ring and the chosen colour's tick stay whole inside their strips, from the
         // first choice to the last, in both reading directions; the strips open on their first
         // choice.
         function test_7_ringsStayInsideTheStrips_data() {
@@ -190,9 +190,11 @@ Item {
                 compare(strip.currentIndex, 0)
             }
             const colors = findChild(page, "colorStrip")
-            keyClick(Qt.Key_Return)  // the first colour, whose glow stands out of its circle
+            keyClick(Qt.Key_Return)  // the first colour
             compare(page.selectedColor, "FF6B6B")
-            inside(colors.currentItem.children[0], colors, "glow")
+            const tick = findChild(colors.currentItem, "chosenColorMark")
+            verify(tick.visible)
+            inside(tick, colors, "tick")
         }
 
         // Back from "Manage Profiles" by Escape, the keys are on "Manage Profiles" again; back

@@ -47,4 +47,12 @@ TestCase {
         walk(item)
         return found
     }
+    // Fails unless the item shows one frame, the focus ring of `theme` (the AppTheme singleton,
+    // passed in since not every test loads the theme).
+    function verifyThemesRing(item, theme, what) {
+        const frames = framesShown(item)
+        compare(frames.length, 1, what + ": one frame, not " + frames.length)
+        compare(frames[0].border.width, theme.focusRingWidth, what)
+        verify(Qt.colorEqual(frames[0].border.color, theme.focusRing), what + ": " + frames[0].border.color)
+    }
 }

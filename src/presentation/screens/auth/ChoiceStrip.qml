@@ -20,8 +20,8 @@ ListView {
     activeFocusOnTab: true
     keyNavigationWraps: false
     highlightMoveDuration: 0
-    // The view keeps the current choice this far inside its edges, so the ring around it (and a
-    // chosen colour's glow) is never cut.
+    // The view keeps the current choice this far inside its edges, so the ring around it is
+    // never cut.
     highlightRangeMode: ListView.ApplyRange
     preferredHighlightBegin: 8
     preferredHighlightEnd: width - 8
@@ -36,13 +36,10 @@ ListView {
     currentIndex: Math.max(0, model ? Array.from(model).indexOf(selected) : 0)
     highlight: Item {
         z: 2
-        Rectangle {
+        Item {
             anchors.centerIn: parent
             width: strip.itemSize + 10; height: width
-            radius: 14
-            color: "transparent"
-            border.width: strip.activeFocus ? 2 : 0
-            border.color: "white"
+            FocusRing { radius: 14; shown: strip.activeFocus }
         }
     }
     Keys.onReturnPressed: chosen(model[currentIndex])

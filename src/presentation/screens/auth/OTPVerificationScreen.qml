@@ -47,7 +47,7 @@ AuthPage {
     }
 
     // The digits go into one hidden input; the boxes show them, and the box that takes the next
-    // digit carries the focus ring.
+    // digit carries the focused field's border.
     Item {
         Layout.alignment: Qt.AlignHCenter
         implicitWidth: boxes.implicitWidth
@@ -71,11 +71,14 @@ AuthPage {
                 model: 6
                 Rectangle {
                     required property int index
+                    objectName: "codeBox_" + index
                     readonly property bool filled: index < code.text.length
                     readonly property bool next: index === code.text.length
                     width: 56; height: 60; radius: 12
                     color: filled ? Qt.rgba(0, 0.51, 0.61, 0.12) : AppTheme.inputFill
-                    border.width: next && code.activeFocus ? 2 : filled ? 1 : 0
+                    // The theme's text field look, as on the sign-in fields: the box taking
+                    // the next digit has the primary border.
+                    border.width: next && code.activeFocus ? AppTheme.focusedBorderWidth : filled ? 1 : 0
                     border.color: AppTheme.primary
                     Label {
                         anchors.centerIn: parent

@@ -79,9 +79,8 @@ AuthPage {
             required property int index
             readonly property bool isSelected: modelData === page.selectedIcon
             width: 56; height: 56; radius: 12
+            // The chosen icon is filled; a ring is the keys' mark alone.
             color: isSelected ? AppTheme.primary : "#2A2A2A"
-            border.width: isSelected ? 2 : 0
-            border.color: AppTheme.secondary
             ProfileAvatar {
                 anchors.fill: parent
                 color: "transparent"
@@ -110,27 +109,26 @@ AuthPage {
             readonly property bool isSelected: modelData === page.selectedColor
             width: 48; height: 48; radius: 24
             color: "#" + modelData
-            border.width: isSelected ? 3 : 0
-            border.color: "white"
-            Rectangle {  // the glow of the chosen colour
-                visible: parent.isSelected
+            // The chosen colour carries a tick; a ring is the keys' mark alone.
+            Label {
+                objectName: "chosenColorMark"
                 anchors.centerIn: parent
-                width: parent.width + 10; height: width; radius: width / 2
-                color: "transparent"
-                border.width: 3
-                border.color: Qt.rgba(parent.color.r, parent.color.g, parent.color.b, 0.5)
+                visible: parent.isSelected
+                text: "✓"
+                color: "white"; style: Text.Outline; styleColor: Qt.rgba(0, 0, 0, 0.5)
+                font.pixelSize: 22; font.bold: true
             }
             MouseArea { anchors.fill: parent; onClicked: { colors.currentIndex = index; page.selectedColor = modelData } }
         }
     }
 
     Rectangle {
+        objectName: "kidsChoice"
         Layout.fillWidth: true
         implicitHeight: kidsRow.implicitHeight + 16
         radius: 10
         color: "transparent"
-        border.width: kidsSwitch.visualFocus ? 2 : 0
-        border.color: AppTheme.secondary
+        FocusRing { radius: parent.radius; shown: kidsSwitch.visualFocus }
         RowLayout {
             id: kidsRow
             anchors.fill: parent

@@ -80,8 +80,9 @@ Page {
                     anchors.margins: 12
                     radius: 16
                     color: "transparent"
-                    border.width: grid.activeFocus && grid.currentIndex === cell.index ? 3 : (cell.isAdd ? 1 : 0)
-                    border.color: grid.activeFocus && grid.currentIndex === cell.index ? "white" : "#424242"
+                    border.width: cell.isAdd ? 1 : 0
+                    border.color: "#424242"
+                    FocusRing { radius: parent.radius; shown: grid.activeFocus && grid.currentIndex === cell.index }
                     ColumnLayout {
                         anchors.fill: parent
                         anchors.margins: 12
