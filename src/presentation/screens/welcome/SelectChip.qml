@@ -35,8 +35,9 @@ FocusScope {
         anchors.fill: parent
         radius: chip.card ? 12 : 20
         color: chip.selected ? AppTheme.primary : "#252B35"
-        border.width: chip.activeFocus ? 3 : (chip.card ? 1 : 0)
-        border.color: chip.activeFocus ? "white" : (chip.selected ? AppTheme.primary : "#30363D")
+        border.width: chip.card ? 1 : 0
+        border.color: chip.selected ? AppTheme.primary : "#30363D"
+        FocusRing { radius: parent.radius; shown: chip.activeFocus }
         Column {
             anchors.centerIn: parent
             visible: chip.card

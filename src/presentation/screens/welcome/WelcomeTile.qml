@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Zuvelo.Theme
 
 // A 240 × 120 choice tile of the TV welcome: icon, title and a line; its look follows the focus.
-// `accent` tiles fill with the primary colour when focused, the others take a primary border.
+// Focused, it wears the theme's ring; an `accent` tile also fills with the primary colour.
 FocusScope {
     id: tile
     property string glyph
@@ -28,20 +28,10 @@ FocusScope {
         radius: 16
         color: tile.accent ? (tile.activeFocus ? AppTheme.primary : "#1E252E")
                            : (tile.activeFocus ? "#1E252E" : "#161B22")
-        border.width: tile.activeFocus ? 2 : (tile.accent ? 0 : 1)
-        border.color: tile.activeFocus ? (tile.accent ? "white" : AppTheme.primary) : "#30363D"
+        border.width: tile.accent ? 0 : 1
+        border.color: "#30363D"
         Behavior on color { ColorAnimation { duration: 200 } }
-        Rectangle {
-            // The glow of the focused tile.
-            anchors.fill: parent
-            anchors.margins: -6
-            z: -1
-            radius: 22
-            color: "transparent"
-            border.width: 6
-            border.color: Qt.rgba(0, 0.51, 0.61, 0.35)
-            visible: tile.activeFocus
-        }
+        FocusRing { radius: parent.radius; shown: tile.activeFocus }
         Column {
             anchors.centerIn: parent
             spacing: 6
