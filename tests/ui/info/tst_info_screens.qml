@@ -5,6 +5,7 @@ import Zuvelo.Screens.Info
 import Zuvelo.L10n
 import Zuvelo.Theme
 import Zuvelo.Testing.Info
+import Zuvelo.Testing
 
 // The contact, privacy and terms pages: their sections, the keys (one ring, arrows, Return,
 // Escape), the contact links (app first, web second, a red message when neither opens) and the
@@ -20,7 +21,7 @@ Item {
     Component { id: privacyPage; PrivacyPolicyScreen { anchors.fill: parent } }
     Component { id: termsPage; TermsOfServiceScreen { anchors.fill: parent } }
 
-    TestCase {
+    UiTestCase {
         name: "InfoScreens"
         when: windowShown
 
@@ -113,6 +114,20 @@ Item {
             else
                 mouseClick(p.backButton)
             compare(closed, 1)
+        }
+
+        // What holds the keys as a page opens wears the theme's ring, and no frame once they left.
+        function test_focusedPartWearsTheThemesRing_data() {
+            return [ { tag: "contact card", component: contactPage, frame: "telegramContactCard", away: Qt.Key_Up },
+                     { tag: "policy text", component: privacyPage, frame: "textFocusRing", away: Qt.Key_Tab } ]
+        }
+        function test_focusedPartWearsTheThemesRing(data) {
+            const p = page(data.component)
+            const frame = findChild(p, data.frame)
+            verifyThemesRing(frame, AppTheme, data.tag)
+            keyClick(data.away)
+            compare(ringed(p), "backButton")
+            compare(framesShown(frame).length, 0, data.tag + ": a frame without the keys")
         }
 
         function test_contactCardsWithTheKeys() {

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Zuvelo.Theme
 
 // A contact channel: icon tile in the channel's colour, name, handle and description, and an
-// open-in-new mark. Return, Enter, Select or a click open it; focus shows a white ring.
+// open-in-new mark. Return, Enter, Select or a click open it; focus shows the theme's ring.
 Rectangle {
     id: card
     property string title
@@ -19,8 +19,9 @@ Rectangle {
     radius: 14
     activeFocusOnTab: true
     color: activeFocus ? Qt.rgba(1, 1, 1, 0.10) : hover.hovered ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.04)
-    border.width: 2
-    border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.06)
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.06)
+    FocusRing { radius: card.radius; shown: card.activeFocus }
 
     Rectangle {
         id: tile

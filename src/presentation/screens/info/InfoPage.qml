@@ -96,14 +96,11 @@ FocusScope {
         }
     }
     // The ring of the text when it holds the keys (the arrows scroll it).
-    Rectangle {
+    FocusRing {
         objectName: "textFocusRing"
         anchors.fill: flick
         anchors.margins: 4
-        visible: flick.activeFocus
-        color: "transparent"
         radius: 10
-        border.width: 2
-        border.color: Qt.rgba(1, 1, 1, 0.6)
+        shown: flick.activeFocus
     }
 }
