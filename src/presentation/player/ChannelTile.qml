@@ -28,10 +28,8 @@ Item {
             color: AppTheme.hintText
             font.pixelSize: 28
         }
-        TileRing {
-            objectName: "tileRing"
-            visible: tile.ListView.isCurrentItem && tile.ListView.view.activeFocus
-        }
+        // Over the logo, which would hide the box's own border.
+        FocusRing { radius: box.radius; shown: tile.ListView.isCurrentItem && tile.ListView.view.activeFocus }
     }
     Text {
         anchors { top: box.bottom; topMargin: 4 }

@@ -51,10 +51,8 @@ Item {
             border.color: tierColor
             Text { textFormat: Text.PlainText; id: ratingText; anchors.centerIn: parent; text: "\u2605 " + (card.item.rating || 0).toFixed(1); color: parent.tierColor; font.pixelSize: 11 }
         }
-        TileRing {
-            objectName: "cardRing"
-            visible: card.ListView.isCurrentItem && card.ListView.view.activeFocus
-        }
+        // Over the poster, which would hide the box's own border.
+        FocusRing { radius: poster.radius; shown: card.ListView.isCurrentItem && card.ListView.view.activeFocus }
     }
     Text {
         id: name

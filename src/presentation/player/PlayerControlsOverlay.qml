@@ -309,16 +309,13 @@ FocusScope {
                     focusPolicy: Qt.StrongFocus
                     onMoved: overlay.seekToFraction(value)
                     onActiveFocusChanged: if (activeFocus) overlay.onFocusChanged("seek_bar")
-                    // The focus frame: an accent border with some room at the bar's ends; none
-                    // above it, where the times are.
-                    Rectangle {
+                    // The theme's ring, with some room at the bar's ends; none above it, where
+                    // the times are.
+                    FocusRing {
                         objectName: "seekBarFocusFrame"
-                        anchors { fill: parent; leftMargin: -6; rightMargin: -6 }
-                        visible: seekBar.activeFocus
-                        color: "transparent"
+                        anchors { leftMargin: -6; rightMargin: -6 }
                         radius: 6
-                        border.color: AppTheme.primary
-                        border.width: 3
+                        shown: seekBar.activeFocus
                     }
                     background: Rectangle {
                         x: seekBar.leftPadding
@@ -343,8 +340,6 @@ FocusScope {
                         height: width
                         radius: width / 2
                         color: AppTheme.primary
-                        border.color: AppTheme.onVideo
-                        border.width: seekBar.activeFocus ? 2 : 0
                     }
                     Keys.onPressed: (event) => {
                         if (root.wake(event))

@@ -65,8 +65,9 @@ Column {
                     height: 84
                     radius: 8
                     color: isCurrent ? AppTheme.primaryTint : AppTheme.cardColor
-                    border.color: ListView.isCurrentItem && ListView.view.activeFocus ? AppTheme.onVideo : AppTheme.primary
-                    border.width: ListView.isCurrentItem && ListView.view.activeFocus ? 2 : (isCurrent ? 1.5 : 0)
+                    border.color: AppTheme.primary
+                    border.width: isCurrent ? 1.5 : 0
+                    FocusRing { radius: card.radius; shown: card.ListView.isCurrentItem && card.ListView.view.activeFocus }
                     Row {
                         x: 12; y: 12
                         spacing: 12

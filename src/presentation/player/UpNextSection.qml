@@ -12,8 +12,9 @@ Rectangle {
     height: column.implicitHeight + 24
     radius: 12
     color: AppTheme.videoBackground
-    border.color: activeFocus ? AppTheme.onVideo : AppTheme.primary
-    border.width: activeFocus ? 2 : 1
+    border.color: AppTheme.primary
+    border.width: 1
+    FocusRing { radius: root.radius; shown: root.activeFocus }
     activeFocusOnTab: true
     Keys.onReturnPressed: activated()
     Keys.onEnterPressed: activated()

@@ -129,10 +129,10 @@ Item {
             const p = open()
             keyClick(Qt.Key_Up)
             compare(focusedName(), "seekBar")
-            // The bar's focus frame leaves the times above it readable.
+            // The bar wears the theme's ring alone, and it leaves the times above it readable.
             const frame = find("seekBarFocusFrame", p.overlay)
             const position = find("positionLabel", p.overlay)
-            verify(frame.visible)
+            verifyThemesRing(find("seekBar", p.overlay), AppTheme, "seek bar")
             verify(frame.mapToItem(p.overlay, 0, 0).y >= position.mapToItem(p.overlay, 0, 0).y + position.height,
                    "the focus frame runs over the position")
             keyClick(Qt.Key_Up)

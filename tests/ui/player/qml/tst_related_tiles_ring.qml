@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import Zuvelo.Testing
 import Zuvelo.Player
 import Zuvelo.Theme
 
-// The rows beneath the player with the keys on them: the tile or card that has them is ringed
-// in the accent colour, over its picture, as the provider's items all have one.
+// The rows and the up-next card beneath the player with the keys on them: the tile or card that
+// has them wears the theme's ring, over its picture, as the provider's items all have one.
 Item {
     id: root
     width: 800
@@ -37,7 +38,13 @@ Item {
         }
     }
 
-    TestCase {
+    Component {
+        id: upNext
+        UpNextSection { nextEpisode: ({ title: "Second One", seasonNumber: 1, episodeNumber: 2 }) }
+    }
+    Item { id: elsewhere; focus: true }
+
+    UiTestCase {
         name: "RelatedTilesRing"
         when: windowShown
 
@@ -59,8 +66,17 @@ Item {
                 const at = box.mapToItem(row, 1, box.height / 2)
                 return image.pixel(Math.round(at.x), Math.round(at.y))
             }
-            verify(Qt.colorEqual(edge(1), AppTheme.primary), "the focused one ringed, seen " + edge(1))
+            verify(Qt.colorEqual(edge(1), AppTheme.focusRing), "the focused one ringed, seen " + edge(1))
             verify(Qt.colorEqual(edge(0), "#ff0000"), "the other one plain, seen " + edge(0))
+        }
+
+        function test_theUpNextCardWearsTheThemesRing() {
+            const card = createTemporaryObject(upNext, root)
+            compare(framesShown(card).length, 0)
+            card.forceActiveFocus(Qt.TabFocusReason)
+            verifyThemesRing(card, AppTheme, "up next")
+            elsewhere.forceActiveFocus()
+            compare(framesShown(card).length, 0)
         }
     }
 }
