@@ -61,15 +61,12 @@ Column {
                     font.pixelSize: 36
                 }
             }
-            Rectangle {
+            FocusRing {
                 objectName: "carouselFocusRing"
                 anchors.fill: art
                 anchors.margins: -3
-                radius: 12
-                color: "transparent"
-                border.width: 3
-                border.color: "white"
-                visible: list.activeFocus && list.currentIndex === card.index
+                radius: 13
+                shown: list.activeFocus && list.currentIndex === card.index
             }
             Text {
                 y: 128

@@ -88,14 +88,11 @@ Page {
     // the window, and a ring on the tab's own edge touched the window's.
     component TabRing: Item {
         property bool shown
-        Rectangle {
+        FocusRing {
             objectName: "tabFocusRing"
-            anchors { fill: parent; margins: 4 }
-            visible: parent.shown
-            color: "transparent"
-            border.width: 2
-            border.color: "white"
+            anchors.margins: 4
             radius: 6
+            shown: parent.shown
         }
     }
 

@@ -304,8 +304,7 @@ FocusScope {
                         anchors.fill: parent
                         radius: 10
                         color: autoplaySwitch.activeFocus ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
-                        border.width: 2
-                        border.color: autoplaySwitch.activeFocus ? "white" : "transparent"
+                        FocusRing { radius: parent.radius; shown: autoplaySwitch.activeFocus }
                     }
                     SettingsIcon {
                         id: autoplayIcon

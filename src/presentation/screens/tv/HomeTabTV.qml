@@ -323,8 +323,7 @@ FocusScope {
                 focus: parent.visible
                 activeFocusOnTab: true
                 color: checkAgainPointer.containsMouse || activeFocus ? AppTheme.primary : Qt.rgba(0, 0.51, 0.61, 0.6)
-                border.width: activeFocus ? 3 : 0
-                border.color: "white"
+                FocusRing { radius: checkAgain.radius; shown: checkAgain.activeFocus }
                 scale: activeFocus ? 1.05 : 1
                 Behavior on scale { NumberAnimation { duration: 150 } }
                 Text {
@@ -410,8 +409,7 @@ FocusScope {
                 focus: parent.visible
                 activeFocusOnTab: true
                 color: retryPointer.containsMouse || activeFocus ? AppTheme.primary : Qt.rgba(0, 0.51, 0.61, 0.6)
-                border.width: activeFocus ? 3 : 0
-                border.color: "white"
+                FocusRing { radius: retry.radius; shown: retry.activeFocus }
                 scale: activeFocus ? 1.05 : 1
                 Behavior on scale { NumberAnimation { duration: 150 } }
                 Text {

@@ -528,8 +528,9 @@ FocusScope {
                     height: 52
                     radius: 12
                     color: Qt.rgba(1, 1, 1, 0.08)
-                    border.width: tab.zone === "searchBar" ? 2 : 1
-                    border.color: tab.zone === "searchBar" ? "white" : Qt.rgba(1, 1, 1, 0.15)
+                    // The theme's text field look: the primary border while it has the keys.
+                    border.width: tab.zone === "searchBar" ? AppTheme.focusedBorderWidth : 1
+                    border.color: tab.zone === "searchBar" ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
 
                     MouseArea {
                         anchors.fill: parent

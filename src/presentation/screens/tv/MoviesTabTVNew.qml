@@ -369,8 +369,9 @@ FocusScope {
                     height: categoryKeeper.entryHeight
                     radius: 8
                     color: highlighted ? Qt.rgba(1, 1, 1, 0.2) : selected ? Qt.rgba(1, 1, 1, inZone ? 0.1 : 0.05) : "transparent"
-                    border.width: highlighted ? 2 : selected && inZone ? 1 : 0
-                    border.color: highlighted ? "white" : Qt.rgba(1, 1, 1, 0.3)
+                    border.width: selected && inZone && !highlighted ? 1 : 0
+                    border.color: Qt.rgba(1, 1, 1, 0.3)
+                    FocusRing { radius: entry.radius; shown: entry.highlighted }
                     Behavior on color { ColorAnimation { duration: 150 } }
 
                     Text {
@@ -502,8 +503,9 @@ FocusScope {
                     height: 48
                     radius: 12
                     color: Qt.rgba(1, 1, 1, 0.08)
-                    border.width: tab.zone === "searchBar" ? 2 : 1
-                    border.color: tab.zone === "searchBar" ? "white" : Qt.rgba(1, 1, 1, 0.15)
+                    // The theme's text field look: the primary border while it has the keys.
+                    border.width: tab.zone === "searchBar" ? AppTheme.focusedBorderWidth : 1
+                    border.color: tab.zone === "searchBar" ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
 
                     MouseArea {
                         anchors.fill: parent

@@ -235,8 +235,9 @@ FocusScope {
                 height: 52
                 radius: 10
                 color: Qt.rgba(1, 1, 1, 0.08)
-                border.width: 2
-                border.color: screen.hasFocus ? Qt.rgba(1, 1, 1, 0.6) : Qt.rgba(1, 1, 1, 0.15)
+                // The theme's text field look while the keyboard types into it.
+                border.width: screen.hasFocus ? AppTheme.focusedBorderWidth : 1
+                border.color: screen.hasFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
                 Text {
                     id: queryIcon
                     anchors.left: parent.left
@@ -312,20 +313,10 @@ FocusScope {
                                 width: 40; height: 40
                                 radius: 8
                                 color: highlighted ? "white" : Qt.rgba(1, 1, 1, 0.15)
-                                border.width: highlighted ? 2 : 1
-                                border.color: highlighted ? "white" : Qt.rgba(1, 1, 1, 0.1)
+                                border.width: highlighted ? 0 : 1
+                                border.color: Qt.rgba(1, 1, 1, 0.1)
                                 Behavior on color { ColorAnimation { duration: 150 } }
-                                // The glow of the key under the cursor.
-                                Rectangle {
-                                    anchors.fill: parent
-                                    anchors.margins: -4
-                                    radius: 12
-                                    z: -1
-                                    color: "transparent"
-                                    border.width: 4
-                                    border.color: Qt.rgba(1, 1, 1, 0.35)
-                                    visible: keyCap.highlighted
-                                }
+                                FocusRing { radius: keyCap.radius; shown: keyCap.highlighted }
                                 Text {
                                     anchors.centerIn: parent
                                     text: keyCap.modelData
@@ -437,7 +428,7 @@ FocusScope {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                // Margins inside the clip leave room for the selected card's grown ring and glow.
+                // Margins inside the clip leave room for the selected card's grown ring.
                 leftMargin: 24
                 rightMargin: 24
                 topMargin: 16
@@ -533,24 +524,7 @@ FocusScope {
                             color: "white"
                             font.pixelSize: 36
                         }
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 10
-                            color: "transparent"
-                            border.width: result.highlighted ? 3 : 0
-                            border.color: "white"
-                        }
-                    }
-                    Rectangle {
-                        anchors.fill: resultCard
-                        anchors.margins: -6
-                        radius: 14
-                        z: -1
-                        color: "transparent"
-                        border.width: 6
-                        border.color: Qt.rgba(1, 1, 1, 0.3)
-                        visible: result.highlighted
-                        scale: resultCard.scale
+                        FocusRing { radius: 10; shown: result.highlighted }
                     }
                     MouseArea {
                         anchors.fill: resultCard

@@ -380,8 +380,9 @@ FocusScope {
                 height: 48
                 radius: 12
                 color: Qt.rgba(1, 1, 1, 0.08)
-                border.width: searchInput.activeFocus ? 2 : 1
-                border.color: searchInput.activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.15)
+                // The theme's text field look: the primary border while it has the keys.
+                border.width: searchInput.activeFocus ? AppTheme.focusedBorderWidth : 1
+                border.color: searchInput.activeFocus ? AppTheme.primary : Qt.rgba(1, 1, 1, 0.15)
                 Text {
                     id: searchIcon
                     anchors.left: parent.left

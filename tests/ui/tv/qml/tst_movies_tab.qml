@@ -3,6 +3,8 @@ import QtTest
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
 import Zuvelo.L10n
+import Zuvelo.Testing
+import Zuvelo.Theme
 
 // The movies tab inside the shell, worked by keys only: filters, search field and poster grid.
 Item {
@@ -15,7 +17,7 @@ Item {
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 3 } }
     SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "MoviesTab"
         when: windowShown
 
@@ -53,6 +55,9 @@ Item {
                 keyClick(Qt.Key_Down)
             compare(tab.focusedCategoryIndex, 2)
             compare(tab.controller.selectedIndex, 0)   // moving is not choosing
+            // The focused filter wears the theme's ring; the chosen one is only shaded.
+            verifyThemesRing(tab.categoryList.itemAtIndex(2), AppTheme, "focused filter")
+            compare(framesShown(tab.categoryList.itemAtIndex(0)).length, 0)
             // A held key moves one step only.
             verify(!tab.handleKey({ key: Qt.Key_Up, isAutoRepeat: true }))
             compare(tab.focusedCategoryIndex, 2)

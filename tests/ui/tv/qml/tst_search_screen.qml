@@ -3,6 +3,8 @@ import QtTest
 import Zuvelo.Screens.TV
 import Zuvelo.Screens.TV.Testing
 import Zuvelo.L10n
+import Zuvelo.Testing
+import Zuvelo.Theme
 
 // The search inside the shell, worked by keys only: the on-screen keyboard and the results.
 Item {
@@ -14,7 +16,7 @@ Item {
     Component { id: shellComponent; ModernTVNavigationScreen { anchors.fill: parent; initialTabIndex: 1 } }
     SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "SearchScreen"
         when: windowShown
 
@@ -67,6 +69,16 @@ Item {
             compare(screen.controller.searchesStarted, 1)
             compare(screen.resultCount, 1)
             compare(findChild(screen, "queryText").text, "the")
+        }
+
+        // The key under the cursor wears the theme's ring, the others no frame.
+        function test_theCursorsKeyWearsTheThemesRing() {
+            const screen = enterSearch().screen
+            verifyThemesRing(findChild(screen, "key_1"), AppTheme, "1")
+            compare(framesShown(findChild(screen, "key_2")).length, 0)
+            keyClick(Qt.Key_Right)
+            verifyThemesRing(findChild(screen, "key_2"), AppTheme, "2")
+            compare(framesShown(findChild(screen, "key_1")).length, 0)
         }
 
         function test_keyboardEdgesAndHeldKeys() {
