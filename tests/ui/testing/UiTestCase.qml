@@ -48,11 +48,15 @@ TestCase {
         return found
     }
     // Fails unless the item shows one frame, the focus ring of `theme` (the AppTheme singleton,
-    // passed in since not every test loads the theme).
+    // passed in since not every test loads the theme) with its dark hairline inside: a look of
+    // the control's own in the ring's colour and width does not pass.
     function verifyThemesRing(item, theme, what) {
         const frames = framesShown(item)
         compare(frames.length, 1, what + ": one frame, not " + frames.length)
         compare(frames[0].border.width, theme.focusRingWidth, what)
         verify(Qt.colorEqual(frames[0].border.color, theme.focusRing), what + ": " + frames[0].border.color)
+        const edge = frames[0].children[0]
+        verify(edge !== undefined && edge.border !== undefined && Qt.colorEqual(edge.border.color, theme.focusRingEdge),
+               what + ": no hairline inside the ring")
     }
 }
