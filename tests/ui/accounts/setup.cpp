@@ -1,6 +1,6 @@
 // The root objects the account pages reach: the profile store of this run and its controller;
-// the sign-in, sign-up and password controllers over account actions that answer at once (a
-// sign-up refused when a test says so); the splash's choice of a signed-out user's first page,
+// the sign-in, sign-up, code and password controllers over account actions that answer at once
+// (a sign-up refused when a test says so); the splash's choice of a signed-out user's first page,
 // with a welcome pager the tests mark as seen or not; and a router without a guard, whose page
 // requests the tests watch.
 #include "app/router/app_router.h"
@@ -8,6 +8,7 @@
 #include "data/repositories/supabase_auth_repository.h"
 #include "presentation/screens/auth/account_actions.h"
 #include "presentation/screens/auth/login_controller.h"
+#include "presentation/screens/auth/otp_verification_controller.h"
 #include "presentation/screens/auth/password_controller.h"
 #include "presentation/screens/auth/profile_controller.h"
 #include "presentation/screens/auth/signup_controller.h"
@@ -84,12 +85,14 @@ void setUpUiTest()
     static PasswordController passwords(testing, router);
     static SplashController splash(testing, router);
     static SignupController signup(testing, router);
+    static OTPVerificationController otp(testing, router);
     RootInstance<ProfileController>::set(&controller);
     RootInstance<AppRouter>::set(&router);
     RootInstance<LoginController>::set(&login);
     RootInstance<PasswordController>::set(&passwords);
     RootInstance<SplashController>::set(&splash);
     RootInstance<SignupController>::set(&signup);
+    RootInstance<OTPVerificationController>::set(&otp);
     qmlRegisterSingletonInstance("Zuvelo.Testing.Accounts", 1, 0, "AccountTesting", &testing);
 }
 
