@@ -90,9 +90,10 @@ FocusScope {
         implicitHeight: 36
         radius: 8
         color: selected ? AppTheme.primary : AppTheme.cardColor
-        border.color: activeFocus ? AppTheme.onVideo : AppTheme.divider
-        border.width: activeFocus ? 2 : 1
+        border.color: AppTheme.divider
+        border.width: 1
         activeFocusOnTab: true
+        FocusRing { radius: chip.radius; shown: chip.activeFocus }
         Text {
             id: text
             anchors.centerIn: parent

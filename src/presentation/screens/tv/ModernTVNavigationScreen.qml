@@ -192,21 +192,9 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 52; height: 52; radius: 12
                     color: selected && !activeFocus ? Qt.rgba(1, 1, 1, 0.15) : "transparent"
-                    border.width: activeFocus ? 2 : 0
-                    border.color: "white"
                     Behavior on color { ColorAnimation { duration: 150 } }
 
-                    // The outer glow of the focused entry.
-                    Rectangle {
-                        anchors.fill: parent
-                        anchors.margins: -4
-                        radius: 16
-                        z: -1
-                        color: "transparent"
-                        border.width: 4
-                        border.color: Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.5)
-                        visible: tile.activeFocus
-                    }
+                    FocusRing { radius: tile.radius; shown: tile.activeFocus }
 
                     // Outlined, and filled for the selected entry.
                     Text {

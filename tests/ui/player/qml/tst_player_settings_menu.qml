@@ -129,7 +129,7 @@ Item {
             wait(50)
             verify(focused() !== null, "the keys are lost")
             compare(focused().objectName, data.picked)
-            compare(focused().border.width, 2)
+            verifyThemesRing(focused(), AppTheme, data.picked)
             keyClick(data.nextKey)
             compare(focused().objectName, data.next)
             compare(closeSpy.count, 0)

@@ -71,6 +71,11 @@ Item {
             compare(shell.selectedId, "live_tv")
             compare(shell.currentTab.objectName, "liveTVTab")
             compare(saved.count, 0)  // following focus saves nothing
+            // The focused entry wears the theme's ring, and it alone.
+            const ring = findChild(shell.entry(2), "focusRing")
+            verify(ring !== null && ring.visible, "no ring on the focused entry")
+            compare(ring.border.color, AppTheme.focusRing)
+            verify(!findChild(shell.entry(0), "focusRing").visible)
         }
 
         // A click on an entry shows its tab; the keys go with it when the sidebar has them, and
