@@ -4,9 +4,10 @@
 #include "app/router/app_router.h"
 #include "app/router/sign_in_guard.h"
 #include "core/config/build_settings.h"
-#include "core/services/connectivity_service.h"
 #include "core/logging/log.h"
 #include "core/qml/root_instance.h"
+#include "core/services/connectivity_service.h"
+#include "core/utils/wake_latch.h"
 #include "data/repositories/supabase_auth_repository.h"
 #include "data/services/accounts/activity_tracker_service.h"
 #include "platform/hosted/hosted_backend_client.h"
@@ -20,8 +21,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
-
 #include <functional>
 
 #include <stdexcept>
@@ -30,16 +29,13 @@ namespace zuvelo {
 namespace {
 
 // Where a read of the account row stands: its answer, or the news that the server cannot be
-// reached.
-class AccountRead final : public QObject {
-    Q_OBJECT
-
-public:
+// reached. The news can come more than once, and together with the answer, before the waiter
+// runs again: the latch resumes it once for them all, where an awaited signal would queue a
+// resume for each, the later ones into a wait already over.
+struct AccountRead {
     std::optional<Result<std::optional<UserAccount>>> answer;
     bool unreachable = false;
-
-signals:
-    void changed();
+    WakeLatch changed;
 };
 
 // A healthy server answers the account read well within this; one that has not makes the
@@ -58,24 +54,24 @@ QCoro::Task<Result<std::optional<UserAccount>>> readAccountOrKept(SupabaseAuthRe
     [](std::shared_ptr<AccountRead> read, SupabaseAuthRepository& accounts) -> QCoro::Task<> {
         auto answer = co_await accounts.fetchCurrentUserAccount();
         read->answer = std::move(answer);
-        emit read->changed();
+        read->changed.wake();
     }(read, accounts);
     if (!read->answer) {
         ConnectivityService& connectivity = ConnectivityService::instance();
         read->unreachable = !connectivity.hasInternetAccess();
-        QObject::connect(&connectivity, &ConnectivityService::connectionResult, read.get(),
+        QObject::connect(&connectivity, &ConnectivityService::connectionResult, &read->changed,
                          [target = read.get()](bool reachable) {
                              if (reachable)
                                  return;
                              target->unreachable = true;
-                             emit target->changed();
+                             target->changed.wake();
                          });
-        QTimer::singleShot(kUnansweredAfter, read.get(), [target = read.get(), &connectivity] {
+        QTimer::singleShot(kUnansweredAfter, &read->changed, [target = read.get(), &connectivity] {
             if (!target->answer)
                 connectivity.requestUnanswered();
         });
         while (!read->answer && !read->unreachable)
-            co_await qCoro(read.get(), &AccountRead::changed);
+            co_await read->changed.wait();
     }
     if (read->answer)
         co_return *read->answer;
@@ -254,12 +250,10 @@ std::unique_ptr<NavigationWiring> wireNavigation(AppRoot& root, HostedBackendCli
     RootInstance<AppRouter>::set(wiring->router.get());
 
     wiring->splashSource = std::make_unique<SplashSource>(root, backend, tracker, accounts, *wiring->guard,
-                                                         std::move(storedSessionConfirmed));
+                                                          std::move(storedSessionConfirmed));
     wiring->splash = std::make_unique<SplashController>(*wiring->splashSource, *wiring->router);
     RootInstance<SplashController>::set(wiring->splash.get());
     return wiring;
 }
 
 }  // namespace zuvelo
-
-#include "navigation_wiring.moc"
