@@ -148,6 +148,9 @@ FocusScope {
         property bool showNote: false
         default property alias choices: flow.data
         function choiceItems() {
+            // The arrows read the choices' lines from their places: place them now, not at the
+            // next frame, or a key sent before it finds every choice on one line.
+            flow.forceLayout()
             return Array.prototype.filter.call(flow.children, (c) => c.visible && c.activeFocusOnTab)
         }
         width: parent.width
