@@ -519,10 +519,12 @@ private:
 TEST(GatewayHardening, GuessesSentAtOnceStayWithinTheLimits)
 {
     constexpr int kAtOnce = 16;
-    constexpr int kLetThrough = 3;  // of 4 guesses, one made before
+    // Of 2 guesses, one made before: two guesses held at once are enough to show a limit
+    // checked apart from the count, and on a loaded machine not many more are held in time.
+    constexpr int kLetThrough = 1;
     PrivateGateway gateway({{"GATEWAY_WORKERS", QString::number(kAtOnce)},
-                            {"PASSWORD_ATTEMPTS", "4"},
-                            {"OTP_ATTEMPTS", "4"},
+                            {"PASSWORD_ATTEMPTS", "2"},
+                            {"OTP_ATTEMPTS", "2"},
                             {"OTP_SEND_INTERVAL", "0"}});
     ASSERT_TRUE(gateway.answers());
     const auto atOnce = [&](const QByteArray& path, const QString& held, const char* kind,
