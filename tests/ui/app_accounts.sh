@@ -25,8 +25,7 @@ part() {
     "$app" > "$log" 2>&1 & pid=$!
     trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
     wait_for "Allowing access to [a-z]+ route: $first"
-    sleep 1  # the page enter transition, after which its button holds focus
-    focus_window
+    focus_window  # the body waits for its page to be ready before the first key
     eval "$body"
     kill $pid; wait $pid 2>/dev/null || true
   '
@@ -41,16 +40,19 @@ part signup '
   wait_for "Screen ready: modernAuthScreen"
   xdotool key Return                                          # "Sign up with Email", where the keys start
   wait_for "Screen ready: emailSignupScreen"
-  xdotool type --delay 15 -- "$NEW_EMAIL"; shot signup_email.png; xdotool key Return
-  wait_for "Screen ready: otpVerificationScreen"; shot otp.png
+  xdotool type --delay 15 -- "$NEW_EMAIL"; shot_until signup_email.png 24 --colour 00829B 300
+  xdotool key Return
+  wait_for "Screen ready: otpVerificationScreen"; shot_until otp.png 24 --colour 00829B 300
   xdotool type --delay 40 -- "$(mailbox "$NEW_EMAIL" email)"
   wait_for "Screen ready: passwordSetupScreen"
   xdotool type --delay 15 -- "$NEW_PASSWORD"; xdotool key Tab
-  xdotool type --delay 15 -- "$NEW_PASSWORD"; shot password_setup.png; xdotool key Return
-  wait_for "Screen ready: welcomeSuccessScreen"; sleep 1; shot welcome.png
+  xdotool type --delay 15 -- "$NEW_PASSWORD"; shot_until password_setup.png 24 --colour 00829B 300
+  xdotool key Return
+  wait_for "Screen ready: welcomeSuccessScreen"; wait_keys startWatchingButton
+  shot_until welcome.png 24 --colour 00829B 300
   xdotool key Return                                          # "Start Watching"
   wait_for "Auth guard checking route: /home"
-  wait_for "MenuItem 0 gained focus"; sleep 1; shot signup_home.png
+  wait_for "MenuItem 0 gained focus"; shot_until signup_home.png 24
 ' /auth
 grep -q "OTP verified successfully" "$out/accounts_signup.log" || { echo "the code was not verified"; exit 1; }
 grep -q "Account created successfully" "$out/accounts_signup.log" || { echo "no account was created"; exit 1; }
@@ -65,7 +67,8 @@ curl -sf -o /dev/null -H "apikey: $SERVICE_ROLE_KEY" -H "Content-Type: applicati
 part setup_failed '
   wait_for "Screen ready: modernAuthScreen"
   email_sign_up "$SETUP_EMAIL" "$NEW_PASSWORD"
-  wait_for "Screen ready: accountSetupScreen"; sleep 1; shot setup_failed.png
+  wait_for "Screen ready: accountSetupScreen"; wait_keys retrySetupButton
+  shot_until setup_failed.png 24 --colour 00829B 300
   xdotool key Return                                          # "Retry"
   wait_for "Screen ready: welcomeSuccessScreen"
 ' /auth
@@ -76,21 +79,27 @@ grep -q "The account row was not created" "$out/accounts_setup_failed.log" ||
 # screen, sign-out. Afterwards the link is opened as the Telegram bot would, which activates it.
 part pending '
   welcome_to_sign_in                                          # the welcome pager to "Sign In"
-  wait_for "Screen ready: loginScreen"; sleep 0.5
+  wait_for "Screen ready: loginScreen"
   xdotool key Tab Tab Tab Tab Tab Return                      # on to "Sign Up"
-  wait_for "Allowing access to public route: /register"; sleep 1   # the pager passed the form once
+  wait_for "Allowing access to public route: /register"
+  wait_count "Screen ready: unifiedSignupScreen" 2; wait_keys emailField  # the pager passed the form once
   xdotool type --delay 15 -- "$PENDING_EMAIL"; xdotool key Tab
   xdotool type --delay 15 -- "@$PENDING_HANDLE"; xdotool key Tab
   xdotool type --delay 15 -- "$PENDING_HANDLE"; xdotool key Tab
   xdotool type --delay 15 -- "$PENDING_PASSWORD"; xdotool key Tab
-  xdotool type --delay 15 -- "$PENDING_PASSWORD"; shot unified_signup.png; xdotool key Return
-  wait_for "registerViaBackend failed|Telegram"; sleep 1; shot telegram_link.png
-  xdotool key Left Return                                     # "Skip for Now"
-  wait_for "Screen ready: loginScreen"; sleep 0.5
+  xdotool type --delay 15 -- "$PENDING_PASSWORD"; shot_until unified_signup.png 24 --colour 00829B 300
+  xdotool key Return
+  wait_for "registerViaBackend failed|Telegram"; wait_keys linkTelegramButton  # the link dialog has opened
+  shot_until telegram_link.png 24
+  xdotool key Left; wait_keys skipLinkButton
+  xdotool key Return                                          # "Skip for Now"
+  wait_count "Screen ready: loginScreen" 2; wait_keys emailField
   xdotool type --delay 15 -- "$PENDING_EMAIL"; xdotool key Tab
   xdotool type --delay 15 -- "$PENDING_PASSWORD"; xdotool key Return
-  wait_for "Screen ready: accountSetupScreen"; sleep 1; shot activation.png
-  xdotool key Down; sleep 0.3; shot activation_sign_out.png; xdotool key Return   # "Sign Out"
+  wait_for "Screen ready: accountSetupScreen"; wait_keys startBrowsingButton
+  shot_until activation.png 24 --colour 00829B 300
+  xdotool key Down; wait_keys signOutButton
+  shot activation_sign_out.png; xdotool key Return            # "Sign Out"
   wait_for "Screen ready: modernAuthScreen"; shot signed_out.png
 '
 grep -q "Screen ready: accountSetupScreen" "$out/accounts_pending.log"
@@ -102,13 +111,16 @@ curl -sf "$API_URL/telegram/link/$(cat "$out/link_token")" > /dev/null
 # sign-in with it.
 part reset '
   welcome_to_sign_in                                          # the welcome pager to "Sign In"
-  wait_for "Screen ready: loginScreen"; sleep 0.5
-  xdotool key Tab Tab Tab Return                              # "Forgot Password?"
+  wait_for "Screen ready: loginScreen"
+  xdotool key Tab Tab Tab; wait_keys forgotPasswordLink
+  xdotool key Return                                          # "Forgot Password?"
   wait_for "Screen ready: forgotPasswordScreen"
-  xdotool type --delay 15 -- "$PENDING_EMAIL"; shot forgot_password.png; xdotool key Return
-  wait_for "Screen ready: passwordResetConfirmationScreen"; sleep 1; shot reset_requested.png
+  xdotool type --delay 15 -- "$PENDING_EMAIL"; shot_until forgot_password.png 24 --colour 00829B 300
+  xdotool key Return
+  wait_for "Screen ready: passwordResetConfirmationScreen"; wait_keys backToSignInButton
+  shot_until reset_requested.png 24 --colour 00829B 300
   xdotool key Return                                          # "Back to Sign In"
-  wait_for "Screen ready: loginScreen"; sleep 0.5
+  wait_count "Screen ready: loginScreen" 2; wait_keys emailField
   xdotool type --delay 15 -- "$PENDING_EMAIL"; xdotool key Tab
   reset_key=$(mailbox "$PENDING_EMAIL" telegram-reset)          # the button of the Telegram message
   curl -sf "${MAILBOX_URL%/devstack/v1/mailbox}/api/auth/reset-password/$reset_key" >/dev/null
@@ -116,7 +128,7 @@ part reset '
   [[ -n "$new_password" ]] || { echo "no new password in the mailbox" >&2; exit 1; }
   xdotool type --delay 15 -- "$new_password"; shot reset_typed.png; xdotool key Return
   wait_for "Signed in|Login successful|First time login"
-  wait_for "Auth guard checking route: /(home|auth/welcome)"; sleep 1; shot reset_signed_in.png
+  wait_for "Auth guard checking route: /(home|auth/welcome)"; shot_until reset_signed_in.png 24
 '
 grep -qE "✅ Signed in|Login successful|First time login" "$out/accounts_reset.log" ||
   { echo "the new password did not sign in"; tail -20 "$out/accounts_reset.log"; exit 1; }
