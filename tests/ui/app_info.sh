@@ -36,22 +36,22 @@ in_xvfb '
     [ "$(grep -c "Screen ready: $screen" "$log")" -eq 1 ]
     shot_until "signed_in_$screen.png" 200
     xdotool key Escape
-    sleep 1
+    wait_keys $row                                   # back on the list, on the row it left
   done
 
   # Arabic from the language sheet: the seventh language.
   to_row languageRow
-  xdotool key Return; sleep 1
-  for i in 1 2 3 4 5 6; do xdotool key Down; sleep 0.2; done
-  xdotool key Return; sleep 1.5
-  shot settings_arabic.png
+  xdotool key Return; wait_keys language_en          # the sheet has opened on the language chosen
+  xdotool key Down Down Down Down Down Down; wait_keys language_ar
+  xdotool key Return; wait_keys languageRow          # chosen, and the sheet has closed
+  shot_until settings_arabic.png 200
   # Mirrored, the sidebar is on the right: Right leads to it, Left enters the tab again.
   entered=$(grep -c "MenuItem 5: RIGHT/ENTER pressed" "$log")
   returned=$(grep -c "ModernTVNav: Returning to sidebar" "$log" || true)
   xdotool key Right
   wait_count "ModernTVNav: Returning to sidebar" $((returned + 1))
-  sleep 0.5
-  shot shell_arabic.png
+  wait_keys menuItem_settings
+  shot_until shell_arabic.png 200
   xdotool key Left
   wait_count "MenuItem 5: RIGHT/ENTER pressed" $((entered + 1))
   to_row contactUsRow
