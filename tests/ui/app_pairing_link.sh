@@ -17,8 +17,8 @@ in_xvfb '
   xdotool type --delay 15 -- "$SIGN_IN_EMAIL"; xdotool key Tab
   xdotool type --delay 15 -- "$SIGN_IN_PASSWORD"; xdotool key Return
   wait_for "TV pairing link taken up after the sign-in"
-  sleep 1.5
-  shot pairing_link_confirm.png
+  wait_keys cancelPairButton                          # the question has opened, on "Cancel"
+  shot_until pairing_link_confirm.png 100
   kill $pid; wait $pid 2>/dev/null || true
 '
 fail() { echo "$1"; tail -25 "$log"; exit 1; }
