@@ -69,6 +69,8 @@ int showStartupFailure(QGuiApplication& app, const QString& message)
             property string quitText
             visible: true; width: 640; height: 360; title: "Zuvelo IPTV"
             color: "#0F1419"
+            // As the main window does: a walk of the running app presses Return once Quit has the keys.
+            onActiveFocusItemChanged: console.debug("🎯 Keys on:", activeFocusItem ? activeFocusItem.objectName : "nothing")
             Column {
                 anchors.centerIn: parent; width: parent.width - 64; spacing: 16
                 LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft

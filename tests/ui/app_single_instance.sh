@@ -30,8 +30,9 @@ in_xvfb '
   status=0
   ZUVELO_INSTANCE=beside timeout 8 "$app" > "$third_log.beside" 2>&1 || status=$?
   echo "$status" > "$third_log.beside.status"
-  sleep 1
-  # A stop request (what a desktop logout sends) closes the app as its window would.
+  # A stop request (what a desktop logout sends) closes the app as its window would, and ends
+  # the activity session it started.
+  wait_for "✅ Session started:"
   kill -TERM $pid
   status=0
   wait $pid || status=$?
@@ -41,9 +42,11 @@ in_xvfb '
   : > "$HOME/blocked"
   XDG_DATA_HOME=$HOME/blocked/data ZUVELO_INSTANCE=blocked "$app" > "$third_log.blocked" 2>&1 & blocked=$!
   log=$third_log.blocked wait_for "Start-up failed" 20
-  sleep 1
+  timeout 20 xdotool search --sync --all --pid $blocked --name "Zuvelo IPTV" > /dev/null
+  front $blocked
+  log=$third_log.blocked wait_keys quitButton 20
   shot single_instance_blocked.png
-  front $blocked && xdotool key Return
+  xdotool key Return
   status=0
   timeout 10 tail --pid=$blocked -f /dev/null || status=$?
   echo "$status" > "$third_log.blocked.status"
