@@ -18,37 +18,42 @@ in_xvfb '
   log=$tv_log
   ZUVELO_INSTANCE=tv "$app" > "$tv_log" 2>&1 & tv=$!
   open_sign_in
-  for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.15; done   # to "Sign in with your phone"
+  xdotool key Tab Tab Tab Tab Tab Tab; wait_keys phoneSignInButton   # "Sign in with your phone"
   xdotool key Return
-  wait_for "Pairing view: code"; sleep 1.5
-  shot pairing_code.png
+  wait_for "Screen ready: tvPairingScreen"; wait_for "Pairing view: code"; wait_keys goBackButton
+  shot_until pairing_code.png 200
 
   log=$phone_log
   ZUVELO_INSTANCE=phone "$app" > "$phone_log" 2>&1 & phone=$!
-  wait_for "MenuItem 0 gained focus" 60; sleep 1
+  wait_for "MenuItem 0 gained focus" 60
   front $phone 1280
-  for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.3; done      # Settings
-  xdotool key Right; sleep 0.5
-  for _ in $(seq 1 25); do                                     # down to "Pair TV Device"
-    grep -q "Settings row focused: pairTvRow" "$log" && break
-    xdotool key Down; sleep 0.3
-  done
+  open_settings
+  to_row pairTvRow                                             # "Pair TV Device"
   xdotool key Return
-  wait_for "Screen ready: qrScannerScreen"; sleep 0.5
-  xdotool type --delay 10 -- "$out/pairing_code.png"; xdotool key Return
-  wait_for "QR picture read: code"; sleep 1
+  wait_for "Screen ready: qrScannerScreen"
+  xdotool type --delay 10 -- "$out/pairing_code.png"
+  # A picture taken before the card was painted holds no code: the TV is photographed again.
+  for try in 1 2 3 4 5; do
+    xdotool key Return; wait_count "QR picture read: " $try
+    grep -q "QR picture read: code" "$log" && break
+    shot pairing_code.png
+  done
+  wait_for "QR picture read: code" 1
+  wait_keys cancelPairButton                                   # the question has opened
   right_shot pairing_confirm.png
-  xdotool key Right Return                                     # past "Cancel", where the keys start, to "Pair TV"
+  xdotool key Right; wait_keys pairTvButton                    # past "Cancel" to "Pair TV"
+  xdotool key Return
   wait_for "TV pairing confirmed" 30
-  wait_for "Success notification shown"; sleep 1
+  wait_for "Success notification shown"
   right_shot pairing_phone_success.png
 
   # The TV finds the confirmation at its next poll (every 5 s).
   log=$tv_log
-  wait_for "Success notification shown" 30; sleep 0.9
-  shot pairing_tv_success.png
-  wait_for "Auth guard checking route: /home" 30; sleep 3
-  shot pairing_tv_home.png
+  wait_for "Success notification shown" 30
+  shot_until pairing_tv_success.png 100 --differs "$out/pairing_code.png" 5000
+  wait_for "Auth guard checking route: /home" 30
+  wait_for "MenuItem [0-9] gained focus" 30
+  shot_until pairing_tv_home.png 100
   kill $tv $phone; wait $tv $phone 2>/dev/null || true
 ' 2560x720
 
