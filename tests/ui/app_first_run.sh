@@ -11,42 +11,56 @@ source "$(dirname "$0")/app_env.sh" "$@"
 run_id=$(date +%s%N | tail -c 9)
 export NEW_EMAIL="first-$run_id@test.zuvelo.local" NEW_PASSWORD="First-Pass-1"
 
+# Down the home's sidebar, from its first entry to the one with the id $1, a key at a time: each
+# once the keys have reached the entry before, however long the tab behind it takes to load.
+# The parts run in shells of their own: each takes the step along in its text.
+sidebar_to() {
+  local id
+  for id in search live_tv movies series settings logout; do
+    xdotool key Down; wait_keys "menuItem_$id"
+    [[ $id == "$1" ]] && return 0
+  done
+  echo "no sidebar entry $1" >&2; return 1
+}
+
 # 1. The pager's "Get Started", the sign-up form's "Sign In" (which replaces the pages), and back:
 # the guest home. Then a guest's browsing, the guest home's "Sign In", the home, the sidebar's
 # sign-out (which opens the sign-in page again) and back by the mouse: the guest home again.
 log=$out/first_run_round.log
-in_xvfb '
+in_xvfb "$(declare -f sidebar_to)"'
   "$app" > "$log" 2>&1 & pid=$!
   trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
   open_sign_in                                        # the pager, "Get Started", the form'"'"'s "Sign In"
-  wait_for "Screen ready: loginScreen"; sleep 0.5
-  shot first_sign_in.png
+  wait_for "Screen ready: loginScreen"
+  shot_until first_sign_in.png 24 --colour 00829B 200
   xdotool key Escape                                  # nothing below it: the start of a guest
   wait_for "Allowing access to public route: /guest"
   wait_for "Guest content loaded: [1-9][0-9]* channels"
-  sleep 2; shot first_back_guest.png
-  xdotool key Down; sleep 0.5; xdotool key Right; sleep 0.5   # along the guest rows
+  wait_keys heroPlay                                  # the guest home'"'"'s first focus
+  shot_until first_back_guest.png 200 --differs "$out/first_sign_in.png" 20000
+  xdotool key Down; wait_keys channel_0               # along the guest rows
+  xdotool key Right; wait_keys channel_1
   shot first_guest_browsing.png
-  xdotool key Up Up Up; sleep 0.5                     # up to the header'"'"'s "Sign In"
-  for _ in 1 2 3; do xdotool key Up; sleep 0.2; done
+  xdotool key Up; wait_keys heroPlay                  # up to the header'"'"'s "Sign In"
+  xdotool key Up; wait_keys signIn
   xdotool key Return
   wait_count "Allowing access to public route: /login" 2
-  wait_count "Screen ready: loginScreen" 2; sleep 0.5
+  wait_count "Screen ready: loginScreen" 2; wait_keys emailField
   xdotool type --delay 15 -- "$SIGN_IN_EMAIL"; xdotool key Tab
   xdotool type --delay 15 -- "$SIGN_IN_PASSWORD"; xdotool key Return
-  wait_for "MenuItem 0 gained focus" 60; sleep 1
-  for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.2; done   # the sidebar'"'"'s Sign Out
-  wait_for "MenuItem 6 gained focus"
-  # The question takes the keys once it has opened: on two loaded cores, while the settings
-  # tab the sidebar passed loads behind it, that has taken over half a second.
-  xdotool key Return; sleep 1.5
-  xdotool key Right Return                            # the dialog'"'"'s "Sign Out"
-  wait_count "Screen ready: loginScreen" 3; sleep 1
-  shot first_signed_out.png
+  wait_for "MenuItem 0 gained focus" 60
+  sidebar_to logout                                   # the sidebar'"'"'s Sign Out
+  # The question takes the keys once it has opened, which on a loaded machine, while the
+  # settings tab the sidebar passed loads behind it, has taken over a second.
+  xdotool key Return; wait_keys signOutCancel
+  xdotool key Right; wait_keys signOutConfirm
+  xdotool key Return                                  # the dialog'"'"'s "Sign Out"
+  wait_count "Screen ready: loginScreen" 3; wait_keys emailField
+  shot_until first_signed_out.png 24 --colour 00829B 200
   xdotool mousemove 24 26 click 1                     # the back arrow
   wait_count "Allowing access to public route: /guest" 2
-  wait_count "Guest content loaded" 2; sleep 2
-  shot first_guest_again.png
+  wait_count "Guest content loaded" 2; wait_keys heroPlay
+  shot_until first_guest_again.png 200 --differs "$out/first_signed_out.png" 20000
 '
 QT_QPA_PLATFORM=offscreen "$checker" "$out/first_sign_in.png" 24 --colour 00829B 200
 QT_QPA_PLATFORM=offscreen "$checker" "$out/first_back_guest.png" 200 --differs "$out/first_sign_in.png" 20000
@@ -59,40 +73,42 @@ if grep -q "QML Image: Error transferring" "$log"; then grep "QML Image: Error" 
 # the welcome, the home of an account without a playlist, its settings and sign-out.
 fresh_home
 log=$out/first_run_email.log
-in_xvfb '
+in_xvfb "$(declare -f sidebar_to)"'
   "$app" > "$log" 2>&1 & pid=$!
   trap "kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true" EXIT
   wait_for "Allowing access to public route: /welcome"
   focus_window
   xdotool mousemove 1279 719                          # the pointer out of the pictures
-  wait_for "Welcome pager ready"; sleep 1
+  wait_for "Welcome pager ready"; wait_keys skipButton
   xdotool key Return                                  # "Skip"
-  wait_for "Welcome page: 2"; sleep 1
+  wait_for "Welcome page: 2"; wait_keys pagerGetStarted
   xdotool key Return                                  # "Get Started"
-  wait_for "Screen ready: unifiedSignupScreen"; sleep 1
-  xdotool key shift+Tab shift+Tab; sleep 0.3          # from "Sign In" to the e-mail link
-  shot first_signup_form.png
+  wait_for "Screen ready: unifiedSignupScreen"; wait_keys emailField
+  xdotool key shift+Tab shift+Tab                     # from "Sign In" to the e-mail link
+  wait_keys emailSignupLink
+  shot_until first_signup_form.png 24
   xdotool key Return
-  wait_for "Screen ready: modernAuthScreen"; sleep 0.5
+  wait_for "Screen ready: modernAuthScreen"
   email_sign_up "$NEW_EMAIL" "$NEW_PASSWORD"
-  wait_for "Screen ready: welcomeSuccessScreen"; sleep 1
+  wait_for "Screen ready: welcomeSuccessScreen"; wait_keys startWatchingButton
   xdotool key Return                                  # "Start Watching"
   wait_for "MenuItem 0 gained focus" 60
-  wait_for "Account without an active playlist"; sleep 1
-  xdotool key Right; sleep 0.5                        # into the page: "Check again"
+  wait_for "Account without an active playlist"
+  xdotool key Right; wait_keys homeCheckAgain         # into the page: "Check again"
   shot_until first_no_playlist.png 24 --colour 00829B 1500
   xdotool key Return                                  # reads the account again
-  wait_count "Account without an active playlist" 2; sleep 0.5
-  xdotool key Left; sleep 0.3                         # back to the sidebar
-  for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done
-  wait_for "MenuItem 5 gained focus"
+  wait_count "Account without an active playlist" 2; wait_keys homeCheckAgain
+  xdotool key Left; wait_keys menuItem_home           # back to the sidebar
+  sidebar_to settings
   xdotool key Return
-  wait_for "Settings: account shown"; sleep 1
-  shot first_no_playlist_settings.png
-  to_row signOutRow; xdotool key Return; sleep 1.5  # once the question has opened
-  xdotool key Right Return                            # the dialog'"'"'s "Sign Out"
-  wait_for "Screen ready: loginScreen"; sleep 1
-  shot first_new_signed_out.png
+  wait_for "Settings: account shown"
+  shot_until first_no_playlist_settings.png 24 --differs "$out/first_no_playlist.png" 20000
+  to_row signOutRow
+  xdotool key Return; wait_keys settingsSignOutCancel  # once the question has opened
+  xdotool key Right; wait_keys settingsSignOutConfirm
+  xdotool key Return                                  # the dialog'"'"'s "Sign Out"
+  wait_for "Screen ready: loginScreen"; wait_keys emailField
+  shot_until first_new_signed_out.png 24 --colour 00829B 200
 '
 QT_QPA_PLATFORM=offscreen "$checker" "$out/first_signup_form.png" 24
 QT_QPA_PLATFORM=offscreen "$checker" "$out/first_no_playlist.png" 24 --colour 00829B 1500
