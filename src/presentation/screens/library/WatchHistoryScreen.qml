@@ -294,6 +294,7 @@ FocusScope {
             id: rowItem
             required property var modelData
             required property int index
+            objectName: "historyEntry_" + index
             width: list.width
             height: modelData.header ? 32 : 104
 

@@ -363,6 +363,7 @@ FocusScope {
                 delegate: Rectangle {
                     id: entry
                     required property int index
+                    objectName: "liveCategory_" + index
                     required property var modelData
                     readonly property bool highlighted: tab.shouldHaveFocus && tab.zone === "categories"
                                                         && index === tab.focusedCategoryIndex

@@ -360,6 +360,7 @@ FocusScope {
                 delegate: Rectangle {
                     id: entry
                     required property int index
+                    objectName: "movieFilter_" + index
                     required property var modelData
                     readonly property bool inZone: tab.shouldHaveFocus && tab.zone === "categories"
                     readonly property bool highlighted: inZone && index === tab.focusedCategoryIndex

@@ -282,6 +282,7 @@ FocusScope {
                 delegate: Rectangle {
                     id: entry
                     required property int index
+                    objectName: "seriesGenre_" + index
                     required property var modelData
                     readonly property bool highlighted: tab.shouldHaveFocus && tab.zone === "sidebar"
                                                         && genreList.activeFocus && index === tab.focusedGenreIndex
