@@ -1,6 +1,27 @@
 # Sourced by the walks through the item pages: the demo account's favourites and watch history,
-# which the shared development stack keeps between tests, and the steps of playing an item.
+# which the shared development stack keeps between tests, the steps of playing an item and of
+# moving the keys along the TV layout's controls.
 # Outside the Xvfb session it needs the stack's variables (app_env.sh); inside, $log.
+
+# Presses the key ($1) once for each control named after it, each time once the keys have reached
+# the control before: a key pressed while a tab or page still takes the keys would be lost.
+press_to() {
+  local key=$1 name
+  shift
+  for name; do
+    xdotool key "$key"
+    wait_keys "$name"
+  done
+}
+
+# From the sidebar's Live TV entry, its channels listed, to the first channel card opened: the
+# categories, the search field over all channels, then the grid. The grid may still be filling
+# for the category the field heads, and Down keeps the keys in the field until it has cards.
+open_first_channel() {
+  press_to Right "liveCategory_[0-9]+" liveTVSearch
+  repeat_until "Keys on: channelGrid" key Down
+  xdotool key Return
+}
 
 # Empties the demo account's favourites and watch history, so a walk starts from none and leaves
 # none behind for the next test.

@@ -18,18 +18,19 @@ mv "$out/live.ts.tmp" "$media/live.ts"
 
 log=$out/live_tv_$account.log
 in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
   sign_in
   wait_for "Auth guard checking route: /home"
-  wait_for "MenuItem 0 gained focus"; sleep 1
-  xdotool key Down; sleep 0.3; xdotool key Down                # the Live TV entry
-  wait_for "LiveTVTab: Got [1-9]"; sleep 2
-  shot "live_tv_$account.png"
-  xdotool key Right; sleep 0.5; xdotool key Right; sleep 0.5; xdotool key Down; sleep 0.5
-  xdotool key Return                                         # the first channel card
+  wait_keys menuItem_home
+  press_to Down menuItem_search menuItem_live_tv
+  wait_for "LiveTVTab: Got [1-9]"
+  shot_until "live_tv_$account.png" 200
+  open_first_channel
   wait_for "Stream opened" 60
-  wait_for "Player controls ready: live"; sleep 1.5
-  shot "player_1_$account.png"; sleep 0.8; shot "player_2_$account.png"
+  wait_for "Player controls ready: live"
+  shot_until "player_1_$account.png" 24
+  shot_until "player_2_$account.png" 24 --differs "$out/player_1_$account.png" 5000
   kill $pid; wait $pid 2>/dev/null || true
 '
 QT_QPA_PLATFORM=offscreen "$checker" "$out/live_tv_$account.png" 200

@@ -48,19 +48,19 @@ SQL
 
 log=$out/xtream_changed.log
 in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "CACHE MISS" 60
   wait_for "Catalogue download complete and cached" 90
   focus_window
-  wait_for "MenuItem 0 gained focus"; sleep 1
-  xdotool key Down; sleep 0.3; xdotool key Down                # the Live TV entry
-  wait_for "LiveTVTab: Got [1-9]"; sleep 2
+  wait_keys menuItem_home
+  press_to Down menuItem_search menuItem_live_tv
+  wait_for "LiveTVTab: Got [1-9]"
   shot_until xtream_live_tv.png 200
-  xdotool key Right; sleep 0.5; xdotool key Right; sleep 0.5; xdotool key Down; sleep 0.5
-  xdotool key Return                                           # the first channel card
+  open_first_channel
   wait_for "Stream opened" 60
-  wait_for "Player controls ready: live"; sleep 1.5
-  shot xtream_player.png
+  wait_for "Player controls ready: live"
+  shot_until xtream_player.png 24
   kill $pid; wait $pid 2>/dev/null || true
 '
 changed=$log
@@ -70,7 +70,7 @@ in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "CACHE HIT" 60
   wait_for "The shown catalogue is of the account.s playlist" 60
-  wait_for "MenuItem [0-9] gained focus"; sleep 1             # the tab left last: Live TV
+  wait_for "MenuItem [0-9] gained focus"                      # the tab left last: Live TV
   wait_for "LiveTVTab: Got [1-9]"
   shot_until xtream_cached.png 200
   kill $pid; wait $pid 2>/dev/null || true
