@@ -22,21 +22,20 @@ in_xvfb '
 first=$log
 log=$out/m3u_catalogue.log
 in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
   wait_for "CACHE HIT" 60
   focus_window
-  wait_for "MenuItem 0 gained focus"; sleep 1
-  for i in 1 2 3 4; do xdotool key Down; sleep 0.3; done
-  wait_for "MenuItem 4 gained focus"                            # Series
+  wait_keys menuItem_home
+  press_to Down menuItem_search menuItem_live_tv menuItem_movies menuItem_series
   wait_for "SeriesTabTV: Showing 5 series" 60
-  xdotool key Right
+  press_to Right "seriesGenre_[0-9]+"
   shot_until "m3u_series.png" 200
-  xdotool key Escape; wait_for "Returning to sidebar"
-  xdotool key Up; sleep 0.3; xdotool key Up
-  wait_for "MenuItem 2 gained focus"                            # Live TV
-  wait_count "LiveTVTab: Got [1-9]" 2; sleep 1                  # passed on the way down, then open
-  xdotool key Right; sleep 0.5                                  # into the categories
-  xdotool key Right; sleep 0.5                                  # all channels, and its search field
+  xdotool key Escape; wait_keys menuItem_series
+  press_to Up menuItem_movies menuItem_live_tv
+  wait_count "LiveTVTab: Got [1-9]" 2                           # passed on the way down, then open
+  # The categories, then all channels and their search field.
+  press_to Right "liveCategory_[0-9]+" liveTVSearch
   xdotool type --delay 40 -- "Cinema"
   shot_until "m3u_live_cinema.png" 200
   kill $pid; wait $pid 2>/dev/null || true
