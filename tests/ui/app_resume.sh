@@ -27,18 +27,21 @@ in_xvfb '
   log=$first_log
   "$app" > "$log" 2>&1 & pid=$!
   sign_in
-  wait_for "MenuItem 0 gained focus" 60; sleep 1
-  for i in 1 2 3; do xdotool key Down; sleep 0.3; done          # the Movies entry
-  wait_for "MoviesTab: Loaded [1-9]" 60; sleep 1
-  xdotool key Right; sleep 0.5; xdotool key Right; sleep 0.5    # the filters, the search field
-  xdotool key Down; sleep 0.5; xdotool key Return               # the first film
+  wait_keys menuItem_home 60
+  press_to Down menuItem_search menuItem_live_tv menuItem_movies
+  wait_for "MoviesTab: Loaded [1-9]" 60
+  press_to Right "movieFilter_[0-9]+" moviesSearch              # the filters, the search field
+  # The grid may still be filling for the filter the field heads: Down keeps the keys in the
+  # field until it has cards.
+  repeat_until "Keys on: moviesGrid" key Down
+  xdotool key Return                                            # the first film
   wait_for "Stream opened" 60
-  wait_for "Player controls ready"; sleep 1
+  wait_for "Player controls ready"
   # Up to the seek bar; each Right moves ten seconds on. The player stores the place as it plays.
-  xdotool key Up; sleep 0.3
+  wait_keys playPauseButton
+  press_to Up seekBar
   for i in $(seq 1 33); do xdotool key Right; sleep 0.1; done
   wait_for "Player state saved: .* at [5-9]m" 60
-  sleep 1
   kill -KILL $pid; wait $pid 2>/dev/null || true
 
   log=$restart_log
@@ -75,13 +78,12 @@ in_xvfb '
   fi
   wait_for "Player controls ready: on demand" 60
   focus_window
-  sleep 1
-  shot resume_player.png
+  wait_keys playPauseButton
+  shot_until resume_player.png 24
   xdotool key Escape
   wait_for "Video player disposed"
   wait_for "MenuItem 3 gained focus|MoviesTab: Loaded [1-9]"
-  sleep 2
-  shot resume_home.png
+  shot_until resume_home.png 200 --differs "$out/resume_player.png" 5000
   kill $pid; wait $pid 2>/dev/null || true
 '
 # The home is drawn where the player was.
