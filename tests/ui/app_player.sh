@@ -2,7 +2,7 @@
 # The player in the running app against a private development stack. With the keys alone on the
 # TV layout: a film from the home's hero plays ten seconds, Up brings its hidden controls back
 # and the film plays on; its settings menu opens and Escape closes the menu, not the film. An
-# episode played fifteen seconds from its series page is left; the page then asks to resume at
+# episode played twenty seconds from its series page is left; the page then asks to resume at
 # the second the player stored, and "Resume" starts there. Started again on the touch layout,
 # the watch history plays the same episode.
 # Usage: app_player.sh ZUVELO_BINARY CHECKER_BINARY STACK_ENV OUT_DIR
@@ -16,20 +16,23 @@ in_xvfb '
   source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
   sign_in_to_settled_home
+  wait_keys menuItem_home
   xdotool key Right; wait_for "Focused hero play button"
   xdotool key Return
   wait_for "HomeTabTV: Play "
   start_playing
-  # Eight seconds on the controls hide; at ten, Up shows them and does nothing else.
+  # Eight seconds on the controls hide; then Up shows them and does nothing else.
   wait_for "Controls hidden" 30
-  sleep 2
-  shot film_hidden.png
+  shot_until film_hidden.png 24
   paused=$(log_count "Playback paused")
   xdotool key Up
   wait_for "Controls shown"
   shot_until film_controls.png 200 --differs "$out/film_hidden.png" 5000
   # The settings menu from the keys: Up to the seek bar, Up to back, Right to settings, Return.
-  xdotool key Up; sleep 0.3; xdotool key Up; sleep 0.3; xdotool key Right; sleep 0.3; xdotool key Return
+  wait_keys playPauseButton
+  press_to Up seekBar backButton
+  press_to Right settingsButton
+  xdotool key Return
   wait_for "Player settings opened"
   shot_until film_settings.png 200 --differs "$out/film_controls.png" 5000
   xdotool key Escape
@@ -43,30 +46,31 @@ in_xvfb '
   wait_for "Video player disposed"
   # The series tab (its genres, then the grid), a series, "Play Now": its first episode.
   repeat_until "Returning to sidebar" key Left
-  for i in 1 2 3 4; do xdotool key Down; done
-  wait_for "MenuItem 4 gained focus"
+  wait_keys menuItem_home
+  press_to Down menuItem_search menuItem_live_tv menuItem_movies menuItem_series
   wait_for "SeriesTabTV: Showing [1-9]" 60
-  xdotool key Right Right Right Return
+  press_to Right "seriesGenre_[0-9]+" seriesGrid
+  xdotool key Right Return                              # the second series
   wait_for "TV: opening the series "
   wait_for "Screen ready: seriesDetail"
   wait_for "Series page: [1-9][0-9]* seasons" 30
-  sleep 1
   # The keys move on to "Play Now" once the episodes are in.
+  wait_keys playNowButton
   xdotool key Return
   wait_for "Series page: playing .* from QVariant\(Invalid\)"
   saves=$(log_count "Watch position updated")
   start_playing
-  wait_count "Watch position updated" $((saves + 1)) 30    # ten seconds played
-  sleep 7
+  wait_count "Watch position updated" $((saves + 2)) 40    # twenty seconds played
   shot episode_playing.png
   xdotool key Escape
   wait_count "Screen ready: seriesDetail" 2
-  sleep 1
+  wait_keys playNowButton
   xdotool key Return                                    # "Play Now" again: the question
   wait_for "Resume asked at [1-9][0-9]* of [1-9][0-9]* s"
   second=$(grep -o "Resume asked at [0-9]* of" "$log" | tail -1 | grep -o "[0-9]*")
   ((second >= 15)) || { echo "resume offered at $second s" >&2; exit 1; }
   shot_until episode_resume.png 200 --colour 00829B 800
+  wait_keys resumeButton
   xdotool key Return                                    # "Resume", which holds the focus
   wait_for "Series page: playing .* from QVariant\(int, $second\)"
   wait_for "Opening stream $second s"
@@ -88,12 +92,16 @@ in_xvfb '
   wait_for "MainNavigation: tab [1-9]"
   repeat_until "MainNavigation: tab 0" mousemove 160 690 click 1
   # The side menu, then the watch history; its newest entry, the episode, holds the keys.
-  repeat_until "Screen ready: watchHistoryScreen" mousemove 28 28 click 1 sleep 0.8 mousemove 160 323 click 1
-  sleep 1
+  # The menu button, then the entry once the drawer has slid in and given it the keys.
+  repeat_until "Keys on: drawerEntry_" mousemove 28 28 click 1
+  xdotool mousemove 160 323 click 1
+  wait_for "Screen ready: watchHistoryScreen"
+  wait_keys "historyEntry_[0-9]+"
   shot_until touch_history.png 200 --colour 00829B 300
   xdotool key Return
   wait_for "Resume asked at [1-9][0-9]* of [1-9][0-9]* s"
   shot_until touch_history_resume.png 200 --colour 00829B 800
+  wait_keys resumeButton
   xdotool key Return
   wait_for "Opening stream [1-9][0-9]* s"
   start_playing
