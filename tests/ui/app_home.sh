@@ -7,15 +7,19 @@ set -euo pipefail
 source "$(dirname "$0")/app_env.sh" "$@"
 log=$out/home.log
 in_xvfb '
+  source "$(dirname "$steps")/app_library.sh"
   "$app" > "$log" 2>&1 & pid=$!
   sign_in
   wait_for "MenuItem 0 gained focus"
-  # Rows of both films and channels: the catalogue has arrived whole.
+  # Rows of both films and channels: the catalogue has arrived whole, and the home is built from
+  # it (a later rebuild would put the keys back on the hero).
   wait_for "Rotated content keys: New Movies.*Popular Channels" 60
   wait_for "HomeTabTV: Loaded [1-9] hero items, [2-9] rows"
+  home_settled
+  wait_keys menuItem_home
   xdotool key Right                                     # into the home: the hero'"'"'s Play
   wait_for "Focused hero play button"
-  wait_for "Hero backdrop shown"; sleep 0.3             # the picture behind the title
+  wait_for "Hero backdrop shown"                        # the picture behind the title
   shot_until home_hero.png 200 --colour 00829B 300      # Play'"'"'s focus ring and the indicators
   xdotool key Down
   wait_for "Hero navigate 1"

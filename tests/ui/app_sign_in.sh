@@ -9,13 +9,17 @@ in_xvfb '
   "$app" > "$log" 2>&1 & pid=$!
   open_sign_in
   xdotool type --delay 15 -- "$DEMO_EMAIL"; xdotool key Tab
+  wait_keys passwordField
   xdotool type --delay 15 -- "not-the-password"
   film_start 10                 # the red snack bar shows for 4 s: filmed, not photographed
   xdotool key Return
   wait_for "Login failed|Invalid"; film_end wrong_password.png 24 --colour FF5252 2000
+  wait_keys passwordField                                   # still in the field after the message
   xdotool key ctrl+a; xdotool type --delay 15 -- "$DEMO_PASSWORD"; xdotool key Return
+  # The checks below say what is missing if the home never shows.
   wait_for "Login successful" || true
-  sleep 1; shot signed_in.png
+  wait_for "Screen ready: adaptiveNavigationScreen" 60 || true
+  shot_until signed_in.png 200
   kill $pid; wait $pid 2>/dev/null || true
 '
 QT_QPA_PLATFORM=offscreen "$checker" "$out/wrong_password.png" 24 --colour FF5252 2000
