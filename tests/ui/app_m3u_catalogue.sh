@@ -32,8 +32,10 @@ in_xvfb '
   press_to Right "seriesGenre_[0-9]+"
   shot_until "m3u_series.png" 200
   xdotool key Escape; wait_keys menuItem_series
+  # The tab lists its channels each time it is shown (it may or may not have on the way down).
+  lists=$(log_count "LiveTVTab: Got [1-9]")
   press_to Up menuItem_movies menuItem_live_tv
-  wait_count "LiveTVTab: Got [1-9]" 2                           # passed on the way down, then open
+  wait_count "LiveTVTab: Got [1-9]" $((lists + 1))
   # The categories, then all channels and their search field.
   press_to Right "liveCategory_[0-9]+" liveTVSearch
   xdotool type --delay 40 -- "Cinema"
