@@ -116,5 +116,7 @@ Rectangle {
         enabled: bar.visible && bar.actionText !== ""
         onActivated: bar.takeAction()
     }
+    // What a walk of the running app waits for before it photographs what lies beneath.
+    onVisibleChanged: console.debug("💬 Snack bar", visible ? "shown" : "hidden")
     Timer { id: hideTimer; objectName: "snackTimer"; interval: bar.duration; onTriggered: bar.finish() }
 }

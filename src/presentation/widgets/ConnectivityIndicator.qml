@@ -28,6 +28,8 @@ Item {
 
     anchors.fill: parent
     z: 900
+    // What a walk of the running app waits for, rather than the banner's timings.
+    onBannerShownChanged: console.debug("📶 Connectivity banner", bannerShown ? "shown" : "hidden")
 
     function reading(online) {
         const wasOffline = !connected
