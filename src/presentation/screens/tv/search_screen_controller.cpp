@@ -82,12 +82,13 @@ void SearchScreenController::startWorker()
     m_searched = items;
     const QString query = m_query;
     auto* watcher = new QFutureWatcher<QList<Channel>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, query] {
         watcher->deleteLater();
         if (generation != m_generation)
             return;  // a newer search runs or the query changed: its answer decides
         m_results.setChannels(watcher->result());
-        qCDebug(lcUi).noquote() << "🔍 SearchTV:" << m_results.count() << "results";
+        qCDebug(lcUi).noquote() << "🔍 SearchTV:" << m_results.count() << "results for" << query.size()
+                                << "characters";
         setSearching(false);
         emit resultsUpdated();
         onSourceChanged();  // a catalogue that came while the search ran
