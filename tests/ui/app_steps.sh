@@ -15,19 +15,24 @@ wait_for() {
   return 1
 }
 
-# Waits until the keys are on the control whose name matches $1 (grep -E, whole name): the newest
-# "Keys on:" line of the log, which the window writes as the keys move; at most $2 seconds
-# (default 40). A key sent then reaches that control, however long a page took to slide in.
-wait_keys() {
-  local pattern=$1 limit=${2:-40} i
+# Waits until the newest line of the log holding the text $1 ends in $1 and a match of $2 (grep
+# -E), at most $3 seconds (default 40): for a state the app logs each time it changes (where the
+# keys are, whether a snack bar shows).
+wait_newest() {
+  local text=$1 pattern=$2 limit=${3:-40} i
   for ((i = 0; i < limit * 4; i++)); do
-    grep -a "Keys on: " "$log" | tail -1 | grep -qE "Keys on: ($pattern)\$" && return 0
+    grep -aF "$text" "$log" | tail -1 | grep -qE "$text($pattern)\$" && return 0
     sleep 0.25
   done
-  echo "waited ${limit}s in vain for the keys on: $pattern (now $(grep -a "Keys on: " "$log" | tail -1))" >&2
+  echo "waited ${limit}s in vain for: $text$pattern (now $(grep -aF "$text" "$log" | tail -1))" >&2
   tail -15 "$log" >&2
   return 1
 }
+
+# Waits until the keys are on the control whose name matches $1 (grep -E, whole name): the newest
+# "Keys on:" line of the log, which the window writes as the keys move; at most $2 seconds
+# (default 40). A key sent then reaches that control, however long a page took to slide in.
+wait_keys() { wait_newest "Keys on: " "$1" "${2:-40}"; }
 
 # How many lines of the log hold the pattern (grep -E); none is no failure.
 log_count() { grep -cE "$1" "$log" || true; }
@@ -167,27 +172,59 @@ wait_count() {
   return 1
 }
 
-# In the settings list, Down, then Up, until it reports the row focused: the account rows appear
-# above the first control when the account is read after the tab took focus, and a loaded
-# machine may still be laying the list out, so a fixed count of keys could land elsewhere.
-to_row() {
-  local seen; seen=$(grep -c "Settings row focused: $1\$" "$log" || true)
-  for key in Down Up; do
-    for _ in $(seq 1 30); do
-      xdotool key $key; sleep 0.3
-      [ "$(grep -c "Settings row focused: $1\$" "$log" || true)" -gt "$seen" ] && return 0
+# The name of the control that has the keys, by the newest "Keys on:" line of the log.
+keys_now() { grep -a "Keys on: " "$log" | tail -1 | sed 's/.*Keys on: //'; }
+
+# Presses the key, one press at a time, until the keys are on the control whose name matches $2
+# (grep -E, whole name), at most $3 presses (default 30). Each press waits until the last one
+# moved the keys, so a slow list is not overshot; a press that moves nothing in 10 s (the end of
+# a list) fails the step.
+key_to() {
+  local key=$1 pattern=$2 presses=${3:-30} before i j
+  for ((i = 0; i < presses; i++)); do
+    keys_now | grep -qE "^($pattern)\$" && return 0
+    before=$(grep -ac "Keys on: " "$log" || true)
+    xdotool key "$key"
+    for ((j = 0; j < 40; j++)); do
+      (($(grep -ac "Keys on: " "$log" || true) > before)) && break
+      sleep 0.25
     done
+    ((j < 40)) || return 1
   done
-  echo "never reached the row $1"; return 1
+  keys_now | grep -qE "^($pattern)\$"
 }
 
-# From the home's first sidebar entry, signed in, to the settings tab with the account shown.
+# In the settings list, Down, then Up, until the keys are on the row named $1: the account rows
+# appear above the first control when the account is read after the tab took focus, and a loaded
+# machine may still be laying the list out, so a fixed count of keys could land elsewhere.
+to_row() {
+  key_to Down "$1" 40 || key_to Up "$1" 40 || { echo "never reached the row $1 (the keys are on $(keys_now))"; return 1; }
+}
+
+# From the TV home's sidebar, signed in, to the settings tab with the account shown and the keys
+# in its list (on the Telegram card when the account came after the tab took focus).
 open_settings() {
-  wait_for "MenuItem 0 gained focus"; sleep 1
-  for i in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done   # the Settings entry
+  wait_keys "menuItem_.*"
+  key_to Down menuItem_settings 10 || { echo "never reached the settings entry (the keys are on $(keys_now))" >&2; return 1; }
   wait_for "MenuItem 5 gained focus"
   xdotool key Return
-  wait_for "Settings: account shown"; sleep 1
+  wait_for "Settings: account shown"
+  wait_keys "accountRow_.*|telegram.*|.*Row"
+}
+
+# In the device list just opened, the first device's "Remove Device" asked and confirmed with the
+# keys; $1 names a screenshot of the list taken first, $2 one of the question. Each key waits until
+# the menu, the question or its button holds the keys, as each opens with a transition.
+remove_first_device() {
+  wait_for "Devices: [0-9]+ listed"
+  wait_keys deviceMenuButton                   # the first device's menu
+  shot_until "$1" 200
+  xdotool key Return; wait_keys removeDeviceItem
+  xdotool key Return; wait_keys removeCancel   # the question, "Cancel" first
+  shot "$2"
+  xdotool key Right; wait_keys removeConfirm
+  xdotool key Return
+  wait_for "Device removed successfully"
 }
 
 # The code of the newest message of kind $2 ("email", "telegram-reset", "telegram-password") in
@@ -201,11 +238,11 @@ mailbox() {
 # Email", the address $1, the code from the stack's mailbox and the password $2 twice.
 email_sign_up() {
   xdotool key Return                                          # "Sign up with Email", where the keys start
-  wait_for "Screen ready: emailSignupScreen"
+  wait_for "Screen ready: emailSignupScreen"; wait_keys emailField
   xdotool type --delay 15 -- "$1"; xdotool key Return
-  wait_for "Screen ready: otpVerificationScreen"
+  wait_for "Screen ready: otpVerificationScreen"; wait_keys codeInput
   xdotool type --delay 40 -- "$(mailbox "$1" email)"
-  wait_for "Screen ready: passwordSetupScreen"
+  wait_for "Screen ready: passwordSetupScreen"; wait_keys passwordField
   xdotool type --delay 15 -- "$2"; xdotool key Tab
   xdotool type --delay 15 -- "$2"; xdotool key Return
 }
