@@ -25,50 +25,49 @@ in_xvfb '
     "$API_URL/activity/session/start" >/dev/null
 
   # The profile: down to "Edit Profile", change the country, save, see it read again.
-  to_row accountRow_edit; xdotool key Return; sleep 0.8
-  xdotool key Down; sleep 0.2; xdotool key Down; sleep 0.2
-  xdotool key ctrl+a; xdotool type --delay 15 -- "Land $tag"; sleep 0.3
+  to_row accountRow_edit; xdotool key Return
+  wait_keys editName                           # the dialog has opened
+  xdotool key Down; wait_keys editPhone
+  xdotool key Down; wait_keys editCountry
+  xdotool key ctrl+a; xdotool type --delay 15 -- "Land $tag"
   shot settings_edit.png
   xdotool key Return
-  wait_for "Profile updated"; wait_for "Settings: account shown.*2"; sleep 1
-  shot settings_saved.png
+  wait_for "Profile updated"; wait_for "Settings: account shown.*2"
+  wait_keys accountRow_edit                    # the row built anew takes the keys back
+  shot_until settings_saved.png 200
 
   # Left leaves for the sidebar; Right comes back to the same row.
-  xdotool key Left; sleep 0.5
-  wait_for "ModernTVNav: Returning to sidebar"
-  xdotool key Right; sleep 0.5
+  xdotool key Left
+  wait_for "ModernTVNav: Returning to sidebar"; wait_keys menuItem_settings
+  xdotool key Right; wait_keys accountRow_edit
 
   # My Devices: the other device is listed; remove it with the keys.
   # Back on "Edit Profile": down to "My Devices".
   to_row myDevicesRow
   xdotool key Return
-  wait_for "Devices: [0-9]+ listed"; sleep 1
-  shot devices_list.png
-  xdotool key Return; sleep 0.5                # the first device menu
-  xdotool key Return; sleep 0.5                # "Remove Device"
-  shot devices_confirm.png
-  xdotool key Right; sleep 0.2; xdotool key Return
-  wait_for "Device removed successfully"; sleep 1
-  shot devices_removed.png
-  xdotool key Escape; sleep 1                  # back to the settings tab
+  remove_first_device devices_list.png devices_confirm.png
+  wait_count "Devices: [0-9]+ listed" 2        # read again without it
+  shot_until devices_removed.png 200
+  xdotool key Escape; wait_keys myDevicesRow   # back to the settings tab
 
   # Feedback: from "My Devices" down to "Send Feedback".
   to_row feedbackRow
   xdotool key Return
-  wait_for "Feedback: form shown"; sleep 1
-  xdotool key Down; sleep 0.2
-  xdotool type --delay 15 -- "Subject $tag"; xdotool key Down; sleep 0.2
+  wait_for "Feedback: form shown"
+  wait_keys "chip_.*"                          # the chosen kind takes the keys
+  xdotool key Down; wait_keys subjectField
+  xdotool type --delay 15 -- "Subject $tag"
+  xdotool key Down; wait_keys messageField
   xdotool type --delay 15 -- "The settings screen works with the keys alone."
-  xdotool key Tab; sleep 0.2
-  shot feedback_form.png
+  xdotool key Tab; wait_keys submitButton
+  shot_until feedback_form.png 200
   shown=$(grep -c "Screen ready: adaptiveNavigationScreen" "$log" || true)
   xdotool key Return
-  wait_for "Feedback submitted"; sleep 0.3
+  wait_for "Feedback submitted"
   shot feedback_sent.png
   # The page closes a second later; the thanks stay over the settings until 3 s have passed.
-  wait_count "Screen ready: adaptiveNavigationScreen" $((shown + 1)) 10
-  sleep 0.5
-  shot settings_after_feedback.png
+  wait_count "Screen ready: adaptiveNavigationScreen" $((shown + 1)) 30
+  shot_until settings_after_feedback.png 200 --colour 2E7D32 5000
   kill $pid; wait $pid 2>/dev/null || true
 '
 
