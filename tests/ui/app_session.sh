@@ -36,12 +36,7 @@ in_xvfb '
   open_settings
   to_row myDevicesRow
   xdotool key Return
-  wait_for "Devices: [0-9]+ listed"; sleep 1
-  shot session_devices.png
-  xdotool key Return; sleep 0.5                # the first device menu: the TV
-  xdotool key Return; sleep 0.5                # "Remove Device"
-  xdotool key Right; sleep 0.2; xdotool key Return
-  wait_for "Device removed successfully"
+  remove_first_device session_devices.png session_remove.png  # the first device: the TV
 
   log=$tv_log
   wait_for "Session ended by the server" 20
@@ -77,7 +72,9 @@ in_xvfb '
   xdotool key Right Return                     # "Save", which cannot reach the server
   wait_for "Failed to add to favorites"
   wait_for "No internet connection" 20
-  sleep 5                                      # the red "could not update" notice goes
+  wait_for "Snack bar shown"                   # the red "could not update" notice, until it goes
+  wait_newest "Snack bar " hidden 20
+  wait_for "Connectivity banner shown" 20
   shot_until midsession_offline.png 200 --colour FF5252 4000
   stack start                                  # the next check finds it back
   wait_for "Server reachable again" 40
@@ -103,12 +100,12 @@ in_xvfb '
   shot_until offline_movie.png 200 --colour 00829B 1500  # "Play Now" with its ring
   stack start
   wait_for "Internet connection available" 40
-  sleep 4                                      # "Back online", then no banner
+  wait_newest "Connectivity banner " hidden 20  # "Back online", then no banner
   shot online_movie.png
   xdotool key Escape                           # the home, then the sidebar and the settings
   repeat_until "Returning to sidebar" key Left
   open_settings
-  shot online_settings.png
+  shot_until online_settings.png 200
   kill $pid; wait $pid 2>/dev/null || true
 '
 grep -q "using the one read last" "$offline_log" || fail "the offline start did not use the kept account" "$offline_log"
