@@ -18,25 +18,21 @@ in_xvfb '
   sign_in
   wait_for "Auth guard checking route: /home"
   wait_for "MenuItem 0 gained focus"
-  xdotool key Down; wait_for "MenuItem 1 gained focus"
-  xdotool key Down; wait_for "MenuItem 2 gained focus"
-  xdotool key Down; wait_for "MenuItem 3 gained focus"          # Movies
+  key_to Down menuItem_movies 5                                 # Movies
   wait_for "MoviesTab: Loaded [1-9]" 60
-  xdotool key Right
+  xdotool key Right; wait_keys "movieFilter_[0-9]+"               # its genres take the keys
   shot_until "tv_movies.png" 200
-  xdotool key Left; wait_for "Returning to sidebar"
-  xdotool key Down; wait_for "MenuItem 4 gained focus"          # Series
+  xdotool key Left; wait_keys menuItem_movies
+  xdotool key Down; wait_keys menuItem_series                   # Series
   wait_for "SeriesTabTV: Showing [1-9]" 60
-  xdotool key Right
+  xdotool key Right; wait_keys "seriesGenre_[0-9]+"
   shot_until "tv_series.png" 200
-  xdotool key Escape; wait_for "Returning to sidebar"
-  for i in 4 3 2; do xdotool key Up; done
-  wait_for "MenuItem 1 gained focus"                            # Search
-  xdotool key Right; sleep 1
+  xdotool key Escape; wait_keys menuItem_series
+  key_to Up menuItem_search 5                                   # Search
+  xdotool key Right; wait_keys queryText
   # The title on the computer keyboard; the on-screen cursor stays on "1".
   xdotool type --delay 40 -- "$title"
-  wait_for "SearchTV: [1-9][0-9]* results" 30
-  sleep 1  # the answer to the whole title, after any to part of it
+  wait_for "SearchTV: [1-9][0-9]* results for ${#title} characters" 30  # for the whole title
   for i in $(seq 1 10); do xdotool key Right; done               # along the keys into the results
   shot_until "tv_search.png" 200
   xdotool key Return
