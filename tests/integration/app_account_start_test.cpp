@@ -11,6 +11,7 @@
 #include "presentation/screens/splash/splash_controller.h"
 
 #include "support/log_capture.h"
+#include "support/stack_settings.h"
 #include "support/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -34,29 +35,14 @@ using namespace zuvelo;
 
 namespace {
 
-QHash<QString, QString> readSettings(const QString& path)
-{
-    QHash<QString, QString> settings;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const qsizetype equals = line.indexOf('=');
-            if (equals > 0 && !line.startsWith('#'))
-                settings.insert(QString::fromUtf8(line.left(equals)),
-                                QString::fromUtf8(line.mid(equals + 1)));
-        }
-    }
-    return settings;
-}
-
 // The private stack of this run, and the IPTV provider's accounts its settings name.
 QHash<QString, QString> stackSettings()
 {
-    return readSettings(qEnvironmentVariable("ZUVELO_DEVSTACK_ENV"));
+    return readStackSettings(qEnvironmentVariable("ZUVELO_DEVSTACK_ENV"));
 }
 QHash<QString, QString> providerSettings()
 {
-    return readSettings(QStringLiteral(ZUVELO_DEVSTACK_SETTINGS));
+    return readStackSettings(QStringLiteral(ZUVELO_DEVSTACK_SETTINGS));
 }
 
 // One statement on the stack's database, behind the service's back, as its operator would.
@@ -235,9 +221,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     useThrowawayHome(home);
     const auto settings = stackSettings();
-    qputenv("ZUVELO_BACKEND_URL", settings.value("BACKEND_URL").toUtf8());
-    qputenv("ZUVELO_ANON_KEY", settings.value("ANON_KEY").toUtf8());
-    qputenv("ZUVELO_API_URL", settings.value("API_URL").toUtf8());
+    pointTheAppAtTheStack(settings);
     qputenv("ZUVELO_CONNECTIVITY_PROBES", (settings.value("BACKEND_URL") + "/health").toUtf8());
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ZuveloAccountStartTest"));

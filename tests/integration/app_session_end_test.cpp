@@ -17,6 +17,7 @@
 #include "presentation/widgets/app_drawer_controller.h"
 
 #include "support/tcp_relay.h"
+#include "support/stack_settings.h"
 #include "support/throwaway_home.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +47,7 @@ namespace {
 
 QHash<QString, QString> stackSettings()
 {
-    QHash<QString, QString> settings;
-    QFile file(qEnvironmentVariable("ZUVELO_DEVSTACK_ENV"));
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const qsizetype equals = line.indexOf('=');
-            if (equals > 0)
-                settings.insert(QString::fromUtf8(line.left(equals)),
-                                QString::fromUtf8(line.mid(equals + 1)));
-        }
-    }
-    return settings;
+    return readStackSettings(qEnvironmentVariable("ZUVELO_DEVSTACK_ENV"));
 }
 
 // Runs a task on a nested loop; true when it finished without throwing.
@@ -522,9 +513,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     useThrowawayHome(home);
     const auto settings = stackSettings();
-    qputenv("ZUVELO_BACKEND_URL", settings.value("BACKEND_URL").toUtf8());
-    qputenv("ZUVELO_ANON_KEY", settings.value("ANON_KEY").toUtf8());
-    qputenv("ZUVELO_API_URL", settings.value("API_URL").toUtf8());
+    pointTheAppAtTheStack(settings);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ZuveloSessionEndTest"));
     ::testing::InitGoogleTest(&argc, argv);
