@@ -58,13 +58,15 @@ in_xvfb '
   kill -STOP "$gateway"
   closed=$(date +%s%N)
   close_window
-  (sleep 8; kill -KILL $pid 2>/dev/null) & limit=$!
+  # The backend's requests give up after 30 s: an exit that waited on the frozen one would take
+  # that long, while a busy machine may stretch the 2 s exit wait and the teardown several times.
+  (sleep 15; kill -KILL $pid 2>/dev/null) & limit=$!
   wait $pid 2>/dev/null || true
   took=$((($(date +%s%N) - closed) / 1000000))
   kill $limit 2>/dev/null || true
   kill -CONT "$gateway"
   echo "the app ended ${took} ms after its window closed" >&2
-  ((took < 8000)) || { echo "the closed app waited on the frozen backend" >&2; exit 1; }
+  ((took < 15000)) || { echo "the closed app waited on the frozen backend" >&2; exit 1; }
 
   log=$out/resume_closed.log
   "$app" > "$log" 2>&1 & pid=$!
