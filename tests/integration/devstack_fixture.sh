@@ -20,13 +20,16 @@ case "$command" in
     fi
     rm -rf "$dir"
     mkdir -p "$dir"
-    for _ in $(seq 1 50); do
-      base=$((20000 + RANDOM % 20000))
-      if port_free "$base" && port_free $((base + 1)) && port_free $((base + 2)); then
-        break
-      fi
-    done
-    cat > "$dir/ports.env" <<ENV
+    # A port found free may be taken by another program before the stack binds it: then the
+    # stack is removed and started again on other ports.
+    for attempt in 1 2 3; do
+      for _ in $(seq 1 50); do
+        base=$((20000 + RANDOM % 20000))
+        if port_free "$base" && port_free $((base + 1)) && port_free $((base + 2)); then
+          break
+        fi
+      done
+      cat > "$dir/ports.env" <<ENV
 DEVSTACK_DIR=$dir
 PG_PORT=$base
 GATEWAY_PORT=$((base + 1))
@@ -36,10 +39,14 @@ DEVSTACK_FAST=1
 DEVSTACK_MOVIE_SECONDS=${DEVSTACK_MOVIE_SECONDS:-90}
 DEVSTACK_SERIES_SECONDS=90
 ENV
-    set -a
-    source "$dir/ports.env"
-    set +a
-    "$root/scripts/devstack" start
+      set -a
+      source "$dir/ports.env"
+      set +a
+      "$root/scripts/devstack" start && break
+      echo "the stack did not start on ports $base-$((base + 2)) (attempt $attempt)" >&2
+      "$root/scripts/devstack" destroy || true
+      ((attempt < 3)) || exit 1
+    done
     "$root/scripts/devstack" status > "$dir/stack.env"
     ;;
   stop)
