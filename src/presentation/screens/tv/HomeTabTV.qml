@@ -53,18 +53,46 @@ FocusScope {
         target.focusItem(Math.max(0, Math.min(column, target.count - 1)))
     }
 
-    function scrollTo(y) {
+    // The row the page is scrolled to; -1 for the top, the banner in view.
+    property int scrolledRow: -1
+    // The page's height when it last came to its row.
+    property real placedHeight: 0
+
+    // Where the page rests for scrolledRow in its present size: down by the row's place, and at
+    // least far enough that the whole row, its focused card's glow included, is in view (the
+    // banner takes most of a short window); never past the page's end.
+    function scrollTarget() {
+        const extent = Math.max(0, page.contentHeight - page.height)
+        if (scrolledRow < 0)
+            return 0
+        const target = row(scrolledRow)
+        const bottom = target ? target.y + target.height + 24 - page.height : 0
+        return Math.max(0, Math.min(Math.max(40 + scrolledRow * 260, bottom), extent))
+    }
+
+    function scrollToRow(index) {
+        scrolledRow = index
         scroll.stop()
-        scroll.to = Math.max(0, Math.min(y, Math.max(0, page.contentHeight - page.height)))
+        scroll.to = scrollTarget()
         scroll.start()
     }
 
-    // Down the page by the row's place, and at least far enough that the whole row, its focused
-    // card's glow included, is in view (the banner takes most of a short window).
-    function scrollToRow(index) {
-        const target = row(index)
-        const bottom = target ? target.mapToItem(pageColumn, 0, 0).y + target.height + 24 - page.height : 0
-        scrollTo(Math.max(40 + index * 260, bottom))
+    function scrollToTop() { scrollToRow(-1) }
+
+    // The page was resized, or rows came or grew: a scroll on its way, aimed for the old size,
+    // would end past the page's end or short of its row; a page at rest after a resize would
+    // leave its row part out of view. Either goes to the row's place in the new size.
+    function keepScrolledRow() {
+        const resized = page.height !== placedHeight
+        placedHeight = page.height
+        const y = scrollTarget()
+        if (scroll.running && Math.abs(scroll.to - y) >= 0.5) {
+            scroll.stop()
+            scroll.to = y
+            scroll.start()
+        } else if (!scroll.running && resized) {
+            page.contentY = y
+        }
     }
 
     function onHeroNavigate(direction) {
@@ -90,7 +118,7 @@ FocusScope {
             } else {
                 zone = "hero"
                 heroSection.focusPlayButton()
-                scrollTo(0)
+                scrollToTop()
             }
         } else if (direction === TVFocus.Down) {
             if (index < ctl.rows.count - 1) {
@@ -103,7 +131,7 @@ FocusScope {
                 // The banner is above the page's top edge from a lower row: it comes into view.
                 zone = "hero"
                 heroSection.focusPlayButton()
-                scrollTo(0)
+                scrollToTop()
             } else {
                 exitToSidebar()
             }
@@ -123,7 +151,7 @@ FocusScope {
             } else if (tab.zone === "hero") {
                 heroSection.focusPlayButton()
                 // The page may have been left scrolled down to a row: Play comes into view.
-                tab.scrollTo(0)
+                tab.scrollToTop()
                 console.debug("🏠 HomeTabTV: Focused hero play button")
             } else if (ctl.rows.count > 0) {
                 tab.currentRow = Math.min(tab.currentRow, ctl.rows.count - 1)
@@ -478,6 +506,9 @@ FocusScope {
         contentWidth: width
         contentHeight: pageColumn.height
         clip: true
+        // The column has laid its rows out again by the time its height changes: the rows'
+        // places are current here, after a resize too.
+        onContentHeightChanged: tab.keepScrolledRow()
 
         NumberAnimation {
             id: scroll

@@ -13,6 +13,7 @@ Item {
 
     FakeTVCatalogue { id: catalogue }
     Component { id: tabComponent; HomeTabTV { anchors.fill: parent } }
+    Component { id: sizedTabComponent; HomeTabTV { width: 1180 } }
     Component { id: heroComponent; TVHeroSection { width: 1000; viewHeight: 720; autoRotate: false } }
     SignalSpy { id: navigation; target: TVServices; signalName: "navigationRequested" }
 
@@ -293,6 +294,96 @@ Item {
             tryCompare(tab.page, "contentY", 0)
             keyClick(Qt.Key_Left)
             compare(back.count, 2)
+        }
+
+        // The row titles drawn in the page's view, every row item counted (one being replaced
+        // while the page scrolls shows its title twice).
+        function titlesInView(tab) {
+            const titles = []
+            const column = tab.hero.parent
+            for (let i = 0; i < column.children.length; ++i) {
+                const title = findChild(column.children[i], "rowTitle")
+                if (!title || !title.visible || !column.children[i].visible)
+                    continue
+                const y = title.mapToItem(tab.page, 0, 0).y
+                if (y + title.height > 0 && y < tab.page.height)
+                    titles.push(title.text)
+            }
+            return titles
+        }
+
+        // Down to the last row, in windows of several heights, one resized on the way or there:
+        // at every frame the page stays within its end and draws each row title once; at rest the
+        // last row shows whole, and a Down more moves nothing.
+        function test_lastRowStaysInView_data() {
+            return [
+                { tag: "2 rows at 1280x720", catalogue: "live", height: 720 },
+                { tag: "2 rows of one item at 1920x1080", catalogue: "one", height: 1080 },
+                { tag: "3 rows at 1024x600", catalogue: "movies", height: 600 },
+                { tag: "5 rows at 1920x1080", catalogue: "mixed", height: 1080 },
+                { tag: "5 rows, grown to 1080 while scrolling", catalogue: "mixed", height: 720, resize: 1080, scrolling: true },
+                { tag: "3 rows, shrunk to 600 while scrolling", catalogue: "movies", height: 1080, resize: 600, scrolling: true },
+                { tag: "5 rows, grown to 920 on the last row", catalogue: "mixed", height: 720, resize: 920 },
+                { tag: "5 rows, shrunk to 600 on the last row", catalogue: "mixed", height: 720, resize: 600 },
+            ]
+        }
+        function test_lastRowStaysInView(data) {
+            if (data.catalogue === "one")
+                catalogue.addItem({ id: "a", name: "Only channel", type: "live", group: "News" })
+            else if (data.catalogue === "live")
+                catalogue.generate(12, [])
+            else if (data.catalogue === "movies")
+                catalogue.generateMovies(40, "Action")
+            else
+                catalogue.generateMixed(20, 40)
+            const tab = createTemporaryObject(sizedTabComponent, root, { height: data.height, shouldHaveFocus: true })
+            verify(tab)
+            waitForContent(tab)
+            const page = tab.page
+            const last = tab.controller.rows.count - 1
+            const frames = []
+            const sample = () => frames.push({ y: page.contentY, extent: Math.max(0, page.contentHeight - page.height),
+                                               titles: titlesInView(tab) })
+            const window = tab.Window.window
+            window.frameSwapped.connect(sample)
+            try {
+                for (let i = 0; i < last; ++i)
+                    keyClick(Qt.Key_Down)
+                const before = page.contentY
+                keyClick(Qt.Key_Down)
+                compare(focusedColumn(tab, last), 0)
+                if (data.scrolling) {
+                    tryVerify(() => page.contentY !== before)
+                    tab.height = data.resize
+                }
+                // At rest: the last row whole in view.
+                const lastRow = tab.row(last)
+                const inView = () => {
+                    const y = lastRow.mapToItem(page, 0, 0).y
+                    return y >= 0 && y + lastRow.height <= page.height
+                }
+                tryVerify(inView)
+                wait(400)                               // longer than a scroll
+                if (data.resize && !data.scrolling) {
+                    tab.height = data.resize
+                    wait(400)
+                }
+                verify(inView(), "the last row runs " + (lastRow.mapToItem(page, 0, 0).y + lastRow.height - page.height)
+                       + " px past the page's lower edge")
+                const rest = page.contentY
+                keyClick(Qt.Key_Down)
+                compare(focusedColumn(tab, last), 0)
+                wait(400)
+                compare(page.contentY, rest)
+                verify(frames.length > 0)
+                frames.push({ y: page.contentY, extent: Math.max(0, page.contentHeight - page.height), titles: titlesInView(tab) })
+                frames.forEach((frame, i) => {
+                    verify(frame.y <= frame.extent + 0.5, "frame " + i + " shows " + (frame.y - frame.extent) + " px past the page's end")
+                    compare(new Set(frame.titles).size, frame.titles.length, "frame " + i + " draws a title twice: " + frame.titles)
+                })
+            } finally {
+                window.frameSwapped.disconnect(sample)
+            }
         }
 
         // The focused card grows past its cell, over the strip's space around it: its ring
