@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -127,6 +128,27 @@ TEST(Translations, TranslatedFilesAreNotCopiesOfTheEnglish)
             same += table.value(it.key()) == it.value();
         // Names and symbols may stay as they are; sentences may not.
         EXPECT_LT(same * 10, english.size()) << code.toStdString() << " repeats " << same << " English texts";
+    }
+}
+
+// The TV home stacks rows of several of these sections, a failed computation's beside a later
+// one's: two titles alike would read as one row shown twice.
+TEST(Translations, HomeSectionTitlesDifferInEveryLanguage)
+{
+    const QString root = zuvelo::test::sourcePath(QStringLiteral("resources/translations/"));
+    const QString prefix = QStringLiteral("home.sections.");
+    for (const QString& code : Localization::supportedLanguages()) {
+        const auto table = Localization::readFile(root + code + QStringLiteral(".json"));
+        QHash<QString, QString> keyOfTitle;
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            if (!it.key().startsWith(prefix))
+                continue;
+            const QString other = keyOfTitle.value(it.value());
+            EXPECT_TRUE(other.isEmpty())
+                << code.toStdString() << ": " << other.toStdString() << " and " << it.key().toStdString()
+                << " both read " << it.value().toStdString();
+            keyOfTitle.insert(it.value(), it.key());
+        }
     }
 }
 
