@@ -690,16 +690,19 @@ QCoro::Task<void> CatalogueLoader::publishBatch(QString userId, ContentType kind
     QPointer<CatalogueLoader> self(this);
     ++m_batchesPublishing;
     // However this ends, the next batch gets its turn and the waiters learn when all are shown.
+    // The turn passes straight to the batch waiting longest: its resumption comes from the event
+    // loop, and a batch handed over before then must queue behind it, not show its larger
+    // catalogue first only to have it replaced by the waiting one's smaller one.
     const auto done = qScopeGuard([this, self] {
         if (!self)
             return;
-        m_batchPublishRunning = false;
-        m_batchTurns.resumeNext();
+        if (!m_batchTurns.resumeNext())
+            m_batchPublishRunning = false;
         if (--m_batchesPublishing == 0)
             m_batchesShown.resumeAll();
     });
-    while (m_batchPublishRunning) {
-        co_await m_batchTurns.wait();
+    if (m_batchPublishRunning) {
+        co_await m_batchTurns.wait();  // resumed holding the turn
         if (!self)
             co_return;
     }

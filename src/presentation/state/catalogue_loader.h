@@ -307,7 +307,7 @@ private:
     bool m_chunkedReleased = true;         // the running chunked load showed its first chunk or ended
     CoroutineQueue m_chunkedReleaseWaiters;
     int m_batchesPublishing = 0;          // download batches handed over and not yet shown
-    bool m_batchPublishRunning = false;   // one of them is being indexed
+    bool m_batchPublishRunning = false;   // one of them has the turn: it is indexed and shown
     qsizetype m_downloadItemsShown = -1;  // items of the current download on screen; -1: none yet
     CoroutineQueue m_batchTurns;          // the batches waiting for their turn
     CoroutineQueue m_batchesShown;        // callers waiting until every batch handed over is shown

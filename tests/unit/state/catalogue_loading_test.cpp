@@ -3,6 +3,7 @@
 #include "iptv_fixture.h"
 
 #include "data/datasources/local/local_cache_service.h"
+#include "data/services/xtream/xtream_api_service.h"
 #include "iptv/catalogue.h"
 
 #include "support/controlled_panel.h"
@@ -11,10 +12,19 @@
 #include <QDir>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace state_test;
@@ -150,6 +160,156 @@ TEST_F(LoadingTest, ClearingStopsTheDownloadSoItsLaterBatchesStayAway)
     EXPECT_EQ(provider->channelCount(), 0);
     EXPECT_EQ(provider->seriesCount(), 0);
     EXPECT_TRUE(provider->paginatedMovies().isEmpty());
+}
+
+// A reply the test finishes when it chooses, with the body it gives.
+class HeldReply : public QNetworkReply {
+public:
+    HeldReply(const QNetworkRequest& request, QObject* parent) : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    void finish(const QByteArray& body)
+    {
+        m_body = body;
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        emit metaDataChanged();
+        emit readyRead();
+        end();
+    }
+    void abort() override
+    {
+        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        end();
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_body.size() - m_read + QNetworkReply::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 count = std::min(max, qint64(m_body.size()) - m_read);
+        std::memcpy(data, m_body.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+
+private:
+    void end()
+    {
+        if (isFinished())
+            return;
+        setFinished(true);
+        emit finished();
+    }
+
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+// The network of a panel whose series list is held until the test finishes it.
+class SeriesHoldingNetwork : public QNetworkAccessManager {
+public:
+    QPointer<HeldReply> series;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override
+    {
+        if (QUrlQuery(request.url()).queryItemValue(QStringLiteral("action")) != QLatin1String("get_series"))
+            return QNetworkAccessManager::createRequest(op, request, data);
+        series = new HeldReply(request, this);
+        return series;
+    }
+};
+
+// A worker thread's step held until the test lets it go.
+struct HeldStep {
+    std::atomic<bool> armed{true};
+    QSemaphore reached;
+    QSemaphore released;
+
+    void hold()
+    {
+        reached.release();
+        released.acquire();
+    }
+};
+
+// The batches of a download are shown in the order they came, so the last one shown holds them
+// all. Here the series list arrives just as the live channels' indexing ends, while the films
+// wait for their turn: the series must not overtake the films, whose shorter catalogue would
+// then be shown last.
+TEST_F(LoadingTest, ABatchArrivingAsAnotherIsShownWaitsItsTurnSoTheWholeCatalogueIsShownLast)
+{
+    ControlledPanel panel;
+    accounts->account = accountWith("u1", panel.playlistUrl());
+    SeriesHoldingNetwork network;
+    // The first catalogue indexed on the worker (the live channels) waits there until released.
+    auto indexing = std::make_shared<HeldStep>();
+    ChannelProviderServices held = services();
+    held.xtreamApi = std::make_shared<XtreamApiService>(&network);
+    held.seriesFilter = [indexing](const Channel& item) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() &&
+            indexing->armed.exchange(false))
+            indexing->hold();
+        return item.contentType() == ContentType::series;
+    };
+    // The list decoder's pool, cut to one thread that the test can keep busy, so the series list
+    // is decoded at the moment chosen below.
+    QThreadPool& decoder = *QThreadPool::globalInstance();
+    const int threads = decoder.maxThreadCount();
+    auto decoding = std::make_shared<HeldStep>();
+    bool armed = true;
+    QMetaObject::Connection answerSeries;
+    // Whatever fails, nothing stays held and the model goes while the network is there.
+    const auto release = qScopeGuard([&] {
+        QObject::disconnect(answerSeries);
+        indexing->released.release();
+        decoding->released.release();
+        provider.reset();
+        decoder.waitForDone();
+        decoder.setMaxThreadCount(threads);
+    });
+    provider = std::make_unique<ChannelProvider>(*storage, held);
+    LogCapture log;
+    QCoro::Task<> load = provider->smartLoadUserContent();
+    // Live channels held in indexing, films handed over behind them, the series list asked for.
+    ASSERT_TRUE(waitUntil([&] { return indexing->reached.available() == 1 && network.series; }));
+
+    decoder.setMaxThreadCount(1);
+    decoder.start([decoding] { decoding->hold(); });
+    decoding->reached.acquire();
+
+    // As the live channels are shown, the series list is answered and decoded: its batch is
+    // handed over before the films get their turn.
+    answerSeries = QObject::connect(provider.get(), &ChannelProvider::changed, provider.get(), [&] {
+        if (!armed || provider->channelCount() != 1)
+            return;
+        armed = false;
+        network.series->finish(R"j([{"num":1,"series_id":7,"name":"Harbor Lights","category_id":"3"}])j");
+        QCoreApplication::sendPostedEvents();  // the client takes the reply: its decoding waits in the pool
+        decoding->released.release();
+        decoder.waitForDone();
+    });
+    indexing->released.release();
+
+    ASSERT_TRUE(outcomeOf(std::move(load)).ok());
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
+    EXPECT_FALSE(armed);
+    EXPECT_EQ(provider->channelCount(), 3);
+    EXPECT_EQ(provider->seriesCount(), 1);
+    EXPECT_EQ(provider->paginatedLiveTV().size(), 1);
+    EXPECT_EQ(provider->paginatedMovies().size(), 1);
+    EXPECT_EQ(provider->paginatedSeries().size(), 1);
 }
 
 TEST_F(LoadingTest, FailedLoadsEndInAnErrorAndNeverRaise)
