@@ -2,6 +2,7 @@
 #include "core/config/build_settings.h"
 #include "core/l10n/localization.h"
 #include "core/logging/log.h"
+#include "core/qml/qml_jit.h"
 #include "core/services/deep_link_service.h"
 #include "core/services/quit_on_signals.h"
 #include "core/services/single_instance.h"
@@ -103,6 +104,7 @@ int showStartupFailure(QGuiApplication& app, const QString& message)
 int main(int argc, char* argv[])
 {
     zuvelo::logging::installRedactingHandler();
+    zuvelo::disableQmlJit();  // before the first engine, the start-up failure window's included
     // libmpv renders through OpenGL: the scene graph must use it from the first window on.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
