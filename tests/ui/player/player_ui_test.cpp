@@ -3,6 +3,7 @@
 #include "support/http_fetch.h"
 
 #include "core/l10n/localization.h"
+#include "core/qml/qml_jit.h"
 #include "core/qml/root_instance.h"
 
 #include "domain/entities/channel.h"
@@ -838,6 +839,7 @@ private:
 int main(int argc, char* argv[])
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);  // the video item draws with OpenGL
+    zuvelo::disableQmlJit();  // as the app runs its scripts
     QGuiApplication app(argc, argv);
     Localization l10n(QStringLiteral(ZUVELO_TRANSLATIONS_DIR));
     l10n.initialize();
