@@ -411,8 +411,14 @@ QJsonArray syncItems(const QList<Channel>& items, const QString& defaultGroup)
 QCoro::Task<void> ChunkedLoadingManager::syncContentForNotifications(QList<Channel> movies,
                                                                      QList<Channel> episodes, QString url)
 {
-    if (!m_options.syncParsedContent)
+    if (!m_options.syncParsedContent) {
+        // Letting go of a large catalogue's handles takes longer than a frame: done on the worker.
+        startOnPool(m_worker, [movies = std::move(movies), episodes = std::move(episodes)]() mutable {
+            movies = {};
+            episodes = {};
+        });
         co_return;
+    }
     QPointer<ChunkedLoadingManager> self(this);
     // Making the objects of a large catalogue takes longer than a frame: done on the worker.
     auto build = [movies = std::move(movies), episodes = std::move(episodes)] {
