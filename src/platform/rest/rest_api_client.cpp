@@ -162,6 +162,12 @@ QCoro::Task<Result<RestReply>> RestApiClient::patch(QString path, QJsonObject bo
                 QJsonDocument(body).toJson(QJsonDocument::Compact), timeout);
 }
 
+QCoro::Task<Result<RestReply>> RestApiClient::postJsonText(QString path, QByteArray json,
+                                                           std::chrono::milliseconds timeout) const
+{
+    return send(QByteArrayLiteral("POST"), std::move(path), std::move(json), timeout);
+}
+
 QCoro::Task<Result<RestReply>> RestApiClient::send(QByteArray method, QString path,
                                                    std::optional<QByteArray> body,
                                                    std::chrono::milliseconds timeout, QString logPath) const

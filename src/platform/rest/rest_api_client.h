@@ -59,6 +59,9 @@ public:
                                         std::chrono::milliseconds timeout) const;
     QCoro::Task<Result<RestReply>> patch(QString path, QJsonObject body,
                                          std::chrono::milliseconds timeout) const;
+    // A body the caller has serialised already: a large one is made off the UI thread.
+    QCoro::Task<Result<RestReply>> postJsonText(QString path, QByteArray json,
+                                                std::chrono::milliseconds timeout) const;
 
 private:
     QCoro::Task<Result<RestReply>> send(QByteArray method, QString path, std::optional<QByteArray> body,

@@ -2,12 +2,16 @@
 
 #include "core/error/exceptions.h"
 #include "core/logging/log.h"
+#include "data/services/common/worker_task.h"
 #include "platform/hosted/hosted_backend_client.h"
 #include "platform/rest/rest_api_client.h"
 
+#include <QJsonDocument>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <stdexcept>
+#include <utility>
 
 namespace zuvelo {
 
@@ -63,12 +67,18 @@ QCoro::Task<QJsonObject> ContentSyncService::syncToServer(QJsonArray movies, QJs
         throw SyncError(QStringLiteral("User not authenticated"));
     if (!m_client.auth().currentSession())
         throw SyncError(QStringLiteral("No active session"));
-    const QJsonObject body{{"movies", movies},
-                           {"series", series},
-                           {"m3u_url", playlistUrl},
-                           {"provider", extractProvider(playlistUrl)}};
-    const Result<RestReply> reply =
-        co_await m_api.post(QStringLiteral("/content/sync"), body, std::chrono::seconds(30));
+    // A playlist's films and episodes make a text that takes far longer than a frame to write: it
+    // is written on a worker, where the lists are let go too.
+    auto write = [movies = std::move(movies), series = std::move(series), playlistUrl]() mutable {
+        const QJsonObject body{{"movies", std::exchange(movies, {})},
+                               {"series", std::exchange(series, {})},
+                               {"m3u_url", playlistUrl},
+                               {"provider", extractProvider(playlistUrl)}};
+        return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    };
+    QByteArray text = co_await runOnWorker(*QThreadPool::globalInstance(), std::move(write));
+    const Result<RestReply> reply = co_await m_api.postJsonText(QStringLiteral("/content/sync"),
+                                                                std::move(text), std::chrono::seconds(30));
     if (!reply)
         throw SyncError(reply.error().message());
     if (reply->status != 200)
