@@ -255,6 +255,7 @@ void CatalogueLoader::stopDeliveringLoads()
 {
     // A download still delivering (sign-out) must not bring the catalogue back; what it kept
     // stays for a later resume.
+    ++m_downloadStops;
     if (!m_downloadUserId.isEmpty()) {
         m_downloader->cancel(m_downloadUserId);
         m_downloadUserId.clear();
@@ -577,6 +578,10 @@ QCoro::Task<void> CatalogueLoader::initializeContentWithLocalCache(QString userI
 QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, UserCredentials credentials)
 {
     QPointer<CatalogueLoader> self(this);
+    // Stopped meanwhile (a sign-out, another catalogue): it ends without a word, shows nothing
+    // and leaves the state to whatever stopped it.
+    const quint64 stops = m_downloadStops;
+    const auto stopped = [&self, stops] { return !self || self->m_downloadStops != stops; };
     m_isLoading = true;
     m_loadingMessage = tr("Connecting to server...");
     m_loadingProgress = 0;
@@ -597,7 +602,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
         m_downloadUserId = userId;
         m_downloadItemsShown = -1;
         const Result<QList<Channel>> delivered = co_await m_downloader->download(userId, hash, *codes);
-        if (!self)
+        if (stopped())
             co_return;
         if (!delivered)
             throw LoadError(delivered.error().message());
@@ -605,7 +610,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
         // indexed on the worker in any case.
         while (m_batchesPublishing > 0) {
             co_await m_batchesShown.wait();
-            if (!self)
+            if (stopped())
                 co_return;
         }
         m_loadedPlaylistHash = hash;
@@ -613,14 +618,14 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
         // machine, hold more than it and must not be taken back.
         if (m_downloadItemsShown < delivered->size()) {
             co_await publishChannels(*delivered);
-            if (!self)
+            if (stopped())
                 co_return;
         }
         m_isLoading = false;
         m_loadingMessage.reset();
         m_error.reset();
         co_await afterCatalogueLoaded(false);
-        if (!self)
+        if (stopped())
             co_return;
         emit changed();
         startBackgroundSync();
@@ -628,7 +633,7 @@ QCoro::Task<void> CatalogueLoader::downloadAndCachePlaylist(QString userId, User
     } catch (const std::exception& e) {
         failure = zuvelo::errorText(e);
     }
-    if (!self)
+    if (stopped())
         co_return;
     m_isLoading = false;
     m_loadingMessage.reset();
@@ -671,6 +676,7 @@ void CatalogueLoader::onBatchReady(const QString& userId, ContentType kind, cons
 QCoro::Task<void> CatalogueLoader::onDownloadComplete(QString userId)
 {
     QPointer<CatalogueLoader> self(this);
+    const quint64 stops = m_downloadStops;
     // The last batches may still be indexed on the worker: the download is whole for the user
     // once they are shown, and the memory cache takes the catalogue with them.
     while (m_batchesPublishing > 0) {
@@ -678,8 +684,9 @@ QCoro::Task<void> CatalogueLoader::onDownloadComplete(QString userId)
         if (!self)
             co_return;
     }
-    // The next cache start in this process shows the new catalogue, not an older one.
-    if (userId == m_downloadUserId)
+    // The next cache start in this process shows the new catalogue, not an older one; after a
+    // stop (a sign-out, even with the same user back since) the shown catalogue is not this one.
+    if (userId == m_downloadUserId && stops == m_downloadStops)
         m_services.memoryCache->put(catalogueMemoryKey(userId), std::any(m_channels));
     qCDebug(lcCatalogue) << "✅ Catalogue download complete and cached";
 }
@@ -688,6 +695,7 @@ QCoro::Task<void> CatalogueLoader::publishBatch(QString userId, ContentType kind
                                                 std::optional<QList<Series>> series)
 {
     QPointer<CatalogueLoader> self(this);
+    const quint64 stops = m_downloadStops;
     ++m_batchesPublishing;
     // However this ends, the next batch gets its turn and the waiters learn when all are shown.
     // The turn passes straight to the batch waiting longest: its resumption comes from the event
@@ -703,8 +711,8 @@ QCoro::Task<void> CatalogueLoader::publishBatch(QString userId, ContentType kind
     });
     if (m_batchPublishRunning) {
         co_await m_batchTurns.wait();  // resumed holding the turn
-        if (!self)
-            co_return;
+        if (!self || stops != m_downloadStops)
+            co_return;  // stopped while it waited (a sign-out): nothing of it is shown
     }
     m_batchPublishRunning = true;
     // Indexing 200k items holds a thread for some 150 ms: on the UI thread the window froze.

@@ -295,7 +295,8 @@ private:
     bool m_smartLoadRunning = false;
     CoroutineQueue m_smartLoadJoiners;  // calls made while a smart load runs
     bool m_isBackgroundSyncing = false;
-    QString m_downloadUserId;  // whose download batches are shown
+    QString m_downloadUserId;     // whose download batches are shown
+    quint64 m_downloadStops = 0;  // raised at every stop: a download or batch waiting meanwhile ends
     std::optional<PlaylistChange> m_playlistChange;
     QString m_refreshUserId;  // whose download is a background refresh, shown only when whole
     QList<Channel> m_refreshItems;

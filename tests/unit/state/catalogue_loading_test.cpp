@@ -312,6 +312,56 @@ TEST_F(LoadingTest, ABatchArrivingAsAnotherIsShownWaitsItsTurnSoTheWholeCatalogu
     EXPECT_EQ(provider->paginatedSeries().size(), 1);
 }
 
+// A sign-out while the delivered download waits for its batches to be shown: the catalogue of
+// the user who left must not come back for the next person at the screen, nor be remembered.
+TEST_F(LoadingTest, ASignOutWhileTheDeliveredDownloadWaitsForItsBatchesBringsNothingBack)
+{
+    ControlledPanel panel;
+    accounts->account = accountWith("u1", panel.playlistUrl());
+    // The first catalogue indexed on the worker (the live channels) waits there until released.
+    auto indexing = std::make_shared<HeldStep>();
+    ChannelProviderServices held = services();
+    held.seriesFilter = [indexing](const Channel& item) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread() &&
+            indexing->armed.exchange(false))
+            indexing->hold();
+        return item.contentType() == ContentType::series;
+    };
+    const auto release = qScopeGuard([&] {
+        indexing->released.release();
+        provider.reset();
+    });
+    provider = std::make_unique<ChannelProvider>(*storage, held);
+    LogCapture log;
+    QCoro::Task<> load = provider->smartLoadUserContent();
+    // The download has returned its first batch and fetched the rest; every batch waits to be shown.
+    ASSERT_TRUE(waitUntil([&] {
+        return indexing->reached.available() == 1 && log.contains(QStringLiteral("Returning to caller")) &&
+               log.contains(QStringLiteral("Progressive download complete"));
+    }));
+
+    // Signing out as the app does once the session is gone.
+    accounts->userId.reset();
+    provider->clearChannels();
+    provider->forgetUserAccount();
+    provider->forgetUserLists();
+    indexing->released.release();
+
+    ASSERT_TRUE(outcomeOf(std::move(load)).ok());
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("Catalogue download complete and cached")); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(provider->channelCount(), 0);
+    EXPECT_EQ(provider->seriesCount(), 0);
+    EXPECT_TRUE(provider->paginatedLiveTV().isEmpty());
+    EXPECT_TRUE(provider->paginatedMovies().isEmpty());
+    EXPECT_TRUE(provider->paginatedSeries().isEmpty());
+    EXPECT_FALSE(provider->isLoading());
+    EXPECT_FALSE(provider->error()) << provider->errorText().toStdString();
+    const std::optional<std::any> remembered = memory.get(QStringLiteral("channels_u1"));
+    EXPECT_TRUE(!remembered || !remembered->has_value());
+}
+
 TEST_F(LoadingTest, FailedLoadsEndInAnErrorAndNeverRaise)
 {
     struct Case {
