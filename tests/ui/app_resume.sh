@@ -58,7 +58,7 @@ in_xvfb '
   kill -STOP "$gateway"
   closed=$(date +%s%N)
   close_window
-  # The backend's requests give up after 30 s: an exit that waited on the frozen one would take
+  # Requests to the backend give up after 30 s: an exit that waited on the frozen one would take
   # that long, while a busy machine may stretch the 2 s exit wait and the teardown several times.
   (sleep 15; kill -KILL $pid 2>/dev/null) & limit=$!
   wait $pid 2>/dev/null || true
