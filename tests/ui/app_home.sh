@@ -54,7 +54,7 @@ in_xvfb '
   shot_until home_quick_access.png 200 --colour 00829B 3000
   xdotool key Escape
   # The window tells the window manager how small the sidebar, column and grid can go.
-  xprop -id "$(xdotool search --name "Zuvelo IPTV" | head -1)" WM_NORMAL_HINTS > "$out/size_hints.txt"
+  xprop -id "$(app_window)" WM_NORMAL_HINTS > "$out/size_hints.txt"
   kill $pid; wait $pid 2>/dev/null || true
 '
 grep -q "minimum size: 1024 by 600" "$out/size_hints.txt" || { echo "no minimum window size"; cat "$out/size_hints.txt"; exit 1; }

@@ -42,7 +42,6 @@ in_xvfb '
   : > "$HOME/blocked"
   XDG_DATA_HOME=$HOME/blocked/data ZUVELO_INSTANCE=blocked "$app" > "$third_log.blocked" 2>&1 & blocked=$!
   log=$third_log.blocked wait_for "Start-up failed" 20
-  timeout 20 xdotool search --sync --all --pid $blocked --name "Zuvelo IPTV" > /dev/null
   front $blocked
   log=$third_log.blocked wait_keys quitButton 20
   shot single_instance_blocked.png

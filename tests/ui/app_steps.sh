@@ -95,11 +95,29 @@ film_end() {
   rm -f "$out"/.film-*.png
 }
 
+# The app's window by its title, of the process $1 when given, waiting up to 30 s for it. A window
+# that goes while xdotool walks the window tree (another instance ending) ends xdotool with an X
+# error: it looks again.
+app_window() {
+  local window i
+  for ((i = 0; i < 120; i++)); do
+    if [[ -n "${1:-}" ]]; then
+      window=$(xdotool search --all --pid "$1" --name "Zuvelo IPTV" 2>/dev/null | tail -1) || true
+    else
+      window=$(xdotool search --name "Zuvelo IPTV" 2>/dev/null | head -1) || true
+    fi
+    [[ -n "$window" ]] && { echo "$window"; return 0; }
+    sleep 0.25
+  done
+  echo "no app window${1:+ of process $1}" >&2
+  return 1
+}
+
 # Two instances side by side on a double-width screen: raises the window of the instance with
 # this process id and gives it the keys, moving it to x = $2 first when given.
 front() {
   local window
-  window=$(xdotool search --all --pid "$1" --name "Zuvelo IPTV" | tail -1)
+  window=$(app_window "$1")
   [[ -z "${2:-}" ]] || xdotool windowmove "$window" "$2" 0
   xdotool windowraise "$window"; xdotool windowfocus "$window"; sleep 0.4
 }
@@ -109,12 +127,8 @@ right_shot() { ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i "$DI
 
 # Gives the app's window the keyboard (Xvfb has no window manager to do it).
 focus_window() {
-  local window="" i
-  for ((i = 0; i < 120; i++)); do
-    window=$(xdotool search --name "Zuvelo IPTV" | head -1) && [[ -n "$window" ]] && break
-    sleep 0.25
-  done
-  [[ -n "$window" ]] || { echo "no app window" >&2; return 1; }
+  local window
+  window=$(app_window)
   xdotool windowfocus "$window"
   sleep 0.3
 }
@@ -123,8 +137,7 @@ focus_window() {
 # is asked to close and the app quits by its own road.
 close_window() {
   local window
-  window=$(xdotool search --name "Zuvelo IPTV" | head -1)
-  [[ -n "$window" ]] || { echo "no app window to close" >&2; return 1; }
+  window=$(app_window)
   python3 "$(dirname "${BASH_SOURCE[0]}")/close_window.py" "$window"
 }
 
