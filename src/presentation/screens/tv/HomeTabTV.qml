@@ -59,7 +59,7 @@ FocusScope {
     property real placedHeight: 0
 
     // Where the page rests for scrolledRow in its present size: down by the row's place, and at
-    // least far enough that the whole row, its focused card's glow included, is in view (the
+    // least far enough that the whole row, its focused card's scale included, is in view (the
     // banner takes most of a short window); never past the page's end.
     function scrollTarget() {
         const extent = Math.max(0, page.contentHeight - page.height)
