@@ -1,6 +1,7 @@
 // Cost of one focus move in the live TV grid, of one category switch and of a catalogue notice,
 // at 20k and 200k channels: the figures should stay flat as the catalogue grows.
 #include "core/l10n/localization.h"
+#include "core/qml/qml_jit.h"
 #include "core/qml/root_instance.h"
 #include "fake_tv_catalogue.h"
 #include "presentation/screens/tv/home_tab_tv_controller.h"
@@ -10,6 +11,7 @@
 #include "support/source_dir.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -207,5 +209,11 @@ private:
     QQuickItem* m_tab = nullptr;
 };
 
-QTEST_MAIN(TVBench)
+int main(int argc, char* argv[])
+{
+    zuvelo::disableQmlJit();  // measured as the app runs its scripts
+    QGuiApplication app(argc, argv);
+    TVBench bench;
+    return QTest::qExec(&bench, argc, argv);
+}
 #include "tv_bench.moc"
